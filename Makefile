@@ -1,0 +1,65 @@
+# The front door. Each target installs the Debian packages that it lacks.
+
+JOBS ?= $(shell nproc)
+NEED := scripts/need-packages
+CTEST := ctest --parallel $(JOBS) --output-on-failure --no-tests=error --timeout 600
+SOURCES = $(shell find include src tests examples bench -name '*.h' -o -name '*.cpp')
+
+ifneq ($(shell command -v ccache),)
+export CMAKE_CXX_COMPILER_LAUNCHER ?= ccache
+export CCACHE_SLOPPINESS ?= pch_defines,time_macros
+endif
+
+.PHONY: example test check bench format clean
+.PHONY: configure check-format check-sanitize check-windows check-install
+.NOTPARALLEL:
+
+example: configure
+	cmake --build build/release --parallel $(JOBS) --target ozn_tour
+	cd build && release/examples/ozn_tour
+
+test: configure
+	cmake --build build/release --parallel $(JOBS)
+	$(CTEST) --test-dir build/release
+
+check: check-format check-sanitize check-windows check-install
+
+bench: configure
+	cmake --build build/release --parallel $(JOBS) --target ozn_bench
+
+format:
+	@$(NEED) clang-format
+	@clang-format -i $(SOURCES)
+
+clean:
+	rm -rf build
+
+configure:
+	@$(NEED) g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
+	cmake --preset release
+
+check-format:
+	@$(NEED) clang-format
+	@clang-format --dry-run --Werror $(SOURCES)
+
+check-sanitize:
+	@$(NEED) clang lld libclang-rt-dev cmake ninja-build libgtest-dev libgmock-dev
+	cmake --preset sanitize
+	cmake --build build/sanitize --parallel $(JOBS)
+	$(CTEST) --test-dir build/sanitize
+
+check-windows:
+	@$(NEED) g++-mingw-w64-x86-64-posix wine wine64 googletest cmake ninja-build
+	cmake --preset windows
+	cmake --build build/windows --parallel $(JOBS)
+	scripts/run-windows --start
+	trap 'scripts/run-windows --stop' EXIT; $(CTEST) --test-dir build/windows
+
+# Builds the examples as a caller would: against the installed package alone.
+check-install: configure
+	cmake --build build/release --parallel $(JOBS) --target ozn
+	rm -rf build/install
+	cmake --install build/release --prefix build/install/prefix >/dev/null
+	cmake -S examples -B build/install/examples -G Ninja -DCMAKE_PREFIX_PATH="$(CURDIR)/build/install/prefix"
+	cmake --build build/install/examples
+	cd build/install && examples/ozn_tour
