@@ -1,0 +1,49 @@
+#include "ozn/utility/error/OzuGuard.h"
+
+#include <exception>
+#include <stdexcept>
+
+namespace ozn {
+
+void RethrowLogged(const char* name, const char* sourceFile, int line) {
+    try {
+        throw;
+    } catch (const OzuException& exception) {
+        OzuErrorLog::ErrorPush(name, exception.GetObjectID(), "", sourceFile, line);
+        throw;
+    } catch (const std::exception& exception) {
+        throw OzuRuntimeError(exception.what(), sourceFile, line);
+    } catch (...) {
+        throw OzuRuntimeError("Unknown exception", sourceFile, line);
+    }
+}
+
+void PushCaught(const char* name, const char* sourceFile, int line) noexcept {
+    try {
+        throw;
+    } catch (const OzuException& exception) {
+        OzuErrorLog::ErrorPush(name, exception.GetObjectID(), "OzuException", sourceFile, line);
+    } catch (const std::exception& exception) {
+        OzuErrorLog::ErrorPush(name, 0, exception.what(), sourceFile, line);
+    } catch (...) {
+        OzuErrorLog::ErrorPush(name, 0, "Unknown exception", sourceFile, line);
+    }
+}
+
+void ClearCaught(const char* name, const char* message, const char* sourceFile, int line) noexcept {
+    try {
+        throw;
+    } catch (const OzuException& exception) {
+        OzuErrorLog::ErrorClear(name, exception.GetObjectID(), message, sourceFile, line);
+    } catch (...) {
+        OzuErrorLog::ErrorClear(name, 0, message, sourceFile, line);
+    }
+}
+
+void ThrowRuntimeError(const char* text, const char* sourceFile, int line) {
+    throw OzuRuntimeError(text, sourceFile, line);
+}
+
+void ThrowOutOfRange() { throw std::out_of_range("vector"); }
+
+}  // namespace ozn
