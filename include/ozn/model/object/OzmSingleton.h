@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ozn/Export.h"
+#include "ozn/model/OzmForward.h"
+#include "ozn/utility/text/OzuString.h"
+
+namespace ozn {
+
+class OzmMaterialColorContainer;
+class OzmSingleton;
+
+using OzmSingletonPtr = OzuRefCountPtr<OzmSingleton, OzuRefCountPtrBase<OzmSingleton>>;
+
+/// What all sessions share: the meaning codes, which are small numbers for key texts, and the interned colours.
+///
+/// It lives while a session, or an object made in one, does. Codes and colours end with it: keep none in a static.
+class OZN_API OzmSingleton {
+public:
+    /// Each category numbers its keys on its own, from 1.
+    enum CodeCategory : std::int32_t {
+        CODE_CATEGORY_GENERIC_RELATION = 0,
+        CODE_CATEGORY_PROPERTY_KEY = 1,
+        CODE_CATEGORY_ENUM_COUNT = 2,
+    };
+
+    OzmSingleton(const OzmSingleton&) = delete;
+    OzmSingleton& operator=(const OzmSingleton&) = delete;
+
+    static OzmSingletonPtr GetInstance();
+    void IncRef() noexcept { ++m_nRefCount; }
+    void DecRef() noexcept;
+
+    OzmMaterialColorContainer* GetMaterialColorContainer();
+
+    /// The code of a key, made if the key is new. Keys are equal when their UTF-8 forms are.
+    int PrepareMeaningCodeForOznInternalUse(CodeCategory eCategory, const OzuString& strKey);
+    /// A code that no key leads to. Its own key is empty.
+    int MakeNewMeaningCodeForOznInternalUse(CodeCategory eCategory);
+    OzuString GetKeyFromMeaningCodeForOznInternalUse(CodeCategory eCategory, int iCode) const;
+
+    /// The keys of all generic-relation codes, each with the index that stands for it in the archive.
+    void StoreMeaningCodeForOznInternalUse(OzmArchive& ar);
+    void LoadMeaningCodeForOznInternalUse(OzmArchive& ar);
+
+    /// Null while nobody holds the instance.
+    static OzmSingleton* s_pzSingleton;
+
+private:
+    OzmSingleton();
+    virtual ~OzmSingleton();
+
+    std::uint32_t m_nRefCount = 0;
+    std::unordered_map<std::string, int> m_zKeyToMeaningCode[CODE_CATEGORY_ENUM_COUNT];
+    std::vector<OzuString> m_zMeaningCodeToPropertyKey[CODE_CATEGORY_ENUM_COUNT];
+    std::unique_ptr<OzmMaterialColorContainer> m_pzMaterialColorContainer;
+};
+
+}  // namespace ozn

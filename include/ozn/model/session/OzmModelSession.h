@@ -1,0 +1,133 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ozn/Export.h"
+#include "ozn/model/OzmForward.h"
+#include "ozn/model/color/OzmMaterialColor.h"
+#include "ozn/model/object/OzmSingleton.h"
+#include "ozn/model/object/OzmSmartPtr.h"
+#include "ozn/model/session/OzmModelEvent.h"
+#include "ozn/model/session/OzmNoxElementOwnerEvent.h"
+#include "ozn/model/stored_file/OzmAttachedFileMap.h"
+
+namespace ozn {
+
+class OzuFile;
+class OzuTemporaryDirectory;
+
+/// One open model, with everything its objects need at run time that is not stored with them.
+///
+/// Objects may be held past the end of their session. They can then be released safely, and raise no more events.
+class OZN_API OzmModelSession : public OzuRefCountPointeeBase {
+public:
+    /// A session with an empty model. The table names the classes it may create and load, OzmModel among them.
+    static OzmModelSessionPtr CreateModel(OzmRuntimeClassTablePtr pzRuntimeClassTable);
+
+    OzmModelSession(const OzmModelSession&) = delete;
+    OzmModelSession& operator=(const OzmModelSession&) = delete;
+    ~OzmModelSession() override;
+
+    OzmModelPtr GetModel() const { return m_pzModel; }
+    /// Swaps in another model. Undo must be off.
+    void SetModelForOznInternalUse(OzmModelPtr pzModel);
+    OzmObjectFamily* GetObjectFamily() const noexcept { return m_pzObjectFamily; }
+
+    OzmModelEventDispatcher* GetModelEventDispatcher() noexcept { return &m_zModelEventDispatcher; }
+    OzmNoxElementOwnerEventDispatcher* GetElementOwnerEventDispatcherForNoxInternalUse() noexcept {
+        return &m_zElementOwnerEventDispatcher;
+    }
+    /// Announces as created an object that came into the session by another way than its family.
+    void RegisterObject(OzmObjectPtr pzObject);
+
+    /// Meaning codes are the same in all sessions; see OzmSingleton.
+    int PrepareMeaningCode(OzmSingleton::CodeCategory eCategory, const OzuString& strKey) {
+        return m_pzSingleton->PrepareMeaningCodeForOznInternalUse(eCategory, strKey);
+    }
+    OzuString GetKeyStringFromMeaningCode(OzmSingleton::CodeCategory eCategory, int iCode) const {
+        return m_pzSingleton->GetKeyFromMeaningCodeForOznInternalUse(eCategory, iCode);
+    }
+    int MakeNewMeaningCodeForOznInternalUse(OzmSingleton::CodeCategory eCategory) {
+        return m_pzSingleton->MakeNewMeaningCodeForOznInternalUse(eCategory);
+    }
+
+    /// The codes of well-known property keys, prepared on first use.
+    int GetPickMeaningCode();
+    int GetDisplayMeaningCode();
+    int GetLayerMeaningCode();
+    int GetColorMeaningCode();
+    int GetSymbolMeaningCode();
+    int GetLineTypeMeaningCode();
+    int GetLineWidthMeaningCode();
+    int GetNameMeaningCode();
+    int GetTransformMeaningCode();
+    /// The same for well-known generic relations.
+    int GetConnectOccinstAsminstMeaningCode();
+    int GetConnectOccurrenceAssemblyMeaningCode();
+    int GetConnectComprepBodyMeaningCode();
+    int GetConnectOcctreeBodyMeaningCode();
+
+    /// The interned colour of a definition; do not delete it. A session can save only the colours it has handed out.
+    /// The two forms that take any kind give null for an unknown one.
+    OzmMaterialColor* GetMaterialColorInstanceFor(const OzmMaterialColorDef& zDef);
+    OzmMaterialColor* GetMaterialColorInstanceByText(const std::string& strText);
+    OzmMaterialColor* GetMaterialColorInstanceForRGB(const OzmMaterialColorDefRgb& zDef);
+    OzmMaterialColor* GetMaterialColorInstanceForAlpha(double dAlpha);
+    OzmMaterialColor* GetMaterialColorInstanceForRGBA(const OzmMaterialColorDefRgba& zDef);
+    OzmMaterialColor* GetMaterialColorInstanceForMaterialStrength(const OzmMaterialColorDefMaterialStrength& zDef);
+    OzmMaterialColor* GetMaterialColorInstanceForMaterialRGBA(const OzmMaterialColorDefMaterialRgba& zDef);
+    /// Colours are numbered from 1 as they are first handed out; 0 for any other.
+    std::int32_t GetMaterialColorId(const OzmMaterialColor* pzColor) const;
+    /// Returns the number of colours handed out. `pzColors`, if given, is set to them in the order of their hash keys.
+    std::int32_t GetAllMaterialColorInstance(std::vector<OzmMaterialColor*>* pzColors) const;
+
+    /// Files attached to the session are held in memory. They are neither saved nor undone.
+    OzmAttachedFileMap& GetAttachedFileMap() noexcept { return m_zAttachedFiles; }
+    /// Copies `pzSource` from its position to its end.
+    void AddModelAttachedFile(const std::string& strId, OzuFile* pzSource);
+    /// False when there is no such file.
+    bool GetModelAttachedFile(const std::string& strId, OzuFile* pzDestination) const;
+    bool IsAttachedFileId(const std::string& strId) const;
+    bool IsModelAttachedFileEmpty() const;
+    /// Appends to `pzIds`.
+    void CollectAllAttachedFileId(std::vector<OzuString>* pzIds) const;
+
+    /// A private folder that is removed with the session. The first call makes it, below the folder named by that
+    /// environment variable or else below the system's temporary folder.
+    std::string GetTemporaryDirectoryPath(const char* pszEnvironmentVariable);
+
+    /// Stores the model, or replaces its content by that of the archive.
+    void Serialize(OzmArchive& ar);
+    /// What must precede all objects in an archive: meaning codes, colours and, if asked for, hatching patterns.
+    void SerializeModelContents(OzmArchive& ar, bool bWithHatchingPatterns);
+
+protected:
+    OzmModelSession();
+
+private:
+    enum class WellKnownKey;
+    static constexpr std::size_t kWellKnownKeyCount = 13;
+
+    int GetWellKnownCode(WellKnownKey eKey);
+    OzmMaterialColor* InsertMaterialColorToIdMap(OzmMaterialColor* pzColor);
+    void SerializeSingletons(OzmArchive& ar);
+    void SerializeMaterialColors(OzmArchive& ar);
+
+    OzmModelEventDispatcher m_zModelEventDispatcher;
+    OzmModelPtr m_pzModel;
+    std::unordered_map<const OzmMaterialColor*, std::int32_t> m_zMaterialColorIds;
+    std::vector<OzmMaterialColor*> m_zMaterialColors;  // in id order
+    OzmSingletonPtr m_pzSingleton;
+    OzmObjectFamily* m_pzObjectFamily = nullptr;  // counted
+    std::unique_ptr<OzuTemporaryDirectory> m_pzTemporaryDirectory;
+    OzmNoxElementOwnerEventDispatcher m_zElementOwnerEventDispatcher;
+    OzmAttachedFileMap m_zAttachedFiles;
+    std::array<int, kWellKnownKeyCount> m_zWellKnownCodes{};  // 0 until prepared
+};
+
+}  // namespace ozn

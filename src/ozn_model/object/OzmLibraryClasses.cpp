@@ -1,0 +1,104 @@
+// The library's persistent classes, in the order of their ids. Archives list the classes in the reverse of this order,
+// and the order is that of static initialisation: that is why all the records are defined in this one source.
+#include "ozn_model/object/OzmLibraryClass.h"
+
+// OZM_LIBRARY_CLASS(1, OzmAsmInst)
+
+// OZM_LIBRARY_CLASS(2, OzmAssembly)
+
+// OZM_LIBRARY_CLASS(3, OzmBody)
+
+#include "ozn/model/object/OzmObjectBase.h"
+OZM_LIBRARY_CLASS(4, OzmObjectBase)
+
+#include "ozn/model/object/OzmObject.h"
+OZM_LIBRARY_CLASS(5, OzmObject)
+
+// OZM_LIBRARY_CLASS(6, OzmElement)
+
+#include "ozn/model/element/OzmModel.h"
+OZM_LIBRARY_CLASS(7, OzmModel)
+
+// OZM_LIBRARY_CLASS(8, OzmOccurrence)
+
+// OZM_LIBRARY_CLASS(9, OzmElementWrapper)
+
+// OZM_LIBRARY_CLASS(10, OzmOccInst)
+
+// OZM_LIBRARY_CLASS(11, OzmComponentScope)
+
+// OZM_LIBRARY_CLASS(12, OzmComponent)
+
+// OZM_LIBRARY_CLASS(13, OzmElementOwnerScope)
+
+// OZM_LIBRARY_CLASS(14, OzmCompRep)
+
+// OZM_LIBRARY_CLASS(15, OzmCompRepScope)
+
+// OZM_LIBRARY_CLASS(16, OzmOccTreeScope)
+
+// OZM_LIBRARY_CLASS(17, OzmOccTree)
+
+// OZM_LIBRARY_CLASS(18, OzmAttribute)
+
+// OZM_LIBRARY_CLASS(19, OzmImportedElementBase)
+
+// OZM_LIBRARY_CLASS(20, OzmAnnotationWrapper)
+
+// OZM_LIBRARY_CLASS(21, OzmElementOwner)
+
+// OZM_LIBRARY_CLASS(22, OzmObjectWrapper)
+
+// OZM_LIBRARY_CLASS(23, OzmPolygonFace)
+
+// OZM_LIBRARY_CLASS(24, OzmCompRepChildElement)
+
+// OZM_LIBRARY_CLASS(25, OzmBrepVertex)
+
+// OZM_LIBRARY_CLASS(26, OzmBrepEdge)
+
+// OZM_LIBRARY_CLASS(27, OzmBrepTSurface)
+
+// OZM_LIBRARY_CLASS(28, OzmBrepFace)
+
+// OZM_LIBRARY_CLASS(29, OzmBrepVolume)
+
+// OZM_LIBRARY_CLASS(30, OzmMultiPoint)
+
+// OZM_LIBRARY_CLASS(31, OzmMultiPolyline)
+
+// OZM_LIBRARY_CLASS(32, OzmPolygonVolume)
+
+// OZM_LIBRARY_CLASS(33, OzmBrepShell)
+
+// OZM_LIBRARY_CLASS(34, OzmBrepLoop)
+
+// OZM_LIBRARY_CLASS(35, OzmBrepTFace)
+
+// OZM_LIBRARY_CLASS(36, OzmBrepTEdge)
+
+// OZM_LIBRARY_CLASS(37, OzmBrepTVertex)
+
+// OZM_LIBRARY_CLASS(38, OzmElementAlias)
+
+// OZM_LIBRARY_CLASS(39, OzmTriangleSetSection)
+
+// OZM_LIBRARY_CLASS(40, OzmAssyElement)
+
+// OZM_LIBRARY_CLASS(41, OzmImportedElement)
+
+// OZM_LIBRARY_CLASS(42, OzmExtraElement)
+
+// OZM_LIBRARY_CLASS(43, OzmCompRepEquality)
+
+// OZM_LIBRARY_CLASS(44, OzmBrepUVGeom)
+
+// OZM_LIBRARY_CLASS(45, OzmBrepSurface)
+
+// OZM_LIBRARY_CLASS(46, OzmBrepPoint)
+
+// OZM_LIBRARY_CLASS(47, OzmBrepCurve)
+
+// OZM_LIBRARY_CLASS(48, OzmAlienSelectionManager)
+
+// OZM_LIBRARY_CLASS(49, OzmAlienSelection)

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "ozn/model/object/OzmObject.h"
+
+namespace ozn {
+
+/// The private side of objects and headers, for undo, the session and the creation of objects.
+struct OzmObjectAccess {
+    static void SetDirtyFlag(OzmObject& zObject, bool bDirty) noexcept { zObject.SetDirtyFlag(bDirty); }
+
+    /// Lets an instance that undo replaces pass on the members that no archive holds.
+    static void HandOver(OzmObject& zReplaced, OzmObject& zSuccessor) { zReplaced.OnHandOverTo(zSuccessor); }
+
+    /// Destroys a replaced instance. Its header is not touched.
+    static void DeleteThisWithoutThrowEvent(OzmObject* pObject) { pObject->DeleteThisWithoutThrowEvent(); }
+
+    /// Takes back an IncRef and leaves the object alive, even if that was its only reference.
+    static void DecRefWithoutTerminate(const OzmObjectHeader& zHeader) noexcept { zHeader.DropReference(); }
+};
+
+}  // namespace ozn
