@@ -46,7 +46,8 @@ private:
     friend OzmArchive& operator<<(OzmArchive& ar, const OzmAttachedFileMap& zMap);
     friend OzmArchive& operator>>(OzmArchive& ar, OzmAttachedFileMap& zMap);
 
-    OzmFileStorage& CheckedStorage() const;
+    static void CheckId(const OzuString& strFileId);
+    OzmFileStorage& GetStorageFor(const std::string& strFileId) const;
     void AddEntry(const OzuString& strFileId);
 
     std::map<OzuString, OzuRefCountPtr<OzmAbstractStoredFile>> m_zEntries;

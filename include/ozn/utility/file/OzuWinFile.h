@@ -39,7 +39,7 @@ protected:
     virtual void OnClose();
 
     OzuFileHandle GetHandle() const { return m_hFile; }
-    /// Moves the system's file pointer and returns where it stands. A refused move leaves it in place.
+    /// Moves the system's file pointer and returns where it stands; all ones when the move is refused.
     static std::uint64_t SeekForWinFile(OzuFileHandle hFile, std::int64_t nOffset, SeekPosition eFrom);
     /// Logs the exception that is being handled and throws it on.
     [[noreturn]] static void HandleException(const OzuException& e);

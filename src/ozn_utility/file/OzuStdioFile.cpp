@@ -1,0 +1,139 @@
+#include "ozn/utility/file/OzuStdioFile.h"
+
+#include <utility>
+
+#include "ozn/utility/error/OzuGuard.h"
+#include "ozn/utility/text/OzuGlobalFuncs.h"
+#include "ozn_utility/file/SystemPath.h"
+#include "platform/Platform.h"
+
+namespace ozn {
+
+namespace {
+
+[[noreturn]] void st_ThrowStreamFailure(const OzuString& strPath) {
+    OzaThrowFileException(OzuFileException::generic, ToCurrentPath(strPath).c_str());
+}
+
+}  // namespace
+
+OzuStdioFile::OzuStdioFile() = default;
+
+OzuStdioFile::OzuStdioFile(std::FILE* pFile, const char* acPath) : m_pFile(pFile), m_strPath(acPath) {}
+
+OzuStdioFile::OzuStdioFile(const char* acPath, const char* acMode) {
+    if (!Open(acPath, acMode)) OzaThrowFileException(OzuFileException::generic, acPath);
+}
+
+OzuStdioFile::~OzuStdioFile() {
+    try {
+        Close();
+    } catch (...) {
+        ClearCaught("OzuStdioFile::~OzuStdioFile", "ignore unexpected exception");
+    }
+}
+
+bool OzuStdioFile::Open(const char* acPath, const char* acMode) try {
+    AttachFile(nullptr, acPath);
+    m_pFile = oza_fopen(acPath, acMode);
+    return IsOpened();
+} catch (...) {
+    RethrowLogged("OzuStdioFile::Open");
+}
+
+void OzuStdioFile::Close() try {
+    if (!m_pFile) return;
+    const OzuString strPath = std::exchange(m_strPath, OzuString());
+    if (oza_fclose(std::exchange(m_pFile, nullptr)) != 0) st_ThrowStreamFailure(strPath);
+} catch (...) {
+    RethrowLogged("OzuStdioFile::Close");
+}
+
+void OzuStdioFile::AttachFile(std::FILE* pFile, const char* acPath) {
+    Close();
+    m_strPath = acPath;
+    m_pFile = pFile;
+    m_eLastOperation = Operation::NONE;
+}
+
+std::FILE* OzuStdioFile::DetachFile() try {
+    OZN_ASSERT(m_pFile);
+    m_strPath = OzuString();
+    return std::exchange(m_pFile, nullptr);
+} catch (...) {
+    RethrowLogged("OzuStdioFile::DetachFile");
+}
+
+/// Runs a call to the runtime, which needs an open stream, and logs its failure.
+template <class Call>
+auto OzuStdioFile::OnStream(Call call) const try {
+    OZN_ASSERT(m_pFile);
+    return call();
+} catch (const OzuException&) {
+    OzuErrorLog::ErrorPush("OzuStdioFile::HandleException", 0, "");
+    throw;
+}
+
+void OzuStdioFile::BeginTransfer(Operation eOperation) {
+    if (m_eLastOperation != Operation::NONE && m_eLastOperation != eOperation) OnSeek(0, FROM_CURRENT);
+    m_eLastOperation = eOperation;
+}
+
+void OzuStdioFile::FlushStream() {
+    // Flushing a stream that was last read is undefined, and on Windows skips the bytes read ahead.
+    if (m_eLastOperation != Operation::READ && std::fflush(m_pFile) != 0) st_ThrowStreamFailure(m_strPath);
+}
+
+std::string OzuStdioFile::OnGetFilePath() const try { return ToCurrentPath(m_strPath); } catch (...) {
+    RethrowLogged("OzuStdioFile::OnGetFilePath");
+}
+
+std::uint64_t OzuStdioFile::OnRead(void* pBuffer, std::uint64_t nCount) try {
+    return OnStream([&]() -> std::uint64_t {
+        BeginTransfer(Operation::READ);
+        if (nCount == 0) return 0;
+        std::clearerr(m_pFile);
+        const std::size_t nRead = std::fread(pBuffer, 1, nCount, m_pFile);
+        if (nRead < nCount && std::ferror(m_pFile)) st_ThrowStreamFailure(m_strPath);
+        return nRead;
+    });
+} catch (...) {
+    RethrowLogged("OzuStdioFile::OnRead");
+}
+
+void OzuStdioFile::OnWrite(const void* pBuffer, std::uint64_t nCount) try {
+    OnStream([&] {
+        BeginTransfer(Operation::WRITE);
+        if (nCount == 0) return;
+        OZN_REQUIRE(std::fwrite(pBuffer, 1, nCount, m_pFile) == nCount, "nWrite == (size_t)nCount");
+    });
+} catch (...) {
+    RethrowLogged("OzuStdioFile::OnWrite");
+}
+
+std::uint64_t OzuStdioFile::OnSeek(std::int64_t nOffset, SeekPosition eFrom) try {
+    return OnStream([&] {
+        OZN_REQUIRE(eFrom == FROM_BEGIN || eFrom == FROM_CURRENT || eFrom == FROM_END, "unknown nFrom value.");
+        // The seek would flush too, but its result does not tell lost bytes from a refused position.
+        if (m_eLastOperation == Operation::WRITE) FlushStream();
+        m_eLastOperation = Operation::NONE;
+        platform::SeekStream(m_pFile, nOffset, static_cast<platform::Origin>(eFrom));
+        return platform::GetStreamPosition(m_pFile);
+    });
+} catch (...) {
+    RethrowLogged("OzuStdioFile::OnSeek");
+}
+
+std::uint64_t OzuStdioFile::OnGetPosition() const try {
+    return OnStream([&] { return platform::GetStreamPosition(m_pFile); });
+} catch (...) {
+    RethrowLogged("OzuStdioFile::OnGetPosition");
+}
+
+void OzuStdioFile::OnFlush() {
+    OnStream([&] { FlushStream(); });
+}
+
+std::uint64_t OzuStdioFile::OnGetLength() const { return GetLengthBySeek(); }
+
+}  // namespace ozn
