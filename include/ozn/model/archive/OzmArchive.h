@@ -167,13 +167,13 @@ public:
     /// `Number`s, or records made of nothing else: `WriteArray<float>(points.data(), points.size())`.
     template <class Number, class T>
     void WriteArray(const T* pItems, std::size_t nCount) {
-        static_assert(IS_MADE_OF<Number, T>);
+        static_assert(kIsMadeOf<Number, T>);
         Write(pItems, nCount * sizeof(T));
     }
 
     template <class Number, class T>
     void ReadArray(T* pItems, std::size_t nCount) {
-        static_assert(IS_MADE_OF<Number, T>);
+        static_assert(kIsMadeOf<Number, T>);
         ReadNumbers(pItems, nCount * sizeof(T), sizeof(Number));
     }
 
@@ -240,7 +240,7 @@ public:
     /// The same, mapping the target with its type.
     void DelaySerializeObject(void* pTarget, DelayedFunction pfnSerialize, bool bRecord, const std::type_info& zType) {
         if (m_bSerializeContentsPhase) MapTypedPtr(pTarget, bRecord, zType);
-        m_zDelayed.push_back({pTarget, pfnSerialize});
+        AddDelayed(pTarget, pfnSerialize);
     }
 
     /// Delays a relation handle: anything with a static DelayedFunction `Serialize` and with `IsPairSet()`.
@@ -354,21 +354,22 @@ private:
     struct ClassTables;
 
     /// In front of a full-width integer while compression is in force.
-    static constexpr std::uint8_t ESCAPE_BYTE = 0xFF;
+    static constexpr std::uint8_t kEscapeByte = 0xFF;
+    static constexpr std::size_t kUsualDelayedCount = 16;
 
     template <class Number, class T>
-    static constexpr bool IS_MADE_OF = std::is_arithmetic_v<Number>&& std::is_trivially_copyable_v<T> &&
-                                       sizeof(T) % sizeof(Number) == 0;
+    static constexpr bool kIsMadeOf = std::is_arithmetic_v<Number>&& std::is_trivially_copyable_v<T> &&
+                                      sizeof(T) % sizeof(Number) == 0;
 
     /// Returns the end of what it wrote.
     template <class T>
     static unsigned char* Encode(unsigned char* p, T value, bool bCompress) {
         if (bCompress) {
-            if (static_cast<std::make_unsigned_t<T>>(value) < ESCAPE_BYTE) {
+            if (static_cast<std::make_unsigned_t<T>>(value) < kEscapeByte) {
                 *p = static_cast<unsigned char>(value);
                 return p + 1;
             }
-            *p++ = ESCAPE_BYTE;
+            *p++ = kEscapeByte;
         }
         std::memcpy(p, &value, sizeof value);
         return p + sizeof value;
@@ -399,7 +400,7 @@ private:
     template <class T>
     OzmArchive& GetInteger(T& value) {
         if (m_bCompressInForce) {
-            if (const unsigned char nByte = *Take(1); nByte != ESCAPE_BYTE) {
+            if (const unsigned char nByte = *Take(1); nByte != kEscapeByte) {
                 value = nByte;
                 return *this;
             }
@@ -438,8 +439,13 @@ private:
         }
     }
 
+    void AddDelayed(void* pTarget, DelayedFunction pfnSerialize) {
+        if (m_zDelayed.capacity() == 0) m_zDelayed.reserve(kUsualDelayedCount);
+        m_zDelayed.push_back({pTarget, pfnSerialize});
+    }
+
     void ReadNumbers(void* pNumbers, std::size_t nBytes, std::size_t nWidth);
-    void SwapNumbers(void* pNumbers, std::size_t nBytes, std::size_t nWidth) const;
+    static void SwapNumbers(void* pNumbers, std::size_t nBytes, std::size_t nWidth);
     void RefuseOversizedBlock();
     void SkipRestOfBlock(std::uint64_t nHeadPos, std::uint64_t nSerialSize);
 
@@ -452,7 +458,7 @@ private:
 
     OzmArchiveMapper& GetMapper() const;
     void TerminateMapper() noexcept;
-    void WriteTag(std::uint64_t nIndex, bool bClass = false);
+    void WriteTag(const Tag& zTag);
     Tag ReadTag();
     std::uint64_t ReadVoidIndex();
     void SerializeRelationBlocks(OzmObject* pzObject);
@@ -527,7 +533,7 @@ public:
         if (m_zFrame.nGap != 0) {
             const std::size_t nSize = m_ar.FrameSize(m_zFrame);
             m_ar.CloseCounted(m_zFrame, static_cast<Count>(nSize));
-            if (nSize > MAX_SIZE) [[unlikely]]
+            if (nSize > kMaxSize) [[unlikely]]
                 m_ar.RefuseOversizedBlock();
         } else if (m_nSerialSize != 0 && !m_ar.IsLoadingAt(m_nHeadPos + m_nSerialSize)) {
             m_ar.SkipRestOfBlock(m_nHeadPos, m_nSerialSize);
@@ -535,7 +541,7 @@ public:
     }
 
 private:
-    static constexpr Count MAX_SIZE = ~Count{0} >> 1;
+    static constexpr Count kMaxSize = ~Count{0} >> 1;
 
     OzmArchive& m_ar;
     OzmArchive::CountedFrame m_zFrame{};

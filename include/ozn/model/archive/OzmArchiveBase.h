@@ -62,7 +62,7 @@ public:
     /// Inside a block or trial, counted from the start of the innermost one.
     std::uint64_t GetStoringPositionInFile() const;
     std::uint64_t GetLoadingPositionInFile() const {
-        return m_nLimitPosition != UNKNOWN_POSITION ? m_nLimitPosition - Available() : AskLoadingPosition();
+        return m_nLimitPosition != kUnknownPosition ? m_nLimitPosition - Available() : AskLoadingPosition();
     }
 
     /// Throws OzmArchiveException with this archive's file name.
@@ -96,7 +96,7 @@ protected:
 
     /// A test that never asks the file, and so may answer false without knowing.
     bool IsLoadingAt(std::uint64_t nPosition) const {
-        return m_nLimitPosition != UNKNOWN_POSITION && m_nLimitPosition - Available() == nPosition;
+        return m_nLimitPosition != kUnknownPosition && m_nLimitPosition - Available() == nPosition;
     }
 
     /// Passes over bytes, or throws endOfFile.
@@ -146,10 +146,10 @@ private:
         OzuFile* pzFile;
     };
 
-    static constexpr std::size_t NO_FRAME = ~std::size_t{0};
-    static constexpr std::uint64_t UNKNOWN_POSITION = ~std::uint64_t{0};
+    static constexpr std::size_t kNoFrame = ~std::size_t{0};
+    static constexpr std::uint64_t kUnknownPosition = ~std::uint64_t{0};
 
-    bool IsInFrame() const { return m_nFrameBegin != NO_FRAME; }
+    bool IsInFrame() const { return m_nFrameBegin != kNoFrame; }
     std::size_t Offset() const { return static_cast<std::size_t>(m_pCursor - m_pBuffer.get()); }
     void RequireOpen(Mode eDirection) const;
     void Resize(std::size_t nCapacity);
@@ -163,11 +163,11 @@ private:
 
     unsigned char* m_pLimit = nullptr;  ///< End of the buffer when storing, of its valid bytes when loading.
     Buffer m_pBuffer;
-    std::size_t m_nFrameBegin = NO_FRAME;  ///< Offset of the innermost open frame.
+    std::size_t m_nFrameBegin = kNoFrame;  ///< Offset of the innermost open frame.
     std::size_t m_nFlushed = 0;            ///< Leading bytes of the buffer that reach the file even on Abort.
     std::size_t m_nBufferSize;             ///< As asked for. The buffer grows past it to hold a frame.
     std::size_t m_nCapacity = 0;
-    mutable std::uint64_t m_nLimitPosition = UNKNOWN_POSITION;  ///< The file's position, remembered while loading.
+    mutable std::uint64_t m_nLimitPosition = kUnknownPosition;  ///< The file's position, remembered while loading.
     std::uint32_t m_nMode;
     int m_nExceptionsAtStart;
     bool m_bBroken = false;

@@ -82,11 +82,11 @@ private:
     std::unique_ptr<FlatPointerMap<std::uint64_t>> m_pzIndices;  ///< Storing.
     std::vector<Loaded> m_zLoaded;                               ///< Loading, from index 1 on.
     std::vector<const OzmObjectHeader*> m_zLocked;
-    /// For an address loaded under several indices: a bit for each LoadType. Filled only when such a one is asked for.
-    std::unique_ptr<FlatPointerMap<std::uint8_t>> m_pzLoadTypes;
+    /// The addresses of classes and objects. Filled only once an index of another kind is asked for as one of them.
+    std::unique_ptr<FlatPointerMap<LoadType>> m_pzLoadTypes;
     std::size_t m_nLoadTypesEntered = 0;
 
-    std::uint32_t m_nMeaningCodeCount = 0;
+    std::uint32_t m_nMeaningCodeCount = 1;
     std::unordered_map<std::int32_t, std::uint32_t> m_zMeaningCodeIndices;  ///< Storing.
     std::vector<std::int32_t> m_zMeaningCodes;                              ///< Loading, from index 1 on.
 

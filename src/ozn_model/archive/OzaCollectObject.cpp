@@ -1,0 +1,102 @@
+// Only the serialisation hooks know what an object holds, so collecting is a store into nothing.
+
+#include "ozn/model/archive/OzaCollectObject.h"
+
+#include "ozn/model/archive/OzmArchive.h"
+#include "ozn/utility/file/OzuNullFile.h"
+#include "ozn_model/archive/FlatPointerMap.h"
+
+namespace ozn {
+namespace {
+
+using Filter = OzuUnaryFunction<OzmObjectPtr, bool>;
+
+class OzmArchiveMapperForCollect : public OzmArchiveMapper {
+    std::uint64_t OnMapClassPointer(const OzmRuntimeClass*) override { return 0; }
+    std::uint64_t OnMapObjPointer(const OzmObjectBase*) override { return 0; }
+    std::uint64_t OnMapVoidPointer(const void*, bool) override { return 0; }
+    OzmRuntimeClass* OnGetClassPointer(std::uint64_t) override { return nullptr; }
+    OzmObjectBase* OnGetObjPointer(std::uint64_t) override { return nullptr; }
+    void* OnGetVoidPointer(std::uint64_t) override { return nullptr; }
+    std::uint64_t OnGetClassIndex(const OzmRuntimeClass*) override { return 0; }
+    std::uint64_t OnGetObjIndex(const OzmObjectBase*) override { return 0; }
+    std::uint64_t OnGetVoidIndex(const void*) override { return 0; }
+    std::uint32_t OnMapMeaningCode(std::int32_t) override { return 0; }
+    std::int32_t OnGetMeaningCode(std::uint32_t) override { return 0; }
+    std::uint32_t OnGetMeaningCodeIndex(std::int32_t) override { return 0; }
+    void OnMapPointerSymbol(const OzuString&, OzmSymbolDefinable*) override {}
+    OzuString OnMapPointerSymbol(OzmSymbolDefinable*) override { return {}; }
+    OzuString OnGetPointerSymbol(OzmSymbolDefinable*) override { return {}; }
+    OzmSymbolDefinable* OnGetPointerFromSymbol(const OzuString&) override { return nullptr; }
+};
+
+class OzmArchiveForCollect : public OzmArchive {
+public:
+    OzmArchiveForCollect(OzuFile* pzFile, std::uint32_t nMode, OzmArchiveMapper* pzMapper, Filter* pzFilter,
+                         OzmObjectFamily* pzFamily)
+        : OzmArchive(pzFile, nMode, pzMapper, pzFamily), m_pzFilter(pzFilter) {}
+
+    void CollectAllObjectInTopObject(const std::vector<OzmObjectPtr>& zTopObjects,
+                                     const std::vector<OzmObjectPtr>& zStopObjects,
+                                     std::vector<OzmObjectPtr>* pzObjects) try {
+        OZN_REQUIRE(pzObjects, "pzObejctArray != NULL");
+        pzObjects->clear();
+        for (const OzmObjectPtr& pzStop : zStopObjects) {
+            if (pzStop) m_zVisited[pzStop.Get()] = true;
+        }
+        m_bSerializeContentsPhase = true;
+        for (const OzmObjectPtr& pzTop : zTopObjects) {
+            if (pzTop) VisitDepthFirst(pzTop.Get(), [&](OzmObject* pzReached) { Collect(pzReached, *pzObjects); });
+        }
+    } catch (...) {
+        RethrowLogged("OzmArchiveForCollect::CollectAllObjectInTopObject");
+    }
+
+    void WriteXmObject(OzmObjectPtr pzObject) override {
+        if (pzObject) VisitLater(pzObject.Get());
+    }
+
+private:
+    void Collect(OzmObject* pzObject, std::vector<OzmObjectPtr>& zObjects) try {
+        if (std::exchange(m_zVisited[pzObject], true)) return;
+        RequireRegisteredClass(pzObject, "OzmArchiveForCollect::WriteXmObject");
+        if (!m_pzFilter || !(*m_pzFilter)(pzObject)) zObjects.emplace_back(pzObject);
+
+        ClearDelayed();
+        pzObject->SerializeRelations(*this);
+        pzObject->SerializeRelationsForDerivedProject(*this);
+        ExecDelaySerialize();
+        pzObject->SerializeGenericRelations(*this);
+        pzObject->SerializeGenericRelationsForDerivedProject(*this);
+    } catch (...) {
+        RethrowLogged("OzmArchiveForCollect::WriteXmObject");
+    }
+
+    FlatPointerMap<bool> m_zVisited;
+    Filter* m_pzFilter;
+};
+
+}  // namespace
+
+void OzaCollectAllObjectInTopObject(const std::vector<OzmObjectPtr>& zTopObjects,
+                                    const std::vector<OzmObjectPtr>& zStopObjects, Filter* pzFilter,
+                                    std::vector<OzmObjectPtr>* pzObjects) try {
+    if (zTopObjects.empty()) return;
+    const auto itFirst = std::find_if(zTopObjects.begin(), zTopObjects.end(), [](auto& p) { return !p.IsNull(); });
+    OzmObjectFamily* pzFamily = itFirst != zTopObjects.end() ? (*itFirst)->GetObjectFamily() : nullptr;
+
+    OzuNullFile zFile;
+    OzmArchiveMapperForCollect zMapper;
+    OzmArchiveForCollect ar(&zFile, OzmArchive::STORE, &zMapper, pzFilter, pzFamily);
+    ar.CollectAllObjectInTopObject(zTopObjects, zStopObjects, pzObjects);
+} catch (...) {
+    RethrowLogged("OzaCollectAllObjectInTopObject");
+}
+
+void OzaCollectAllObjectInTopObject(const std::vector<OzmObjectPtr>& zTopObjects,
+                                    const std::vector<OzmObjectPtr>& zStopObjects,
+                                    std::vector<OzmObjectPtr>* pzObjects) {
+    OzaCollectAllObjectInTopObject(zTopObjects, zStopObjects, nullptr, pzObjects);
+}
+
+}  // namespace ozn

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+#include "ozn/model/archive/OzmArchive.h"
+#include "ozn_model/archive/FlatPointerMap.h"
+
+namespace ozn {
+
+/// A reference as the file holds it.
+struct OzmArchive::Tag {
+    enum Kind { INDEX, CLASS_INDEX, NEW_CLASS };
+
+    Kind eKind;
+    std::uint64_t nIndex;
+};
+
+/// What the library table says about storing the objects of one class.
+struct OzmArchive::ClassTargets {
+    bool bKnown;    ///< The other two have been worked out.
+    bool bStored;   ///< The library of its root concrete class is listed.
+    bool bDerived;  ///< Its own library is listed, so the ...ForDerivedProject hooks write.
+};
+
+struct OzmArchive::ClassTables {
+    FlatPointerMap<std::uint32_t> zSchemas;
+    FlatPointerMap<ClassTargets> zTargets;
+};
+
+/// Raises a counter for a scope.
+class NestScope {
+public:
+    explicit NestScope(std::int32_t& nCount) : m_nCount(nCount) { ++m_nCount; }
+    NestScope(const NestScope&) = delete;
+    NestScope& operator=(const NestScope&) = delete;
+    ~NestScope() { --m_nCount; }
+
+private:
+    std::int32_t& m_nCount;
+};
+
+}  // namespace ozn
