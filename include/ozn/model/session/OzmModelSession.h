@@ -110,10 +110,8 @@ protected:
     OzmModelSession();
 
 private:
-    enum class WellKnownKey;
-    static constexpr std::size_t kWellKnownKeyCount = 13;
-
-    int GetWellKnownCode(WellKnownKey eKey);
+    int GetWellKnownCode(std::size_t nSlot, OzmSingleton::CodeCategory eCategory, const char* pszKey,
+                         const char* pszGetterName);
     OzmMaterialColor* InsertMaterialColorToIdMap(OzmMaterialColor* pzColor);
     void SerializeSingletons(OzmArchive& ar);
     void SerializeMaterialColors(OzmArchive& ar);
@@ -127,7 +125,7 @@ private:
     std::unique_ptr<OzuTemporaryDirectory> m_pzTemporaryDirectory;
     OzmNoxElementOwnerEventDispatcher m_zElementOwnerEventDispatcher;
     OzmAttachedFileMap m_zAttachedFiles;
-    std::array<int, kWellKnownKeyCount> m_zWellKnownCodes{};  // 0 until prepared
+    std::array<int, 13> m_zWellKnownCodes{};  // 0 until prepared
 };
 
 }  // namespace ozn

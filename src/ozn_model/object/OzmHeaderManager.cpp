@@ -1,0 +1,58 @@
+#include "ozn/model/object/OzmHeaderManager.h"
+
+#include <utility>
+
+#include "ozn/model/object/OzmObjectHeader.h"
+
+namespace ozn {
+
+OzmHeaderManager& s_headerManager = *new OzmHeaderManager;
+
+OzmHeaderManager::OzmHeaderManager() = default;
+
+OzmHeaderManager::OzmHeaderManager(const OzmHeaderManager& other)
+    : m_zRegistrationCounts(other.m_zRegistrationCounts), m_bKeepHeader(other.m_bKeepHeader) {}
+
+OzmHeaderManager& OzmHeaderManager::operator=(const OzmHeaderManager& other) {
+    m_zRegistrationCounts = other.m_zRegistrationCounts;
+    m_bKeepHeader = other.m_bKeepHeader;
+    return *this;
+}
+
+OzmHeaderManager::~OzmHeaderManager() { DeleteAllKeptHaederForUbrInternalUse(); }
+
+void OzmHeaderManager::Register(OzmObjectHeader* pHeader) { ++m_zRegistrationCounts[pHeader]; }
+
+void OzmHeaderManager::Revoke(OzmObjectHeader* pHeader) {
+    if (const auto it = m_zRegistrationCounts.find(pHeader); it != m_zRegistrationCounts.end()) {
+        if (--it->second != 0) return;
+        m_zRegistrationCounts.erase(it);
+    }
+    if (!pHeader->GetObject()) FreeOrPark(pHeader);
+}
+
+void OzmHeaderManager::DestroyObject(OzmObjectHeader* pHeader) {
+    if (!m_zRegistrationCounts.contains(pHeader)) FreeOrPark(pHeader);
+}
+
+void OzmHeaderManager::SetKeepHeaderEachUndoSessionForUbrInternalUse(bool bKeep) {
+    s_headerManager.m_bKeepHeader = bKeep;
+}
+
+void OzmHeaderManager::DeleteAllKeptHaederForUbrInternalUse() {
+    for (OzmObjectHeader* pHeader : std::exchange(m_zKeptHeaders, {})) delete pHeader;
+}
+
+void OzmHeaderManager::FreeOrPark(OzmObjectHeader* pHeader) {
+    // A listener may have kept a pointer to the dying object. Its release brings the header back here.
+    pHeader->m_bOutlivesObject = pHeader->GetRefCount() != 0;
+    if (pHeader->m_bOutlivesObject) return;
+
+    if (m_bKeepHeader) {
+        m_zKeptHeaders.push_back(pHeader);
+    } else {
+        delete pHeader;
+    }
+}
+
+}  // namespace ozn

@@ -1,0 +1,109 @@
+#include "ozn/model/object/OzmObject.h"
+
+#include <utility>
+
+#include "ozn/model/object/OzmObjectFamily.h"
+#include "ozn/model/session/OzmModelSession.h"
+#include "ozn/utility/error/OzuGuard.h"
+#include "ozn_model/session/OzmFireModelEvent.h"
+
+namespace ozn {
+
+// The header may by now belong to another instance, so it is left alone.
+OzmObject::~OzmObject() { SetObjectFamily(nullptr); }
+
+void OzmObject::SetObjectFamily(OzmObjectFamily* pzFamily) {
+    if (pzFamily) pzFamily->IncRef();
+    if (OzmObjectFamily* pzOld = std::exchange(m_pzObjectFamily, pzFamily)) pzOld->DecRef();
+}
+
+OzmObjectPlugin* OzmObject::GetObjectPlugin() const {
+    OZN_REQUIRE(m_pzObjectFamily, "pzObjectFamily != NULL");
+    return m_pzObjectFamily->GetObjectPlugin(GetOzmRuntimeClass());
+}
+
+OzmModelSession* OzmObject::GetModelSessionRawPointer() const noexcept {
+    return m_pzObjectFamily ? m_pzObjectFamily->GetModelSession() : nullptr;
+}
+
+OzmModelSessionPtr OzmObject::GetModelSession() const { return GetModelSessionRawPointer(); }
+
+OzmObjectHeader* OzmObject::CreateObjectHeader() const { return new OzmObjectHeader(const_cast<OzmObject*>(this)); }
+
+void OzmObject::OnPreChange() { FireModelEvent(OzmModelEvent::EVENT_PRE_CHANGE, this); }
+void OzmObject::OnPreDelete() { FireModelEvent(OzmModelEvent::EVENT_DELETE, this); }
+void OzmObject::OnPreDeleteBySmartPtr() { FireModelEvent(OzmModelEvent::EVENT_DELETE_BY_SMART_PTR, this); }
+void OzmObject::NotifyViewChanging() { FireModelEvent(OzmModelEvent::EVENT_VIEW_CHANGING, this); }
+void OzmObject::NotifyAttachToUbrBackNet() { FireModelEvent(OzmModelEvent::EVENT_ATTACH_TO_UBR_BACK_NET, this); }
+void OzmObject::NotifyDetachFromUbrBackNet() { FireModelEvent(OzmModelEvent::EVENT_DETACH_FROM_UBR_BACK_NET, this); }
+
+void OzmObject::DeleteThis() try {
+    PreDelete();
+    OnFinalize();
+    delete this;
+} catch (...) {
+    RethrowLogged("OzmObject::DeleteThis");
+}
+
+void OzmObject::DeleteThisBySmartPtr() try {
+    PreDeleteBySmartPtr();
+    OnFinalize();
+    delete this;
+} catch (...) {
+    RethrowLogged("OzmObject::DeleteThisBySmartPtr");
+}
+
+void OzmObject::DeleteThisWithoutThrowEvent() try {
+    OnFinalizeWithoutThrowEvent();
+    delete this;
+} catch (...) {
+    RethrowLogged("OzmObject::DeleteThisWithoutThrowEvent");
+}
+
+void OzmObject::OnPreDeleteThisWithoutThrowEvent() try {
+    OnFinalizeWithoutThrowEvent();
+    NotifyViewChanging();
+} catch (...) {
+    RethrowLogged("OzmObject::OnPreDeleteThisWithoutThrowEvent");
+}
+
+void OzmObject::OnPostLoadMemento(std::uint32_t nOperation, const OzmArchive& ar, OzmUndoManager*) try {
+    switch (nOperation) {
+        case MEMENTO_MODIFY:
+            NotifyViewChanging();
+            [[fallthrough]];
+        case MEMENTO_DELETE:
+        case MEMENTO_DELETE_BY_SMART_PTR:
+        case MEMENTO_MODIFY_MODEL:
+            OnPostSerialize(ar);
+            break;
+        default:
+            break;
+    }
+} catch (...) {
+    RethrowLogged("OzmObject::OnPostLoadMemento");
+}
+
+bool OzmObject::IsDeletedObject() const { return true; }
+void* OzmObject::OnGetUbmObjectForUbrInternalUse() const { return nullptr; }
+_tag_TQ_ELMTYP OzmObject::GetRyl2ElementType() { return TQ_ELMTYP_NONE; }
+
+void OzmObject::OnNotifyChangeEveryTime() {}
+void OzmObject::OnPostCreate() {}
+void OzmObject::OnFinalize() {}
+void OzmObject::OnFinalizeWithoutThrowEvent() {}
+void OzmObject::OnHandOverTo(OzmObject&) {}
+
+void OzmObject::SerializeContents(OzmArchive&) {}
+void OzmObject::SerializeRelations(OzmArchive&) {}
+void OzmObject::SerializeGenericRelations(OzmArchive&) {}
+void OzmObject::SerializeSmartPtrs(OzmArchive&) {}
+void OzmObject::SerializeContentsForDerivedProject(OzmArchive&) {}
+void OzmObject::SerializeRelationsForDerivedProject(OzmArchive&) {}
+void OzmObject::SerializeGenericRelationsForDerivedProject(OzmArchive&) {}
+void OzmObject::SerializeSmartPtrsForDerivedProject(OzmArchive&) {}
+void OzmObject::OnPostSerializeContents(OzmArchive&) {}
+void OzmObject::OnPostSerializeRelations(OzmArchive&) {}
+void OzmObject::OnPostSerialize(const OzmArchive&) {}
+
+}  // namespace ozn

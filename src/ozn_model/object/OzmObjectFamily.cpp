@@ -1,0 +1,49 @@
+#include "ozn/model/object/OzmObjectFamily.h"
+
+#include "ozn/model/object/OzmRuntimeClass.h"
+#include "ozn/utility/error/OzuGuard.h"
+
+namespace ozn {
+
+OzmObjectPlugin* OzmObjectPluginTable::GetObjectPlugin(const OzmRuntimeClass* pzRuntimeClass) const try {
+    OZN_REQUIRE(pzRuntimeClass, "pzRuntimeClass != NULL");
+    const std::size_t nClassID = pzRuntimeClass->GetClassID();
+    if (nClassID < m_zPlugins.size() && m_zPlugins[nClassID]) return m_zPlugins[nClassID].Get();
+    OZN_REQUIRE(m_pzDefaultPlugin, "pzPlugin != NULL");
+    return m_pzDefaultPlugin.Get();
+} catch (...) {
+    RethrowLogged("OzmObjectPluginTable::GetObjectPlugin");
+}
+
+void OzmObjectPluginTable::AddObjectPlugin(const OzmRuntimeClass* pzRuntimeClass, OzmObjectPlugin* pzPlugin) try {
+    OZN_REQUIRE(pzRuntimeClass, "pzRuntimeClass != NULL");
+    const std::size_t nClassID = pzRuntimeClass->GetClassID();
+    if (nClassID >= m_zPlugins.size()) m_zPlugins.resize(nClassID + 1);
+    m_zPlugins[nClassID] = pzPlugin;
+} catch (...) {
+    RethrowLogged("OzmObjectPluginTable::AddObjectPlugin");
+}
+
+OzmObjectFamily::OzmObjectFamily() : m_pzSingleton(OzmSingleton::GetInstance()) {}
+
+OzmObjectFamily::~OzmObjectFamily() = default;
+
+void OzmObjectFamily::DecRef() noexcept {
+    if (--m_nRefCount == 0) delete this;
+}
+
+OzmRuntimeClass* OzmObjectFamily::GetRegisteredRuntimeClass(const OzmRuntimeClass* pzRuntimeClass) const try {
+    OZN_ASSERT(!m_pzRuntimeClassTable.IsNull());
+    return pzRuntimeClass ? m_pzRuntimeClassTable->FindRuntimeClass(pzRuntimeClass->GetClassID()) : nullptr;
+} catch (...) {
+    RethrowLogged("OzmObjectFamily::GetRegisteredRuntimeClass");
+}
+
+void OzmObjectFamily::AddObjectPlugin(const OzmRuntimeClass* pzRuntimeClass, OzmObjectPlugin* pzPlugin) try {
+    OZN_REQUIRE(GetRegisteredRuntimeClass(pzRuntimeClass), "GetRegisteredRuntimeClass(pzRuntimeClass) != NULL");
+    m_zPluginTable.AddObjectPlugin(pzRuntimeClass, pzPlugin);
+} catch (...) {
+    RethrowLogged("OzmObjectFamily::AddObjectPlugin");
+}
+
+}  // namespace ozn
