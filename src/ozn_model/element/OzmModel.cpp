@@ -13,7 +13,6 @@ void OzmModel::CopyModelContentsFromForInternalUse(OzmModelPtr pzModel) try {
     if (pzModel == this) return;
     OZN_ASSERT(!pzModel.IsNull());
     OZN_ASSERT(GetModelSession() == pzModel->GetModelSession());
-    PreChange();
     m_nLastComponentId = pzModel->m_nLastComponentId;
 } catch (...) {
     RethrowLogged("OzmModel::CopyModelContentsFromForInternalUse");
