@@ -44,7 +44,7 @@ private:
     void WriteHead(const Record& zRecord);
     void WriteTail(const Record& zRecord);
     void AddUnusedRecord(std::uint64_t nOffset, std::uint64_t nSize);
-    Record TakeOutSpecifiedSizeUnusedRecord(std::uint64_t nWanted);
+    Record ChooseRecord(std::uint64_t nDataLength);
     void UpdateMappedFile(std::uint64_t nDataLength);
 
     OzuFile* m_pzBaseFile;
