@@ -8,6 +8,7 @@
 #include "ozn/model/object/OzmObjectFamily.h"
 #include "ozn/model/object/OzmRuntimeClass.h"
 #include "ozn/model/session/OzmModelSession.h"
+#include "ozn/model/undo/OzmUndoManager.h"
 
 /// Defines the record of a test's own persistent class, declared with OZM_DECLARE_CLASS, in the library "Test".
 /// The record is made on first use, so that one test's classes stay out of another's class list.
@@ -36,7 +37,13 @@ public:
         for (OzmRuntimeClass* record : classes) table->AddRuntimeClass(record);
         m_session = OzmModelSession::CreateModel(table);
     }
+    /// With undo on.
+    explicit TestModel(int undoCount) : TestModel() {
+        Undo().SetUndoCount(undoCount);
+        Undo().Enable(true);
+    }
 
+    OzmUndoManager& Undo() const { return *m_session->GetUndoManager(); }
     const OzmModelSessionPtr& Session() const { return m_session; }
     OzmModelSession* operator->() const { return m_session.Get(); }
     OzmObjectFamily* Family() const { return m_session->GetObjectFamily(); }

@@ -28,4 +28,8 @@ void OzmModel::SerializeContents(OzmArchive& ar) try {
     RethrowLogged("OzmModel::SerializeContents");
 }
 
+void OzmModel::OnGetRelations(std::list<OzmObjectPtr>&) {}
+
+void OzmModel::OnDeleteRelations() {}
+
 }  // namespace ozn

@@ -4,15 +4,35 @@
 
 #include "ozn/model/object/OzmObjectFamily.h"
 #include "ozn/model/session/OzmModelSession.h"
+#include "ozn/model/undo/OzmUndoManager.h"
+#include "ozn/utility/core/OzuScopeExit.h"
 #include "ozn/utility/error/OzuGuard.h"
+#include "ozn_model/object/OzmObjectAccess.h"
 #include "ozn_model/session/OzmFireModelEvent.h"
 
 namespace ozn {
+namespace {
+
+int s_nDeletionsInProgress = 0;
+
+auto st_CountDeletion() {
+    ++s_nDeletionsInProgress;
+    return OzuScopeExit([] { --s_nDeletionsInProgress; });
+}
+
+}  // namespace
+
+bool OzmObjectAccess::IsDeletionInProgress() noexcept { return s_nDeletionsInProgress != 0; }
 
 // The header may by now belong to another instance, so it is left alone.
 OzmObject::~OzmObject() { SetObjectFamily(nullptr); }
 
 void OzmObject::SetObjectFamily(OzmObjectFamily* pzFamily) {
+    // The session that the object leaves will not hear of its end.
+    if (const OzmModelSession* pzSession =
+            m_bDirty && pzFamily != m_pzObjectFamily ? GetModelSessionRawPointer() : nullptr) {
+        if (pzSession->GetUndoManager() && HasValidHeader()) pzSession->GetUndoManager()->Forget(this);
+    }
     if (pzFamily) pzFamily->IncRef();
     if (OzmObjectFamily* pzOld = std::exchange(m_pzObjectFamily, pzFamily)) pzOld->DecRef();
 }
@@ -38,6 +58,7 @@ void OzmObject::NotifyAttachToUbrBackNet() { FireModelEvent(OzmModelEvent::EVENT
 void OzmObject::NotifyDetachFromUbrBackNet() { FireModelEvent(OzmModelEvent::EVENT_DETACH_FROM_UBR_BACK_NET, this); }
 
 void OzmObject::DeleteThis() try {
+    const auto zInProgress = st_CountDeletion();
     PreDelete();
     OnFinalize();
     delete this;
@@ -46,6 +67,7 @@ void OzmObject::DeleteThis() try {
 }
 
 void OzmObject::DeleteThisBySmartPtr() try {
+    const auto zInProgress = st_CountDeletion();
     PreDeleteBySmartPtr();
     OnFinalize();
     delete this;
@@ -54,6 +76,7 @@ void OzmObject::DeleteThisBySmartPtr() try {
 }
 
 void OzmObject::DeleteThisWithoutThrowEvent() try {
+    const auto zInProgress = st_CountDeletion();
     OnFinalizeWithoutThrowEvent();
     delete this;
 } catch (...) {
@@ -67,13 +90,15 @@ void OzmObject::OnPreDeleteThisWithoutThrowEvent() try {
     RethrowLogged("OzmObject::OnPreDeleteThisWithoutThrowEvent");
 }
 
-void OzmObject::OnPostLoadMemento(std::uint32_t nOperation, const OzmArchive& ar, OzmUndoManager*) try {
+void OzmObject::OnPostLoadMemento(std::uint32_t nOperation, const OzmArchive& ar, OzmUndoManager* pzUndoManager) try {
     switch (nOperation) {
         case MEMENTO_MODIFY:
             NotifyViewChanging();
             [[fallthrough]];
         case MEMENTO_DELETE:
         case MEMENTO_DELETE_BY_SMART_PTR:
+            if (pzUndoManager) pzUndoManager->ThrowOnPostPropertyModified(this);
+            [[fallthrough]];
         case MEMENTO_MODIFY_MODEL:
             OnPostSerialize(ar);
             break;

@@ -14,6 +14,9 @@ struct OzmObjectAccess {
     /// Destroys a replaced instance. Its header is not touched.
     static void DeleteThisWithoutThrowEvent(OzmObject* pObject) { pObject->DeleteThisWithoutThrowEvent(); }
 
+    /// Whether the hooks or the destructor of some dying object are running.
+    static bool IsDeletionInProgress() noexcept;
+
     /// Takes back an IncRef and leaves the object alive, even if that was its only reference.
     static void DecRefWithoutTerminate(const OzmObjectHeader& zHeader) noexcept { zHeader.DropReference(); }
 };

@@ -6,13 +6,19 @@
 #include "ozn/model/object/OzmGlobalFuncs.h"
 #include "ozn/model/object/OzmObjectFamily.h"
 #include "ozn/model/stored_file/OzmFileStorage.h"
+#include "ozn/model/undo/OzmUndoManager.h"
 #include "ozn/utility/error/OzuGuard.h"
 #include "ozn/utility/file/OzuTemporaryDirectory.h"
 #include "ozn_model/object/OzmObjectAccess.h"
 
 namespace ozn {
 
-OzmModelSession::OzmModelSession() : m_pzSingleton(OzmSingleton::GetInstance()) {
+constexpr int kDefaultUndoCount = 8;
+
+OzmModelSession::OzmModelSession()
+    : m_pzSingleton(OzmSingleton::GetInstance()), m_pzUndoManager(std::make_unique<OzmUndoManager>(kDefaultUndoCount)) {
+    m_pzUndoManager->SetModelSession(this);
+    m_zModelEventDispatcher.AddListener(m_pzUndoManager.get());
     m_zAttachedFiles.SetFileStorage(new OzmMemFileController);
 }
 
@@ -31,6 +37,8 @@ OzmModelSessionPtr OzmModelSession::CreateModel(OzmRuntimeClassTablePtr pzRuntim
 OzmModelSession::~OzmModelSession() {
     // The hooks of dying objects may take and drop pointers to this session; that must not delete it again.
     IncRef();
+    m_zModelEventDispatcher.ReleaseListener(m_pzUndoManager.get());
+    m_pzUndoManager.reset();
     m_pzModel.Reset();
     if (m_pzObjectFamily) {
         m_pzObjectFamily->SetModelSession(nullptr);
@@ -42,6 +50,7 @@ void OzmModelSession::SetModelForOznInternalUse(OzmModelPtr pzModel) try {
     OZN_ASSERT(m_pzModel != pzModel);
     OZN_ASSERT(!m_pzModel.IsNull());
     OZN_ASSERT(!pzModel.IsNull());
+    OZN_ASSERT(!GetUndoManager()->IsEnable());
     m_pzModel = pzModel;
     OzmObjectAccess::SetDirtyFlag(*pzModel, false);
 } catch (...) {

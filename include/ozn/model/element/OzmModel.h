@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 
 #include "ozn/Export.h"
 #include "ozn/model/OzmForward.h"
@@ -24,8 +25,17 @@ public:
 protected:
     ~OzmModel() override;
 
+    /// Undo restores a model in place. It has the objects that the model is linked to appended to a list, which keeps
+    /// them alive, and then has those links cut.
+    virtual void OnGetRelations(std::list<OzmObjectPtr>& zRelated);
+    virtual void OnDeleteRelations();
+
 private:
     friend class OzmModelSession;
+    friend class OzmOpMemento;
+
+    void GetRelations(std::list<OzmObjectPtr>& zRelated) { OnGetRelations(zRelated); }
+    void DeleteRelations() { OnDeleteRelations(); }
 
     std::int32_t m_nLastComponentId = 0;
 };

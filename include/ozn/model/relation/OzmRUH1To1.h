@@ -47,10 +47,10 @@ public:
     OzmSmartPtr<A, 1> GetObject() const { return OzmSmartPtr<A, 1>(GetRawObject()); }
     A* GetRawObject() const { return static_cast<A*>(m_pObject); }
 
-    /// The delayed serialiser of the handle at `pHandle`. Loading an unpaired state leaves a pairing in place.
-    static void Serialize(void* pHandle, OzmArchive& ar) {
-        static_cast<OzmRUH1To1*>(pHandle)->OzmRUH1To1Core::Serialize(GetRelation(), typeid(PairRUH), ar);
-    }
+    /// Not for SerializeRelations to call: that registers the handle with OzmArchive::Delay.
+    /// Loading an unpaired state leaves a pairing in place.
+    void Serialize(OzmArchive& ar) { OzmRUH1To1Core::Serialize(GetRelation(), typeid(PairRUH), ar); }
+    static void Serialize(void* pHandle, OzmArchive& ar) { static_cast<OzmRUH1To1*>(pHandle)->Serialize(ar); }
 
 private:
     static const OzmRUHRelation& GetRelation() {

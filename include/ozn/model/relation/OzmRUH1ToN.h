@@ -143,11 +143,12 @@ public:
         return zItems;
     }
 
-    /// The delayed serialiser of the handle at `pHandle`. Loading appends to what the ring holds.
-    static void Serialize(void* pHandle, OzmArchive& ar) {
-        auto& zRing = *static_cast<OzmRUH1ToN*>(pHandle);
-        zRing.OzmRUH1ToNCore::Serialize(PairRUH::GetRelation(), zRing.m_zDummyRUH, typeid(PairRUH), ar);
+    /// Not for SerializeRelations to call: that registers the handle with OzmArchive::Delay.
+    /// Loading appends to what the ring holds.
+    void Serialize(OzmArchive& ar) {
+        OzmRUH1ToNCore::Serialize(PairRUH::GetRelation(), m_zDummyRUH, typeid(PairRUH), ar);
     }
+    static void Serialize(void* pHandle, OzmArchive& ar) { static_cast<OzmRUH1ToN*>(pHandle)->Serialize(ar); }
 
 private:
     PairRUH m_zDummyRUH;

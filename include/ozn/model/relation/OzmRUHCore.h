@@ -73,6 +73,7 @@ struct OzmRUHHooks {
 };
 
 class OzmRUH1ToNCore;
+struct OzmRUHReferences;
 
 /// One node of a ring.
 class OZN_API OzmRUHNTo1Core {
@@ -112,6 +113,8 @@ protected:
 private:
     friend class OzmRUH1ToNCore;
 
+    /// Returns the references that the link held.
+    OzmRUHReferences LeaveRing(const OzmRUHRelation& zRelation);
     OzmRUHNTo1Core* FindReplacedRUH(const OzmRUHNTo1Core& zAnchor, const OzmArchive& ar) const;
 };
 
@@ -140,7 +143,7 @@ protected:
     void Insert(const OzmRUHRelation& zRelation, Node& zNext, Node* pzPairRUH);
     void Move(const OzmRUHRelation& zRelation, Node& zNext, Node* pzPairRUH);
     void SetFirstElementAsRing(Node& zAnchor, Node* pzPairRUH);
-    void RemoveAll(const OzmRUHRelation& zRelation, Node& zAnchor, bool bNotify);
+    void RemoveAll(const OzmRUHRelation& zRelation, const Node& zAnchor, bool bNotify);
     void Serialize(const OzmRUHRelation& zRelation, Node& zAnchor, const std::type_info& zItemType, OzmArchive& ar);
 
     OzmObject* m_pObject;
@@ -149,8 +152,8 @@ private:
     friend class OzmRUHNTo1Core;
 
     void RequireOperands(const Node& zNext, const Node* pzPairRUH) const;
-    void LinkCounted(const OzmRUHRelation& zRelation, Node& zNext, Node& zItem);
-    void StoreToDocument(const Node& zAnchor, OzmArchive& ar) const;
+    void Enter(const OzmRUHRelation& zRelation, Node& zNext, Node& zItem);
+    void Store(const OzmRUHRelation& zRelation, const Node& zAnchor, OzmArchive& ar) const;
     void Load(const OzmRUHRelation& zRelation, Node& zAnchor, const std::type_info& zItemType, OzmArchive& ar);
 
     std::uint64_t m_nCount = 0;
@@ -178,9 +181,11 @@ protected:
     OzmRUH1To1Core* m_pzPairRUH = nullptr;
 
 private:
-    class BrokenPairing;
-
-    void Store(OzmArchive& ar) const;
+    void Pair(const OzmRUHRelation& zRelation, OzmRUH1To1Core& zPartner);
+    /// Returns the references that the pairing held, if there was one.
+    OzmRUHReferences Unpair(const OzmRUHRelation& zRelation);
+    void Store(const OzmRUHRelation& zRelation, OzmArchive& ar) const;
+    void Load(const OzmRUHRelation& zRelation, const std::type_info& zPairType, OzmArchive& ar);
 };
 
 }  // namespace ozn

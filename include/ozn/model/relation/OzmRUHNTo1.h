@@ -51,10 +51,9 @@ public:
         OzmRUHNTo1Core::Link(pzPairRUH, pPrevRUH, pNextRUH);
     }
 
-    /// The delayed serialiser of the handle at `pHandle`.
-    static void Serialize(void* pHandle, OzmArchive& ar) {
-        static_cast<OzmRUHNTo1*>(pHandle)->OzmRUHNTo1Core::Serialize(GetRelation(), &GetAnchor, ar);
-    }
+    /// Not for SerializeRelations to call: that registers the handle with OzmArchive::Delay.
+    void Serialize(OzmArchive& ar) { OzmRUHNTo1Core::Serialize(GetRelation(), &GetAnchor, ar); }
+    static void Serialize(void* pHandle, OzmArchive& ar) { static_cast<OzmRUHNTo1*>(pHandle)->Serialize(ar); }
 
 private:
     friend PairRUH;

@@ -37,6 +37,8 @@ public:
     /// Swaps in another model. Undo must be off.
     void SetModelForOznInternalUse(OzmModelPtr pzModel);
     OzmObjectFamily* GetObjectFamily() const noexcept { return m_pzObjectFamily; }
+    /// Null only while the session is being destroyed.
+    OzmUndoManager* GetUndoManager() const noexcept { return m_pzUndoManager.get(); }
 
     OzmModelEventDispatcher* GetModelEventDispatcher() noexcept { return &m_zModelEventDispatcher; }
     OzmNoxElementOwnerEventDispatcher* GetElementOwnerEventDispatcherForNoxInternalUse() noexcept {
@@ -122,6 +124,7 @@ private:
     std::vector<OzmMaterialColor*> m_zMaterialColors;  // in id order
     OzmSingletonPtr m_pzSingleton;
     OzmObjectFamily* m_pzObjectFamily = nullptr;  // counted
+    std::unique_ptr<OzmUndoManager> m_pzUndoManager;
     std::unique_ptr<OzuTemporaryDirectory> m_pzTemporaryDirectory;
     OzmNoxElementOwnerEventDispatcher m_zElementOwnerEventDispatcher;
     OzmAttachedFileMap m_zAttachedFiles;

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <unordered_set>
+#include <vector>
+
+#include "ozn/Export.h"
+#include "ozn/model/OzmForward.h"
+#include "ozn/model/object/OzmSmartPtr.h"
+#include "ozn/model/session/OzmModelEvent.h"
+#include "ozn/model/undo/OzmOpMemento.h"
+#include "ozn/model/undo/OzmUndoEvent.h"
+
+namespace ozn {
+
+/// Records edits in steps and plays them back. Off until Enable(true).
+///
+/// Undo and Redo replace the objects they restore. Smart pointers follow; raw pointers, list views and iterators
+/// do not. A step opens with the first change or deletion of an object that existed before it; creating objects
+/// opens none. Any open step ends redo, even one that only holds the release of the last pointer to an object.
+///
+/// When a record cannot be written, PreChange throws before the edit is made. A deletion cannot be stopped
+/// halfway: there the failure is logged and the history dropped.
+class OZN_API OzmUndoManager : public OzmUndoEventDispatcher, public OzmModelEventListener {
+public:
+    explicit OzmUndoManager(int nUndoCount);
+    ~OzmUndoManager() override;
+
+    void SetModelSession(OzmModelSession* pzSession) { m_pzSession = pzSession; }
+
+    /// Disabling drops the history.
+    void Enable(bool bEnable);
+    bool IsEnable() const { return m_bEnabled; }
+    /// While masked, Check does nothing.
+    void Mask(bool bMask) { m_bMasked = bMask; }
+    bool IsMask() const { return m_bMasked; }
+    /// While off, edits are not recorded. Undo and Redo switch it on.
+    void SetMemorize(bool bMemorize) { m_bMemorize = bMemorize; }
+    bool IsSetMemorize() const { return m_bMemorize; }
+    bool IsUndoing() const { return m_bUndoing; }
+
+    /// How many steps are kept; 0 switches recording off. Setting it closes the open step.
+    int GetUndoCount() const { return m_nUndoCount; }
+    void SetUndoCount(int nCount);
+    /// Has later steps kept in files, one each, while `pfnHasAvailableSpace` (which may be null) agrees.
+    void SetStorageFolderPath(const char* pszFolder, OzmHasAvailableSpaceFunc pfnHasAvailableSpace = nullptr);
+
+    /// Whether a step is open.
+    bool IsChangeOccured() const { return !m_bHistoryLost && m_zUndoMem.IsStoring(); }
+    bool IsEnableCheckForce() const { return IsActive() && IsChangeOccured(); }
+    bool IsEnableCheck() const { return !m_bMasked && IsEnableCheckForce(); }
+    /// Closes the open step; false when there is none. `pId` receives a handle for RemoveCheckPoint.
+    bool CheckForce(std::uint64_t* pId = nullptr);
+    /// The same, unless masked.
+    bool Check(std::uint64_t* pId = nullptr) { return !m_bMasked && CheckForce(pId); }
+    /// Merges a closed step into the one after it, which must at least be open.
+    bool RemoveCheckPoint(std::uint64_t nId);
+    /// Opens a step without changing anything.
+    void AddNullOperation();
+
+    bool IsEnableUndo() const { return IsActive() && !m_zUndoMem.IsEmpty(); }
+    bool IsEnableRedo() const { return IsActive() && !IsChangeOccured() && !m_zRedoMem.IsEmpty(); }
+    /// Closes the open step first. False when there is nothing to do or a listener vetoes.
+    /// A failure while a step is loaded drops the history; recording goes on.
+    bool Undo();
+    bool Redo();
+
+    void Clear();
+    void ClearUndo();
+    void ClearRedo();
+
+protected:
+    OzmUndoManager() : OzmUndoManager(0) {}
+
+    void OnCreate(OzmObject* pObject) override;
+    void OnDelete(OzmObject* pObject) override { RecordDeletion(pObject, false); }
+    void OnDeleteBySmartPtr(OzmObject* pObject) override { RecordDeletion(pObject, true); }
+    void OnPreChange(OzmObject* pObject) override;
+
+    /// The deque that receives new records.
+    OzmOpMementoDeque* GetCurrentMem() { return m_bUseUndoMem ? &m_zUndoMem : &m_zRedoMem; }
+    void ChangeTargetMem() { m_bUseUndoMem = !m_bUseUndoMem; }
+    void UseUndoMem() { m_bUseUndoMem = true; }
+    void UseRedoMem() { m_bUseUndoMem = false; }
+    bool IsIncluded(const OzmObjectHeader* pHeader) const;
+
+    /// Ends the open step for the objects: their next change is recorded again.
+    void ResetRegisteredElemSet();
+
+    /// Keeps restored objects alive until it is known whether anything else wants them.
+    void HoldObject(std::list<OzmObjectPtr>& zObjects);
+    /// Keeps only those that nothing else holds and the history still names.
+    void ReleaseObject_HoldByOther();
+    void ReleaseObject();
+
+private:
+    friend class OzmObject;
+    friend class OzmOpMemento;
+
+    bool IsActive() const { return m_bEnabled && m_nUndoCount != 0 && !m_bHistoryLost; }
+    bool PrepareToRecord();
+    void MarkRecorded(OzmObject* pObject);
+    /// For an object that leaves the session, or whose record failed.
+    void Forget(OzmObject* pObject) noexcept;
+    void RecordDeletion(OzmObject* pObject, bool bBySmartPtr);
+    void LoseHistory(const char* pszLogName) noexcept;
+    void DropLostHistory();
+    void DropSteps();
+
+    bool LoadBack(OzmOpMementoDeque& zSource);
+    bool EndOppositeStep(bool bSkip);
+
+    std::unordered_set<OzmObjectHeader*> m_zRegisteredHeaders;  ///< Of the objects marked dirty in the open step.
+    OzmOpMementoDeque m_zUndoMem;
+    OzmOpMementoDeque m_zRedoMem;
+    std::vector<OzmObjectPtr> m_zHeldObjects;
+    OzmModelSession* m_pzSession = nullptr;
+    int m_nUndoCount;
+    int m_nRecordsInProgress = 0;
+    bool m_bUseUndoMem = true;
+    bool m_bEnabled = false;
+    bool m_bMasked = false;
+    bool m_bMemorize = true;
+    bool m_bUndoing = false;
+    bool m_bHistoryLost = false;  ///< A record is missing. The steps go as soon as nothing is using them.
+};
+
+}  // namespace ozn

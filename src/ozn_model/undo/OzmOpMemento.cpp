@@ -1,0 +1,164 @@
+#include "ozn/model/undo/OzmOpMemento.h"
+
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "ozn/model/archive/OzmArchive.h"
+#include "ozn/model/element/OzmModel.h"
+#include "ozn/model/object/OzmHeaderManager.h"
+#include "ozn/model/object/OzmObjectPlugin.h"
+#include "ozn/model/undo/OzmUndoArchiveMapper.h"
+#include "ozn/model/undo/OzmUndoManager.h"
+#include "ozn/utility/core/OzuScopeExit.h"
+#include "ozn/utility/file/OzuFilePath.h"
+#include "ozn/utility/file/OzuMemFile.h"
+#include "ozn/utility/file/OzuStdioFile.h"
+#include "ozn_model/object/OzmObjectAccess.h"
+#include "platform/Platform.h"
+
+namespace ozn {
+namespace {
+
+constexpr std::uint64_t kMemoryBlockSize = 8192;
+constexpr std::uint32_t kFileNameAttempts = 100;
+constexpr std::uint32_t kFileNumberStride = 1000;
+
+std::uint64_t s_nLastMementoId = 0;
+std::uint32_t s_nStorageFileCounter = 0;
+bool s_bStorageFailureReported = false;
+
+}  // namespace
+
+OzmOpMemento::OzmOpMemento() : OzmOpMemento(nullptr) {}
+
+OzmOpMemento::OzmOpMemento(OzmOpMementoDeque* pzDeque) : m_pzDeque(pzDeque), m_nId(++s_nLastMementoId) {
+    if (const OzuString strFolder = pzDeque ? pzDeque->GetStorageFolderPath() : OzuString(); !strFolder.empty()) {
+        m_pzStorageFile.reset(CreateStorageFile(strFolder.c_str(), pzDeque->GetHasAvailableSpaceFunc()));
+        if (!m_pzStorageFile && GetManager() && !std::exchange(s_bStorageFailureReported, true)) {
+            GetManager()->ThrowOnFailToSaveFile();
+        }
+    }
+    if (!m_pzStorageFile) m_pzStorageFile = std::make_unique<OzuMemFile>(kMemoryBlockSize);
+}
+
+OzmOpMemento::~OzmOpMemento() {
+    Clear();
+    const OzuFilePath zPath = m_pzStorageFile->GetFilePath();
+    m_pzStorageFile.reset();
+    if (!zPath.empty()) std::remove(zPath.c_str_acp());
+}
+
+OzuFile* OzmOpMemento::CreateStorageFile(const char* pszFolder, OzmHasAvailableSpaceFunc pfnHasAvailableSpace) noexcept
+    try {
+    const OzuFilePath zFolder = pszFolder;
+    if (!platform::PathExists(zFolder.c_str_acp())) return nullptr;
+    if (pfnHasAvailableSpace && !pfnHasAvailableSpace(pszFolder)) return nullptr;
+
+    for (std::uint32_t nAttempt = 0; nAttempt < kFileNameAttempts; ++nAttempt) {
+        OzuFilePath zPath = zFolder;
+        zPath.AppendName(std::to_string(nAttempt * kFileNumberStride + ++s_nStorageFileCounter));
+        const std::string strPath = zPath;
+        if (std::FILE* pStream = platform::CreateNewStream(zPath.c_str_acp())) {
+            return new OzuStdioFile(pStream, strPath.c_str());
+        }
+        if (!platform::PathExists(zPath.c_str_acp())) OzaThrowFileException(OzuFileException::generic, strPath.c_str());
+    }
+    return nullptr;
+} catch (const OzuFileException&) {
+    ClearCaught("OzmOpMemento::OzmOpMemento", "fail to open stdio file");
+    return nullptr;
+} catch (...) {
+    OzuErrorLog::ErrorClear("OzmOpMemento::OzmOpMemento", 0, "unexpected exception");
+    return nullptr;
+}
+
+OzmUndoManager* OzmOpMemento::GetManager() const { return m_pzDeque ? m_pzDeque->GetParent() : nullptr; }
+
+OzmModelSession* OzmOpMemento::GetModelSession() const { return GetManager() ? GetManager()->m_pzSession : nullptr; }
+
+void OzmOpMemento::Include(OzmObjectHeader* pHeader) {
+    const auto [it, bNew] = m_zHeaders.insert(pHeader);
+    if (!bNew) return;
+    try {
+        s_headerManager.Register(pHeader);
+    } catch (...) {
+        m_zHeaders.erase(it);
+        throw;
+    }
+}
+
+bool OzmOpMemento::IsIncluded(const OzmObjectHeader* pHeader) const {
+    return m_zHeaders.contains(const_cast<OzmObjectHeader*>(pHeader));
+}
+
+template <class Write>
+void OzmOpMemento::AddRecord(OzmObject* pObject, Write write) {
+    // The archive takes counted pointers, which must not be the end of an object that nothing counts yet.
+    OzmObjectHeader* pHeader = pObject->PrepareObjectHeader();
+    pHeader->IncRef();
+    const OzuScopeExit zRelease([pHeader] { OzmObjectAccess::DecRefWithoutTerminate(*pHeader); });
+    Include(pHeader);
+
+    // Writing one object can make another change, whose record must not land inside this one.
+    unsigned char aFirstBlock[4096];
+    OzuMemFile zRecord(sizeof aFirstBlock, aFirstBlock);
+    OzmUndoArchiveMapper zMapper(this);
+    OzmArchive ar(&zRecord, OzmArchive::STORE | OzmArchive::UNDO | OzmArchive::NO_CLOSE_ON_DELETE, &zMapper,
+                  pObject->GetObjectFamily(), OzmArchive::DERIVED_CLASS_MODE);
+    ar.SetKeepAliveList(&m_zKeptAlive);
+    const std::int32_t nType = write(ar);
+    ar.Close();
+
+    // A failed write may have left the file anywhere.
+    m_pzStorageFile->Seek(static_cast<std::int64_t>(m_nStoredSize), OzuFile::FROM_BEGIN);
+    zRecord.WriteContentTo(*m_pzStorageFile);
+    m_pzStorageFile->Flush();
+    m_zOperations.push_back({nType, pHeader, m_nStoredSize, {}});
+    m_nStoredSize += zRecord.GetLength();
+}
+
+bool OzmOpMemento::AddModifyOp(OzmObject* pObject) {
+    AddRecord(pObject, [pObject](OzmArchive& ar) -> std::int32_t {
+        std::int32_t nType = OzmObject::MEMENTO_MODIFY;
+        if (pObject->GetObjectPlugin()->OnSerializeObjectForUndo(ar, pObject, &nType)) return nType;
+
+        if (!pObject->IsKindOf(OzmModel::_GetOzmClass())) {
+            ar.WriteXmObject(pObject);
+            return OzmObject::MEMENTO_MODIFY;
+        }
+        // A model is restored in place, so its record names no class.
+        pObject->SerializeContents(ar);
+        pObject->SerializeContentsForDerivedProject(ar);
+        ar.SerializeRelationsAtOnce(pObject);
+        ar.SerializeSmartPtrsAtOnce(pObject);
+        return OzmObject::MEMENTO_MODIFY_MODEL;
+    });
+    return true;
+}
+
+bool OzmOpMemento::AddDeleteOp(OzmObject* pObject, bool bBySmartPtr) {
+    AddRecord(pObject, [=](OzmArchive& ar) -> std::int32_t {
+        ar.WriteXmObject(pObject);
+        return bBySmartPtr ? OzmObject::MEMENTO_DELETE_BY_SMART_PTR : OzmObject::MEMENTO_DELETE;
+    });
+    return true;
+}
+
+bool OzmOpMemento::AddNullOp() {
+    m_zOperations.push_back({OzmObject::MEMENTO_NULL, nullptr, 0, {}});
+    return true;
+}
+
+bool OzmOpMemento::IsSmartPtrOp() const {
+    return !IsEmpty() && m_zOperations.front().nType == OzmObject::MEMENTO_DELETE_BY_SMART_PTR;
+}
+
+bool OzmOpMemento::Clear() {
+    m_zOperations.clear();
+    m_zKeptAlive.clear();
+    for (OzmObjectHeader* pHeader : std::exchange(m_zHeaders, {})) s_headerManager.Revoke(pHeader);
+    return true;
+}
+
+}  // namespace ozn

@@ -1,0 +1,263 @@
+#include "ozn/model/undo/OzmUndoManager.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "ozn/model/object/OzmHeaderManager.h"
+#include "ozn/utility/core/OzuScopeExit.h"
+#include "ozn/utility/error/OzuGuard.h"
+#include "ozn_model/object/OzmObjectAccess.h"
+
+namespace ozn {
+namespace {
+
+/// Gives a variable a value until the result is destroyed.
+template <class T>
+auto st_Override(T& variable, T value) {
+    return OzuScopeExit([&variable, old = std::exchange(variable, value)] { variable = old; });
+}
+
+}  // namespace
+
+OzmUndoManager::OzmUndoManager(int nUndoCount) : m_nUndoCount(std::max(nUndoCount, 0)) {
+    m_zUndoMem.Initialize(this);
+    m_zRedoMem.Initialize(this);
+}
+
+OzmUndoManager::~OzmUndoManager() {
+    ReleaseObject();
+    m_zUndoMem.Clear();
+    m_zRedoMem.Clear();
+}
+
+void OzmUndoManager::Enable(bool bEnable) {
+    m_bEnabled = bEnable;
+    if (!bEnable) Clear();
+}
+
+void OzmUndoManager::SetUndoCount(int nCount) {
+    nCount = std::max(nCount, 0);
+    CheckForce();
+    m_zUndoMem.SetCount(nCount);
+    m_zRedoMem.SetCount(nCount);
+    ReleaseObject_HoldByOther();
+    m_nUndoCount = nCount;
+}
+
+void OzmUndoManager::SetStorageFolderPath(const char* pszFolder, OzmHasAvailableSpaceFunc pfnHasAvailableSpace) {
+    m_zUndoMem.SetStorageFolderPath(pszFolder, pfnHasAvailableSpace);
+    m_zRedoMem.SetStorageFolderPath(pszFolder, pfnHasAvailableSpace);
+}
+
+// ---- Recording ----
+
+bool OzmUndoManager::PrepareToRecord() {
+    DropLostHistory();
+    return IsActive() && m_bMemorize;
+}
+
+void OzmUndoManager::MarkRecorded(OzmObject* pObject) {
+    m_zRegisteredHeaders.insert(pObject->PrepareObjectHeader());
+    OzmObjectAccess::SetDirtyFlag(*pObject, true);
+}
+
+void OzmUndoManager::Forget(OzmObject* pObject) noexcept {
+    m_zRegisteredHeaders.erase(pObject->GetObjectHeader());
+    OzmObjectAccess::SetDirtyFlag(*pObject, false);
+}
+
+void OzmUndoManager::ResetRegisteredElemSet() {
+    // A fresh set, since clearing one costs as much as the largest step it ever held.
+    for (const OzmObjectHeader* pHeader : std::exchange(m_zRegisteredHeaders, {})) {
+        if (OzmObject* pObject = pHeader->GetObject()) OzmObjectAccess::SetDirtyFlag(*pObject, false);
+    }
+}
+
+void OzmUndoManager::OnCreate(OzmObject* pObject) {
+    if (PrepareToRecord()) MarkRecorded(pObject);
+}
+
+void OzmUndoManager::OnPreChange(OzmObject* pObject) {
+    if (!PrepareToRecord() || pObject->IsDirty()) return;
+    MarkRecorded(pObject);
+    try {
+        const auto zInProgress = st_Override(m_nRecordsInProgress, m_nRecordsInProgress + 1);
+        GetCurrentMem()->AddModifyOp(pObject);
+    } catch (...) {
+        Forget(pObject);
+        if (OzmObjectAccess::IsDeletionInProgress()) return LoseHistory("OzmUndoManager::OnPreChange");
+        // A load goes on with the edit if something swallows the failure.
+        m_bHistoryLost |= m_bUndoing;
+        throw;
+    }
+}
+
+void OzmUndoManager::RecordDeletion(OzmObject* pObject, bool bBySmartPtr) {
+    m_zRegisteredHeaders.erase(pObject->GetObjectHeader());
+    if (pObject->IsDirty() || !PrepareToRecord()) return;
+    // From here on the object is falling apart, and must not be recorded again.
+    OzmObjectAccess::SetDirtyFlag(*pObject, true);
+    try {
+        const auto zInProgress = st_Override(m_nRecordsInProgress, m_nRecordsInProgress + 1);
+        GetCurrentMem()->AddDeleteOp(pObject, bBySmartPtr);
+    } catch (...) {
+        LoseHistory("OzmUndoManager::OnDelete");
+    }
+}
+
+void OzmUndoManager::AddNullOperation() {
+    if (PrepareToRecord()) GetCurrentMem()->AddNullOp();
+}
+
+void OzmUndoManager::LoseHistory(const char* pszLogName) noexcept {
+    ClearCaught(pszLogName, "ignore unexpected exception");
+    m_bHistoryLost = true;
+    ResetRegisteredElemSet();
+}
+
+void OzmUndoManager::DropLostHistory() {
+    if (m_bHistoryLost && !m_bUndoing && m_nRecordsInProgress == 0 && !OzmObjectAccess::IsDeletionInProgress()) {
+        DropSteps();
+    }
+}
+
+// ---- Steps ----
+
+bool OzmUndoManager::CheckForce(std::uint64_t* pId) {
+    DropLostHistory();
+    if (!IsEnableCheckForce()) return false;
+    if (!m_zUndoMem.EndCurrentMemento()) return true;
+    if (pId) *pId = m_zUndoMem.Back()->GetID();
+
+    s_headerManager.DeleteAllKeptHaederForUbrInternalUse();
+    ResetRegisteredElemSet();
+    m_zRedoMem.Clear();
+    m_zUndoMem.SetCount(m_nUndoCount);
+    ReleaseObject_HoldByOther();
+    return true;
+}
+
+bool OzmUndoManager::RemoveCheckPoint(std::uint64_t nId) {
+    if (!IsEnableUndo()) return false;
+    OzmOpMemento* pzMemento = m_zUndoMem.Find(nId);
+    if (!IsChangeOccured() && pzMemento == m_zUndoMem.Back()) return false;
+    return m_zUndoMem.SetSkipFlg(pzMemento, true);
+}
+
+void OzmUndoManager::DropSteps() {
+    m_zUndoMem.Clear();
+    m_zRedoMem.Clear();
+    ResetRegisteredElemSet();
+    m_bHistoryLost = false;
+}
+
+void OzmUndoManager::Clear() {
+    DropSteps();
+    ReleaseObject();
+}
+
+void OzmUndoManager::ClearUndo() {
+    CheckForce();
+    m_zUndoMem.Clear();
+    ReleaseObject_HoldByOther();
+}
+
+void OzmUndoManager::ClearRedo() {
+    m_zRedoMem.Clear();
+    ReleaseObject_HoldByOther();
+}
+
+// ---- Playing back ----
+
+bool OzmUndoManager::LoadBack(OzmOpMementoDeque& zSource) try {
+    // Out of the deque first, where no listener can reach it.
+    const std::unique_ptr<OzmOpMemento> pzMemento = zSource.TakeBack();
+    return !pzMemento || pzMemento->Load();
+} catch (...) {
+    m_bMemorize = true;
+    Clear();
+    throw;
+}
+
+bool OzmUndoManager::EndOppositeStep(bool bSkip) {
+    if (m_bHistoryLost) Clear();
+    ReleaseObject_HoldByOther();
+    OzmOpMementoDeque* pzTarget = GetCurrentMem();
+    const bool bClosed = pzTarget->EndCurrentMemento();
+    if (bClosed) pzTarget->Back()->SetSkipFlg(bSkip);
+    ResetRegisteredElemSet();
+    return bClosed;
+}
+
+bool OzmUndoManager::Undo() {
+    if (!IsEnableUndo() || !ThrowOnCanUndo()) return false;
+    const auto zUndoing = st_Override(m_bUndoing, true);
+    const auto isBackSkipped = [this] { return m_zUndoMem.Back() && m_zUndoMem.Back()->IsSkipFlgExist(); };
+
+    // The flag ties a redo step to the next one, so it is dropped while the later steps of a chain have left none.
+    for (bool bFirst = true, bChainRecorded = false;; bFirst = false) {
+        ThrowOnPreUndo();
+        CheckForce();
+        {
+            const auto zTarget = st_Override(m_bUseUndoMem, false);
+            const bool bSkip = isBackSkipped() && (bFirst || bChainRecorded);
+            // Deletions by smart pointer are undone together with the step before them.
+            while (!LoadBack(m_zUndoMem) && !m_bHistoryLost) continue;
+            bChainRecorded |= EndOppositeStep(bSkip);
+        }
+        ThrowOnPostUndo();
+
+        if (!isBackSkipped()) return true;
+        if (!IsEnableUndo() || !ThrowOnCanUndo()) return false;
+    }
+}
+
+bool OzmUndoManager::Redo() {
+    if (!IsEnableRedo() || !ThrowOnCanUndo()) return false;
+    const auto zUndoing = st_Override(m_bUndoing, true);
+
+    for (std::uint64_t nLastClosed = 0;;) {
+        const bool bSkip = m_zRedoMem.Back() && m_zRedoMem.Back()->IsSkipFlgExist();
+        ThrowOnPreUndo();
+        ResetRegisteredElemSet();
+        LoadBack(m_zRedoMem);
+        if (EndOppositeStep(bSkip)) nLastClosed = m_zUndoMem.Back()->GetID();
+        ThrowOnPostUndo();
+
+        if (!bSkip || m_zRedoMem.IsEmpty()) {
+            // The chain ends with the last step that it left, which must not be tied to a later edit.
+            OzmOpMemento* pzLast = m_zUndoMem.Back();
+            if (pzLast && pzLast->GetID() == nLastClosed) pzLast->SetSkipFlg(false);
+            return true;
+        }
+        if (!IsEnableRedo() || !ThrowOnCanUndo()) return false;
+    }
+}
+
+// ---- Restored objects ----
+
+bool OzmUndoManager::IsIncluded(const OzmObjectHeader* pHeader) const {
+    return m_zUndoMem.IsIncluded(pHeader) || m_zRedoMem.IsIncluded(pHeader);
+}
+
+void OzmUndoManager::HoldObject(std::list<OzmObjectPtr>& zObjects) {
+    // An object that is held twice loses its first hold in the next ReleaseObject_HoldByOther.
+    m_zHeldObjects.insert(m_zHeldObjects.end(), zObjects.begin(), zObjects.end());
+}
+
+void OzmUndoManager::ReleaseObject_HoldByOther() {
+    const auto zSilence = st_Override(m_bMemorize, false);
+    for (OzmObjectPtr& pzObject : std::exchange(m_zHeldObjects, {})) {
+        const OzmObjectHeader* pHeader = pzObject.GetObjectHeader();
+        if (pHeader && pHeader->GetRefCount() == 1 && IsIncluded(pHeader)) m_zHeldObjects.push_back(pzObject);
+        pzObject.Reset();
+    }
+}
+
+void OzmUndoManager::ReleaseObject() {
+    const auto zSilence = st_Override(m_bMemorize, false);
+    for (OzmObjectPtr& pzObject : std::exchange(m_zHeldObjects, {})) pzObject.Reset();
+}
+
+}  // namespace ozn
