@@ -63,6 +63,17 @@ void OzmModelSession::RegisterObject(OzmObjectPtr pzObject) {
     m_zModelEventDispatcher.FireEvent(zEvent);
 }
 
+const OzmHatchingPatternContainer& OzmModelSession::GetHatchingPatternContainer() const try {
+    OZN_ASSERT(!m_pzModel.IsNull());
+    return m_pzModel->GetHatchingPatternContainer();
+} catch (...) {
+    RethrowLogged("OzmModelSession::GetHatchingPatternContainer");
+}
+
+OzmHatchingPatternContainer* OzmModelSession::ModifyHatchingPatternContainer() {
+    return m_pzModel->ModifyHatchingPatternContainer();
+}
+
 void OzmModelSession::AddModelAttachedFile(const std::string& strId, OzuFile* pzSource) try {
     OZN_REQUIRE(pzSource, "pzSource != NULL");
     m_zAttachedFiles.AddAttachedFile(strId, pzSource);

@@ -18,11 +18,21 @@ void OzmModelSession::Serialize(OzmArchive& ar) try {
     RethrowLogged("OzmModelSession::Serialize");
 }
 
-void OzmModelSession::SerializeModelContents(OzmArchive& ar, bool /*bWithHatchingPatterns*/) try {
+void OzmModelSession::SerializeModelContents(OzmArchive& ar, bool bWithHatchingPatterns) try {
     SerializeSingletons(ar);
     SerializeMaterialColors(ar);
+    if (bWithHatchingPatterns) SerializeHatchingPatterns(ar);
 } catch (...) {
     RethrowLogged("OzmModelSession::SerializeModelContents");
+}
+
+void OzmModelSession::SerializeModelContentsForRyl3_3(OzmArchive& ar,
+                                                      const OzuRefCountPtr<OzmPointerSymbolTable>& pzSymbolTable) try {
+    SerializeSingletons(ar);
+    SerializeMaterialColors(ar);
+    SerializeHatchingPatternsAsSymbol(ar, pzSymbolTable);
+} catch (...) {
+    RethrowLogged("OzmModelSession::SerializeModelContentsForRyl3_3");
 }
 
 void OzmModelSession::SerializeSingletons(OzmArchive& ar) try {
@@ -52,6 +62,19 @@ void OzmModelSession::SerializeMaterialColors(OzmArchive& ar) try {
     }
 } catch (...) {
     RethrowLogged("OzmModelSession::SerializeMaterialColors");
+}
+
+void OzmModelSession::SerializeHatchingPatterns(OzmArchive& ar) try {
+    m_pzModel->SerializeHatchingPatterns(ar);
+} catch (...) {
+    RethrowLogged("OzmModelSession::SerializeHatchingPatterns");
+}
+
+void OzmModelSession::SerializeHatchingPatternsAsSymbol(
+    OzmArchive& ar, const OzuRefCountPtr<OzmPointerSymbolTable>& pzSymbolTable) try {
+    m_pzModel->SerializeHatchingPatternsAsSymbol(ar, pzSymbolTable);
+} catch (...) {
+    RethrowLogged("OzmModelSession::SerializeHatchingPatternsAsSymbol");
 }
 
 }  // namespace ozn

@@ -5,6 +5,7 @@
 
 #include "ozn/Export.h"
 #include "ozn/model/OzmForward.h"
+#include "ozn/model/hatching/OzmHatchingPatternContainer.h"
 #include "ozn/model/object/OzmObject.h"
 #include "ozn/model/object/OzmSmartPtr.h"
 
@@ -16,6 +17,10 @@ class OZN_API OzmModel : public OzmObject {
 
 public:
     OzmModel();
+
+    const OzmHatchingPatternContainer& GetHatchingPatternContainer() const { return m_zHatchingPatterns; }
+    /// Announces a change of the model. Call it again for each undo step.
+    OzmHatchingPatternContainer* ModifyHatchingPatternContainer();
 
     /// Takes over the content of another model of the same session.
     void CopyModelContentsFromForInternalUse(OzmModelPtr pzModel);
@@ -37,7 +42,12 @@ private:
     void GetRelations(std::list<OzmObjectPtr>& zRelated) { OnGetRelations(zRelated); }
     void DeleteRelations() { OnDeleteRelations(); }
 
+    /// These two are for archives whose root is not a model. Loading leaves the present patterns in place.
+    void SerializeHatchingPatterns(OzmArchive& ar);
+    void SerializeHatchingPatternsAsSymbol(OzmArchive& ar, const OzuRefCountPtr<OzmPointerSymbolTable>& pzSymbolTable);
+
     std::int32_t m_nLastComponentId = 0;
+    OzmHatchingPatternContainer m_zHatchingPatterns;
 };
 
 }  // namespace ozn

@@ -18,6 +18,8 @@
 
 namespace ozn {
 
+class OzmHatchingPatternContainer;
+class OzmPointerSymbolTable;
 class OzuFile;
 class OzuTemporaryDirectory;
 
@@ -46,6 +48,10 @@ public:
     }
     /// Announces as created an object that came into the session by another way than its family.
     void RegisterObject(OzmObjectPtr pzObject);
+
+    const OzmHatchingPatternContainer& GetHatchingPatternContainer() const;
+    /// Announces a change of the model. Call it again for each undo step.
+    OzmHatchingPatternContainer* ModifyHatchingPatternContainer();
 
     /// Meaning codes are the same in all sessions; see OzmSingleton.
     int PrepareMeaningCode(OzmSingleton::CodeCategory eCategory, const OzuString& strKey) {
@@ -107,6 +113,8 @@ public:
     void Serialize(OzmArchive& ar);
     /// What must precede all objects in an archive: meaning codes, colours and, if asked for, hatching patterns.
     void SerializeModelContents(OzmArchive& ar, bool bWithHatchingPatterns);
+    /// The same with the patterns' symbols in place of the patterns. A null table stands for the present patterns.
+    void SerializeModelContentsForRyl3_3(OzmArchive& ar, const OzuRefCountPtr<OzmPointerSymbolTable>& pzSymbolTable);
 
 protected:
     OzmModelSession();
@@ -117,6 +125,8 @@ private:
     OzmMaterialColor* InsertMaterialColorToIdMap(OzmMaterialColor* pzColor);
     void SerializeSingletons(OzmArchive& ar);
     void SerializeMaterialColors(OzmArchive& ar);
+    void SerializeHatchingPatterns(OzmArchive& ar);
+    void SerializeHatchingPatternsAsSymbol(OzmArchive& ar, const OzuRefCountPtr<OzmPointerSymbolTable>& pzSymbolTable);
 
     OzmModelEventDispatcher m_zModelEventDispatcher;
     OzmModelPtr m_pzModel;

@@ -1,0 +1,102 @@
+#include <algorithm>
+#include <cstddef>
+#include <memory_resource>
+#include <unordered_set>
+#include <utility>
+
+#include "ozn/model/archive/OzmArchive.h"
+#include "ozn/model/hatching/OzmHatchingPattern.h"
+#include "ozn/model/property/OzmPropertyContainer.h"
+#include "ozn/model/session/OzmModelSession.h"
+#include "ozn/utility/error/OzuGuard.h"
+
+namespace ozn {
+
+namespace {
+
+/// Nearly all lists are no longer than this, and are stored and loaded without scratch memory from the heap.
+constexpr std::size_t SHORT_LIST = 16;
+
+bool st_BelongsInDocument(const OzmPropertyValue& zValue, const OzmArchive& ar) {
+    const OzmPropertyType eType = zValue.GetPropertyMajorType();
+    if (eType == OZM_PROPTYPE_HATCHING_PATTERN) {
+        const OzmHatchingPatternPtr pzPattern = zValue.GetHatchingPatternValue();
+        return pzPattern && pzPattern->IsValid();
+    }
+    // Version 1 of the library knows neither the later kinds nor how to skip them.
+    if (eType > OZM_PROPTYPE_FLOATING_POINT_2) return ar.GetOznLibVersion() >= 2;
+    return eType != OZM_PROPTYPE_NONE;
+}
+
+}  // namespace
+
+void OzmPropertyContainer::Serialize(OzmArchive& ar) try {
+    if (ar.IsStoring()) {
+        ar << *this;
+    } else {
+        ar >> *this;
+    }
+} catch (...) {
+    RethrowLogged("OzmPropertyContainer::Serialize");
+}
+
+void OzmPropertyContainer::WriteByCode(OzmArchive& ar) const {
+    ar << GetStoredPropertyNumber();
+    for (const OzmPropertyValue& zValue : m_zValues) ar << zValue.first() << zValue;
+}
+
+void OzmPropertyContainer::WriteByKey(OzmArchive& ar) const {
+    using Entry = std::pair<OzmPropertyKey, const OzmPropertyValue*>;
+    alignas(Entry) std::byte aStack[SHORT_LIST * sizeof(Entry)];
+    std::pmr::monotonic_buffer_resource zMemory(aStack, sizeof(aStack), std::pmr::new_delete_resource());
+    std::pmr::vector<Entry> zEntries(&zMemory);
+    zEntries.reserve(m_zValues.size());
+    for (const OzmPropertyValue& zValue : m_zValues) {
+        if (st_BelongsInDocument(zValue, ar)) zEntries.emplace_back(GetKeyFromMeaningCode(zValue.first()), &zValue);
+    }
+    std::sort(zEntries.begin(), zEntries.end());
+    // Two codes can have one text: codes made without a key, or keys that the code page cannot tell apart.
+    const auto fnSameKey = [](const Entry& a, const Entry& b) { return a.first == b.first; };
+    zEntries.erase(std::unique(zEntries.begin(), zEntries.end(), fnSameKey), zEntries.end());
+
+    ar << static_cast<std::int32_t>(zEntries.size());
+    for (const auto& [zKey, pzValue] : zEntries) ar << zKey.GetString() << *pzValue;
+}
+
+OzmArchive& operator<<(OzmArchive& ar, const OzmPropertyContainer& container) try {
+    if (ar.IsUndoing()) {
+        container.WriteByCode(ar);
+    } else {
+        container.WriteByKey(ar);
+    }
+    return ar;
+} catch (...) {
+    RethrowLogged("operator<<(OzmArchive& ar, const OzmPropertyContainer& container)");
+}
+
+OzmArchive& operator>>(OzmArchive& ar, OzmPropertyContainer& container) try {
+    OzmModelSession* pzSession = ar.IsUndoing() ? nullptr : container.GetModelSessionForPropertyContainer();
+    const std::uint64_t nCount = ar.ReadCount<std::int32_t>();
+    OzmPropertyContainer::ValueList zValues;
+    zValues.reserve(std::min<std::uint64_t>(nCount, SHORT_LIST));
+    std::unordered_set<std::int32_t> zCodesOfLongList;
+
+    for (std::uint64_t i = 0; i < nCount; ++i) {
+        const std::int32_t iCode = pzSession ? pzSession->PrepareMeaningCode(OzmSingleton::CODE_CATEGORY_PROPERTY_KEY,
+                                                                             ar.ReadValue<std::string>())
+                                             : ar.ReadValue<std::int32_t>();
+        const bool bRepeated = nCount <= SHORT_LIST ? OzmPropertyContainer::FindKeyIndexFromMap(zValues, iCode) >= 0
+                                                    : !zCodesOfLongList.insert(iCode).second;
+        OzmPropertyValue& zValue = zValues.emplace_back();
+        zValue.first() = iCode;
+        ar >> zValue;
+        if (bRepeated) zValues.pop_back();
+    }
+    zValues.shrink_to_fit();
+    container.m_zValues.swap(zValues);
+    return ar;
+} catch (...) {
+    RethrowLogged("operator>>(OzmArchive& ar, OzmPropertyContainer& container)");
+}
+
+}  // namespace ozn
