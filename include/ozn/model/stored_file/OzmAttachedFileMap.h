@@ -43,8 +43,8 @@ public:
     void CollectAllAttachedFileId(std::vector<OzuString>* pzIds) const;
 
 private:
-    friend OzmArchive& operator<<(OzmArchive& ar, const OzmAttachedFileMap& zMap);
-    friend OzmArchive& operator>>(OzmArchive& ar, OzmAttachedFileMap& zMap);
+    friend OZN_API OzmArchive& operator<<(OzmArchive& ar, const OzmAttachedFileMap& zMap);
+    friend OZN_API OzmArchive& operator>>(OzmArchive& ar, OzmAttachedFileMap& zMap);
 
     static void CheckId(const OzuString& strFileId);
     OzmFileStorage& GetStorageFor(const std::string& strFileId) const;
