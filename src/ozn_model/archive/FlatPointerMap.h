@@ -2,58 +2,69 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 namespace ozn {
 
-/// A hash map from addresses to small values, in one array. Nothing is ever removed, and null is not a key.
+/// A hash map from addresses to small values, chained within one array. Nothing is ever removed.
 template <class Value>
 class FlatPointerMap {
 public:
     /// The key's value, or a value-initialised one.
-    Value Get(const void* pKey) const { return m_zSlots[Probe(pKey)].value; }
+    Value Get(const void* pKey) const {
+        const std::size_t i = Find(pKey);
+        return i != kNone ? m_zEntries[i].value : Value{};
+    }
 
     /// The reference lasts until the next call.
     Value& operator[](const void* pKey) {
-        if (2 * m_nSize >= m_zSlots.size()) Grow();
-        Slot& zSlot = m_zSlots[Probe(pKey)];
-        if (!zSlot.pKey) {
-            zSlot.pKey = pKey;
-            ++m_nSize;
-        }
-        return zSlot.value;
+        if (const std::size_t i = Find(pKey); i != kNone) return m_zEntries[i].value;
+        if (m_zEntries.size() == m_zBuckets.size()) Grow();
+        m_zEntries.push_back({pKey, kNone, Value{}});
+        Chain(m_zEntries.size() - 1);
+        return m_zEntries.back().value;
     }
 
 private:
-    struct Slot {
-        const void* pKey = nullptr;
-        Value value{};
+    struct Entry {
+        const void* pKey;
+        std::size_t iNext;
+        Value value;
     };
 
-    static constexpr int kInitialBits = 3;
+    static constexpr std::size_t kNone = ~std::size_t{0};
+    static constexpr int kGrowthBits = 2;
 
-    /// The key's slot, or the free one where it belongs. Each kilobyte of memory is scattered as a whole, so that
-    /// objects made one after the other, and the handles inside them, share cache lines of the table.
-    std::size_t Probe(const void* pKey) const {
-        const auto nAddress = reinterpret_cast<std::uintptr_t>(pKey);
-        const std::size_t nMask = m_zSlots.size() - 1;
-        std::size_t i = (((nAddress >> 10) * 0x9E3779B97F4A7C15u >> m_nShift) + ((nAddress >> 5) & 31)) & nMask;
-        while (m_zSlots[i].pKey && m_zSlots[i].pKey != pKey) i = (i + 1) & nMask;
+    /// Neighbours in memory get neighbouring buckets. Objects tend to be visited in the order in which they were made,
+    /// so that saves most cache misses.
+    std::size_t BucketOf(const void* pKey) const {
+        const std::uintptr_t n = reinterpret_cast<std::uintptr_t>(pKey) >> 4;
+        return (n + (n >> m_nBits) * 0x9E3779B1) & (m_zBuckets.size() - 1);
+    }
+
+    std::size_t Find(const void* pKey) const {
+        std::size_t i = m_zBuckets.empty() ? kNone : m_zBuckets[BucketOf(pKey)];
+        while (i != kNone && m_zEntries[i].pKey != pKey) i = m_zEntries[i].iNext;
         return i;
     }
 
-    void Grow() {
-        const std::vector<Slot> zOld = std::exchange(m_zSlots, std::vector<Slot>(2 * m_zSlots.size()));
-        --m_nShift;
-        for (const Slot& zSlot : zOld) {
-            if (zSlot.pKey) m_zSlots[Probe(zSlot.pKey)] = zSlot;
-        }
+    void Chain(std::size_t i) {
+        std::size_t& iFirst = m_zBuckets[BucketOf(m_zEntries[i].pKey)];
+        m_zEntries[i].iNext = iFirst;
+        iFirst = i;
     }
 
-    std::vector<Slot> m_zSlots = std::vector<Slot>(1 << kInitialBits);
-    std::size_t m_nSize = 0;
-    int m_nShift = 64 - kInitialBits;
+    void Grow() {
+        const std::size_t nCapacity = std::size_t{1} << (m_nBits + kGrowthBits);
+        m_zEntries.reserve(nCapacity);
+        m_zBuckets.assign(nCapacity, kNone);
+        m_nBits += kGrowthBits;
+        for (std::size_t i = 0; i < m_zEntries.size(); ++i) Chain(i);
+    }
+
+    std::vector<Entry> m_zEntries;
+    std::vector<std::size_t> m_zBuckets;  ///< 2 to the power m_nBits of them, or none yet.
+    int m_nBits = 1;
 };
 
 }  // namespace ozn
