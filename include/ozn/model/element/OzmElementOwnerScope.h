@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "ozn/Export.h"
+#include "ozn/model/OzmForward.h"
+#include "ozn/model/object/OzmObject.h"
+#include "ozn/model/relation/OzmRUH1ToN.h"
+
+namespace ozn {
+
+class OzmAliasPath;
+
+/// Everything that an element owner holds. This base has what all owners have, and keeps it alive: attributes, aliases,
+/// references to other owners' elements, and extra elements.
+class OZN_API OzmElementOwnerScope : public OzmObject {
+    OZM_DECLARE_ABSTRACT_CLASS(OzmElementOwnerScope, OzmObject);
+
+public:
+    /// Also drops the scope's table of its aliases.
+    struct OZN_API AliasObserver : OzmDefaultRUHObserver {
+        using OzmDefaultRUHObserver::OnPreChange;
+        static void OnPreChange(OzmElementOwnerScope* pScope);
+    };
+
+    /// The item of each ring has its `PairRUH` as the member `m_zOwnerScopeRUH`.
+    template <class Item, class Observer = OzmDefaultRUHObserver>
+    using RingOf = OzmRUH1ToN<OzmSmartPtr<OzmElementOwnerScope, 0>, OzmSmartPtr<Item, 1>, Observer>;
+    using AttributeRUH = RingOf<OzmAttribute>;
+    using AliasRUH = RingOf<OzmElementAlias, AliasObserver>;
+    using ImportedElementRUH = RingOf<OzmImportedElementBase>;
+    using ExtraElementRUH = RingOf<OzmExtraElement>;
+
+    OzmElementOwnerPtr GetOwnerElement() const { return OnGetOwnerElement(); }
+
+    AttributeRUH::Readable GetAttributeList() const { return m_zAttributesRUH.GetReadable(); }
+    AliasRUH::Readable GetElementAliasList() const { return m_zAliasesRUH.GetReadable(); }
+    ImportedElementRUH::Readable GetImportedElementBaseList() const { return m_zImportedElementsRUH.GetReadable(); }
+    ExtraElementRUH::Readable GetExtraElementList() const { return m_zExtraElementsRUH.GetReadable(); }
+
+    /// The attribute gets the next id, even if it is listed already; it then keeps its place.
+    void AddAttribute(const OzmAttributePtr& pzAttribute);
+    /// The same, before `pzPosAttribute` (null: at the end).
+    void InsertAttribute(const OzmAttributePtr& pzPosAttribute, const OzmAttributePtr& pzInsertedAttribute);
+    /// Numbers the attributes that have no id.
+    void SetAttributeIdForSerialize();
+
+    /// Indices count up from 1.
+    std::uint64_t MakeNewAliasIndex();
+    /// Null when there is none.
+    OzmElementAliasPtr LookupElementAliasById(std::uint64_t nIndex) const;
+    /// The element's former alias loses it.
+    OzmElementAliasPtr CreateElementAlias(const OzmElementPtr& pzElement);
+    /// The index must be free; 0 asks for the next one.
+    OzmElementAliasPtr CreateElementAliasWithSpecifiedIndex(std::uint64_t nIndex, const OzmElementPtr& pzElement);
+
+    OzmImportedElementPtr CreateImportedElement(const OzmElementAliasPtr& pzAlias);
+    /// A reference that waits for its alias to be loaded.
+    OzmImportedElementPtr CreateImportedElement(const OzmAliasPath& zAliasPath);
+
+    void SerializeContents(OzmArchive& ar) override;
+    void SerializeRelations(OzmArchive& ar) override;
+
+protected:
+    OzmElementOwnerScope();
+    ~OzmElementOwnerScope() override;
+
+    virtual OzmElementOwnerPtr OnGetOwnerElement() const = 0;
+    /// Deletes attributes, aliases and references, and starts both numberings again. The extra elements stay.
+    /// A derived scope deletes its own contents first.
+    virtual void OnDeleteElement();
+    /// False for a scope that calls SerializeExtraElementRelation at a place of its own.
+    virtual bool IsSerializeExtraElementRelationInElementOwnerScope() const;
+
+    void DeleteElement();
+    void AddImportedElement(const OzmImportedElementBasePtr& pzElement);
+    void AddExtraElement(const OzmExtraElementPtr& pzElement);
+    /// An assembly element when there is an occurrence, else a plain reference.
+    OzmImportedElementBasePtr CreateElementReference(const OzmOccurrencePtr& pzOccurrence,
+                                                     const OzmElementAliasPtr& pzAlias);
+    OzmImportedElementBasePtr CreateElementReference(const OzmOccurrencePtr& pzOccurrence,
+                                                     const OzmAliasPath& zAliasPath);
+    void TransformElementOwnerScope(double dZeroTol, const double* adMatrix);
+    void SerializeExtraElementRelation(OzmArchive& ar);
+
+private:
+    friend class OzmCompRep;
+    friend class OzmComponent;
+    friend class OzmElementAlias;
+    friend class OzmElementOwner;
+    friend class OzmModel;
+    friend class OzmOccTree;
+
+    struct AliasTable;
+
+    void NumberAttribute(OzmAttribute& zAttribute);
+    void ForgetAliasTable() const;
+
+    /// Made by the first lookup in a long list, and not stored. It is declared first, to outlive the rings.
+    mutable std::unique_ptr<AliasTable> m_pzAliasTable;
+    std::uint64_t m_nNextAliasIndex = 1;
+    std::int32_t m_iLastAttributeId = 0;
+
+    AttributeRUH m_zAttributesRUH;
+    AliasRUH m_zAliasesRUH;
+    ImportedElementRUH m_zImportedElementsRUH;
+    ExtraElementRUH m_zExtraElementsRUH;
+};
+
+}  // namespace ozn
