@@ -9,12 +9,6 @@
 namespace ozn {
 
 class OzmArchive;
-class OzmAttachedFileMap;
-
-/// Writes each id with the bytes that the map's storage holds for it.
-OZN_API OzmArchive& operator<<(OzmArchive& ar, const OzmAttachedFileMap& zMap);
-/// Adds the archive's files to those the map has. Unless there are none, the map needs a storage.
-OZN_API OzmArchive& operator>>(OzmArchive& ar, OzmAttachedFileMap& zMap);
 
 /// Names the files attached to a model or a representation; their bytes live in a file storage.
 ///
@@ -42,10 +36,12 @@ public:
     /// Appends the ids in ascending order.
     void CollectAllAttachedFileId(std::vector<OzuString>* pzIds) const;
 
-private:
+    /// Writes each id with the bytes that the map's storage holds for it.
     friend OZN_API OzmArchive& operator<<(OzmArchive& ar, const OzmAttachedFileMap& zMap);
+    /// Adds the archive's files to those the map has. Unless there are none, the map needs a storage.
     friend OZN_API OzmArchive& operator>>(OzmArchive& ar, OzmAttachedFileMap& zMap);
 
+private:
     static void CheckId(const OzuString& strFileId);
     OzmFileStorage& GetStorageFor(const std::string& strFileId) const;
     void AddEntry(const OzuString& strFileId);
