@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ozn/model/archive/OzmArchive.h"
-#include "ozn/utility/file/OzuMemFile.h"
+#include "support/TestFiles.h"
 
 namespace ozn::test {
 
@@ -81,23 +81,10 @@ private:
     ByteVector m_bytes;
 };
 
-/// A memory file that starts out with the given bytes, positioned at the first.
-class BytesFile : public OzuMemFile {
-public:
-    explicit BytesFile(const ByteVector& bytes = {}) {
-        Write(bytes.data(), bytes.size());
-        Seek(0, FROM_BEGIN);
-    }
-};
-
 /// The whole file. Its position stays.
-inline ByteVector ContentOf(OzuFile& file) {
-    const auto position = static_cast<std::int64_t>(file.GetPosition());
-    ByteVector bytes(file.GetLength());
-    file.Seek(0, OzuFile::FROM_BEGIN);
-    file.Read(bytes.data(), bytes.size());
-    file.Seek(position, OzuFile::FROM_BEGIN);
-    return bytes;
+inline ByteVector BytesOf(OzuFile& file) {
+    const std::string content = ContentOf(file);
+    return {content.begin(), content.end()};
 }
 
 /// What `write(ar)` puts into an archive without a mapper, and so without a header.
@@ -109,7 +96,7 @@ ByteVector StoreBare(Write&& write, bool compress = false, std::int32_t bufferSi
     ar.StartToApplayCompressSetting();
     write(ar);
     ar.Close();
-    return ContentOf(file);
+    return BytesOf(file);
 }
 
 /// Runs `read(ar)` on such bytes.

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ozn/utility/error/OzuException.h"
 #include "ozn/utility/file/OzuMemFile.h"
@@ -44,6 +45,8 @@ public:
         WriteBytes(*this, bytes);
         Seek(0, FROM_BEGIN);
     }
+    explicit BytesFile(const std::vector<std::uint8_t>& bytes)
+        : BytesFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) {}
 };
 
 /// A memory file whose n-th write or read, counted from 1, throws OzuFileException and moves no bytes.

@@ -145,7 +145,7 @@ protected:
         OzmArchive ar(&file, OzmArchive::STORE, &mapper, model.Family(), mode, libraries, 64, compress);
         for (const PartPtr& top : tops) ar << top;
         ar.Close();
-        return ContentOf(file);
+        return BytesOf(file);
     }
 
     template <class Read>
@@ -409,7 +409,7 @@ TEST_F(ArchiveGraph, AnUndoRecordIsOneUnframedObject) {
     Bytes expected;
     expected.I32(-1).ClassRecord(0, "Part").U8('a').I32(9).I32(1);
     b.GetID() < 0x7FFFFFFF ? expected.I32(b.GetID()) : expected.I32(0x7FFFFFFF).I64(b.GetID());
-    EXPECT_EQ(ContentOf(file), expected.I32(0).I32(0).Get());
+    EXPECT_EQ(BytesOf(file), expected.I32(0).I32(0).Get());
 
     file.Seek(0, OzuFile::FROM_BEGIN);
     OzmArchive ar(&file, OzmArchive::LOAD | OzmArchive::UNDO, &loading, model.Family(), OzmArchive::DERIVED_CLASS_MODE);
@@ -446,15 +446,15 @@ TEST_F(ArchiveGraph, SymbolsAndMeaningCodesResolveInTheReader) {
         for (Symbol* symbol : {&pattern, &component, static_cast<Symbol*>(nullptr)}) ar.WritePointerAsSymbol(symbol);
         for (const int code : {40, 30, 40}) ar.WriteMeaningCode(code);
     }
-    EXPECT_EQ(ContentOf(file), Header()
-                                   .String("HatchingPattern:12")
-                                   .String("HatchingPattern:12")
-                                   .String("Component:3")
-                                   .String("")
-                                   .I32(1)
-                                   .I32(2)
-                                   .I32(1)
-                                   .Get());
+    EXPECT_EQ(BytesOf(file), Header()
+                                 .String("HatchingPattern:12")
+                                 .String("HatchingPattern:12")
+                                 .String("Component:3")
+                                 .String("")
+                                 .I32(1)
+                                 .I32(2)
+                                 .I32(1)
+                                 .Get());
     const auto table = storing.GetPointerSymbolMapper();
     table->MapPointerSymbol("Component:3", &pattern);
     EXPECT_EQ(table->GetHatchingPatternSymbolSize(), 1);

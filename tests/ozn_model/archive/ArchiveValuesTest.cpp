@@ -220,7 +220,7 @@ TEST(ArchiveValues, FalseCountsFailWithoutBeingAllocated) {
     EXPECT_EQ(failure(Bytes().I64(-1).U8(0), [](OzmArchive& ar) { OzmArchiveSizeBlock64 block(ar); }),
               Cause::endOfFile);
 
-    BytesFile source({1, 2, 3}), destination;
+    BytesFile source(ByteVector{1, 2, 3}), destination;
     EXPECT_EQ(ArchiveFailureOf([&] { OzmArchive::CopyFileBytes(&destination, &source, 4); }), Cause::endOfFile);
 }
 
@@ -239,7 +239,7 @@ TEST(ArchiveBlock, ReportsAnOverrunUnlessItsCountIsZeroOrAnotherExceptionPasses)
 }
 
 TEST(ArchiveBlock, ActsAsTheCurrentFileAndCanBeDiverted) {
-    BytesFile source({8, 9}), aside;
+    BytesFile source(ByteVector{8, 9}), aside;
     const auto bytes = StoreBare([&](OzmArchive& ar) {
         ar << 'a';
         const OzmArchiveSizeBlock block(ar);
@@ -255,7 +255,7 @@ TEST(ArchiveBlock, ActsAsTheCurrentFileAndCanBeDiverted) {
         ar << 'd';
     });
     EXPECT_EQ(bytes, (ByteVector{'a', 4, 0, 0, 0, 'b', 8, 9, 'd'}));
-    EXPECT_EQ(ContentOf(aside), ByteVector{'c'});
+    EXPECT_EQ(BytesOf(aside), ByteVector{'c'});
 }
 
 TEST(ArchiveClose, OnlyTheUnflushedBytesDependOnIt) {
@@ -269,7 +269,7 @@ TEST(ArchiveClose, OnlyTheUnflushedBytesDependOnIt) {
         EXPECT_EQ(file.GetLength(), closeOnDelete ? 5u : 4u);
     }
 
-    BytesFile file({1, 2, 3});
+    BytesFile file(ByteVector{1, 2, 3});
     OzmArchive ar(&file, OzmArchive::LOAD);
     ar.ReadValue<char>();
     ar.Close();
@@ -277,7 +277,7 @@ TEST(ArchiveClose, OnlyTheUnflushedBytesDependOnIt) {
     EXPECT_THROW(ar.ReadValue<char>(), OzuException);
 }
 
-class FailingFile : public OzuMemFile {
+class FullDisk : public OzuMemFile {
 public:
     int writesBeforeFailure = 0;
 
@@ -290,7 +290,7 @@ private:
 
 TEST(ArchiveClose, ReportsEveryFailedWriteEvenOneThatWasSwallowed) {
     for (int n = 0;; ++n) {
-        FailingFile file;
+        FullDisk file;
         file.writesBeforeFailure = n;
         OzmArchive ar(&file, OzmArchive::STORE, nullptr, nullptr, OzmArchive::OZN_COMPATIBLE_MODE, {}, 16);
         bool closed = false;
@@ -311,7 +311,7 @@ TEST(ArchiveClose, ReportsEveryFailedWriteEvenOneThatWasSwallowed) {
         if (closed) break;
     }
 
-    FailingFile file;
+    FullDisk file;
     EXPECT_NO_THROW(OzmArchive(&file, OzmArchive::STORE) << 'x');
 }
 
