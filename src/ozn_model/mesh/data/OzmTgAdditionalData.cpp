@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <limits>
 
+#include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/mesh/data/OzmTgAssert.h"
 
 namespace ozn {
@@ -24,6 +24,21 @@ bool st_AddToRecord(std::vector<std::uint32_t>& keys, std::vector<char>& tinies,
     tinies[position] = tiny;
     values[position] = pValue;
     return true;
+}
+
+void st_WriteBytes(OzmArchive& ar, const std::vector<std::uint8_t>& bytes) {
+    ar << static_cast<std::int64_t>(bytes.size());
+    ar.Write(bytes.data(), bytes.size());
+}
+
+void st_ReadBytes(OzmArchive& ar, std::vector<std::uint8_t>& bytes) {
+    ar.ReadArray<std::uint8_t>(bytes, ar.ReadCount<std::int64_t>());
+}
+
+bool st_IsSizeOfType(OzmAdditionalDataType eType, std::int32_t nElementSize) {
+    if (eType == OZM_ADDITIONAL_DATA_TYPE_UNTYPED) return nElementSize >= 0;
+    return eType < OZM_ADDITIONAL_DATA_TYPE_NONE &&
+           static_cast<std::uint32_t>(nElementSize) == OzaTguGetDataTypeByteSize(eType);
 }
 
 }  // namespace
@@ -59,8 +74,7 @@ bool OzmTgAdditionalData::AddKey(std::uint32_t key, std::uint32_t nElementSize, 
 
 bool OzmTgAdditionalData::AddKeyImpl(std::uint32_t key, OzmAdditionalDataType eType, std::uint32_t nElementSize,
                                      std::uint32_t nItems) {
-    if (eType != OZM_ADDITIONAL_DATA_TYPE_UNTYPED && eType >= OZM_ADDITIONAL_DATA_TYPE_NONE) return Refuse();
-    if (nElementSize > std::numeric_limits<std::int32_t>::max()) return Refuse();
+    if (!st_IsSizeOfType(eType, static_cast<std::int32_t>(nElementSize))) return Refuse();
     if (key > m_vzSlot.size() || IsKeyUsed(key)) return Refuse();
     if (key == m_vzSlot.size()) m_vzSlot.emplace_back();
     m_vzSlot[key] = {eType, static_cast<std::int32_t>(nElementSize), {}, {}};
@@ -229,6 +243,31 @@ bool OzmTgAdditionalData::IsSameData(const OzmTgAdditionalData& other) const {
 
 bool OzmTgAdditionalData::IsValidAsSameMultiElementData(const OzmTgAdditionalData& other) const {
     return m_vzSlot.size() == other.m_vzSlot.size() || Refuse();
+}
+
+OzmArchive& operator<<(OzmArchive& ar, const OzmTgAdditionalData& data) {
+    ar << std::int64_t{data.m_nItems} << std::int64_t{data.GetKeyCount()};
+    for (const OzmTgAdditionalData::Slot& slot : data.m_vzSlot) {
+        ar << std::uint32_t{slot.m_eType} << slot.m_nElementSize;
+        st_WriteBytes(ar, slot.m_vFlag);
+        st_WriteBytes(ar, slot.m_vValue);
+    }
+    return ar;
+}
+
+OzmArchive& operator>>(OzmArchive& ar, OzmTgAdditionalData& data) {
+    OzmTgAdditionalData read;
+    read.m_nItems = static_cast<std::uint32_t>(ar.ReadValue<std::int64_t>());
+    ar.ReadRun(read.m_vzSlot, ar.ReadCount<std::int64_t>(), [&ar](OzmTgAdditionalData::Slot& slot) {
+        slot.m_eType = static_cast<OzmAdditionalDataType>(ar.ReadValue<std::uint32_t>());
+        ar >> slot.m_nElementSize;
+        if (!slot.IsFree() && !st_IsSizeOfType(slot.m_eType, slot.m_nElementSize)) ar.Fail();
+        st_ReadBytes(ar, slot.m_vFlag);
+        st_ReadBytes(ar, slot.m_vValue);
+        if (slot.m_vValue.size() != slot.m_vFlag.size() * slot.Size()) ar.Fail();
+    });
+    data = std::move(read);
+    return ar;
 }
 
 }  // namespace ozn

@@ -1,0 +1,205 @@
+#include "ozn/model/mesh/data/OzmTgOutOfCoreManager.h"
+
+#include <ctime>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ozn/model/mesh/data/OzmTgAssert.h"
+#include "ozn/model/mesh/data/OzmTgOutOfCoreData.h"
+#include "ozn/utility/core/OzuMemory.h"
+#include "ozn/utility/file/OzuFilePath.h"
+#include "ozn/utility/text/OzuString.h"
+#include "ozn_model/mesh/data/OzmTgOutOfCoreMemoryStorage.h"
+#include "platform/Platform.h"
+
+namespace ozn {
+namespace {
+
+constexpr std::uint32_t DEFAULT_KEY = 0;
+constexpr std::int32_t NO_SWAPPING = -1;
+
+struct Registry {
+    struct Key {
+        OzmTgOutOfCoreManager* pManager = nullptr;
+        std::int32_t nResidentLimit = NO_SWAPPING;
+    };
+
+    void GiveBack(std::uint32_t key) {
+        keys[key] = {};
+        // Payloads made without a key count on the default one never swapping.
+        if (key != DEFAULT_KEY) emptyKeys.insert(key);
+    }
+
+    std::vector<Key> keys{DEFAULT_KEY + 1};
+    std::set<std::uint32_t> emptyKeys;
+    OzuString fileBase;
+    std::uint32_t nStoragesMade = 0;
+    bool bFailed = false;
+};
+
+/// Never destroyed, since a caller's static objects may hold payloads.
+Registry& st_Registry() {
+    static Registry& registry = *new Registry;
+    return registry;
+}
+
+std::string st_MakeSwapPath(Registry& registry) {
+    OzuFilePath path(registry.fileBase);
+    path.AppendName("OZMTG" + std::to_string(std::clock()) + '_' + std::to_string(platform::GetProcessNumber()) + '_' +
+                    std::to_string(registry.nStoragesMade++) + "_0");
+    return path.c_str_acp();
+}
+
+}  // namespace
+
+OzmTgOutOfCoreManagerKeyOwner::OzmTgOutOfCoreManagerKeyOwner(std::uint32_t key)
+    : m_iKey(key), m_pManager(OzmTgOutOfCoreManager::GetInstance(key)) {
+    if (m_pManager) m_pManager->IncCount();
+}
+
+OzmTgOutOfCoreManagerKeyOwner::OzmTgOutOfCoreManagerKeyOwner(const OzmTgOutOfCoreManagerKeyOwner& other)
+    : OzmTgOutOfCoreManagerKeyOwner(other.m_iKey) {}
+
+OzmTgOutOfCoreManagerKeyOwner::~OzmTgOutOfCoreManagerKeyOwner() {
+    if (m_pManager) m_pManager->DecCount();
+}
+
+OzmTgOutOfCoreManager::OzmTgOutOfCoreManager(std::uint32_t key, std::int32_t nResidentLimit,
+                                             std::unique_ptr<OzmTgOutOfCoreMemoryStorage> pStorage)
+    : m_iKey(key), m_nResidentLimit(nResidentLimit), m_pStorage(std::move(pStorage)) {}
+
+OzmTgOutOfCoreManager::~OzmTgOutOfCoreManager() {
+    if (m_nResident != 0) CallAssertHook();
+    Registry& registry = st_Registry();
+    if (m_iKey < registry.keys.size() && registry.keys[m_iKey].pManager == this) registry.GiveBack(m_iKey);
+}
+
+bool OzmTgOutOfCoreManager::SetOutOfCoreFileBase(const char* path) {
+    st_Registry().fileBase = path;
+    return true;
+}
+
+OzmTgOutOfCoreManagerKeyOwner OzmTgOutOfCoreManager::GetEmptyManagerKey(std::int32_t nResidentLimit) {
+    [[maybe_unused]] static const bool s_bRegistered = (OzaAddFreeMemFuncAtExitApp(FreeStaticObject), true);
+    Registry& registry = st_Registry();
+    auto key = static_cast<std::uint32_t>(registry.keys.size());
+    if (registry.emptyKeys.empty()) {
+        registry.keys.emplace_back();
+    } else {
+        key = registry.emptyKeys.extract(registry.emptyKeys.begin()).value();
+    }
+    registry.keys[key].nResidentLimit = nResidentLimit;
+    try {
+        return OzmTgOutOfCoreManagerKeyOwner(key);
+    } catch (...) {
+        registry.GiveBack(key);
+        throw;
+    }
+}
+
+void OzmTgOutOfCoreManager::KillManager(std::uint32_t key) {
+    const Registry& registry = st_Registry();
+    if (key < registry.keys.size() && registry.keys[key].pManager) registry.keys[key].pManager->m_bKilled = true;
+}
+
+OzmTgOutOfCoreManager* OzmTgOutOfCoreManager::GetInstance(std::uint32_t key) {
+    Registry& registry = st_Registry();
+    if (key >= registry.keys.size()) return Refuse(nullptr);
+    Registry::Key& entry = registry.keys[key];
+    // Managers from before a failure stay reachable: their payloads may be swapped out.
+    if (entry.pManager || registry.bFailed) return entry.pManager;
+
+    std::unique_ptr<OzmTgOutOfCoreMemoryStorage> pStorage;
+    if (entry.nResidentLimit > 0) {
+        registry.bFailed = registry.fileBase.empty();
+        if (registry.bFailed) return nullptr;
+        pStorage = std::make_unique<OzmTgOutOfCoreMemoryStorage>(st_MakeSwapPath(registry));
+    }
+    entry.pManager = new OzmTgOutOfCoreManager(key, entry.nResidentLimit, std::move(pStorage));
+    registry.emptyKeys.erase(key);
+    return entry.pManager;
+}
+
+void OzmTgOutOfCoreManager::FreeStaticObject() {
+    Registry& registry = st_Registry();
+    registry.keys = std::vector<Registry::Key>(DEFAULT_KEY + 1);
+    registry.emptyKeys.clear();
+    registry.fileBase = "";
+}
+
+void OzmTgOutOfCoreManager::DecCount() {
+    if (--m_nUsers == 0) delete this;
+}
+
+void OzmTgOutOfCoreManager::Activate(OzmTgOutOfCoreData* pData) {
+    if (std::exchange(m_bEvictionFailed, false)) CallAssertHook();
+    const auto nLimit = static_cast<std::uint32_t>(m_nResidentLimit);
+    EvictDownTo(pData->m_bResident ? nLimit : nLimit - 1, pData);
+    if (pData->m_bResident) Inactivate(pData);
+    pData->InsertToList(m_pTail);
+    pData->m_bResident = true;
+    m_pTail = pData;
+    if (!m_pHead) m_pHead = pData;
+    ++m_nResident;
+}
+
+void OzmTgOutOfCoreManager::EvictDownTo(std::uint32_t nResident, const OzmTgOutOfCoreData* pSpared) {
+    for (OzmTgOutOfCoreData* pNext = m_pHead; pNext && m_nResident > nResident;) {
+        OzmTgOutOfCoreData* pData = std::exchange(pNext, pNext->m_pNext);
+        if (pData == pSpared || pData->m_nScopes != 0 || pData->Inactivate()) continue;
+        // The limit is exceeded for now; the next activation tries again.
+        m_bEvictionFailed = true;
+        return CallAssertHook();
+    }
+}
+
+void OzmTgOutOfCoreManager::Inactivate(OzmTgOutOfCoreData* pData) {
+    if (m_pHead == pData) m_pHead = pData->m_pNext;
+    if (m_pTail == pData) m_pTail = pData->m_pPrev;
+    pData->RemoveFromList();
+    pData->m_bResident = false;
+    --m_nResident;
+}
+
+bool OzmTgOutOfCoreManager::AddData(const void* pData, std::uint64_t nSize, std::uint64_t nHeadroom,
+                                    std::uint64_t* pRecord) {
+    if (!IsEnable() || !pData) return Refuse();
+    *pRecord = m_pStorage->Add(pData, nSize, nHeadroom);
+    return true;
+}
+
+bool OzmTgOutOfCoreManager::RemoveData(std::uint64_t record) {
+    if (!IsEnable()) return Refuse();
+    if (!m_bKilled) m_pStorage->Remove(record);
+    return true;
+}
+
+bool OzmTgOutOfCoreManager::ReplaceData(std::uint64_t record, const void* pData, std::uint64_t nSize) {
+    return (IsEnable() && pData && m_pStorage->Replace(record, pData, nSize)) || Refuse();
+}
+
+bool OzmTgOutOfCoreManager::ReadData(std::uint64_t record, void* pBuffer, std::uint64_t nSize) {
+    return (IsEnable() && m_pStorage->Read(record, pBuffer, nSize)) || Refuse();
+}
+
+bool OzmTgOutOfCoreManager::ReadDataPartially(std::uint64_t record, std::uint64_t nPieces,
+                                              const std::uint64_t aOffset[], const std::uint64_t aSize[],
+                                              void* const apBuffer[]) {
+    if (!IsEnable() || !aOffset || !aSize || !apBuffer) return Refuse();
+    return m_pStorage->ReadPartially(record, nPieces, aOffset, aSize, apBuffer) || Refuse();
+}
+
+bool OzmTgOutOfCoreManager::GetDirectData(std::uint64_t record, std::int32_t mode, void** ppData,
+                                          std::uint64_t* pnSize) {
+    return (IsEnable() && ppData && pnSize && m_pStorage->OpenView(record, mode != 0, ppData, pnSize)) || Refuse();
+}
+
+bool OzmTgOutOfCoreManager::ReleaseDirectData() {
+    if (!IsEnable()) return Refuse();
+    m_pStorage->CloseView();
+    return true;
+}
+
+}  // namespace ozn
