@@ -5,6 +5,7 @@
 #include "ozn/model/stored_file/OzmFileStorage.h"
 #include "ozn/utility/error/OzuGuard.h"
 #include "ozn/utility/file/OzuStdioFile.h"
+#include "ozn/utility/file/OzuWinFile.h"
 #include "ozn/utility/text/OzuGlobalFuncs.h"
 #include "ozn_utility/file/SystemPath.h"
 #include "platform/Platform.h"
@@ -84,21 +85,42 @@ bool OzmTempFileController::OnIsFileExist(const std::string& strFileId) const tr
     RethrowLogged("OzmTempFileController::OnIsFileExist");
 }
 
+/// Leaves no cut file behind when `add` fails.
+template <class Add>
+void OzmTempFileController::AddNew(const std::string& strFileId, Add add) try {
+    add();
+} catch (...) {
+    RemoveFile(strFileId);
+    throw;
+}
+
+/// Has `copyTo` deliver all the new bytes before the old ones go: it may fail, or be reading those.
+template <class CopyTo>
+void OzmTempFileController::Replace(const std::string& strFileId, std::int32_t nOption, CopyTo copyTo) {
+    // No id is escaped to this name.
+    OzuWinFile zStaged(ToSystemPath(GetDirectoryPath() + platform::kSeparator + "%staged").c_str());
+    copyTo(&zStaged);
+    zStaged.Seek(0, OzuFile::FROM_BEGIN);
+    OzmFileStorage::OnAddFile(strFileId, &zStaged, nOption);
+}
+
 void OzmTempFileController::OnAddAbstractStoredFile(const std::string& strFileId,
                                                     OzuRefCountPtr<OzmAbstractStoredFile> pzStoredFile,
                                                     std::int32_t nOption) {
+    if (!IsFileExist(strFileId)) {
+        return AddNew(strFileId, [&] { OzmFileStorage::OnAddAbstractStoredFile(strFileId, pzStoredFile, nOption); });
+    }
+    OZN_ASSERT(!pzStoredFile.IsNull());
     const auto* pzOnDisk = dynamic_cast<const OzmFullPathStoredFile*>(pzStoredFile.Get());
-    if (pzOnDisk && IsFileExist(strFileId) && pzOnDisk->IsAt(GetFilePath(strFileId))) return;
-    OzmFileStorage::OnAddAbstractStoredFile(strFileId, pzStoredFile, nOption);
+    if (pzOnDisk && pzOnDisk->IsAt(GetFilePath(strFileId))) return;
+    Replace(strFileId, nOption, [&](OzuFile* pzStaged) { pzStoredFile->CopyTo(pzStaged); });
 }
 
 void OzmTempFileController::OnAddFile(const std::string& strFileId, OzuFile* pzSource, std::int32_t nOption) {
-    // A source that was opened on the id's own file has to be read before that file is emptied.
-    if (pzSource && IsFileExist(strFileId) && pzSource->GetFilePath() == GetFilePath(strFileId)) {
-        OzmFileStorage::OnAddAbstractStoredFile(strFileId, OzmMemoryStoredFile::Create(pzSource), nOption);
-    } else {
-        OzmFileStorage::OnAddFile(strFileId, pzSource, nOption);
+    if (!IsFileExist(strFileId)) {
+        return AddNew(strFileId, [&] { OzmFileStorage::OnAddFile(strFileId, pzSource, nOption); });
     }
+    Replace(strFileId, nOption, [&](OzuFile* pzStaged) { OzaCopyFile(pzSource, pzStaged); });
 }
 
 OzuRefCountPtr<OzmAbstractStoredFile> OzmTempFileController::OnGetAbstractStoredFile(const std::string& strFileId) const

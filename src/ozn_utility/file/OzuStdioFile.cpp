@@ -79,11 +79,6 @@ void OzuStdioFile::BeginTransfer(Operation eOperation) {
     m_eLastOperation = eOperation;
 }
 
-void OzuStdioFile::FlushStream() {
-    // Flushing a stream that was last read is undefined, and on Windows skips the bytes read ahead.
-    if (m_eLastOperation != Operation::READ && std::fflush(m_pFile) != 0) st_ThrowStreamFailure(m_strPath);
-}
-
 std::string OzuStdioFile::OnGetFilePath() const try { return ToCurrentPath(m_strPath); } catch (...) {
     RethrowLogged("OzuStdioFile::OnGetFilePath");
 }
@@ -114,10 +109,11 @@ void OzuStdioFile::OnWrite(const void* pBuffer, std::uint64_t nCount) try {
 std::uint64_t OzuStdioFile::OnSeek(std::int64_t nOffset, SeekPosition eFrom) try {
     return OnStream([&] {
         OZN_REQUIRE(eFrom == FROM_BEGIN || eFrom == FROM_CURRENT || eFrom == FROM_END, "unknown nFrom value.");
-        // The seek would flush too, but its result does not tell lost bytes from a refused position.
-        if (m_eLastOperation == Operation::WRITE) FlushStream();
         m_eLastOperation = Operation::NONE;
+        std::clearerr(m_pFile);
         platform::SeekStream(m_pFile, nOffset, static_cast<platform::Origin>(eFrom));
+        // A seek writes out the pending bytes. Losing them sets the error flag; a refused position does not.
+        if (std::ferror(m_pFile)) st_ThrowStreamFailure(m_strPath);
         return platform::GetStreamPosition(m_pFile);
     });
 } catch (...) {
@@ -131,7 +127,10 @@ std::uint64_t OzuStdioFile::OnGetPosition() const try {
 }
 
 void OzuStdioFile::OnFlush() {
-    OnStream([&] { FlushStream(); });
+    OnStream([&] {
+        // Flushing a stream that was last read is undefined, and on Windows skips the bytes read ahead.
+        if (m_eLastOperation != Operation::READ && std::fflush(m_pFile) != 0) st_ThrowStreamFailure(m_strPath);
+    });
 }
 
 std::uint64_t OzuStdioFile::OnGetLength() const { return GetLengthBySeek(); }

@@ -81,6 +81,10 @@ private:
     std::string GetDirectoryPath() const;
     std::string GetFilePath(const std::string& strFileId) const;
     OzuFile* OpenFile(const std::string& strFileId, const char* acMode) const;
+    template <class Add>
+    void AddNew(const std::string& strFileId, Add add);
+    template <class CopyTo>
+    void Replace(const std::string& strFileId, std::int32_t nOption, CopyTo copyTo);
 
     OzuTemporaryDirectory m_zTemporaryDirectory;
 };

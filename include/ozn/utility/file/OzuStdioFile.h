@@ -44,7 +44,6 @@ private:
     enum class Operation { NONE, WRITE, READ };
 
     void BeginTransfer(Operation eOperation);
-    void FlushStream();
     template <class Call>
     auto OnStream(Call call) const;
 

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "ozn/utility/file/OzuPartialFile.h"
+#include "ozn/utility/file/OzuWinMappedFile.h"
+#include "support/ErrorLog.h"
+#include "support/TestFiles.h"
+
+namespace ozn::test {
+namespace {
+
+constexpr std::uint64_t kGranule = 0x10000;
+constexpr std::uint64_t kAllOnes = ~std::uint64_t{0};
+
+class MappedFile : public ::testing::Test {
+protected:
+    ScratchFolder folder;
+    OzuWinMappedFile file{folder.Path("mapped").c_str()};
+};
+
+TEST_F(MappedFile, KeepsContentAndPositionAcrossViewsAndMappings) {
+    std::mt19937 random(1);
+    const std::string pool = RandomBytes(random, 4 * kGranule);
+    std::string model(5 * kGranule + 7, '\0');
+    ASSERT_TRUE(file.PrepareFileMapping(model.size(), false));
+    for (int step = 0; step < 400; ++step) {
+        const std::size_t count = random() % (step % 4 == 0 ? 3 * kGranule : 100);
+        const std::size_t position = step % 7 == 0 ? model.size() - count : random() % (model.size() - count);
+        file.Seek(position, OzuFile::FROM_BEGIN);
+        switch (random() % 12) {
+            case 0:
+                model.resize(model.size() + random() % kGranule);
+                ASSERT_TRUE(file.PrepareFileMapping(model.size(), false));
+                break;
+            case 1:
+                file.CloseFileMapping();
+                break;
+            case 2:
+                file.Flush();
+                break;
+        }
+        if (random() % 2 == 0) {
+            model.replace(position, count, pool, random() % kGranule, count);
+            WriteBytes(file, std::string_view(model).substr(position, count));
+        } else {
+            ASSERT_TRUE(ReadBytes(file, count) == model.substr(position, count)) << "step " << step;
+        }
+        ASSERT_EQ(file.GetPosition(), position + count);
+    }
+    EXPECT_TRUE(ContentOf(file) == model);
+    file.Close();
+    EXPECT_TRUE(folder.IsEmpty());
+}
+
+TEST_F(MappedFile, TransfersOnlyWithinItsMapping) {
+    ASSERT_TRUE(file.PrepareFileMapping(1024, false));
+    EXPECT_EQ(file.GetFileMappingSize(), kGranule);
+    EXPECT_EQ(file.GetLength(), kGranule);
+    for (const std::uint64_t position : {kGranule - 1, kAllOnes}) {
+        file.Seek(static_cast<std::int64_t>(position), OzuFile::FROM_BEGIN);
+        EXPECT_EQ(FailureOf([&] { WriteBytes(file, "xy"); }), "fail to get view.");
+        EXPECT_EQ(FailureOf([&] { ReadBytes(file, 2); }), "fail to get view.");
+        EXPECT_EQ(file.GetPosition(), position);
+    }
+    EXPECT_EQ(file.Seek(0, OzuFile::FROM_END), kGranule);
+    EXPECT_EQ(ReadBytes(file, 0), "");
+    EXPECT_EQ(FailureOf([&] { file.Seek(0, static_cast<OzuFile::SeekPosition>(7)); }), "unknown nFrom value.");
+
+    ASSERT_TRUE(file.PrepareFileMapping(0, true));
+    EXPECT_EQ(file.Seek(-1, OzuFile::FROM_CURRENT), kGranule - 1);
+    EXPECT_EQ(FailureOf([&] { WriteBytes(file, "x"); }), "fail to get view.");
+    EXPECT_EQ(ReadBytes(file, 1).size(), 1u);
+}
+
+TEST_F(MappedFile, GoesOnUnmappedWhenAMappingIsRefused) {
+    EXPECT_FALSE(OzuWinMappedFile().PrepareFileMapping(1, false));
+    ASSERT_TRUE(file.PrepareFileMapping(1, false));
+    WriteBytes(file, "ab");
+    EXPECT_FALSE(file.PrepareFileMapping(kAllOnes, false));
+    EXPECT_FALSE(file.PrepareFileMapping(2 * kGranule, true));
+    EXPECT_EQ(file.GetFileMappingSize(), 0u);
+    EXPECT_EQ(file.GetDirectBuffer(true, 0, 1), nullptr);
+    WriteBytes(file, "c");
+    EXPECT_EQ(ContentOf(file).substr(0, 3), "abc");
+}
+
+TEST_F(MappedFile, LendsOneDirectBufferAtATime) {
+    ASSERT_TRUE(file.PrepareFileMapping(3 * kGranule, false));
+    OzuPartialFile window(&file, kGranule - 4, kGranule + 4);
+    EXPECT_EQ(window.GetDirectBuffer(false, 0, 0), nullptr);
+    EXPECT_EQ(window.GetDirectBuffer(false, 6, 3), nullptr);
+    EXPECT_EQ(window.GetDirectBuffer(false, kAllOnes, 2), nullptr);
+
+    void* view = window.GetDirectBuffer(false, 2, 4);
+    ASSERT_NE(view, nullptr);
+    std::memcpy(view, "view", 4);
+    EXPECT_EQ(file.GetDirectBuffer(true, 0, 1), nullptr);
+    EXPECT_EQ(FailureOf([&] { ReadBytes(file, 1); }), "fail to get view.");
+    window.ReleaseDirectBuffer();
+    file.Seek(kGranule - 2, OzuFile::FROM_BEGIN);
+    EXPECT_EQ(ReadBytes(file, 4), "view");
+}
+
+}  // namespace
+}  // namespace ozn::test
