@@ -1,0 +1,84 @@
+#pragma once
+
+#include <string>
+
+#include "ozn/model/element/OzmAliasPath.h"
+#include "ozn/model/element/OzmElement.h"
+#include "ozn/model/relation/OzmLinkedList.h"
+#include "ozn/model/relation/OzmRUHNTo1.h"
+
+namespace ozn {
+
+/// An element reference: an element of one owner that stands for an element of another, through that one's alias.
+///
+/// It is either bound to the alias or, while the alias is not loaded, keeps its path and waits to be bound again.
+/// OzmElementOwner::CreateElementReference makes one; deleting the alias deletes it.
+class OZN_API OzmImportedElementBase : public OzmElement,
+                                       private OzmLinkedListNode<OzmElementOwner, OzmImportedElementBase> {
+    OZM_DECLARE_ABSTRACT_CLASS(OzmImportedElementBase, OzmElement);
+
+public:
+    using UnloadedAliasOwnerNode = OzmLinkedListNode<OzmElementOwner, OzmImportedElementBase>;
+
+    virtual bool IsAssyElement() const;
+    /// Null for a plain reference.
+    OzmOccurrencePtr GetSpecifyingOccurrence() const { return OnGetSpecifyingOccurrence(); }
+    OzmElementOwnerScopePtr GetElementOwnerScope() const override;
+
+    /// These two give null while the reference is not bound.
+    OzmElementAliasPtr GetReferredElementAlias() const;
+    OzmElementPtr GetReferredElement() const;
+    /// The path of the alias, loaded or not.
+    OzmAliasPath GetReferredElementAliasPath() const;
+    /// The stored path. That of a bound reference may be empty or out of date.
+    OzmAliasPath GetReferredAliasPath() const;
+
+    /// Binds by the stored path, unless bound. False when the alias is still not there.
+    bool FindLoadedAlias();
+    void ReplaceAlias(const OzmElementAliasPtr& pzAlias);
+    /// Unbinds, and waits at `pzAliasOwner` for the path to be loaded. Only an assembly element takes an occurrence.
+    void SetUnloadedAlias(const OzmOccurrencePtr& pzSpecifyingOcc, const OzmAliasPath& zPath,
+                          const OzmElementOwnerPtr& pzAliasOwner) {
+        OnSetUnloadedAlias(pzSpecifyingOcc, zPath, pzAliasOwner);
+    }
+    /// The place of the reference in an owner's waiting list.
+    UnloadedAliasOwnerNode* GetUnloadedAliasOwnerNode() { return this; }
+
+    /// Documents hold the path only, and loading binds by it.
+    void SerializeContents(OzmArchive& ar) override;
+    void SerializeRelations(OzmArchive& ar) override;
+    void SerializeSmartPtrs(OzmArchive& ar) override;
+    void OnPostSerialize(const OzmArchive& ar) override;
+
+protected:
+    OzmImportedElementBase();
+    ~OzmImportedElementBase() override;
+
+    void OnDeleteElement() override;
+    virtual OzmOccurrencePtr OnGetSpecifyingOccurrence() const;
+    virtual void OnSetUnloadedAlias(const OzmOccurrencePtr& pzSpecifyingOcc, const OzmAliasPath& zPath,
+                                    const OzmElementOwnerPtr& pzAliasOwner) = 0;
+
+    void SetReferredElementAlias(const OzmElementAliasPtr& pzAlias);
+    void SetUnloadedElementAliasPath(const OzmAliasPath& zPath);
+    /// Leaves the waiting list, if on one.
+    void RemovePairOfReferredUnloadedAlias();
+    /// Changes to the waiting list of that owner.
+    void WaitForAliasOf(const OzmElementOwnerPtr& pzAliasOwner);
+
+private:
+    friend class OzmElementAlias;
+    friend class OzmElementOwnerScope;
+
+    void SetAliasPath(const OzmAliasPath& zPath);
+    void UpdateAliasPath();
+    void StoreRootOwner(OzmArchive& ar) const;
+    void LoadRootOwner(OzmArchive& ar);
+
+    OzmRUHNTo1<OzmSmartPtr<OzmImportedElementBase, 1>, OzmSmartPtr<OzmElementOwnerScope, 0>> m_zOwnerScopeRUH;
+    OzmElementOwnerPtr m_pzRootOwner;
+    OzmRUHNTo1<OzmSmartPtr<OzmImportedElementBase, 0>, OzmSmartPtr<OzmElementAlias, 0>> m_zReferredAliasRUH;
+    std::string m_strAliasIndexPath;
+};
+
+}  // namespace ozn
