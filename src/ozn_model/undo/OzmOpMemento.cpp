@@ -14,7 +14,9 @@
 #include "ozn/utility/file/OzuFilePath.h"
 #include "ozn/utility/file/OzuMemFile.h"
 #include "ozn/utility/file/OzuStdioFile.h"
+#include "ozn/utility/text/OzuGlobalFuncs.h"
 #include "ozn_model/object/OzmObjectAccess.h"
+#include "ozn_utility/file/SystemPath.h"
 #include "platform/Platform.h"
 
 namespace ozn {
@@ -34,7 +36,7 @@ OzmOpMemento::OzmOpMemento() : OzmOpMemento(nullptr) {}
 
 OzmOpMemento::OzmOpMemento(OzmOpMementoDeque* pzDeque) : m_pzDeque(pzDeque), m_nId(++s_nLastMementoId) {
     if (const OzuString strFolder = pzDeque ? pzDeque->GetStorageFolderPath() : OzuString(); !strFolder.empty()) {
-        m_pzStorageFile.reset(CreateStorageFile(strFolder.c_str(), pzDeque->GetHasAvailableSpaceFunc()));
+        m_pzStorageFile.reset(CreateStorageFile(ToCurrentPath(strFolder).c_str(), pzDeque->GetHasAvailableSpaceFunc()));
         if (!m_pzStorageFile && GetManager() && !std::exchange(s_bStorageFailureReported, true)) {
             GetManager()->ThrowOnFailToSaveFile();
         }
@@ -44,9 +46,9 @@ OzmOpMemento::OzmOpMemento(OzmOpMementoDeque* pzDeque) : m_pzDeque(pzDeque), m_n
 
 OzmOpMemento::~OzmOpMemento() {
     Clear();
-    const OzuFilePath zPath = m_pzStorageFile->GetFilePath();
+    const std::string strPath = m_pzStorageFile->GetFilePath();
     m_pzStorageFile.reset();
-    if (!zPath.empty()) std::remove(zPath.c_str_acp());
+    if (!strPath.empty()) oza_remove(strPath.c_str());
 }
 
 OzuFile* OzmOpMemento::CreateStorageFile(const char* pszFolder, OzmHasAvailableSpaceFunc pfnHasAvailableSpace) noexcept

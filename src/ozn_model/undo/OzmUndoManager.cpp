@@ -54,7 +54,7 @@ void OzmUndoManager::SetStorageFolderPath(const char* pszFolder, OzmHasAvailable
 
 bool OzmUndoManager::PrepareToRecord() {
     DropLostHistory();
-    return IsActive() && m_bMemorize;
+    return IsActive() && m_bMemorize && !m_bReleasing;
 }
 
 void OzmUndoManager::MarkRecorded(OzmObject* pObject) {
@@ -79,6 +79,7 @@ void OzmUndoManager::OnCreate(OzmObject* pObject) {
 }
 
 void OzmUndoManager::OnPreChange(OzmObject* pObject) {
+    if (m_bReleasing) return Rescue(pObject);
     if (!PrepareToRecord() || pObject->IsDirty()) return;
     MarkRecorded(pObject);
     try {
@@ -95,9 +96,10 @@ void OzmUndoManager::OnPreChange(OzmObject* pObject) {
 
 void OzmUndoManager::RecordDeletion(OzmObject* pObject, bool bBySmartPtr) {
     m_zRegisteredHeaders.erase(pObject->GetObjectHeader());
-    if (pObject->IsDirty() || !PrepareToRecord()) return;
-    // From here on the object is falling apart, and must not be recorded again.
-    OzmObjectAccess::SetDirtyFlag(*pObject, true);
+    const bool bRecord = !pObject->IsDirty() && PrepareToRecord();
+    // From here on the object is falling apart, and must be neither recorded nor rescued.
+    if (bRecord || m_bReleasing) OzmObjectAccess::SetDirtyFlag(*pObject, true);
+    if (!bRecord) return;
     try {
         const auto zInProgress = st_Override(m_nRecordsInProgress, m_nRecordsInProgress + 1);
         GetCurrentMem()->AddDeleteOp(pObject, bBySmartPtr);
@@ -182,11 +184,11 @@ bool OzmUndoManager::LoadBack(OzmOpMementoDeque& zSource) try {
 
 bool OzmUndoManager::EndOppositeStep(bool bSkip) {
     if (m_bHistoryLost) Clear();
-    ReleaseObject_HoldByOther();
     OzmOpMementoDeque* pzTarget = GetCurrentMem();
     const bool bClosed = pzTarget->EndCurrentMemento();
     if (bClosed) pzTarget->Back()->SetSkipFlg(bSkip);
     ResetRegisteredElemSet();
+    ReleaseObject_HoldByOther();
     return bClosed;
 }
 
@@ -222,7 +224,7 @@ bool OzmUndoManager::Redo() {
         ThrowOnPreUndo();
         ResetRegisteredElemSet();
         LoadBack(m_zRedoMem);
-        if (EndOppositeStep(bSkip)) nLastClosed = m_zUndoMem.Back()->GetID();
+        if (EndOppositeStep(bSkip) && m_zUndoMem.Back()) nLastClosed = m_zUndoMem.Back()->GetID();
         ThrowOnPostUndo();
 
         if (!bSkip || m_zRedoMem.IsEmpty()) {
@@ -246,13 +248,22 @@ void OzmUndoManager::HoldObject(std::list<OzmObjectPtr>& zObjects) {
     m_zHeldObjects.insert(m_zHeldObjects.end(), zObjects.begin(), zObjects.end());
 }
 
+void OzmUndoManager::Rescue(OzmObject* pObject) {
+    const OzmObjectHeader* pHeader = pObject->GetObjectHeader();
+    if (pHeader && pHeader->GetRefCount() != 0 && IsIncluded(pHeader)) m_zHeldObjects.emplace_back(pObject);
+}
+
 void OzmUndoManager::ReleaseObject_HoldByOther() {
-    const auto zSilence = st_Override(m_bMemorize, false);
-    for (OzmObjectPtr& pzObject : std::exchange(m_zHeldObjects, {})) {
-        const OzmObjectHeader* pHeader = pzObject.GetObjectHeader();
-        if (pHeader && pHeader->GetRefCount() == 1 && IsIncluded(pHeader)) m_zHeldObjects.push_back(pzObject);
-        pzObject.Reset();
-    }
+    const auto zReleasing = st_Override(m_bReleasing, true);
+    const auto sweep = [this] {
+        for (OzmObjectPtr& pzObject : std::exchange(m_zHeldObjects, {})) {
+            const OzmObjectHeader* pHeader = pzObject.GetObjectHeader();
+            if (pzObject && pHeader->GetRefCount() == 1 && IsIncluded(pHeader)) m_zHeldObjects.push_back(pzObject);
+            pzObject.Reset();
+        }
+    };
+    sweep();
+    sweep();  // Most of what the first sweep rescued has other holders.
 }
 
 void OzmUndoManager::ReleaseObject() {

@@ -104,6 +104,8 @@ private:
     /// For an object that leaves the session, or whose record failed.
     void Forget(OzmObject* pObject) noexcept;
     void RecordDeletion(OzmObject* pObject, bool bBySmartPtr);
+    /// An object that we release may take others with it, unrecorded. Holds one of those if the history needs it.
+    void Rescue(OzmObject* pObject);
     void LoseHistory(const char* pszLogName) noexcept;
     void DropLostHistory();
     void DropSteps();
@@ -123,6 +125,7 @@ private:
     bool m_bMasked = false;
     bool m_bMemorize = true;
     bool m_bUndoing = false;
+    bool m_bReleasing = false;
     bool m_bHistoryLost = false;  ///< A record is missing. The steps go as soon as nothing is using them.
 };
 

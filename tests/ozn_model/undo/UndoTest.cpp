@@ -1,0 +1,464 @@
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ozn/model/archive/OzmArchive.h"
+#include "ozn/model/object/OzmObjectPlugin.h"
+#include "support/ErrorLog.h"
+#include "support/LinkedNodes.h"
+#include "support/TestFiles.h"
+
+namespace ozn::test {
+namespace {
+
+using testing::ElementsAre;
+
+/// Notes the types of the undo events as digits.
+class UndoListener final : public OzuEventListener<OzmUndoEvent> {
+public:
+    explicit UndoListener(OzmUndoManager& undo) { undo.AddListener(this); }
+    std::string Take() { return std::exchange(m_types, {}); }
+
+    std::function<void(OzmUndoEvent&)> onEvent;
+
+private:
+    void OnNotify(OzmUndoEvent& event) override {
+        m_types += std::to_string(event.m_eType);
+        if (onEvent) onEvent(event);
+    }
+
+    std::string m_types;
+};
+
+/// A root with the children 2 and 3, from before the history begins.
+class Undo : public testing::Test {
+protected:
+    Undo() {
+        root->children.Insert(nullptr, &first->parent);
+        root->children.Insert(nullptr, &second->parent);
+        undo.SetUndoCount(100);
+        undo.Enable(true);
+    }
+    ~Undo() override { LinkedNode::onSerialize = nullptr; }
+
+    /// One step that sets the root's value; returns its id.
+    std::uint64_t Step(int value) {
+        root->SetValue(value);
+        std::uint64_t id = 0;
+        EXPECT_TRUE(undo.Check(&id));
+        return id;
+    }
+
+    /// The root's value after each of as many calls as succeed.
+    std::vector<int> Values(bool (OzmUndoManager::*play)()) {
+        std::vector<int> values;
+        while ((undo.*play)()) values.push_back(root->value);
+        return values;
+    }
+    std::vector<int> UndoAll() { return Values(&OzmUndoManager::Undo); }
+    std::vector<int> RedoAll() { return Values(&OzmUndoManager::Redo); }
+
+    void ExpectOnlyTheNextStepIsUndone() {
+        const NodeGraph before = NodeGraph::HeldBy({root});
+        first->SetValue(77);
+        Step(78);
+        EXPECT_THAT(UndoAll(), ElementsAre(before.values.at(1)));
+        EXPECT_EQ(NodeGraph::HeldBy({root}), before);
+    }
+
+    /// Makes the n-th SerializeContents of that direction fail.
+    static void FailAt(int n, bool storing) {
+        LinkedNode::onSerialize = [=](LinkedNode&, OzmArchive& ar) mutable {
+            if (ar.IsStoring() == storing && --n == 0) throw OzuFileException(OzuFileException::diskFull);
+        };
+    }
+
+    ScratchFolder folder;
+    TestModel model;
+    OzmUndoManager& undo = model.Undo();
+    LinkedNodePtr root = MakeNode(model, 1), first = MakeNode(model, 2), second = MakeNode(model, 3);
+};
+
+/// Edits, undoes and redoes at random while pointers are held and dropped, and compares what the model holds with what
+/// it held at each check point.
+void WanderThroughRandomHistory(unsigned seed, const std::string& folder) {
+    TestModel model;
+    const OzmSmartPtr<NodeShelf> shelf = model.Create<NodeShelf>();
+    const LinkedNodePtr clock = MakeNode(model, 0);
+    OzmUndoManager& undo = model.Undo();
+    const std::size_t undoCount = seed % 2 == 0 ? 4 : 100;
+    undo.SetUndoCount(static_cast<int>(undoCount));
+    undo.SetStorageFolderPath(folder.c_str());
+    undo.Enable(true);
+
+    const auto state = [&] {
+        std::vector<int> shelved;
+        for (const LinkedNodePtr& node : shelf->nodes) shelved.push_back(node->id);
+        return std::pair(shelved, NodeGraph::HeldBy(shelf->nodes.Snapshot()));
+    };
+    std::vector past{state()};
+    decltype(past) future;
+    RandomNodeEdits edits(model, seed);
+
+    for (int round = 1; round <= 60; ++round) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", round " << round);
+        clock->SetValue(round);  // A step that began with a dropped pointer would not be one of its own.
+        for (std::size_t n = edits.Below(16); n != 0; --n) {
+            NodeGraph unused = NodeGraph::HeldBy(edits.held);
+            edits.Apply(unused, shelf->nodes.Snapshot());
+        }
+        if (!edits.held.empty() && edits.Below(2) == 0)
+            shelf->nodes.Insert(shelf->nodes.GetLastRUH(), &edits.held.back()->shelf);
+        if (shelf->nodes.GetCount() > 2 && edits.Below(3) == 0) shelf->nodes.GetFirstRUH()->Detach(true);
+        ASSERT_TRUE(undo.Check());
+        past.push_back(state());
+        if (past.size() > undoCount + 1) past.erase(past.begin());
+        future.clear();
+
+        // Now and then the whole way back and forth.
+        const bool far = round % 30 == 0;
+        for (std::size_t n = far ? undoCount : edits.Below(3) * edits.Below(3); n != 0 && past.size() > 1; --n) {
+            ASSERT_TRUE(undo.Undo());
+            future.push_back(past.back());
+            past.pop_back();
+            ASSERT_EQ(state(), past.back());
+        }
+        for (std::size_t n = far ? undoCount : edits.Below(4); n != 0 && !future.empty(); --n) {
+            ASSERT_TRUE(undo.Redo());
+            past.push_back(future.back());
+            future.pop_back();
+            ASSERT_EQ(state(), past.back());
+        }
+        ASSERT_EQ(undo.IsEnableUndo(), past.size() > 1);
+        ASSERT_EQ(undo.IsEnableRedo(), !future.empty());
+    }
+}
+
+TEST(UndoHistory, RestoresEveryCheckPointInMemoryAndInFiles) {
+    const ScratchFolder folder;
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        ASSERT_NO_FATAL_FAILURE(WanderThroughRandomHistory(seed, seed % 3 == 0 ? folder.Path() : ""));
+        ASSERT_TRUE(LinkedNode::instances.empty());
+        ASSERT_TRUE(folder.IsEmpty());
+    }
+}
+
+TEST_F(Undo, BringsADeletedSubtreeBackAndHandsOverWhatIsNotArchived) {
+    first->children.Insert(nullptr, &MakeNode(model, 5)->parent);
+    undo.Check();
+    const NodeGraph before = NodeGraph::HeldBy({root});
+    const std::uint64_t identity = first.GetID();
+    root->scratch = 9;
+
+    first->parent.Detach(true);
+    first = nullptr;
+    EXPECT_EQ(LinkedNode::instances.size(), 2u);
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(NodeGraph::HeldBy({root}), before);
+    EXPECT_EQ(root->children.front().GetID(), identity);
+    EXPECT_EQ(root->scratch, 9);
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(LinkedNode::instances.size(), 2u);
+}
+
+TEST_F(Undo, KeepsWhatAnOlderStepNeedsWhenItsRestoredOwnerIsLetGo) {
+    first->children.Insert(nullptr, &MakeNode(model, 5)->parent);
+    undo.Check();
+    const NodeGraph before = NodeGraph::HeldBy({root});
+    LinkedNodePtr clipboard = MakeNode(model, 0);
+    clipboard->children.Insert(nullptr, &first->parent);
+    first = nullptr;
+    undo.Check();
+    clipboard = nullptr;
+    undo.Check();
+    undo.AddNullOperation();
+
+    ASSERT_TRUE(undo.Undo());
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(NodeGraph::HeldBy({root}), before);
+}
+
+TEST_F(Undo, RecordsOnlyWhileEnabledCountedAndMemorizing) {
+    const std::pair<std::function<void()>, std::function<void()>> switches[] = {
+        {[&] { undo.Enable(false); }, [&] { undo.Enable(true); }},
+        {[&] { undo.SetUndoCount(-1); }, [&] { undo.SetUndoCount(8); }},
+        {[&] { undo.SetMemorize(false); }, [&] { undo.SetMemorize(true); }},
+    };
+    for (const auto& [off, on] : switches) {
+        LinkedNodePtr created = MakeNode(model, 9);
+        EXPECT_FALSE(undo.IsChangeOccured());
+        off();
+        created = nullptr;
+        root->SetValue(root->value + 1);
+        undo.AddNullOperation();
+        EXPECT_FALSE(undo.Check());
+        on();
+        EXPECT_FALSE(undo.IsEnableUndo());
+        ExpectOnlyTheNextStepIsUndone();
+    }
+    EXPECT_EQ(FailureOf([&] { model->SetModelForOznInternalUse(model.Create<OzmModel>()); }),
+              "!GetUndoManager()->IsEnable()");
+    EXPECT_FALSE(TestModel().Undo().IsEnable());
+    EXPECT_EQ(TestModel().Undo().GetUndoCount(), 8);
+}
+
+TEST_F(Undo, MaskCountAndClearingShapeTheHistory) {
+    undo.Mask(true);
+    root->SetValue(1);
+    EXPECT_FALSE(undo.Check());
+    root->SetValue(2);
+    EXPECT_TRUE(undo.CheckForce());
+    undo.Mask(false);
+    for (int value : {3, 4, 5}) Step(value);
+    undo.SetMemorize(false);
+    EXPECT_THAT(UndoAll(), ElementsAre(4, 3, 2, 0));
+    EXPECT_TRUE(undo.IsSetMemorize());
+
+    undo.SetUndoCount(3);
+    EXPECT_THAT(RedoAll(), ElementsAre(2, 3, 4));
+    Step(6);
+    EXPECT_THAT(UndoAll(), ElementsAre(4, 3, 2));
+
+    undo.Redo();
+    undo.ClearUndo();
+    EXPECT_FALSE(undo.IsEnableUndo());
+    EXPECT_TRUE(undo.IsEnableRedo());
+    root->SetValue(7);
+    EXPECT_FALSE(undo.Redo());
+    EXPECT_THAT(UndoAll(), ElementsAre(3));
+    undo.ClearRedo();
+    EXPECT_FALSE(undo.IsEnableRedo());
+}
+
+TEST_F(Undo, MergedStepsMoveTogetherAndCountOnce) {
+    undo.SetUndoCount(3);
+    const std::uint64_t dropped = Step(1);
+    Step(2);
+    const std::uint64_t merged = Step(3);
+    EXPECT_FALSE(undo.RemoveCheckPoint(merged));
+    root->SetValue(4);
+    EXPECT_TRUE(undo.RemoveCheckPoint(merged));
+    undo.Check();
+    Step(5);
+    EXPECT_FALSE(undo.RemoveCheckPoint(dropped));
+
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_THAT(UndoAll(), ElementsAre(4, 2, 1));
+        EXPECT_THAT(RedoAll(), ElementsAre(2, 4, 5));
+    }
+}
+
+TEST_F(Undo, AStepMergedIntoAnEmptyOneDragsNoOtherAlong) {
+    const std::uint64_t merged = Step(1);
+    undo.AddNullOperation();
+    undo.RemoveCheckPoint(merged);
+    undo.Check();
+    Step(2);
+    EXPECT_THAT(UndoAll(), ElementsAre(1, 0));
+    EXPECT_THAT(RedoAll(), ElementsAre(1, 2));
+}
+
+TEST_F(Undo, ADroppedPointerIsUndoneWithTheStepBeforeAndReleasesOpenNoStep) {
+    undo.SetUndoCount(2);
+    LinkedNodePtr loose = MakeNode(model, 9);
+    root->members.Insert(nullptr, &loose->group);
+    undo.Check();
+    Step(1);
+    Step(2);
+    loose = nullptr;
+    undo.Check();
+
+    UndoListener listener(undo);
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(listener.Take(),
+              "01"
+              "4666666533"
+              "466653"
+              "2");
+    EXPECT_EQ(root->value, 1);
+    EXPECT_EQ(root->members.GetCount(), 1u);
+
+    // Only the manager holds the restored node, and only as long as a step names it.
+    undo.ClearRedo();
+    Step(3);
+    undo.ClearUndo();
+    EXPECT_EQ(root->members.GetCount(), 0u);
+    EXPECT_FALSE(undo.IsChangeOccured());
+}
+
+TEST_F(Undo, RaisesItsEventsInOrderAndHeedsAVeto) {
+    UndoListener listener(undo);
+    undo.AddNullOperation();
+    EXPECT_TRUE(undo.Undo());
+    EXPECT_EQ(listener.Take(), "01452");
+
+    first->SetValue(1);
+    first->SetValue(2);
+    Step(3);
+    bool allow = false;
+    std::vector<OzmObject*> restored;
+    listener.onEvent = [&](OzmUndoEvent& event) {
+        EXPECT_EQ(undo.IsUndoing(), event.m_eType != OzmUndoEvent::EVENT_CAN_UNDO);
+        EXPECT_EQ(event.m_nOperationTotal, event.m_eType == OzmUndoEvent::EVENT_PRE_EXEC_OPERATION ? 6 : 0);
+        if (event.m_pbAnswer) *event.m_pbAnswer = allow;
+        if (event.m_pObject) restored.push_back(event.m_pObject);
+    };
+    for (const auto play : {&OzmUndoManager::Undo, &OzmUndoManager::Redo}) {
+        allow = false;
+        EXPECT_FALSE((undo.*play)());
+        EXPECT_EQ(listener.Take(), "0");
+        allow = true;
+        EXPECT_TRUE((undo.*play)());
+        EXPECT_EQ(listener.Take(), "0146666665332");
+        EXPECT_THAT(std::exchange(restored, {}), ElementsAre(first.Get(), root.Get()));
+    }
+}
+
+TEST_F(Undo, AThrowingListenerNeverLeavesAStepHalfLoaded) {
+    for (int failAt = 1; failAt <= 16; ++failAt) {
+        undo.Clear();
+        const NodeGraph before = NodeGraph::HeldBy({root});
+        (second->parent.GetPair() == root ? first : root)->children.Insert(nullptr, &second->parent);
+        const NodeGraph after = NodeGraph::HeldBy({root});
+        {
+            UndoListener listener(undo);
+            listener.onEvent = [n = failAt](OzmUndoEvent&) mutable {
+                if (--n == 0) throw std::runtime_error("listener");
+            };
+            EXPECT_ANY_THROW(undo.Undo());
+        }
+        EXPECT_FALSE(undo.IsUndoing());
+        EXPECT_EQ(NodeGraph::HeldBy({root}), failAt <= 6 ? after : before) << failAt;
+        EXPECT_EQ(LinkedNode::instances.size(), 3u);
+        if (failAt <= 2) undo.Clear();
+        ExpectOnlyTheNextStepIsUndone();
+    }
+}
+
+TEST_F(Undo, AStepThatCannotBeReadOrReversedLeavesTheModelAsItWas) {
+    const OzmSmartPtr<NodeShelf> shelf = model.Create<NodeShelf>();
+    for (const bool storing : {true, false}) {
+        undo.AddNullOperation();
+        undo.Check();
+        shelf->nodes.Insert(nullptr, &MakeNode(model, 10 + storing)->shelf);
+        first->SetValue(1);
+        second->SetValue(2);
+        const NodeGraph before = NodeGraph::HeldBy({root});
+        const std::uint64_t shelved = shelf->nodes.GetCount();
+
+        FailAt(2, storing);
+        EXPECT_THROW(undo.Undo(), OzuFileException);
+        EXPECT_EQ(NodeGraph::HeldBy({root}), before);
+        EXPECT_EQ(shelf->nodes.GetCount(), shelved);
+        EXPECT_EQ(LinkedNode::instances.size(), 3 + shelved);
+        ExpectOnlyTheNextStepIsUndone();
+    }
+}
+
+TEST_F(Undo, AFailedRecordStopsAnEditButNotADeletion) {
+    Step(1);
+    FailAt(1, true);
+    EXPECT_THROW(root->SetValue(2), OzuFileException);
+    Step(3);
+    EXPECT_THAT(UndoAll(), ElementsAre(1, 0));
+
+    // The record of the dying node itself, and that of a neighbour from within its destructor.
+    for (const int failAt : {1, 2}) {
+        LinkedNodePtr loose = MakeNode(model, 9);
+        root->members.Insert(nullptr, &loose->group);
+        undo.Check();
+        first->SetValue(4);
+        FailAt(failAt, true);
+        loose = nullptr;
+        EXPECT_EQ(root->members.GetCount(), 0u);
+        EXPECT_FALSE(undo.IsEnableUndo());
+        ExpectOnlyTheNextStepIsUndone();
+    }
+}
+
+TEST_F(Undo, SkipsReferencesToObjectsThatDiedUnrecorded) {
+    LinkedNodePtr loose = MakeNode(model, 9);
+    root->members.Insert(nullptr, &loose->group);
+    loose->members.Insert(nullptr, &root->group);
+    root->right.Set(&loose->left);
+    undo.Clear();
+    Step(1);
+    undo.SetMemorize(false);
+    loose = nullptr;
+
+    EXPECT_THAT(UndoAll(), ElementsAre(0));
+    EXPECT_FALSE(root->members.IsPairSet() || root->group.IsPairSet() || root->right.IsPairSet());
+}
+
+TEST_F(Undo, ARecordMayCauseAnotherAndKeepSomethingAlive) {
+    auto payload = std::make_shared<int>();
+    const std::weak_ptr<int> watch = payload;
+    LinkedNode::onSerialize = [&](LinkedNode& node, OzmArchive& ar) {
+        std::string padding(10000, 'x');  // more than any buffer on the way
+        ar.IsStoring() ? ar << padding : ar >> padding;
+        if (node.id != 1 || !payload) return;
+        ar.KeepAlive(std::exchange(payload, nullptr));
+        first->SetValue(5);
+    };
+    Step(1);
+    EXPECT_FALSE(watch.expired());
+    EXPECT_THAT(UndoAll(), ElementsAre(0));
+    EXPECT_EQ(first->value, 0);
+    EXPECT_TRUE(watch.expired());
+}
+
+TEST_F(Undo, ForgetsAnObjectThatLeavesForAnotherSession) {
+    const TestModel other({LinkedNode::_GetOzmClass()});
+    LinkedNodePtr leaving = MakeNode(model, 9);
+    leaving->SetObjectFamily(other.Family());
+    EXPECT_FALSE(leaving->IsDirty());
+    leaving = nullptr;
+    ExpectOnlyTheNextStepIsUndone();
+}
+
+TEST_F(Undo, APlugInMayRecordInAFormOfItsOwn) {
+    struct Plugin : OzmObjectPlugin {
+        bool OnSerializeObjectForUndo(OzmArchive& ar, OzmObject* object, std::int32_t* operation) override {
+            if (static_cast<LinkedNode*>(object)->id != 2) return false;
+            ar << std::string("private");
+            *operation = 42;
+            return true;
+        }
+    };
+    model.Family()->AddObjectPlugin(LinkedNode::_GetOzmClass(), new Plugin);
+    first->SetValue(1);
+    Step(2);
+    EXPECT_THAT(UndoAll(), ElementsAre(0));
+    EXPECT_EQ(first->value, 1);
+}
+
+TEST_F(Undo, StepFilesLeaveOtherFilesAloneAndFallBackToMemory) {
+    const auto fileCount = [&] { return std::distance(std::filesystem::directory_iterator(folder.Path()), {}); };
+    undo.SetStorageFolderPath(folder.Path().c_str());
+    Step(1);
+    const int number = std::stoi(std::filesystem::directory_iterator(folder.Path())->path().filename().string());
+    folder.Write(std::to_string(number + 1), "foreign");
+    Step(2);
+    EXPECT_TRUE(std::filesystem::exists(folder.Path(std::to_string(number + 1002))));
+
+    UndoListener listener(undo);
+    undo.SetStorageFolderPath(folder.Path().c_str(), [](const char*) { return false; });
+    Step(3);
+    undo.SetStorageFolderPath(folder.Path("missing").c_str());
+    Step(4);
+    EXPECT_EQ(listener.Take(), "7");
+    EXPECT_EQ(fileCount(), 3);
+
+    EXPECT_THAT(UndoAll(), ElementsAre(3, 2, 1, 0));
+    EXPECT_EQ(fileCount(), 1);
+    EXPECT_EQ(folder.Read(std::to_string(number + 1)), "foreign");
+}
+
+}  // namespace
+}  // namespace ozn::test
