@@ -76,6 +76,7 @@ private:
     void RecordModified(std::uint32_t kind, std::int64_t index) {
         if (m_zModified.m_bDetecting) InsertModified(kind, index);
     }
+    void CutDetectionShort(std::int32_t count);
     void InsertModified(std::uint32_t kind, std::int64_t index);
     bool RecordFanModified(std::int64_t vertex, std::int64_t exceptTriangle);
     bool RecordTriangleModified(std::int64_t triangle, const std::array<std::int64_t, 3>& corners);
@@ -100,6 +101,7 @@ private:
     bool JoinEdgesByCorners(Insertion& insertion);
     bool JoinEdge(OzmTgEdgeRef edge, std::int64_t triangle);
     bool CreateMissingEdges(Insertion& insertion);
+    std::uint16_t PlaceCorner(const Insertion& insertion, std::int64_t base);
     bool RecordNeighborsModified(const Insertion& insertion);
 
     bool ReadTriangle(std::int64_t triangle, std::array<std::int64_t, 3>& corners,

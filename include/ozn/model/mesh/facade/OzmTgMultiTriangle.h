@@ -214,9 +214,7 @@ protected:
 private:
     friend struct OzmTgMeshAccess;
 
-    /// Calls `found(triangle)` for each degenerate triangle until it answers false. False also when one is unreadable.
-    template <class Found>
-    bool ForEachDegenerateTriangle(Found found) const;
+    bool IsDegenerateTriangle(std::int64_t triangle) const;
 };
 
 /// The flag says whether the sections' contents go with the mesh. Work data is never written.

@@ -300,6 +300,8 @@ private:
     /// Empties the position of a section that is going away or moving to another mesh.
     void Forget(OzmTgSection& section);
     void OnSectionPutIn(std::uint64_t section);
+    /// The global index, or -1 when either half is out of range.
+    std::int64_t JoinChecked(std::uint64_t section, std::int16_t local) const;
     template <class Ref>
     bool DeleteRecord(std::uint32_t kind, Ref ref);
     void RememberDataKeyTypes();

@@ -62,7 +62,7 @@ public:
             if (!visit(member)) return false;
             if (member->IsSingleInstance()) break;
             member.BeNext();
-        } while (!member->IsBaseInstance());
+        } while (member && !member->IsBaseInstance());
         return true;
     }
 

@@ -29,7 +29,7 @@ private:
 
     std::uint32_t m_iKind = 0;
     std::uint16_t m_iCell = 0;
-    std::uint16_t m_iCursor = 0;
+    std::uint16_t m_iCursor = 0;  ///< Counted from the start of the cell.
     std::int16_t m_iLocal = -1;
 };
 

@@ -85,9 +85,11 @@ private:
 
     OzmTgMultiTriangleBaseWithPrimitiveAccess() = default;
 
+    bool GatherTriangles(std::span<const std::int64_t> edges, std::vector<std::int64_t>& triangles) const;
     bool GatherFan(std::int64_t vertex, std::vector<std::int64_t>* pEdges, std::vector<std::int64_t>* pTriangles) const;
-    /// Appends the triangles at the edges of `triangle`, except `excluded`.
+    /// Appends the triangles at the edges of `triangle`, except `excluded`. A failure empties the list.
     bool AppendNeighbors(std::int64_t triangle, std::int64_t excluded, std::vector<std::int64_t>& triangles) const;
+    bool RemoveWorkKey(std::uint32_t kind, std::uint32_t key) const;
     template <class Write>
     bool WriteItem(std::uint32_t kind, std::int64_t index, Write write) const;
 };

@@ -1,0 +1,183 @@
+#include <algorithm>
+
+#include "ozn/model/mesh/edit/OzmTgMultiTriangleBaseWithPrimitiveOperation.h"
+#include "ozn/model/mesh/edit/OzmTgStatusNotificationCache.h"
+
+namespace ozn {
+
+using Operation = OzmTgMultiTriangleBaseWithPrimitiveOperation;
+
+/// A triangle on its way into the mesh. Side k joins corner k and the next corner.
+struct Operation::Insertion {
+    static std::size_t Next(std::size_t k) { return k == 2 ? 0 : k + 1; }
+    static std::size_t Previous(std::size_t k) { return k == 0 ? 2 : k - 1; }
+
+    /// The ends of a side in the order in which its edge stores them.
+    std::pair<std::int64_t, std::int64_t> GetEnds(std::size_t side) const {
+        return std::minmax(aiCorner[side], aiCorner[Next(side)]);
+    }
+
+    OzmTgTriangleRef triangle;
+    std::array<std::int64_t, 3> aiCorner = {};  ///< Base vertices.
+    std::array<std::int64_t, 3> aiEdge = {tg::kInvalid, tg::kInvalid, tg::kInvalid};
+    std::array<bool, 3> abNewEdge = {};
+};
+
+bool Operation::AddTriangle(const std::int64_t vertices[3], std::int64_t* pTriangle) {
+    if (!IsInitialized()) return Refuse();
+    const OzmTgStatusNotificationCache scope(this, 0);
+    if (!vertices || vertices[0] < 0 || vertices[1] < 0 || vertices[2] < 0) return Refuse();
+    if (!m_bDegenerateEnabled &&
+        (vertices[0] == vertices[1] || vertices[1] == vertices[2] || vertices[2] == vertices[0])) {
+        return Refuse();
+    }
+
+    Insertion insertion;
+    for (std::size_t k = 0; k < 3; ++k) {
+        insertion.aiCorner[k] = GetVertex(vertices[k]) ? GetBaseVertexGlobalIndexWithoutCheck(vertices[k]) : -1;
+    }
+    if (pTriangle) *pTriangle = tg::kInvalid;
+    std::uint64_t section = 0;
+    if (std::ranges::min(insertion.aiCorner) < 0 ||
+        !GetOrCreateLeafExtendedSectionToAddPrimitive(nullptr, SectionOf(insertion.aiCorner[0]), &section)) {
+        return Refuse();
+    }
+    PreChangeByIndexOfSection(section, false);
+    const std::uint16_t local = GetSection(section)->CreateNewTriangle(section);
+    if (local == tg::kNoLocal) return Refuse();
+    insertion.triangle = GetTriangleSlot(tg::JoinIndex(section, local));
+
+    if (!AddTriangleImpl(insertion)) return Refuse();
+    if (pTriangle) *pTriangle = insertion.triangle.GetIndex();
+    return true;
+}
+
+bool Operation::AddTriangleImpl(Insertion& insertion) {
+    const auto& corners = insertion.aiCorner;
+    const bool bShortPath = (m_bCreating || m_zModified.m_bAllModified) && !m_bDegenerateEnabled &&
+                            !m_zModified.m_bDetecting && corners[0] != corners[1] && corners[1] != corners[2] &&
+                            corners[2] != corners[0];
+
+    RecordModified(tg::kTriangle, insertion.triangle.GetIndex());
+    for (const std::int64_t corner : corners) PreChange(corner, false);
+    for (const std::int64_t corner : corners) {
+        const OzmTgVertexRef vertex = GetVertex(corner);
+        if (!vertex || !BeginEdit(vertex)) return false;
+        RecordModified(tg::kVertex, corner);
+    }
+    if (!(bShortPath ? JoinEdgesByCorners(insertion) : JoinEdgesBySides(insertion)) || !CreateMissingEdges(insertion)) {
+        return false;
+    }
+
+    std::uint16_t locals[3];
+    for (std::size_t k = 0; k < 3; ++k) {
+        OzmTgVertexRef vertex = GetVertex(corners[k]);
+        const std::size_t before = Insertion::Previous(k);
+        for (const std::size_t side : {k, before}) {
+            if (insertion.abNewEdge[side] && !vertex.AddEdgeToVector(insertion.aiEdge[side])) return false;
+        }
+        if (insertion.abNewEdge[k] || insertion.abNewEdge[before]) vertex.SetEdge(tg::kEditingAppended);
+        locals[k] = PlaceCorner(insertion, corners[k]);
+        if (locals[k] == tg::kNoLocal) return false;
+    }
+    // A reused slot may hold anything, and comes to life with its corners.
+    *insertion.triangle.GetRecord() = {};
+    std::ranges::copy(locals, insertion.triangle->m_aiCorner);
+    for (std::int32_t k = 0; k < 3; ++k) {
+        if (!insertion.triangle.SetEdge(insertion.aiEdge[static_cast<std::size_t>(k)], k)) return false;
+    }
+    return RecordNeighborsModified(insertion);
+}
+
+/// Finds the existing edges by their ends, which also works when corners repeat.
+bool Operation::JoinEdgesBySides(Insertion& insertion) {
+    for (const std::int64_t corner : insertion.aiCorner) {
+        for (const std::int64_t index : GetVertex(corner)->m_zEdges.GetEntries()) {
+            RecordModified(tg::kEdge, index);
+            const OzmTgEdgeRef edge = GetEdge(index);
+            if (!edge) return false;
+            if (std::ranges::count(insertion.aiEdge, index) > 0) continue;
+
+            const std::pair ends(edge.GetVertex(0), edge.GetVertex(1));
+            bool bOnSide = false;
+            for (std::size_t side = 0; side < 3; ++side) {
+                if (ends != insertion.GetEnds(side)) continue;
+                insertion.aiEdge[side] = index;
+                bOnSide = true;
+            }
+            if (bOnSide && !JoinEdge(edge, insertion.triangle.GetIndex())) return false;
+        }
+    }
+    return true;
+}
+
+/// Finds them as what two corners' lists have in common, without reading other edges. The corners must differ.
+bool Operation::JoinEdgesByCorners(Insertion& insertion) {
+    std::span<const std::int64_t> lists[3];
+    for (std::size_t k = 0; k < 3; ++k) lists[k] = GetVertex(insertion.aiCorner[k])->m_zEdges.GetEntries();
+    for (std::size_t side = 0; side < 3; ++side) {
+        const auto shared = std::ranges::find_first_of(lists[side], lists[Insertion::Next(side)]);
+        if (shared == lists[side].end()) continue;
+        insertion.aiEdge[side] = *shared;
+        const OzmTgEdgeRef edge = GetEdge(*shared);
+        if (!edge || !JoinEdge(edge, insertion.triangle.GetIndex())) return false;
+    }
+    return true;
+}
+
+bool Operation::JoinEdge(OzmTgEdgeRef edge, std::int64_t triangle) {
+    PreChangeByIndexOfSection(edge.GetSectionIndex(), false);
+    BeginEdit(edge);
+    edge->m_aiTriangle[0] = tg::kEditingAppended;
+    return edge.AddTriangleToVector(triangle);
+}
+
+bool Operation::CreateMissingEdges(Insertion& insertion) {
+    const std::uint64_t section = insertion.triangle.GetSectionIndex();
+    for (std::size_t side = 0; side < 3; ++side) {
+        if (insertion.aiEdge[side] >= 0) continue;
+        insertion.abNewEdge[side] = true;
+        const auto ends = insertion.GetEnds(side);
+        // In a degenerate triangle, sides with the same ends share an edge.
+        for (std::size_t earlier = 0; earlier < side; ++earlier) {
+            if (insertion.GetEnds(earlier) == ends) insertion.aiEdge[side] = insertion.aiEdge[earlier];
+        }
+        if (insertion.aiEdge[side] >= 0) continue;
+
+        const std::uint16_t local = insertion.triangle.GetSection()->CreateNewEdge(section);
+        if (local == tg::kNoLocal) return false;
+        insertion.aiEdge[side] = tg::JoinIndex(section, local);
+        RecordModified(tg::kEdge, insertion.aiEdge[side]);
+        const std::uint16_t first = PlaceCorner(insertion, ends.first);
+        const std::uint16_t second = PlaceCorner(insertion, ends.second);
+        if (first == tg::kNoLocal || second == tg::kNoLocal) return false;
+
+        OzmTgEdgeRef edge = GetEdgeSlot(insertion.aiEdge[side]);
+        *edge.GetRecord() = {};
+        edge.SetVertex(first, 0);
+        edge.SetVertex(second, 1);
+        if (!edge.ChangeToManifold(insertion.triangle.GetIndex())) return false;
+    }
+    return true;
+}
+
+/// The record by which the triangle's section knows a vertex. Making it invalidates references to vertices there.
+std::uint16_t Operation::PlaceCorner(const Insertion& insertion, std::int64_t base) {
+    const std::uint64_t section = insertion.triangle.GetSectionIndex();
+    if (SectionOf(base) == section) return tg::LocalOf(base);
+    OzmTgVertexRef vertex = GetVertex(base);
+    return insertion.triangle.GetSection()->GetOrCreateDummyVertex(&vertex, section);
+}
+
+bool Operation::RecordNeighborsModified(const Insertion& insertion) {
+    if (!m_zModified.m_bDetecting) return true;
+    std::vector<std::int64_t> triangles;
+    for (const std::int64_t edge : insertion.aiEdge) {
+        if (!GetAllTriangleFromEdge(edge, triangles)) return false;
+        std::erase(triangles, insertion.triangle.GetIndex());
+        for (const std::int64_t triangle : triangles) RecordModified(tg::kTriangle, triangle);
+    }
+    return true;
+}
+
+}  // namespace ozn
