@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <limits>
 #include <set>
-#include <utility>
 
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/element/OzmModel.h"
 #include "ozn/model/session/OzmModelSession.h"
-#include "ozn/utility/core/OzuScopeExit.h"
+#include "ozn/model/undo/OzmUndoManager.h"
 #include "ozn/utility/error/OzuGuard.h"
 
 namespace ozn {
@@ -65,27 +64,35 @@ OzmHatchingPatternPtr OzmHatchingPatternContainer::CopyPattern(const OzmHatching
 
 void OzmHatchingPatternContainer::RemoveHatchingPatternFromMap(OzmHatchingPatternPtr pzHatchingPattern) try {
     OZN_ASSERT(!pzHatchingPattern.IsNull());
-    OZN_REQUIRE(m_zPatterns.erase(pzHatchingPattern->GetId()) != 0, "Container don't have the target HatchingPattern");
+    const auto it = m_zPatterns.find(pzHatchingPattern->GetId());
+    OZN_REQUIRE(it != m_zPatterns.end(), "Container don't have the target HatchingPattern");
+    Retire(it->second);
+    m_zPatterns.erase(it);
     pzHatchingPattern->SetModelSessionForOznInternalUse(nullptr);
 } catch (...) {
     RethrowLogged("OzmHatchingPatternContainer::RemoveHatchingPatternFromMap");
 }
 
 void OzmHatchingPatternContainer::Clear() {
+    for (const auto& [iId, pzPattern] : m_zPatterns) Retire(pzPattern);
+    m_zPatterns.clear();
     m_iLastId = 0;
-    InvalidateDropped(std::exchange(m_zPatterns, {}));
 }
 
 void OzmHatchingPatternContainer::ShareContentsOf(const OzmHatchingPatternContainer& zSource) {
-    InvalidateDropped(std::exchange(m_zPatterns, zSource.m_zPatterns));
+    for (const auto& [iId, pzPattern] : m_zPatterns) {
+        if (zSource.FindHatchingPattern(iId) != pzPattern) Retire(pzPattern);
+    }
+    m_zPatterns = zSource.m_zPatterns;
     m_iLastId = zSource.m_iLastId;
 }
 
-// A dropped pattern that stayed valid would make values that name whichever pattern has its id now.
-void OzmHatchingPatternContainer::InvalidateDropped(const PatternMap& zFormerPatterns) const {
-    for (const auto& [iId, pzPattern] : zFormerPatterns) {
-        if (FindHatchingPattern(iId) != pzPattern) pzPattern->SetModelSessionForOznInternalUse(nullptr);
-    }
+void OzmHatchingPatternContainer::Retire(const OzmHatchingPatternPtr& pzPattern) {
+    const OzmModelSession* pzSession = GetModelSession();
+    const OzmUndoManager* pzUndoManager = pzSession ? pzSession->GetUndoManager() : nullptr;
+    if (pzUndoManager && pzUndoManager->IsEnable()) m_zRetired[pzPattern->GetId()] = pzPattern;
+    // Were it still valid, values made from it would name whichever pattern has its id next.
+    pzPattern->SetModelSessionForOznInternalUse(nullptr);
 }
 
 OzmHatchingPatternPtr OzmHatchingPatternContainer::FindHatchingPattern(std::int32_t iId) const {
@@ -208,12 +215,11 @@ void OzmHatchingPatternContainer::ReplaceFrom(OzmArchive& ar) {
 }
 
 void OzmHatchingPatternContainer::RestoreFrom(OzmArchive& ar) {
-    const PatternMap zFormerPatterns = std::exchange(m_zPatterns, {});
-    const OzuScopeExit zInvalidate([&] { InvalidateDropped(zFormerPatterns); });
-    m_iLastId = ReadPatterns(ar, [&](OzmHatchingPatternPtr pzPattern) {
-        if (const auto it = zFormerPatterns.find(pzPattern->GetId()); it != zFormerPatterns.end()) {
-            *it->second = *pzPattern;
-            pzPattern = it->second;
+    Clear();
+    m_iLastId = ReadPatterns(ar, [this](OzmHatchingPatternPtr pzPattern) {
+        if (auto zRetired = m_zRetired.extract(pzPattern->GetId())) {
+            *zRetired.mapped() = *pzPattern;
+            pzPattern = zRetired.mapped();
         }
         AddHatchingPattern(pzPattern);
         return pzPattern;

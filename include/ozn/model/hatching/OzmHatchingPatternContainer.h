@@ -69,7 +69,8 @@ private:
     void AddHatchingPattern(const OzmHatchingPatternPtr& pzPattern);
     std::int32_t GetNextId() const;
     static bool AreInterchangeable(const OzmHatchingPatternPtr& pzA, const OzmHatchingPatternPtr& pzB);
-    void InvalidateDropped(const PatternMap& zFormerPatterns) const;
+    /// Invalidates a pattern that is leaving.
+    void Retire(const OzmHatchingPatternPtr& pzPattern);
     void ReplaceFrom(OzmArchive& ar);
     void RestoreFrom(OzmArchive& ar);
     template <class Place>
@@ -77,6 +78,9 @@ private:
 
     std::int32_t m_iLastId = 0;
     PatternMap m_zPatterns;
+    /// The latest pattern to leave under each id while undo was on. Undo and redo bring the very object back, since
+    /// callers and the symbol tables of unloaded representations may still hold it.
+    PatternMap m_zRetired;
     OzmModel* m_pzModel = nullptr;
 };
 
