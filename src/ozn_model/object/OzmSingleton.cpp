@@ -64,7 +64,11 @@ int OzmSingleton::MakeNewMeaningCodeForOznInternalUse(CodeCategory eCategory) tr
     RethrowLogged("OzmSingleton::MakeNewMeaningCodeForOznInternalUse");
 }
 
-OzuString OzmSingleton::GetKeyFromMeaningCodeForOznInternalUse(CodeCategory eCategory, int iCode) const try {
+OzuString OzmSingleton::GetKeyFromMeaningCodeForOznInternalUse(CodeCategory eCategory, int iCode) const {
+    return PeekKey(eCategory, iCode);
+}
+
+const OzuString& OzmSingleton::PeekKey(CodeCategory eCategory, int iCode) const try {
     st_RequireCategory(eCategory);
     const std::vector<OzuString>& zKeys = m_zMeaningCodeToPropertyKey[eCategory];
     OZN_REQUIRE(0 < iCode && iCode <= std::ssize(zKeys),

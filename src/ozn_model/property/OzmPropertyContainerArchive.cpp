@@ -1,8 +1,7 @@
 #include <algorithm>
 #include <cstddef>
-#include <memory_resource>
+#include <tuple>
 #include <unordered_set>
-#include <utility>
 
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/hatching/OzmHatchingPattern.h"
@@ -46,21 +45,28 @@ void OzmPropertyContainer::WriteByCode(OzmArchive& ar) const {
 }
 
 void OzmPropertyContainer::WriteByKey(OzmArchive& ar) const {
-    using Entry = std::pair<OzmPropertyKey, const OzmPropertyValue*>;
-    alignas(Entry) std::byte aStack[SHORT_LIST * sizeof(Entry)];
-    std::pmr::monotonic_buffer_resource zMemory(aStack, sizeof(aStack), std::pmr::new_delete_resource());
-    std::pmr::vector<Entry> zEntries(&zMemory);
-    zEntries.reserve(m_zValues.size());
+    // The texts are the singleton's own. They stay put, since storing makes no property keys.
+    struct Entry {
+        const std::string* pstrKey;
+        const OzmPropertyValue* pzValue;
+    };
+    Entry aShortList[SHORT_LIST];
+    std::vector<Entry> zLongList(m_zValues.size() > SHORT_LIST ? m_zValues.size() : 0);
+    Entry* const pBegin = zLongList.empty() ? aShortList : zLongList.data();
+    Entry* pEnd = pBegin;
     for (const OzmPropertyValue& zValue : m_zValues) {
-        if (st_BelongsInDocument(zValue, ar)) zEntries.emplace_back(GetKeyFromMeaningCode(zValue.first()), &zValue);
+        if (!st_BelongsInDocument(zValue, ar)) continue;
+        const OzmSingleton& zSingleton = GetModelSessionForPropertyContainer()->GetSingleton();
+        *pEnd++ = {&zSingleton.PeekKey(OzmSingleton::CODE_CATEGORY_PROPERTY_KEY, zValue.first()).GetString(), &zValue};
     }
-    std::sort(zEntries.begin(), zEntries.end());
+    std::sort(pBegin, pEnd, [](const Entry& a, const Entry& b) {
+        return std::tie(*a.pstrKey, a.pzValue) < std::tie(*b.pstrKey, b.pzValue);
+    });
     // Two codes can have one text: codes made without a key, or keys that the code page cannot tell apart.
-    const auto fnSameKey = [](const Entry& a, const Entry& b) { return a.first == b.first; };
-    zEntries.erase(std::unique(zEntries.begin(), zEntries.end(), fnSameKey), zEntries.end());
+    pEnd = std::unique(pBegin, pEnd, [](const Entry& a, const Entry& b) { return *a.pstrKey == *b.pstrKey; });
 
-    ar << static_cast<std::int32_t>(zEntries.size());
-    for (const auto& [zKey, pzValue] : zEntries) ar << zKey.GetString() << *pzValue;
+    ar << static_cast<std::int32_t>(pEnd - pBegin);
+    for (const Entry* p = pBegin; p != pEnd; ++p) ar << *p->pstrKey << *p->pzValue;
 }
 
 OzmArchive& operator<<(OzmArchive& ar, const OzmPropertyContainer& container) try {

@@ -157,6 +157,15 @@ TEST_F(PropertyContainer, DocumentBytesAreFixedAndDamageChangesNothing) {
     }
 }
 
+TEST_F(PropertyContainer, LongListsComeBackSortedByKey) {
+    for (int i = 99; i >= 10; --i) holder->SetProperty(std::to_string(i), Value(i));
+    Load(StoreInDocument(model, [&](OzmArchive& ar) { ar << *holder; }));
+    const std::vector<std::string> keys = holder->Keys();
+    EXPECT_EQ(keys.size(), 90u);
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+    for (const std::string& key : keys) EXPECT_EQ(holder->GetProperty(key).GetIntegerValue(), std::stoi(key));
+}
+
 TEST_F(PropertyContainer, ReaderSkipsUnknownKindsAndRepeatedKeys) {
     holder->TakeCalls();
     for (const int repeats : {2, 40}) {

@@ -43,6 +43,8 @@ public:
     /// A code that no key leads to. Its own key is empty.
     int MakeNewMeaningCodeForOznInternalUse(CodeCategory eCategory);
     OzuString GetKeyFromMeaningCodeForOznInternalUse(CodeCategory eCategory, int iCode) const;
+    /// The same without a copy. The reference lasts until the next code is made.
+    const OzuString& PeekKey(CodeCategory eCategory, int iCode) const;
 
     /// The keys of all generic-relation codes, each with the index that stands for it in the archive.
     void StoreMeaningCodeForOznInternalUse(OzmArchive& ar);

@@ -41,6 +41,7 @@ public:
     OzmObjectFamily* GetObjectFamily() const noexcept { return m_pzObjectFamily; }
     /// Null only while the session is being destroyed.
     OzmUndoManager* GetUndoManager() const noexcept { return m_pzUndoManager.get(); }
+    const OzmSingleton& GetSingleton() const noexcept { return *m_pzSingleton; }
 
     OzmModelEventDispatcher* GetModelEventDispatcher() noexcept { return &m_zModelEventDispatcher; }
     OzmNoxElementOwnerEventDispatcher* GetElementOwnerEventDispatcherForNoxInternalUse() noexcept {
