@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+
+#include "ozn/Export.h"
+#include "ozn/model/OzmForward.h"
+#include "ozn/model/element/OzmElementOwner.h"
+#include "ozn/model/occurrence/OzmOccurrence.h"
+
+namespace ozn {
+
+/// Describes how a component is built from placements of other components' trees. OzmComponent::CreateOccTree makes
+/// one.
+///
+/// Deleting a tree also deletes the instances that place it in other trees.
+class OZN_API OzmOccTree : public OzmElementOwner {
+    OZM_DECLARE_CLASS(OzmOccTree, OzmElementOwner);
+
+public:
+    /// These three give null for a tree in no component.
+    OzmComponentPtr GetOwnerComponent() const;
+    OzmComponentScopePtr GetOwnerComponentScope() const;
+    OzmElementOwnerScopePtr GetElementOwnerScope() const override;
+    /// After the last comes the first. Fails for a tree in no component.
+    OzmOccTreePtr GetNextInComponent() const;
+
+    /// Never null: a missing root is made, without a representation.
+    OzmOccurrencePtr GetRootOccurrence();
+    /// The new root must have no parent. After these two, a former root stays in the tree as a loose occurrence.
+    void SetRootOccurrence(const OzmOccurrencePtr& pzRoot);
+    OzmOccurrencePtr CreateRootOccurrence(const OzmCompRepPtr& pzCompRep);
+
+    /// A new member of the tree that hangs nowhere yet. The base may be null.
+    OzmOccurrencePtr CreateOccurrence(const OzmOccurrencePtr& pzBase);
+    OzmOccInstPtr CreateOccInst(const OzmOccInstPtr& pzBase);
+    /// The next id of each kind. They count up from 1 and are never given twice.
+    std::int32_t IncreaseOccId();
+    std::int32_t IncreaseOccInstId();
+
+    /// Transforms the properties of the tree and of its attributes and the like, but not the placements.
+    void TransformAsElementOwner(double dZeroTol, const double* adMatrix);
+    /// A copy with the same placements, properties and attributes, whose root uses a representation of the new owner.
+    /// `pzOrgToNew`, if given, receives the pairs of occurrences and attributes.
+    OzmOccTreePtr CreateCloneIntoComponent(const OzmComponentPtr& pzNewOwner, const OzmCompRepPtr& pzCompRep,
+                                           OzmElementMap* pzOrgToNew);
+
+    void SerializeRelations(OzmArchive& ar) override;
+    void OnPostSerialize(const OzmArchive& ar) override;
+
+protected:
+    OzmOccTree();
+    ~OzmOccTree() override;
+
+    void OnDeleteElement() override;
+    OzmElementOwnerScopePtr OnGetChildScope() override;
+
+private:
+    friend class OzmComponentScope;
+    friend class OzmModel;
+    friend class OzmOccTreeScope;
+
+    /// Made on first use.
+    OzmOccTreeScopePtr GetOccTreeScope();
+    /// Makes nothing, and so may give null.
+    OzmOccurrencePtr FindRootOccurrence() const;
+    OzmOccurrencePtr CreateRootOccurrence(OzmOccurrence::UsingOccurrenceRUH* pzUsers);
+
+    OzmRUHNTo1<OzmSmartPtr<OzmOccTree, 1>, OzmSmartPtr<OzmComponentScope, 0>> m_zOwnerScopeRUH;
+    OzmRUH1To1<OzmSmartPtr<OzmOccTree, 0>, OzmSmartPtr<OzmOccTreeScope, 1>> m_zChildScopeRUH;
+};
+
+}  // namespace ozn
