@@ -6,7 +6,7 @@
 
 namespace ozn {
 
-/// A hash map from addresses to small values, chained within one array. Nothing is ever removed.
+/// A hash map from addresses to small values, chained within one array.
 template <class Value>
 class FlatPointerMap {
 public:
@@ -23,6 +23,23 @@ public:
         m_zEntries.push_back({pKey, kNone, Value{}});
         Chain(m_zEntries.size() - 1);
         return m_zEntries.back().value;
+    }
+
+    /// Removes the key, if it is there.
+    void Erase(const void* pKey) {
+        const std::size_t i = Find(pKey);
+        if (i == kNone) return;
+        LinkTo(i) = m_zEntries[i].iNext;
+        if (const std::size_t iLast = m_zEntries.size() - 1; i != iLast) {
+            LinkTo(iLast) = i;
+            m_zEntries[i] = m_zEntries[iLast];
+        }
+        m_zEntries.pop_back();
+    }
+
+    template <class Visit>
+    void ForEachValue(Visit visit) const {
+        for (const Entry& zEntry : m_zEntries) visit(zEntry.value);
     }
 
 private:
@@ -46,6 +63,13 @@ private:
         std::size_t i = m_zBuckets.empty() ? kNone : m_zBuckets[BucketOf(pKey)];
         while (i != kNone && m_zEntries[i].pKey != pKey) i = m_zEntries[i].iNext;
         return i;
+    }
+
+    /// The bucket or chain link that leads to an entry.
+    std::size_t& LinkTo(std::size_t i) {
+        std::size_t* piLink = &m_zBuckets[BucketOf(m_zEntries[i].pKey)];
+        while (*piLink != i) piLink = &m_zEntries[*piLink].iNext;
+        return *piLink;
     }
 
     void Chain(std::size_t i) {

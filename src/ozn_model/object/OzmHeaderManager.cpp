@@ -3,36 +3,39 @@
 #include <utility>
 
 #include "ozn/model/object/OzmObjectHeader.h"
+#include "ozn_model/archive/FlatPointerMap.h"
 
 namespace ozn {
 
 OzmHeaderManager& s_headerManager = *new OzmHeaderManager;
 
-OzmHeaderManager::OzmHeaderManager() = default;
+OzmHeaderManager::OzmHeaderManager() : m_pzRegistrationCounts(std::make_unique<Counts>()) {}
 
 OzmHeaderManager::OzmHeaderManager(const OzmHeaderManager& other)
-    : m_zRegistrationCounts(other.m_zRegistrationCounts), m_bKeepHeader(other.m_bKeepHeader) {}
+    : m_pzRegistrationCounts(std::make_unique<Counts>(*other.m_pzRegistrationCounts)),
+      m_bKeepHeader(other.m_bKeepHeader) {}
 
 OzmHeaderManager& OzmHeaderManager::operator=(const OzmHeaderManager& other) {
-    m_zRegistrationCounts = other.m_zRegistrationCounts;
+    *m_pzRegistrationCounts = *other.m_pzRegistrationCounts;
     m_bKeepHeader = other.m_bKeepHeader;
     return *this;
 }
 
 OzmHeaderManager::~OzmHeaderManager() { DeleteAllKeptHaederForUbrInternalUse(); }
 
-void OzmHeaderManager::Register(OzmObjectHeader* pHeader) { ++m_zRegistrationCounts[pHeader]; }
+void OzmHeaderManager::Register(OzmObjectHeader* pHeader) { ++(*m_pzRegistrationCounts)[pHeader]; }
 
 void OzmHeaderManager::Revoke(OzmObjectHeader* pHeader) {
-    if (const auto it = m_zRegistrationCounts.find(pHeader); it != m_zRegistrationCounts.end()) {
-        if (--it->second != 0) return;
-        m_zRegistrationCounts.erase(it);
+    if (m_pzRegistrationCounts->Get(pHeader) > 1) {
+        --(*m_pzRegistrationCounts)[pHeader];
+        return;
     }
+    m_pzRegistrationCounts->Erase(pHeader);
     if (!pHeader->GetObject()) FreeOrPark(pHeader);
 }
 
 void OzmHeaderManager::DestroyObject(OzmObjectHeader* pHeader) {
-    if (!m_zRegistrationCounts.contains(pHeader)) FreeOrPark(pHeader);
+    if (m_pzRegistrationCounts->Get(pHeader) == 0) FreeOrPark(pHeader);
 }
 
 void OzmHeaderManager::SetKeepHeaderEachUndoSessionForUbrInternalUse(bool bKeep) {

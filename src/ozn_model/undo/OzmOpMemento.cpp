@@ -15,6 +15,7 @@
 #include "ozn/utility/file/OzuMemFile.h"
 #include "ozn/utility/file/OzuStdioFile.h"
 #include "ozn/utility/text/OzuGlobalFuncs.h"
+#include "ozn_model/archive/FlatPointerMap.h"
 #include "ozn_model/object/OzmObjectAccess.h"
 #include "ozn_utility/file/SystemPath.h"
 #include "platform/Platform.h"
@@ -34,7 +35,8 @@ bool s_bStorageFailureReported = false;
 
 OzmOpMemento::OzmOpMemento() : OzmOpMemento(nullptr) {}
 
-OzmOpMemento::OzmOpMemento(OzmOpMementoDeque* pzDeque) : m_pzDeque(pzDeque), m_nId(++s_nLastMementoId) {
+OzmOpMemento::OzmOpMemento(OzmOpMementoDeque* pzDeque)
+    : m_pzHeaders(std::make_unique<FlatPointerMap<OzmObjectHeader*>>()), m_pzDeque(pzDeque), m_nId(++s_nLastMementoId) {
     if (const OzuString strFolder = pzDeque ? pzDeque->GetStorageFolderPath() : OzuString(); !strFolder.empty()) {
         m_pzStorageFile.reset(CreateStorageFile(ToCurrentPath(strFolder).c_str(), pzDeque->GetHasAvailableSpaceFunc()));
         if (!m_pzStorageFile && GetManager() && !std::exchange(s_bStorageFailureReported, true)) {
@@ -80,19 +82,13 @@ OzmUndoManager* OzmOpMemento::GetManager() const { return m_pzDeque ? m_pzDeque-
 OzmModelSession* OzmOpMemento::GetModelSession() const { return GetManager() ? GetManager()->m_pzSession : nullptr; }
 
 void OzmOpMemento::Include(OzmObjectHeader* pHeader) {
-    const auto [it, bNew] = m_zHeaders.insert(pHeader);
-    if (!bNew) return;
-    try {
-        s_headerManager.Register(pHeader);
-    } catch (...) {
-        m_zHeaders.erase(it);
-        throw;
-    }
+    OzmObjectHeader*& pEntry = (*m_pzHeaders)[pHeader];
+    if (pEntry) return;
+    s_headerManager.Register(pHeader);
+    pEntry = pHeader;
 }
 
-bool OzmOpMemento::IsIncluded(const OzmObjectHeader* pHeader) const {
-    return m_zHeaders.contains(const_cast<OzmObjectHeader*>(pHeader));
-}
+bool OzmOpMemento::IsIncluded(const OzmObjectHeader* pHeader) const { return m_pzHeaders->Get(pHeader) != nullptr; }
 
 template <class Write>
 void OzmOpMemento::AddRecord(OzmObject* pObject, Write write) {
@@ -159,7 +155,9 @@ bool OzmOpMemento::IsSmartPtrOp() const {
 bool OzmOpMemento::Clear() {
     m_zOperations.clear();
     m_zKeptAlive.clear();
-    for (OzmObjectHeader* pHeader : std::exchange(m_zHeaders, {})) s_headerManager.Revoke(pHeader);
+    std::exchange(*m_pzHeaders, {}).ForEachValue([](OzmObjectHeader* pHeader) {
+        if (pHeader) s_headerManager.Revoke(pHeader);
+    });
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "ozn/model/object/OzmHeaderManager.h"
 #include "ozn/utility/core/OzuScopeExit.h"
 #include "ozn/utility/error/OzuGuard.h"
+#include "ozn_model/archive/FlatPointerMap.h"
 #include "ozn_model/object/OzmObjectAccess.h"
 
 namespace ozn {
@@ -20,7 +21,9 @@ auto st_Override(T& variable, T value) {
 
 }  // namespace
 
-OzmUndoManager::OzmUndoManager(int nUndoCount) : m_nUndoCount(std::max(nUndoCount, 0)) {
+OzmUndoManager::OzmUndoManager(int nUndoCount)
+    : m_pzRegisteredHeaders(std::make_unique<FlatPointerMap<OzmObjectHeader*>>()),
+      m_nUndoCount(std::max(nUndoCount, 0)) {
     m_zUndoMem.Initialize(this);
     m_zRedoMem.Initialize(this);
 }
@@ -58,20 +61,20 @@ bool OzmUndoManager::PrepareToRecord() {
 }
 
 void OzmUndoManager::MarkRecorded(OzmObject* pObject) {
-    m_zRegisteredHeaders.insert(pObject->PrepareObjectHeader());
+    OzmObjectHeader* pHeader = pObject->PrepareObjectHeader();
+    (*m_pzRegisteredHeaders)[pHeader] = pHeader;
     OzmObjectAccess::SetDirtyFlag(*pObject, true);
 }
 
 void OzmUndoManager::Forget(OzmObject* pObject) noexcept {
-    m_zRegisteredHeaders.erase(pObject->GetObjectHeader());
+    m_pzRegisteredHeaders->Erase(pObject->GetObjectHeader());
     OzmObjectAccess::SetDirtyFlag(*pObject, false);
 }
 
 void OzmUndoManager::ResetRegisteredElemSet() {
-    // A fresh set, since clearing one costs as much as the largest step it ever held.
-    for (const OzmObjectHeader* pHeader : std::exchange(m_zRegisteredHeaders, {})) {
+    std::exchange(*m_pzRegisteredHeaders, {}).ForEachValue([](const OzmObjectHeader* pHeader) {
         if (OzmObject* pObject = pHeader->GetObject()) OzmObjectAccess::SetDirtyFlag(*pObject, false);
-    }
+    });
 }
 
 void OzmUndoManager::OnCreate(OzmObject* pObject) {
@@ -95,7 +98,7 @@ void OzmUndoManager::OnPreChange(OzmObject* pObject) {
 }
 
 void OzmUndoManager::RecordDeletion(OzmObject* pObject, bool bBySmartPtr) {
-    m_zRegisteredHeaders.erase(pObject->GetObjectHeader());
+    m_pzRegisteredHeaders->Erase(pObject->GetObjectHeader());
     const bool bRecord = !pObject->IsDirty() && PrepareToRecord();
     // From here on the object is falling apart, and must be neither recorded nor rescued.
     if (bRecord || m_bReleasing) OzmObjectAccess::SetDirtyFlag(*pObject, true);

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <cstddef>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 #include "ozn/Export.h"
 #include "ozn/model/OzmForward.h"
 
 namespace ozn {
+
+template <class Value>
+class FlatPointerMap;
 
 /// Frees the headers of deleted objects, except those that something, such as an undo record, has registered.
 class OZN_API OzmHeaderManager {
@@ -31,9 +34,11 @@ public:
     void DeleteAllKeptHaederForUbrInternalUse();
 
 private:
+    using Counts = FlatPointerMap<std::size_t>;
+
     void FreeOrPark(OzmObjectHeader* pHeader);
 
-    std::unordered_map<OzmObjectHeader*, std::size_t> m_zRegistrationCounts;
+    std::unique_ptr<Counts> m_pzRegistrationCounts;
     bool m_bKeepHeader = false;
     std::vector<OzmObjectHeader*> m_zKeptHeaders;
 };

@@ -77,14 +77,15 @@ private:
 /// The smart-pointer arguments only name the two classes and say, by a 1, which side each link keeps alive:
 ///
 ///     using PagesRUH = OzmRUH1ToN<OzmSmartPtr<Book, 0>, OzmSmartPtr<Page, 1>>;
-///     PagesRUH m_zPagesRUH{this};           // in Book
-///     PagesRUH::PairRUH m_zBookRUH{this};   // in Page
+///     PagesRUH m_zPagesRUH;                 // in Book, whose constructor passes it `this`
+///     PagesRUH::PairRUH m_zBookRUH;         // in Page, likewise
 ///
 ///     m_zPagesRUH.Insert(nullptr, &pzPage->m_zBookRUH);
 ///     ar.Delay(m_zPagesRUH);                // in SerializeRelations, and likewise in Page
 ///
 /// The classes and the observer may be incomplete where a handle is declared. A source that constructs, destroys
-/// or uses one must see all three, so keep the constructors and destructors of both classes out of line.
+/// or uses one must see all three, so keep the constructors and destructors of both classes out of line, and give
+/// the handles no default member initialiser.
 template <class Owner, int nOwnerCounted, class Item, int nItemCounted, class Observer>
 class OzmRUH1ToN<OzmSmartPtr<Owner, nOwnerCounted>, OzmSmartPtr<Item, nItemCounted>, Observer> : public OzmRUH1ToNCore {
 public:

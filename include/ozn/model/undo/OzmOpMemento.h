@@ -4,7 +4,6 @@
 #include <deque>
 #include <memory>
 #include <optional>
-#include <unordered_set>
 #include <vector>
 
 #include "ozn/Export.h"
@@ -15,6 +14,8 @@ namespace ozn {
 
 class OzmOpMementoDeque;
 class OzuFile;
+template <class Value>
+class FlatPointerMap;
 
 /// Says whether another undo file may be written in the folder.
 using OzmHasAvailableSpaceFunc = bool (*)(const char* pszFolder);
@@ -83,7 +84,8 @@ private:
     void Include(OzmObjectHeader* pHeader);
 
     std::vector<Operation> m_zOperations;
-    std::unordered_set<OzmObjectHeader*> m_zHeaders;  ///< Each is registered once with the header manager.
+    /// By their own addresses. Each is registered once with the header manager.
+    std::unique_ptr<FlatPointerMap<OzmObjectHeader*>> m_pzHeaders;
     std::vector<std::shared_ptr<const void>> m_zKeptAlive;
     OzmOpMementoDeque* m_pzDeque = nullptr;
     std::unique_ptr<OzuFile> m_pzStorageFile;

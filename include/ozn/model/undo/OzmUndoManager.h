@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <list>
-#include <unordered_set>
+#include <memory>
 #include <vector>
 
 #include "ozn/Export.h"
@@ -113,7 +113,8 @@ private:
     bool LoadBack(OzmOpMementoDeque& zSource);
     bool EndOppositeStep(bool bSkip);
 
-    std::unordered_set<OzmObjectHeader*> m_zRegisteredHeaders;  ///< Of the objects marked dirty in the open step.
+    /// Of the objects marked dirty in the open step, by their own addresses.
+    std::unique_ptr<FlatPointerMap<OzmObjectHeader*>> m_pzRegisteredHeaders;
     OzmOpMementoDeque m_zUndoMem;
     OzmOpMementoDeque m_zRedoMem;
     std::vector<OzmObjectPtr> m_zHeldObjects;
