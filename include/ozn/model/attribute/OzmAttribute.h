@@ -7,12 +7,10 @@
 
 #include "ozn/model/attribute/OzmEnumAttributeType.h"
 #include "ozn/model/element/OzmElement.h"
-#include "ozn/model/relation/OzmRUHNTo1.h"
+#include "ozn/model/element/OzmElementOwnerScope.h"
 #include "ozn/utility/text/OzuString.h"
 
 namespace ozn {
-
-class OzmGenericRUHListRelation;
 
 /// The size of a binary data record, its terminating zero included.
 inline constexpr std::int32_t OZM_LEN_EACH_RECORD_ALLOC = 89;
@@ -95,8 +93,8 @@ public:
     bool GetElementPropertyAsElement(const OzmPropertyKey& zKey, std::int32_t* pnCount,
                                      std::vector<OzmElementPtr>* pzElements) const;
     /// Element references are not looked through.
-    bool IsConnectedAttributeTo(const OzmElementPtr& pzElement, const OzmPropertyKey& zKey);
-    bool IsConnectedAttributeTo(const OzmElementPtr& pzElement, int iMeaningCode);
+    bool IsConnectedAttributeTo(const OzmElementPtr& pzElement, const OzmPropertyKey& zKey) const;
+    bool IsConnectedAttributeTo(const OzmElementPtr& pzElement, std::int32_t iMeaningCode) const;
     /// Describes the counterparts of what the source describes. An element or occurrence without one is passed over.
     void CopyAttrUseRelationsFrom(const OzmAttributePtr& pzSource, const OzmElementMap* pzOrgToNew);
 
@@ -132,8 +130,8 @@ private:
 
     _tag_TQ_ATTR_TYPE m_eAttributeType{};
     std::int32_t m_nDataLength = 0;
-    OzmRUHNTo1<OzmSmartPtr<OzmAttribute, 1>, OzmSmartPtr<OzmElementOwnerScope, 0>> m_zOwnerScopeRUH;
     std::unique_ptr<Lines> m_pzLines;  ///< Made on first use: most attributes have plain properties only.
+    OzmElementOwnerScope::AttributeRUH::PairRUH m_zOwnerScopeRUH;
 };
 
 }  // namespace ozn

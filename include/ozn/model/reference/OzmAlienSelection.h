@@ -75,9 +75,9 @@ private:
 
     void OnHandOverTo(OzmObject& zSuccessor) override;
 
-    OzmRUHNTo1<OzmSmartPtr<OzmAlienSelection, 1>, OzmSmartPtr<OzmAlienSelectionManager, 0>> m_zManagerRUH;
     OzuString m_strMoniker;
     OzmAlienSelectable* m_pzSelectable = nullptr;
+    ListRUH::PairRUH m_zManagerRUH;
 };
 
 }  // namespace ozn

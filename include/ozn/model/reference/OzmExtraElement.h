@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ozn/model/element/OzmElement.h"
-#include "ozn/model/relation/OzmRUHNTo1.h"
+#include "ozn/model/element/OzmElementOwnerScope.h"
 
 namespace ozn {
 
@@ -32,7 +32,7 @@ protected:
 private:
     friend class OzmElementOwnerScope;
 
-    OzmRUHNTo1<OzmSmartPtr<OzmExtraElement, 1>, OzmSmartPtr<OzmElementOwnerScope, 0>> m_zOwnerScopeRUH;
+    OzmElementOwnerScope::ExtraElementRUH::PairRUH m_zOwnerScopeRUH;
 };
 
 }  // namespace ozn

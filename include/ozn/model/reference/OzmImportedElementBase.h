@@ -4,8 +4,8 @@
 
 #include "ozn/model/element/OzmAliasPath.h"
 #include "ozn/model/element/OzmElement.h"
+#include "ozn/model/element/OzmElementAlias.h"
 #include "ozn/model/relation/OzmLinkedList.h"
-#include "ozn/model/relation/OzmRUHNTo1.h"
 
 namespace ozn {
 
@@ -68,17 +68,19 @@ protected:
 
 private:
     friend class OzmElementAlias;
+    friend class OzmElementOwner;
     friend class OzmElementOwnerScope;
+    friend class OzmModel;
 
     void SetAliasPath(const OzmAliasPath& zPath);
     void UpdateAliasPath();
     void StoreRootOwner(OzmArchive& ar) const;
     void LoadRootOwner(OzmArchive& ar);
 
-    OzmRUHNTo1<OzmSmartPtr<OzmImportedElementBase, 1>, OzmSmartPtr<OzmElementOwnerScope, 0>> m_zOwnerScopeRUH;
     OzmElementOwnerPtr m_pzRootOwner;
-    OzmRUHNTo1<OzmSmartPtr<OzmImportedElementBase, 0>, OzmSmartPtr<OzmElementAlias, 0>> m_zReferredAliasRUH;
     std::string m_strAliasIndexPath;
+    OzmElementOwnerScope::ImportedElementRUH::PairRUH m_zOwnerScopeRUH;
+    OzmElementAlias::ReferenceRUH::PairRUH m_zReferredAliasRUH;
 };
 
 }  // namespace ozn

@@ -1,0 +1,141 @@
+#include <cstring>
+#include <limits>
+
+#include "ozn/model/attribute/OzmAttribute.h"
+#include "ozn_model/attribute/OzmAttributeLines.h"
+
+namespace ozn {
+namespace {
+
+OzmPropertyKey st_GetDataLineKey(std::int32_t i) { return OzmPropertyKey("$RYL2Data").ArrayIndex(i); }
+
+void st_RequireSlot(const OzmAttribute& zAttribute, std::int32_t i) {
+    OZN_ASSERT(0 <= i);
+    OZN_REQUIRE(i < zAttribute.GetRyl2DataAllocationLength(), "i < GetRyl2DataAllocationLength()");
+}
+
+}  // namespace
+
+std::int32_t OzmAttribute::GetRyl2DataAllocationLength() const { return GetLines().nAllocationLength; }
+
+std::int32_t OzmAttribute::GetRyl2DataLenBase() const try {
+    const std::int32_t nBase = OzmEnumAttributeType(m_eAttributeType).GetRyl2DataLenBase();
+    OZN_REQUIRE(nBase >= 0, "invalid attribute type");
+    return nBase;
+} catch (...) {
+    RethrowLogged("OzmAttribute::GetRyl2DataLenBase");
+}
+
+void OzmAttribute::ReserveRyl2Data(std::int32_t nLength) try {
+    if (nLength > GetRyl2DataAllocationLength()) PrepareLines().nAllocationLength = nLength;
+} catch (...) {
+    RethrowLogged("OzmAttribute::ReserveRyl2Data");
+}
+
+void OzmAttribute::ResizeRyl2Data(std::int32_t iNewDataLength) try {
+    OZN_ASSERT(0 <= iNewDataLength);
+    OZN_ASSERT(iNewDataLength <= GetRyl2DataAllocationLength());
+    for (std::int32_t i = iNewDataLength; i < m_nDataLength; ++i) {
+        if (!FreeRyl2RecordAt(i)) OnRemovePropertyForNoxInternalUse(st_GetDataLineKey(i));
+    }
+    m_nDataLength = iNewDataLength;
+} catch (...) {
+    RethrowLogged("OzmAttribute::ResizeRyl2Data");
+}
+
+void OzmAttribute::AddRyl2Data(const std::vector<OzuString>& zLines) try {
+    OZN_ASSERT(m_nDataLength + zLines.size() <= std::numeric_limits<std::int32_t>::max());
+    ReserveRyl2Data(m_nDataLength + static_cast<std::int32_t>(zLines.size()));
+    for (const OzuString& strLine : zLines) {
+        SetRyl2DataAt(m_nDataLength, strLine.GetString());
+        ++m_nDataLength;
+    }
+} catch (...) {
+    RethrowLogged("OzmAttribute::AddRyl2Data");
+}
+
+void OzmAttribute::FreeRyl2Data() try {
+    if (!m_pzLines) return;
+    // The text goes first: its removal is announced, and undo then finds the records still there.
+    for (std::int32_t i = 0; i < m_nDataLength; ++i) OnRemovePropertyForNoxInternalUse(st_GetDataLineKey(i));
+    m_pzLines->zRecords.clear();
+    m_pzLines->nAllocationLength = m_nDataLength = 0;
+} catch (...) {
+    RethrowLogged("OzmAttribute::FreeRyl2Data");
+}
+
+bool OzmAttribute::HasRyl2TextAt(std::int32_t i) const { return GetTextProperty(st_GetDataLineKey(i), nullptr); }
+
+bool OzmAttribute::FreeRyl2RecordAt(std::int32_t i) { return m_pzLines && m_pzLines->zRecords.erase(i) != 0; }
+
+bool OzmAttribute::HasRyl2DataAt(std::int32_t i) const try {
+    st_RequireSlot(*this, i);
+    return GetLines().zRecords.contains(i) || HasRyl2TextAt(i);
+} catch (...) {
+    RethrowLogged("OzmAttribute::HasRyl2DataAt");
+}
+
+std::string OzmAttribute::GetRyl2DataAt(std::int32_t i) const try {
+    std::string strText;
+    const bool bFound = GetTextProperty(st_GetDataLineKey(i), &strText);
+    OZN_ASSERT(bFound);
+    return strText;
+} catch (...) {
+    RethrowLogged("OzmAttribute::GetRyl2DataAt");
+}
+
+void OzmAttribute::SetRyl2DataAt(std::int32_t i, const std::string& strText) try {
+    st_RequireSlot(*this, i);
+    SetTextProperty(st_GetDataLineKey(i), strText);
+    FreeRyl2RecordAt(i);
+} catch (...) {
+    RethrowLogged("OzmAttribute::SetRyl2DataAt");
+}
+
+const char* OzmAttribute::GetRyl2DataBinaryAt(std::int32_t i) const try {
+    st_RequireSlot(*this, i);
+    const auto& zRecords = GetLines().zRecords;
+    const auto it = zRecords.find(i);
+    return it == zRecords.end() ? nullptr : it->second.data();
+} catch (...) {
+    RethrowLogged("OzmAttribute::GetRyl2DataBinaryAt");
+}
+
+void OzmAttribute::SetRyl2DataBinaryAt(std::int32_t i, const char* pcData, std::int32_t nChar) try {
+    OZN_REQUIRE(pcData, "pcData != NULL");
+    st_RequireSlot(*this, i);
+    OZN_ASSERT(0 <= nChar);
+    OZN_ASSERT(nChar < OZM_LEN_EACH_RECORD_ALLOC);
+    OnRemovePropertyForNoxInternalUse(st_GetDataLineKey(i));
+    Lines::Record& zRecord = PrepareLines().zRecords[i];
+    std::memmove(zRecord.data(), pcData, nChar);  // The data may lie in this very record.
+    zRecord[nChar] = '\0';
+} catch (...) {
+    RethrowLogged("OzmAttribute::SetRyl2DataBinaryAt");
+}
+
+std::int32_t OzmAttribute::CopyPropertiesOutOfValueMapFrom(const OzmElementPtr& pzSource) try {
+    const OzmAttributePtr pzAttribute = pzSource.DynamicCast<OzmAttribute>();
+    if (!pzAttribute || pzAttribute == this) return 0;
+
+    // The source's text lines have come over with its properties already, and must stay.
+    for (std::int32_t i = 0; i < m_nDataLength; ++i) {
+        if (!pzAttribute->HasRyl2TextAt(i)) OnRemovePropertyForNoxInternalUse(st_GetDataLineKey(i));
+    }
+    if (!m_pzLines && !pzAttribute->m_pzLines) return 0;
+
+    const Lines& zFrom = pzAttribute->GetLines();
+    Lines& zTo = PrepareLines();
+    zTo.zRecords.clear();
+    ReserveRyl2Data(zFrom.nAllocationLength);
+    m_nDataLength = pzAttribute->m_nDataLength;
+    for (const auto& [i, zRecord] : zFrom.zRecords) {
+        if (i < m_nDataLength) SetRyl2DataBinaryAt(i, zRecord.data(), OZM_LEN_EACH_RECORD_ALLOC - 1);
+    }
+    zTo.zProperties = zFrom.zProperties;
+    return static_cast<std::int32_t>(zTo.zRecords.size() + zTo.zProperties.size());
+} catch (...) {
+    RethrowLogged("OzmAttribute::CopyPropertiesOutOfValueMapFrom");
+}
+
+}  // namespace ozn

@@ -1,0 +1,55 @@
+#include "ozn/model/reference/OzmAssyElement.h"
+
+#include "ozn/model/archive/OzmArchive.h"
+#include "ozn/model/element/OzmElementAlias.h"
+#include "ozn/model/element/OzmElementOwner.h"
+#include "ozn/model/occurrence/OzmOccTree.h"
+#include "ozn/model/occurrence/OzmOccurrence.h"
+
+namespace ozn {
+
+OzmAssyElement::~OzmAssyElement() = default;
+
+bool OzmAssyElement::IsAssyElement() const { return true; }
+
+OzmOccurrencePtr OzmAssyElement::OnGetSpecifyingOccurrence() const { return m_pzSpecifyingOcc; }
+
+void OzmAssyElement::SetLoadedAssyElementData(const OzmOccurrencePtr& pzOcc,
+                                              const OzmElementAliasPtr& pzReferredAlias) try {
+    OZN_ASSERT(!pzOcc.IsNull());
+    OZN_ASSERT(!pzReferredAlias.IsNull());
+    OZN_ASSERT(GetElementOwner() == pzOcc->GetOwnerOccTree());
+    const OzmElementOwnerPtr pzAliasOwner = pzReferredAlias->GetElementOwner();
+    OZN_REQUIRE(pzAliasOwner && pzOcc->GetUsedRepresentation() == pzAliasOwner,
+                "pzOcc->GetUsedRepresentation() == pzReferredAlias->GetBelongingScope()->GetOwnerElement()");
+    PreChange();
+    m_pzSpecifyingOcc = pzOcc;
+    SetReferredElementAlias(pzReferredAlias);
+} catch (...) {
+    RethrowLogged("OzmAssyElement::SetLoadedAssyElementData");
+}
+
+void OzmAssyElement::OnSetUnloadedAlias(const OzmOccurrencePtr& pzSpecifyingOcc, const OzmAliasPath& zPath,
+                                        const OzmElementOwnerPtr& pzAliasOwner) try {
+    OZN_ASSERT(zPath.IsValid());
+    OZN_ASSERT(!pzSpecifyingOcc.IsNull());
+    PreChange();
+    m_pzSpecifyingOcc = pzSpecifyingOcc;
+    SetUnloadedElementAliasPath(zPath);
+    WaitForAliasOf(pzAliasOwner);
+} catch (...) {
+    RethrowLogged("OzmAssyElement::OnSetUnloadedAlias");
+}
+
+void OzmAssyElement::SerializeSmartPtrs(OzmArchive& ar) try {
+    OzmImportedElementBase::SerializeSmartPtrs(ar);
+    if (ar.IsStoring()) {
+        ar << m_pzSpecifyingOcc;
+    } else {
+        ar >> m_pzSpecifyingOcc;
+    }
+} catch (...) {
+    RethrowLogged("OzmAssyElement::SerializeSmartPtrs");
+}
+
+}  // namespace ozn

@@ -1,0 +1,188 @@
+#include "ozn/model/reference/OzmImportedElementBase.h"
+
+#include "ozn/model/archive/OzmArchive.h"
+#include "ozn/model/archive/OzmSymbolDefinable.h"
+#include "ozn/model/element/OzmElementOwner.h"
+
+namespace ozn {
+
+OzmImportedElementBase::OzmImportedElementBase() : m_zOwnerScopeRUH(this), m_zReferredAliasRUH(this) {}
+
+OzmImportedElementBase::~OzmImportedElementBase() = default;
+
+bool OzmImportedElementBase::IsAssyElement() const { return false; }
+
+OzmOccurrencePtr OzmImportedElementBase::OnGetSpecifyingOccurrence() const { return nullptr; }
+
+OzmElementOwnerScopePtr OzmImportedElementBase::GetElementOwnerScope() const { return m_zOwnerScopeRUH.GetPair(); }
+
+OzmElementAliasPtr OzmImportedElementBase::GetReferredElementAlias() const { return m_zReferredAliasRUH.GetPair(); }
+
+OzmElementPtr OzmImportedElementBase::GetReferredElement() const {
+    const OzmElementAlias* pzAlias = m_zReferredAliasRUH.GetRawPair();
+    return pzAlias ? pzAlias->GetRegisteredElement() : nullptr;
+}
+
+OzmAliasPath OzmImportedElementBase::GetReferredAliasPath() const { return {m_pzRootOwner, m_strAliasIndexPath}; }
+
+OzmAliasPath OzmImportedElementBase::GetReferredElementAliasPath() const try {
+    const OzmElementAlias* pzAlias = m_zReferredAliasRUH.GetRawPair();
+    return pzAlias ? pzAlias->GetAliasPath() : GetReferredAliasPath();
+} catch (...) {
+    RethrowLogged("OzmImportedElementBase::GetReferredElementAliasPath");
+}
+
+bool OzmImportedElementBase::FindLoadedAlias() try {
+    if (m_zReferredAliasRUH.IsPairSet()) return true;
+    const OzmAliasPath zPath = GetReferredAliasPath();
+    OZN_REQUIRE(zPath.IsValid(), "!GetReferredElementAlias().IsNull()");
+    const OzmElementAliasPtr pzAlias = zPath.FindAlias();
+    if (!pzAlias) return false;
+    pzAlias->AddReferringElement(this);
+    RemovePairOfReferredUnloadedAlias();
+    return true;
+} catch (...) {
+    RethrowLogged("OzmImportedElementBase::FindLoadedAlias");
+}
+
+void OzmImportedElementBase::ReplaceAlias(const OzmElementAliasPtr& pzAlias) try {
+    SetReferredElementAlias(pzAlias);
+} catch (...) {
+    RethrowLogged("OzmImportedElementBase::ReplaceAlias");
+}
+
+void OzmImportedElementBase::SetReferredElementAlias(const OzmElementAliasPtr& pzAlias) try {
+    OZN_ASSERT(!pzAlias.IsNull());
+    // Storing needs the whole path, and by then it is too late to make aliases.
+    if (const OzmElementOwnerPtr pzOwner = pzAlias->GetElementOwner(); pzOwner && pzOwner->GetElementOwner()) {
+        pzOwner->PrepareElementAlias();
+    }
+    m_zReferredAliasRUH.Detach(true);
+    pzAlias->AddReferringElement(this);
+    RemovePairOfReferredUnloadedAlias();
+    UpdateAliasPath();
+} catch (...) {
+    RethrowLogged("OzmImportedElementBase::SetReferredElementAlias");
+}
+
+void OzmImportedElementBase::SetUnloadedElementAliasPath(const OzmAliasPath& zPath) try {
+    OZN_ASSERT(zPath.IsValid());
+    SetAliasPath(zPath);
+    m_zReferredAliasRUH.Detach(true);
+} catch (...) {
+    RethrowLogged("OzmImportedElementBase::SetUnloadedElementAliasPath");
+}
+
+void OzmImportedElementBase::RemovePairOfReferredUnloadedAlias() { GetUnloadedAliasOwnerNode()->Detach(); }
+
+void OzmImportedElementBase::WaitForAliasOf(const OzmElementOwnerPtr& pzAliasOwner) {
+    OZN_ASSERT(!pzAliasOwner.IsNull());
+    RemovePairOfReferredUnloadedAlias();
+    pzAliasOwner->AddImportedElementOfReferredUnloadedAlias(this);
+}
+
+void OzmImportedElementBase::SetAliasPath(const OzmAliasPath& zPath) try {
+    PreChange();
+    m_strAliasIndexPath = zPath.GetAliasIndexPath();
+    m_pzRootOwner = zPath.GetRootElement();
+} catch (...) {
+    RethrowLogged("OzmImportedElementBase::SetAliasPath");
+}
+
+void OzmImportedElementBase::UpdateAliasPath() try {
+    if (m_zReferredAliasRUH.IsPairSet()) {
+        SetAliasPath({});
+    } else {
+        OZN_ASSERT(GetReferredAliasPath().IsValid());
+    }
+} catch (...) {
+    RethrowLogged("OzmImportedElementBase::UpdateAliasPath");
+}
+
+void OzmImportedElementBase::OnDeleteElement() try {
+    m_zOwnerScopeRUH.Detach(true);
+    m_zReferredAliasRUH.Detach(true);
+    RemovePairOfReferredUnloadedAlias();
+    OzmElement::OnDeleteElement();
+} catch (...) {
+    RethrowLogged("OzmImportedElementBase::OnDeleteElement");
+}
+
+void OzmImportedElementBase::SerializeContents(OzmArchive& ar) try {
+    // An undo record holds the link itself, and is written in the middle of edits.
+    const OzmElementAlias* pzAlias = m_zReferredAliasRUH.GetRawPair();
+    if (ar.IsStoring() && !ar.IsUndoing() && pzAlias && pzAlias->GetElementOwner()) {
+        const OzmAliasPath zPath = pzAlias->GetAliasPath();
+        m_strAliasIndexPath = zPath.GetAliasIndexPath();
+        m_pzRootOwner = zPath.GetRootElement();
+    }
+    OzmElement::SerializeContents(ar);
+    if (ar.IsStoring()) {
+        ar << m_strAliasIndexPath;
+    } else {
+        ar >> m_strAliasIndexPath;
+    }
+} catch (...) {
+    RethrowLogged("OzmImportedElementBase::SerializeContents");
+}
+
+void OzmImportedElementBase::SerializeRelations(OzmArchive& ar) try {
+    OzmElement::SerializeRelations(ar);
+    ar.Delay(m_zOwnerScopeRUH);
+    if (ar.IsUndoing()) ar.Delay(m_zReferredAliasRUH);
+} catch (...) {
+    RethrowLogged("OzmImportedElementBase::SerializeRelations");
+}
+
+void OzmImportedElementBase::SerializeSmartPtrs(OzmArchive& ar) try {
+    if (ar.IsStoring()) {
+        StoreRootOwner(ar);
+    } else {
+        LoadRootOwner(ar);
+    }
+} catch (...) {
+    RethrowLogged("OzmImportedElementBase::SerializeSmartPtrs");
+}
+
+// Of all owners only components have a symbol, by which a reference can name a root outside its own file.
+
+void OzmImportedElementBase::StoreRootOwner(OzmArchive& ar) const {
+    auto* pzSymbol = dynamic_cast<OzmSymbolDefinable*>(m_pzRootOwner.Get());
+    OZN_REQUIRE(pzSymbol || !m_pzRootOwner, "false");
+    if (ar.IsUndoing()) {
+        ar << m_pzRootOwner;
+    } else {
+        ar.WritePointerAsSymbol(pzSymbol);
+    }
+}
+
+void OzmImportedElementBase::LoadRootOwner(OzmArchive& ar) {
+    if (ar.IsUndoing()) {
+        ar >> m_pzRootOwner;
+    } else if (OzmSymbolDefinable* pzSymbol = ar.ReadPointerAsSymbol()) {
+        if (pzSymbol->GetSymbolType() == OzmSymbolDefinable::Component)
+            m_pzRootOwner = dynamic_cast<OzmElementOwner*>(pzSymbol);
+    }
+}
+
+void OzmImportedElementBase::OnPostSerialize(const OzmArchive& ar) try {
+    OzmElement::OnPostSerialize(ar);
+    const OzmAliasPath zPath = GetReferredAliasPath();
+    if (!zPath.IsValid()) return;
+
+    // The root hears of every load below it, so it is a good place to wait.
+    if (ar.IsUndoing()) {
+        if (m_zOwnerScopeRUH.IsPairSet() && !m_zReferredAliasRUH.IsPairSet()) WaitForAliasOf(m_pzRootOwner);
+        return;
+    }
+    bool bLoaded = true;
+    if (const OzmElementAliasPtr pzAlias = zPath.FindAliasIfResolvable(&bLoaded)) {
+        SetReferredElementAlias(pzAlias);
+    } else if (!bLoaded) {
+        WaitForAliasOf(m_pzRootOwner);
+    }
+} catch (...) {
+    RethrowLogged("OzmImportedElementBase::OnPostSerialize");
+}
+
+}  // namespace ozn

@@ -1,0 +1,103 @@
+// Every class takes part in these tests through its file in support/kinds.
+// OZN_TEST_SEEDS=200 runs them on that many seeds.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "support/Documents.h"
+#include "support/ModelDump.h"
+#include "support/RandomEdits.h"
+
+namespace ozn::test {
+namespace {
+
+constexpr int kSteps = 20;
+constexpr int kEditsPerStep = 6;
+
+std::uint32_t SeedCount() {
+    const char* text = std::getenv("OZN_TEST_SEEDS");
+    return text ? std::atoi(text) : 4;
+}
+
+/// Returns the dumps before the first step and after each.
+std::vector<std::string> MakeSteps(const TestModel& model, RandomEdits& edits, int count) {
+    std::vector<std::string> states{Dump(model)};
+    while (std::ssize(states) <= count) {
+        edits.Apply(kEditsPerStep);
+        if (model.Undo().Check()) states.push_back(Dump(model));
+    }
+    return states;
+}
+
+void UndoAll(const TestModel& model, const std::vector<std::string>& states) {
+    for (std::size_t i = states.size() - 1; i > 0; --i) {
+        ASSERT_TRUE(model.Undo().Undo()) << "step " << i;
+        ASSERT_EQ(Dump(model), states[i - 1]) << "after undoing step " << i;
+    }
+}
+
+void RedoAll(const TestModel& model, const std::vector<std::string>& states) {
+    for (std::size_t i = 1; i < states.size(); ++i) {
+        ASSERT_TRUE(model.Undo().Redo()) << "step " << i;
+        ASSERT_EQ(Dump(model), states[i]) << "after redoing step " << i;
+    }
+}
+
+using RandomModel = testing::TestWithParam<std::uint32_t>;
+
+TEST_P(RandomModel, UndoAndRedoRestoreEveryCheckPoint) {
+    const ScratchFolder folder;
+    TestModel model(/*undoCount=*/100);
+    if (GetParam() % 2) model.Undo().SetStorageFolderPath(folder.Path().c_str());
+    RandomEdits edits(model, GetParam());
+    const std::vector<std::string> states = MakeSteps(model, edits, kSteps);
+    SCOPED_TRACE(edits.History());
+
+    ASSERT_NO_FATAL_FAILURE(UndoAll(model, states));
+    EXPECT_FALSE(model.Undo().IsEnableUndo());
+    ASSERT_NO_FATAL_FAILURE(RedoAll(model, states));
+    // These steps were recorded by redo.
+    ASSERT_NO_FATAL_FAILURE(UndoAll(model, states));
+    model.Undo().Clear();
+    EXPECT_TRUE(folder.IsEmpty());
+}
+
+// No dump shows the counters behind ids and alias indices, but the same edits would number their objects differently.
+TEST_P(RandomModel, TheSameEditsGiveTheSameModelAfterUndo) {
+    TestModel model(/*undoCount=*/100);
+    RandomEdits(model, GetParam() + 1000).Apply(kSteps * kEditsPerStep / 2);
+    model.Undo().Check();
+
+    RandomEdits first(model, GetParam());
+    const std::vector<std::string> states = MakeSteps(model, first, kSteps / 2);
+    SCOPED_TRACE(first.History());
+    ASSERT_NO_FATAL_FAILURE(UndoAll(model, states));
+
+    RandomEdits second(model, GetParam());
+    EXPECT_EQ(MakeSteps(model, second, kSteps / 2).back(), states.back());
+}
+
+TEST_P(RandomModel, LoadsAsSavedAndCanBeEditedAndUndoneAfterwards) {
+    TestModel model;
+    RandomEdits edits(model, GetParam() + 2000);
+    for (int i = 0; i < kSteps; ++i) edits.Apply(kEditsPerStep);
+    SCOPED_TRACE(edits.History());
+    const std::string before = Dump(model);
+    const ByteVector bytes = SaveModel(model, /*compress=*/GetParam() % 2);
+    EXPECT_EQ(Dump(model), before);
+
+    TestModel loaded(/*undoCount=*/100);
+    LoadModel(loaded, bytes);
+    loaded.Undo().Check();
+    ASSERT_EQ(Dump(loaded, Detail::Stored), Dump(model, Detail::Stored));
+
+    RandomEdits later(loaded, GetParam());
+    const std::vector<std::string> states = MakeSteps(loaded, later, kSteps / 4);
+    SCOPED_TRACE(later.History());
+    UndoAll(loaded, states);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomModel, testing::Range(0u, SeedCount()));
+
+}  // namespace
+}  // namespace ozn::test

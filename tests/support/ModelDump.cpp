@@ -1,0 +1,83 @@
+#include "support/ModelDump.h"
+
+#include <limits>
+#include <utility>
+
+#include "ozn/model/archive/OzaCollectObject.h"
+#include "ozn/model/archive/OzmNurbsArchive.h"
+#include "support/ArchiveBytes.h"
+
+namespace ozn::test {
+namespace {
+
+auto& Describers() {
+    static std::vector<std::pair<OzmRuntimeClass* (*)(), Dumper::Describe>> describers;
+    return describers;
+}
+
+std::size_t HashOf(const ByteVector& bytes) { return std::hash<std::string>()({bytes.begin(), bytes.end()}); }
+
+}  // namespace
+
+std::string Dump(const TestModel& model, Detail detail) { return Dumper(model, detail).Run(); }
+
+std::vector<OzmObjectPtr> ObjectsOf(const TestModel& model) {
+    std::vector<OzmObjectPtr> objects;
+    OzaCollectAllObjectInTopObject({model.Model()}, {}, &objects);
+    return objects;
+}
+
+Dumper::Dumper(const TestModel& model, Detail detail) : m_detail(detail) {
+    m_text.precision(std::numeric_limits<double>::max_digits10);
+    for (const OzmObjectPtr& object : ObjectsOf(model)) NumberOf(object);
+}
+
+bool Dumper::Register(OzmRuntimeClass* (*getClass)(), Describe describe) {
+    Describers().emplace_back(getClass, describe);
+    return true;
+}
+
+std::string Dumper::Run() {
+    // The list grows as links lead out of the model.
+    for (std::size_t i = 0; i < m_objects.size(); ++i) {
+        OzmObject& object = *m_objects[i];
+        m_text << '#' << i << ' ' << object.GetOzmRuntimeClass()->GetClassName() << '\n';
+        DescribeAs(object.GetOzmRuntimeClass(), object);
+    }
+    return m_text.str();
+}
+
+void Dumper::DescribeAs(const OzmRuntimeClass* record, OzmObject& object) {
+    if (!record) return;
+    DescribeAs(record->GetBaseClass(), object);
+    for (const auto& [getClass, describe] : Describers()) {
+        if (getClass() == record) describe(*this, object);
+    }
+}
+
+std::size_t Dumper::NumberOf(const OzmObjectPtr& object) {
+    const auto [it, isNew] = m_numbers.emplace(object, m_objects.size());
+    if (isNew) m_objects.push_back(object);
+    return it->second;
+}
+
+void Dumper::Link(std::string_view name, const OzmObjectPtr& object) {
+    if (!object || (IsStoredOnly() && !m_numbers.contains(object) && object->IsDeletedObject())) return;
+    Field(name, '#' + std::to_string(NumberOf(object)));
+}
+
+void Dumper::Numbers(std::string_view name, std::span<const double> numbers) {
+    m_text << "  " << name;
+    for (const double number : numbers) m_text << ' ' << number;
+    m_text << '\n';
+}
+
+void Dumper::Curve(std::string_view name, const _nw_curv* curve) {
+    if (curve) Field(name, HashOf(StoreBare([&](OzmArchive& ar) { OzaSerializeNwCurve(ar, curve); })));
+}
+
+void Dumper::Surface(std::string_view name, const _nf_surf* surface) {
+    if (surface) Field(name, HashOf(StoreBare([&](OzmArchive& ar) { OzaSerializeNfSurface(ar, surface); })));
+}
+
+}  // namespace ozn::test

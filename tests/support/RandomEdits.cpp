@@ -1,0 +1,47 @@
+#include "support/RandomEdits.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "support/ModelDump.h"
+
+namespace ozn::test {
+namespace {
+
+struct Ticket {
+    const char* name;
+    RandomEdits::Edit edit;
+};
+
+/// As many for each edit as its weight, ordered by name so that the order of linking does not matter.
+std::vector<Ticket>& Tickets() {
+    static std::vector<Ticket> tickets;
+    return tickets;
+}
+
+}  // namespace
+
+bool RandomEdits::Register(const char* name, int weight, Edit edit) {
+    const auto isLater = [&](const Ticket& other) { return std::strcmp(other.name, name) > 0; };
+    Tickets().insert(std::find_if(Tickets().begin(), Tickets().end(), isLater), weight, {name, edit});
+    return true;
+}
+
+void RandomEdits::Apply(int count) {
+    for (int i = 0; i < count; ++i) ApplyOne();
+    // A step that opened with the release of a pointer would be undone together with the step before it.
+    if (OneIn(3) && m_model.Undo().IsChangeOccured() == m_model.Undo().IsEnable()) m_held.clear();
+    m_history += "| ";
+}
+
+void RandomEdits::ApplyOne() {
+    m_objects = ObjectsOf(m_model);
+    Ticket ticket{};
+    do {
+        ticket = Tickets()[Below(Tickets().size())];
+    } while (!ticket.edit(*this));
+    m_history.append(ticket.name).append(" ");
+    m_objects.clear();
+}
+
+}  // namespace ozn::test

@@ -1,0 +1,117 @@
+#include "ozn/model/attribute/OzmAttribute.h"
+#include "ozn/model/element/OzmElementOwner.h"
+#include "ozn/model/reference/OzmAlienSelectionManager.h"
+#include "ozn/model/reference/OzmImportedElementBase.h"
+#include "support/ModelDump.h"
+#include "support/RandomEdits.h"
+
+namespace ozn::test {
+namespace {
+
+OZN_DESCRIBE(OzmAttribute, attribute) {
+    out.Field("type", attribute.GetAttributeType(), "data length", attribute.GetRyl2DataLength());
+    for (int i = 0; !out.IsStoredOnly() && i < attribute.GetRyl2DataLength(); ++i) {
+        if (const char* record = attribute.GetRyl2DataBinaryAt(i)) out.Field("record", i, record);
+    }
+    for (int i = 0; i < attribute.GetRyl2PropertyLength(); ++i) {
+        OzuString name, value;
+        attribute.GetRyl2PropertyRawDataAtForNoxInternalUse(i, &name, &value);
+        out.Field("line", name.GetUTF8String(), value.GetUTF8String());
+    }
+}
+
+OZN_DESCRIBE(OzmImportedElementBase, reference) {
+    out.Link("occurrence", reference.GetSpecifyingOccurrence());
+    if (const OzmElementAliasPtr alias = reference.GetReferredElementAlias()) return out.Link("bound to", alias);
+    const OzmAliasPath path = reference.GetReferredAliasPath();
+    out.Field("path", path.GetAliasIndexPath());
+    out.Link("root", path.GetRootElement());
+}
+
+OZN_DESCRIBE(OzmAlienSelectionManager, manager) { out.Links("selection", manager.GetAlienSelectionList()); }
+
+OZN_DESCRIBE(OzmAlienSelection, selection) {
+    out.Field("moniker", selection.GetMoniker().GetUTF8String());
+    out.Link("manager", selection.GetManager());
+}
+
+OzmElementOwnerPtr PickLoadedOwner(RandomEdits& edits) {
+    return edits.Pick<OzmElementOwner>([](OzmElementOwner& owner) { return owner.IsAliasLoaded(); });
+}
+
+template <class T>
+bool DeleteOne(RandomEdits& edits) {
+    const OzmSmartPtr<T> element = edits.Pick<T>();
+    if (element) element->DeleteElement();
+    return !element.IsNull();
+}
+
+OZN_RANDOM_EDIT(CreateAttribute, 10) {
+    const OzmElementOwnerPtr owner = PickLoadedOwner(edits);
+    if (owner) owner->CreateAttribute()->SetAttributeType(_tag_TQ_ATTR_TYPE{40 + edits.Below(3)});
+    return !owner.IsNull();
+}
+
+OZN_RANDOM_EDIT(DeleteAttribute, 3) { return DeleteOne<OzmAttribute>(edits); }
+
+OZN_RANDOM_EDIT(InsertAttributeAgain, 1) {
+    const OzmAttributePtr attribute = edits.Pick<OzmAttribute>();
+    if (!attribute) return false;
+    const OzmElementOwnerPtr owner = attribute->GetElementOwner();
+    if (edits.OneIn(2)) attribute->DetachFromElementOwner();
+    owner->InsertAttribute(owner->GetFirstAttribute(), attribute);
+    return true;
+}
+
+OZN_RANDOM_EDIT(EditAttributeLines, 5) {
+    const OzmAttributePtr attribute = edits.Pick<OzmAttribute>();
+    if (!attribute) return false;
+    attribute->PreChange();
+    const std::string text = edits.UniqueText();
+    const int length = attribute->GetRyl2DataLength();
+    if (length == 0 || edits.OneIn(4)) {
+        attribute->AddRyl2Data({text, "second"});
+    } else if (edits.OneIn(2)) {
+        attribute->SetRyl2DataBinaryAt(edits.Below(length), text.data(), static_cast<int>(text.size()));
+    } else {
+        attribute->ResizeRyl2Data(edits.Below(length));
+    }
+    if (edits.OneIn(2)) attribute->AddRyl2Property("NOTE", text.c_str(), 0);
+    return true;
+}
+
+OZN_RANDOM_EDIT(CopyAttributeProperties, 1) {
+    const OzmAttributePtr target = edits.Pick<OzmAttribute>();
+    if (!target) return false;
+    target->PreChange();
+    target->CopyPropertiesFrom(edits.Pick<OzmAttribute>());
+    return true;
+}
+
+OZN_RANDOM_EDIT(DescribeElement, 8) {
+    const OzmAttributePtr attribute = edits.Pick<OzmAttribute>();
+    const OzmElementPtr element = edits.Pick<OzmElement>([](OzmElement& e) { return !e.GetElementOwner().IsNull(); });
+    if (attribute) attribute->AddElementProperty("Key" + std::to_string(edits.Below(2)), element);
+    return !attribute.IsNull();
+}
+
+OZN_RANDOM_EDIT(DeleteReference, 1) { return DeleteOne<OzmImportedElementBase>(edits); }
+
+OZN_RANDOM_EDIT(CreateSelection, 2) {
+    OzmAlienSelectionManagerPtr manager = edits.Pick<OzmAlienSelectionManager>();
+    if (!manager || edits.OneIn(3)) {
+        const OzmElementOwnerPtr owner = PickLoadedOwner(edits);
+        if (!owner) return false;
+        manager = edits.Model().Create<OzmAlienSelectionManager>();
+        owner->AddExtraElement(manager);
+    }
+    manager->CreateAlienSelection(nullptr)->SetMoniker(edits.UniqueText());
+    return true;
+}
+
+OZN_RANDOM_EDIT(DeleteSelection, 1) {
+    return edits.OneIn(2) ? DeleteOne<OzmAlienSelection>(edits) : DeleteOne<OzmAlienSelectionManager>(edits);
+}
+
+}  // namespace
+}  // namespace ozn::test
