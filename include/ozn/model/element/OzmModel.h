@@ -2,21 +2,39 @@
 
 #include <cstdint>
 #include <list>
+#include <vector>
 
 #include "ozn/Export.h"
 #include "ozn/model/OzmForward.h"
+#include "ozn/model/component/OzmComponentType.h"
 #include "ozn/model/hatching/OzmHatchingPatternContainer.h"
 #include "ozn/model/object/OzmObject.h"
 #include "ozn/model/object/OzmSmartPtr.h"
+#include "ozn/model/relation/OzmRUH1ToN.h"
 
 namespace ozn {
 
-/// The persistent root of a session's model.
+/// The persistent root of a session's model. It numbers its components from 1 and keeps them alive.
 class OZN_API OzmModel : public OzmObject {
     OZM_DECLARE_CLASS(OzmModel, OzmObject);
 
 public:
+    using ComponentRUH = OzmRUH1ToN<OzmSmartPtr<OzmModel, 0>, OzmSmartPtr<OzmComponent, 1>>;
+
     OzmModel();
+
+    /// Deletes the components, last first, and the hatching patterns. Both numberings start again.
+    void DeleteElement();
+
+    OzmComponentPtr CreateComponent(OzmComponentType eType);
+    /// The component leaves its former model. It keeps its id, unless a component here has that id.
+    void AttachComponent(const OzmComponentPtr& pzAttachedComp);
+    /// Returns the number of components, the model's own aside. `pzComponents`, if given, is set to them.
+    std::int32_t CollectAllComponentInModel(std::vector<OzmComponentPtr>* pzComponents) const;
+    /// The component of id 0, which carries the model's own attributes and properties and its current occurrence tree.
+    /// It is made on first use, with one representation and one tree.
+    OzmComponentPtr GetModelComponentForNoxInternalUse();
+    bool IsModelComponentForOznInternalUse(const OzmComponentPtr& pzComponent) const;
 
     const OzmHatchingPatternContainer& GetHatchingPatternContainer() const { return m_zHatchingPatterns; }
     /// Announces a change of the model. Call it again for each undo step.
@@ -38,6 +56,12 @@ protected:
 private:
     friend class OzmModelSession;
     friend class OzmOpMemento;
+
+    /// Null when there is none.
+    OzmComponentPtr LookupComponentByID(std::int32_t iId) const;
+    void SetLastComponentId(std::int32_t iId);
+    /// Detaches the components, which go unless something else holds them.
+    void ReleaseComponents();
 
     void GetRelations(std::list<OzmObjectPtr>& zRelated) { OnGetRelations(zRelated); }
     void DeleteRelations() { OnDeleteRelations(); }

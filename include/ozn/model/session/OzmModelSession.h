@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -10,6 +11,7 @@
 #include "ozn/Export.h"
 #include "ozn/model/OzmForward.h"
 #include "ozn/model/color/OzmMaterialColor.h"
+#include "ozn/model/component/OzmComponentType.h"
 #include "ozn/model/object/OzmSingleton.h"
 #include "ozn/model/object/OzmSmartPtr.h"
 #include "ozn/model/session/OzmModelEvent.h"
@@ -49,6 +51,17 @@ public:
     }
     /// Announces as created an object that came into the session by another way than its family.
     void RegisterObject(OzmObjectPtr pzObject);
+
+    /// OzmModel describes these.
+    OzmComponentPtr CreateComponent(OzmComponentType eType);
+    void AttachComponent(const OzmComponentPtr& pzComponent);
+    std::int32_t CollectAllComponentInModel(std::vector<OzmComponentPtr>* pzComponents) const;
+    OzmComponentPtr GetModelComponentForNoxInternalUse();
+    bool IsModelComponentForOznInternalUse(const OzmComponentPtr& pzComponent) const;
+    /// All three are the model's own component.
+    OzmElementOwnerPtr GetAttributeOwner();
+    OzmElementPtr GetAttrUseOwner();
+    OzmElementPtr GetPropertyOwner();
 
     const OzmHatchingPatternContainer& GetHatchingPatternContainer() const;
     /// Announces a change of the model. Call it again for each undo step.
@@ -121,6 +134,10 @@ protected:
     OzmModelSession();
 
 private:
+    OzmComponentPtr LookupComponentByID(std::int32_t iId) const;
+    void GetRelations(std::list<OzmObjectPtr>& zRelated);
+    void DeleteRelations();
+
     int GetWellKnownCode(std::size_t nSlot, OzmSingleton::CodeCategory eCategory, const char* pszKey,
                          const char* pszGetterName);
     OzmMaterialColor* InsertMaterialColorToIdMap(OzmMaterialColor* pzColor);

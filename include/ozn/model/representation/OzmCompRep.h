@@ -1,0 +1,186 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ozn/Export.h"
+#include "ozn/model/OzmForward.h"
+#include "ozn/model/component/OzmComponentScope.h"
+#include "ozn/model/element/OzmElementOwner.h"
+#include "ozn/model/representation/OzmCompRepEquality.h"
+#include "ozn/model/representation/OzmCompRepScope.h"
+
+namespace ozn {
+
+class OzmCompRepUnloadedData;
+class OzmCompRepUnloadedDataFactory;
+
+/// One description of a component's geometry, as a B-rep or as polygons. Occurrences show it.
+///
+/// Its contents can be unloaded into a holder of the application's. The holder is no part of the model's file: an
+/// unloaded representation is saved empty, and comes back as a loaded one.
+class OZN_API OzmCompRep : public OzmElementOwner {
+    OZM_DECLARE_CLASS(OzmCompRep, OzmElementOwner);
+
+public:
+    enum CompRepType : std::int32_t { UNKNOWN_TYPE = -1, BREP_TYPE = 0, POLYGON_TYPE = 1 };
+    using UserRUH = OzmRUH1ToN<OzmSmartPtr<OzmCompRep, 0>, OzmSmartPtr<OzmOccurrence, 0>>;
+    using UnloadedDataPtr = std::unique_ptr<OzmCompRepUnloadedData>;
+
+    /// How an application keeps a body of its own in step with a representation. It is called only while there is a
+    /// body, and never deleted by the library.
+    class OZN_API BodyOperation {
+    public:
+        virtual ~BodyOperation();
+
+        /// The representation is being deleted, and forgets body and operation.
+        virtual void OnReleaseBody(void* pBody) = 0;
+        /// Stands in for the copying of the child elements.
+        virtual void OnCopyElements(void* pSourceBody, void* pTargetBody, OzmElementMap* pzElementMap) = 0;
+        /// An empty representation for a clone.
+        virtual OzmCompRepPtr OnCreateSameTypeCompRep() = 0;
+        virtual void OnPostCreateAttribute(void* pBody, OzmAttributePtr pzAttribute) = 0;
+        virtual void OnPreClearScope(void* pBody) = 0;
+        /// Called even when there is nothing to load, unlike the next two.
+        virtual void OnPreLoadTemporaryFile(void* pBody) = 0;
+        virtual void OnLoadTemporaryFile(void* pBody) = 0;
+        virtual void OnPostLoadTemporaryFile(void* pBody) = 0;
+        /// Stands in for PrepareUnloading. It may replace or clear the holder.
+        virtual void OnPrepareUnloading(void* pBody, UnloadedDataPtr* pzData) = 0;
+        /// These three surround the cloning of a representation whose body is not loaded.
+        virtual bool OnIsBodyLoaded(void* pBody) = 0;
+        virtual void OnLoadBody(void* pBody) = 0;
+        virtual void OnUnloadBody(void* pBody) = 0;
+        /// After a swap. The body may be null here.
+        virtual void OnAttachBody(void* pBody, const OzmCompRepPtr& pzRep) = 0;
+        /// Stands in for PostProcessOfLoading.
+        virtual void OnPostProcessOfLoading(const OzmCompRepPtr& pzRep) = 0;
+        virtual void OnTransformBody(void* pBody, double dZeroTol, const double* adTransform) = 0;
+    };
+
+    CompRepType GetCompRepType() const { return m_eType; }
+    void SetCompRepType(CompRepType eType);
+    /// "brep" or "PolygonRep". Any other name sets UNKNOWN_TYPE, and any other type has the empty name.
+    std::string GetCompRepTypeName() const;
+    void SetCompRepTypeName(const std::string& strName);
+
+    // ---- Owner and users ----
+
+    /// Null for a representation in no component.
+    OzmComponentScopePtr GetOwnerComponentScope() const;
+    OzmComponentPtr GetOwnerComponent() const;
+    OzmElementOwnerScopePtr GetElementOwnerScope() const override;
+    /// Also deletes the references to the representation. It dies here unless something else holds it.
+    void DetachFromOwnerComponent();
+
+    UserRUH::Readable GetUsingOccurrenceList() const { return m_zUsersRUH.GetReadable(); }
+    /// Null when there is none.
+    OzmOccurrencePtr GetFirstUsingOccurrence() const;
+
+    // ---- Contents ----
+    // These make the scope if it is missing, an empty one also while the contents are unloaded.
+
+    OzmCompRepScope::ChildElementRUH::Readable GetChildElementList();
+    std::int32_t IncreaseBrepId();
+    OzmAttachedFileMap& ModifyAttachedFileMap();
+    /// The exception: it fails when there is no scope.
+    const OzmAttachedFileMap& GetAttachedFileMap() const;
+    OzmAttributePtr CreateAttribute() override;
+
+    /// Transforms the properties of the representation and of all that it holds, and the polygons. B-rep geometry is
+    /// left to OnTransformBody. Unloaded contents are loaded for it, and then unloaded into a new holder.
+    void TransformCompRep(double dZeroTol, const double adTransform[16]);
+    /// Deletes the contents.
+    void ClearScope();
+
+    /// Neither pointer is owned, stored or undone.
+    void SetBodyForNoxInternalUse(void* pBody, BodyOperation* pzBodyOperation);
+    void* GetBodyForNoxInternalUse() const { return m_pBody; }
+
+    // ---- Equal representations ----
+
+    /// Null for a representation in no group.
+    OzmCompRepEqualityPtr GetCompRepEquality() const;
+    /// Puts the two into one group. They must be of one component, and not in two different groups.
+    void AddEqualCompRep(const OzmCompRepPtr& pzSubRep);
+    /// Returns the number of the group's other members. `pzReps`, if given, is set to them.
+    std::int32_t GetAllEqualCompRep(std::vector<OzmCompRepPtr>* pzReps) const;
+    /// Takes the other members out of the group, and deletes those that no occurrence uses.
+    void CleanAllEqualCompRep();
+
+    // ---- Unloading ----
+    // Unloading or loading in the state that holds already only disposes of the holder passed in or out.
+
+    bool IsLoaded() const { return GetUnloadedDataForNoxInternalUse() == nullptr; }
+    void UnloadToTemporaryFile(OzmCompRepUnloadedDataFactory* pzFactory);
+    /// The holder must have the present contents. If their deletion fails halfway, it is kept all the same.
+    void UnloadByUsingExistingDataForNoxInternalUse(UnloadedDataPtr pzExistingData);
+    /// `pzOutData`, if given, receives the holder. Undo cannot do without that, so its history is then dropped.
+    void LoadTemporaryFile(UnloadedDataPtr* pzOutData = nullptr);
+    /// Has the references into the contents wait, and drops the aliases.
+    void PrepareUnloading();
+    /// Binds the waiting references again.
+    void PostProcessOfLoading();
+
+    /// Keeps a holder with the loaded representation, for the application's later use.
+    void StoreBrepDataAfterLoading(UnloadedDataPtr pzData);
+    /// Null while loaded.
+    OzmCompRepUnloadedData* GetUnloadedDataForNoxInternalUse() const;
+    /// The same, or else the kept holder.
+    OzmCompRepUnloadedData* GetUnloadedBrepDataForNoxInternalUse() const;
+    /// Drops both holders. An unloaded representation loses its contents.
+    void ClearUnloadedBrepData();
+    /// Does nothing while loaded.
+    void ConfigureNotToDeleteUnloadedBrepData();
+
+    void SerializeContents(OzmArchive& ar) override;
+    void SerializeRelations(OzmArchive& ar) override;
+    void OnPostSerialize(const OzmArchive& ar) override;
+
+protected:
+    OzmCompRep();
+    ~OzmCompRep() override;
+
+    OzmElementOwnerScopePtr OnGetChildScope() override;
+    bool OnIsAliasLoaded() const override;
+    void OnDeleteElement() override;
+    void OnHandOverTo(OzmObject& zSuccessor) override;
+
+private:
+    friend class OzmComponentScope;
+    friend class OzmModel;
+    friend class OzmOccTree;
+    friend class OzmOccurrence;
+    friend struct OzmAssemblyAccess;
+
+    /// A holder as the representation shares it with its undo records.
+    struct SharedData;
+    using SharedDataPtr = std::shared_ptr<SharedData>;
+
+    OzmCompRepScopePtr GetCompRepScope();
+    /// Null unless there is a body too.
+    BodyOperation* GetActiveBodyOperation() const { return m_pBody ? m_pzBodyOperation : nullptr; }
+
+    /// Loading and unloading for the library's own use: the undo history stays. Null stands for nothing to do.
+    SharedDataPtr LoadContents();
+    void UnloadContents(SharedDataPtr pzData);
+    /// A factory for the kind of holder given, which must not be null.
+    static std::unique_ptr<OzmCompRepUnloadedDataFactory> CreateFactoryLike(const SharedDataPtr& pzData);
+    static void SerializeForUndo(OzmArchive& ar, SharedDataPtr& pzData);
+
+    CompRepType m_eType = UNKNOWN_TYPE;
+    void* m_pBody = nullptr;
+    BodyOperation* m_pzBodyOperation = nullptr;
+
+    OzmComponentScope::CompRepRUH::PairRUH m_zOwnerScopeRUH;
+    OzmCompRepEquality::CompRepRUH::PairRUH m_zEqualityRUH;
+    UserRUH m_zUsersRUH;
+    OzmCompRepScope::OwnerRUH::PairRUH m_zChildScopeRUH;
+
+    SharedDataPtr m_pzUnloadedData;  ///< Call PreChange before changing it.
+    SharedDataPtr m_pzKeptData;
+};
+
+}  // namespace ozn

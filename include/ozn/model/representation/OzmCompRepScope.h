@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+
+#include "ozn/Export.h"
+#include "ozn/model/OzmForward.h"
+#include "ozn/model/element/OzmElementOwnerScope.h"
+#include "ozn/model/relation/OzmRUH1To1.h"
+#include "ozn/model/stored_file/OzmAttachedFileMap.h"
+
+namespace ozn {
+
+struct OzmRUHObserverForBackNet;
+
+/// The contents of a representation: its child elements, which it numbers and keeps alive, and its attached files.
+class OZN_API OzmCompRepScope : public OzmElementOwnerScope {
+    OZM_DECLARE_CLASS(OzmCompRepScope, OzmElementOwnerScope);
+
+public:
+    using OwnerRUH = OzmRUH1To1<OzmSmartPtr<OzmCompRepScope, 1>, OzmSmartPtr<OzmCompRep, 0>>;
+    using ChildElementRUH =
+        OzmRUH1ToN<OzmSmartPtr<OzmCompRepScope, 0>, OzmSmartPtr<OzmCompRepChildElement, 1>, OzmRUHObserverForBackNet>;
+
+    /// Null for a scope that no representation holds.
+    OzmCompRepPtr GetOwnerCompRep() const;
+
+    /// The next element id, from 1 on. It announces no change. A loaded scope goes on from its highest id.
+    std::int32_t IncreaseBrepId() { return ++m_iLastElementId; }
+
+    const OzmAttachedFileMap& GetAttachedFileMap() const { return m_zAttachedFiles; }
+    /// Announces a change of the scope. Call it again for each undo step.
+    OzmAttachedFileMap& ModifyAttachedFileMap();
+
+    void SerializeContents(OzmArchive& ar) override;
+    void SerializeRelations(OzmArchive& ar) override;
+    void OnPostSerialize(const OzmArchive& ar) override;
+
+protected:
+    OzmCompRepScope();
+    ~OzmCompRepScope() override;
+
+    OzmElementOwnerPtr OnGetOwnerElement() const override;
+    void OnDeleteElement() override;
+    bool IsSerializeExtraElementRelationInElementOwnerScope() const override;
+
+    ChildElementRUH::Readable GetChildElementList() const { return m_zChildElementsRUH.GetReadable(); }
+    /// The element leaves its former scope. One of this scope keeps its place.
+    void AddChildElement(const OzmCompRepChildElementPtr& pzChild);
+    /// Copies the bytes of the source's files into this scope's storage.
+    void CopyAttachedFileMap(const OzmCompRepScopePtr& pzSource);
+    void TransformCompRepScope(double dZeroTol, const double* adMatrix);
+
+private:
+    friend class OzmCompRep;
+    friend struct OzmAssemblyAccess;
+
+    /// Documents do not hold the counter.
+    void RaiseElementIdCounter();
+
+    std::int32_t m_iLastElementId = 0;
+    OzmAttachedFileMap m_zAttachedFiles;
+
+    OwnerRUH m_zOwnerRUH;
+    ChildElementRUH m_zChildElementsRUH;
+};
+
+}  // namespace ozn

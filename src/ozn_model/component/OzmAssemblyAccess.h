@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ozn/model/component/OzmComponent.h"
+#include "ozn/model/representation/OzmCompRep.h"
+
+namespace ozn {
+
+/// The library's way to the scopes of components and representations. Each makes the scope if it is missing.
+struct OzmAssemblyAccess {
+    static OzmComponentScopePtr GetComponentScope(OzmComponent& zComponent) { return zComponent.GetComponentScope(); }
+    static OzmCompRepScopePtr GetCompRepScope(OzmCompRep& zRep) { return zRep.GetCompRepScope(); }
+    static void AddChildElement(OzmCompRep& zRep, const OzmCompRepChildElementPtr& pzChild) {
+        zRep.GetCompRepScope()->AddChildElement(pzChild);
+    }
+};
+
+}  // namespace ozn
