@@ -41,6 +41,9 @@ public:
           m_ar(st_Rewound(zMemento.m_pzStorageFile.get()), OzmArchive::LOAD | OzmArchive::UNDO, &m_zMapper,
                zMemento.GetModelSession()->GetObjectFamily(), OzmArchive::DERIVED_CLASS_MODE) {
         m_ar.SetKeepAliveList(&zMemento.m_zKeptAlive);
+        m_zPinned.reserve(m_zOperations.size());
+        m_zSurplus.reserve(m_zOperations.size());
+        m_zReplacedByHeader.reserve(m_zOperations.size());
     }
 
     void Run() {
