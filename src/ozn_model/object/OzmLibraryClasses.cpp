@@ -14,14 +14,16 @@ OZM_LIBRARY_CLASS(4, OzmObjectBase)
 #include "ozn/model/object/OzmObject.h"
 OZM_LIBRARY_CLASS(5, OzmObject)
 
-// OZM_LIBRARY_CLASS(6, OzmElement)
+#include "ozn/model/element/OzmElement.h"
+OZM_LIBRARY_CLASS(6, OzmElement)
 
 #include "ozn/model/element/OzmModel.h"
 OZM_LIBRARY_CLASS(7, OzmModel)
 
 // OZM_LIBRARY_CLASS(8, OzmOccurrence)
 
-// OZM_LIBRARY_CLASS(9, OzmElementWrapper)
+#include "ozn/model/element/OzmElementWrapper.h"
+OZM_LIBRARY_CLASS(9, OzmElementWrapper)
 
 // OZM_LIBRARY_CLASS(10, OzmOccInst)
 
@@ -29,7 +31,8 @@ OZM_LIBRARY_CLASS(7, OzmModel)
 
 // OZM_LIBRARY_CLASS(12, OzmComponent)
 
-// OZM_LIBRARY_CLASS(13, OzmElementOwnerScope)
+#include "ozn/model/element/OzmElementOwnerScope.h"
+OZM_LIBRARY_CLASS(13, OzmElementOwnerScope)
 
 // OZM_LIBRARY_CLASS(14, OzmCompRep)
 
@@ -39,15 +42,20 @@ OZM_LIBRARY_CLASS(7, OzmModel)
 
 // OZM_LIBRARY_CLASS(17, OzmOccTree)
 
-// OZM_LIBRARY_CLASS(18, OzmAttribute)
+#include "ozn/model/attribute/OzmAttribute.h"
+OZM_LIBRARY_CLASS(18, OzmAttribute)
 
-// OZM_LIBRARY_CLASS(19, OzmImportedElementBase)
+#include "ozn/model/reference/OzmImportedElementBase.h"
+OZM_LIBRARY_CLASS(19, OzmImportedElementBase)
 
-// OZM_LIBRARY_CLASS(20, OzmAnnotationWrapper)
+#include "ozn/model/attribute/OzmAnnotationWrapper.h"
+OZM_LIBRARY_CLASS(20, OzmAnnotationWrapper)
 
-// OZM_LIBRARY_CLASS(21, OzmElementOwner)
+#include "ozn/model/element/OzmElementOwner.h"
+OZM_LIBRARY_CLASS(21, OzmElementOwner)
 
-// OZM_LIBRARY_CLASS(22, OzmObjectWrapper)
+#include "ozn/model/element/OzmObjectWrapper.h"
+OZM_LIBRARY_CLASS(22, OzmObjectWrapper)
 
 // OZM_LIBRARY_CLASS(23, OzmPolygonFace)
 
@@ -79,15 +87,18 @@ OZM_LIBRARY_CLASS(7, OzmModel)
 
 // OZM_LIBRARY_CLASS(37, OzmBrepTVertex)
 
-// OZM_LIBRARY_CLASS(38, OzmElementAlias)
+#include "ozn/model/element/OzmElementAlias.h"
+OZM_LIBRARY_CLASS(38, OzmElementAlias)
 
 // OZM_LIBRARY_CLASS(39, OzmTriangleSetSection)
 
 // OZM_LIBRARY_CLASS(40, OzmAssyElement)
 
-// OZM_LIBRARY_CLASS(41, OzmImportedElement)
+#include "ozn/model/reference/OzmImportedElement.h"
+OZM_LIBRARY_CLASS(41, OzmImportedElement)
 
-// OZM_LIBRARY_CLASS(42, OzmExtraElement)
+#include "ozn/model/reference/OzmExtraElement.h"
+OZM_LIBRARY_CLASS(42, OzmExtraElement)
 
 // OZM_LIBRARY_CLASS(43, OzmCompRepEquality)
 
@@ -99,6 +110,8 @@ OZM_LIBRARY_CLASS(7, OzmModel)
 
 // OZM_LIBRARY_CLASS(47, OzmBrepCurve)
 
-// OZM_LIBRARY_CLASS(48, OzmAlienSelectionManager)
+#include "ozn/model/reference/OzmAlienSelectionManager.h"
+OZM_LIBRARY_CLASS(48, OzmAlienSelectionManager)
 
-// OZM_LIBRARY_CLASS(49, OzmAlienSelection)
+#include "ozn/model/reference/OzmAlienSelection.h"
+OZM_LIBRARY_CLASS(49, OzmAlienSelection)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ozn/model/archive/OzmArchive.h"
+#include "ozn/model/element/OzmElement.h"
 #include "ozn/model/element/OzmModel.h"
 #include "ozn/model/object/OzmGlobalFuncs.h"
 #include "ozn/model/object/OzmObjectPlugin.h"
@@ -181,6 +182,9 @@ private:
 
     /// Recording is on: this is how the objects that the step created enter the opposite step.
     void DeleteReplacedInstances() {
+        for (OzmObject* pReplaced : m_zSurplus) {
+            if (auto* pElement = OzaDynamicCast<OzmElement>(pReplaced)) pElement->RemoveAllGruhPair();
+        }
         m_zRelated.clear();
         for (OzmObject*& pReplaced : m_zSurplus) {
             Tell([pReplaced] { pReplaced->OnPreDeleteThisWithoutThrowEvent(); });

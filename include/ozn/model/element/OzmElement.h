@@ -141,18 +141,18 @@ public:
     OzmGenericRUHListRelation* FindConnectingRelation(const OzmPropertyKey& zKey,
                                                       const OzmElementPtr& pzSlaveElem) const;
 
-    OzmGenericRUHListIterator GetGruhWholeListBegin() const;
-    OzmGenericRUHListIterator GetGruhWholeListEnd() const;
-    OzmGenericRUHListIterator GetGruhMasterWholeListBegin() const;
-    OzmGenericRUHListIterator GetGruhMasterWholeListEnd() const;
-    OzmGenericRUHListIterator GetGruhSlaveWholeListBegin() const;
-    OzmGenericRUHListIterator GetGruhSlaveWholeListEnd() const;
-    OzmGenericRUHListIterator GetGruhMasterListBegin(std::int32_t iCode) const;
-    OzmGenericRUHListIterator GetGruhMasterListEnd(std::int32_t iCode) const;
-    OzmGenericRUHListIterator GetGruhSlaveListBegin(std::int32_t iCode) const;
-    OzmGenericRUHListIterator GetGruhSlaveListEnd(std::int32_t iCode) const;
-    OzmReadableGruhList GetGruhMasterList(std::int32_t iCode) const;
-    OzmReadableGruhList GetGruhSlaveList(std::int32_t iCode) const;
+    OzmGenericRUHListIterator GetGruhWholeListBegin() const { return GetWholeBegin(true, true); }
+    OzmGenericRUHListIterator GetGruhWholeListEnd() const { return GetEnd(true, true, 0); }
+    OzmGenericRUHListIterator GetGruhMasterWholeListBegin() const { return GetWholeBegin(true, false); }
+    OzmGenericRUHListIterator GetGruhMasterWholeListEnd() const { return GetEnd(true, false, 0); }
+    OzmGenericRUHListIterator GetGruhSlaveWholeListBegin() const { return GetWholeBegin(false, true); }
+    OzmGenericRUHListIterator GetGruhSlaveWholeListEnd() const { return GetEnd(false, true, 0); }
+    OzmGenericRUHListIterator GetGruhMasterListBegin(std::int32_t iCode) const { return GetBegin(iCode, true); }
+    OzmGenericRUHListIterator GetGruhMasterListEnd(std::int32_t iCode) const { return GetEnd(true, false, iCode); }
+    OzmGenericRUHListIterator GetGruhSlaveListBegin(std::int32_t iCode) const { return GetBegin(iCode, false); }
+    OzmGenericRUHListIterator GetGruhSlaveListEnd(std::int32_t iCode) const { return GetEnd(false, true, iCode); }
+    OzmReadableGruhList GetGruhMasterList(std::int32_t iCode) const { return GetGruhList(iCode, true); }
+    OzmReadableGruhList GetGruhSlaveList(std::int32_t iCode) const { return GetGruhList(iCode, false); }
     std::uint64_t GetGruhWholeListSize(bool bCountMaster, bool bCountSlave) const;
     std::uint64_t GetGruhListSize(std::int32_t iCode, bool bCountMaster, bool bCountSlave) const;
 
@@ -213,6 +213,8 @@ private:
     OzmGenericRUHList* GetGenericRUHList();
     void DeleteGenericRUHList();
     OzmGenericRUHListIterator GetWholeBegin(bool bIncludeMaster, bool bIncludeSlave) const;
+    OzmGenericRUHListIterator GetBegin(std::int32_t iCode, bool bMasterSide) const;
+    OzmGenericRUHListIterator GetEnd(bool bIncludeMaster, bool bIncludeSlave, std::int32_t iCode) const;
     OzmReadableGruhList GetGruhList(std::int32_t iCode, bool bMasterSide) const;
     void CollectListKeys(bool bMasterSide, std::set<OzmPropertyKey>* pzKeys) const;
 

@@ -19,6 +19,13 @@ public:
     /// A B-rep face or topological surface that holds the caller's mesh data is being destroyed.
     virtual void OnFreeMeshData(void* /*pData*/) {}
 
+    /// Asked of the master before a generic relation is made or saved. By default both must have the same owner,
+    /// unless the master is an attribute and the slave takes direct links.
+    virtual bool OnCanLinkToGenericRUHList(const OzmElementPtr& pzMasterElement, const OzmElementPtr& pzSlaveElement);
+    /// Whether a link is to go through a reference to the slave. By default it does between different owners, unless
+    /// the slave takes direct links.
+    virtual bool OnUseElementReference(const OzmElementPtr& pzMasterElement, const OzmElementPtr& pzSlaveElement);
+
     /// An element joins or leaves the back net of a representation.
     virtual void OnPostAttachBrepVolumeToCompRepBackNet(const OzmBrepVolumePtr&) {}
     virtual void OnPreDetachBrepVolumeFromCompRepBackNet(const OzmBrepVolumePtr&) {}

@@ -134,7 +134,6 @@ public:
 private:
     friend class OzmGenericRUHList;
 
-    void RemoveAllRelation();
     OzmGenericRUHListDef::HookNode* GetRUHListNode() { return this; }
     OzmGenericRUHListDef::MasterList& GetMasterList() { return *this; }
     OzmGenericRUHListDef::SlaveList& GetSlaveList() { return *this; }
@@ -152,7 +151,8 @@ public:
     explicit OzmGenericRUHList(OzmElement* pOwner);
     virtual ~OzmGenericRUHList();
 
-    OzmElement* GetOwnerElement() const { return m_pOwner; }
+    OzmElementPtr GetOwner() const;
+    OzmElement* GetRawOwner() const { return m_pOwner; }
 
     /// Links the owner to `pzSlave`, before the given relations (null: at the end). Where the two are linked under that
     /// code already, the relation keeps its references, and moves only in the lists for which that is asked.

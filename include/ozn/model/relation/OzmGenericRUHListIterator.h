@@ -70,8 +70,7 @@ private:
     OzmGenericRUHListRelationHook* GetCurrentHook() const;
     OzmGenericRUHListIterator GetNeighbourAsRing(bool bForward) const;
     bool EnterSide(const OzmGenericRUHListRelationHook& zHook, bool bMasterSide, bool bForward);
-    bool EnterHook(const OzmGenericRUHListRelationHook& zHook, bool bForward);
-    void EnterList(bool bForward);
+    void EnterList(bool bForward, const OzmGenericRUHListRelationHook* pPassed = nullptr);
     void Step(bool bForward);
 
     const OzmGenericRUHList* m_pzGenericRUHList = nullptr;

@@ -177,6 +177,9 @@ public:
         return pNext;
     }
 
+    /// Erases a node of this list without calling a hook.
+    void EraseUnobserved(Node* pNode) noexcept { EraseNodeImpl(pNode); }
+
     void Move(Node* pPos, Node* pTarget) {
         OZN_REQUIRE(pTarget, "pTarget != NULL");
         OZN_ASSERT(pTarget != pPos);

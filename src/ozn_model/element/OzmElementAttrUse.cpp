@@ -1,0 +1,76 @@
+#include "ozn/model/attribute/OzmAttribute.h"
+#include "ozn/model/element/OzmElement.h"
+#include "ozn/model/element/OzmElementAlias.h"
+#include "ozn/model/element/OzmElementOwner.h"
+#include "ozn/model/reference/OzmImportedElementBase.h"
+#include "ozn/model/relation/OzmGenericRUHList.h"
+
+namespace ozn {
+
+void OzmElement::CollectAllGruhPairMasterAttributeOfType(std::int32_t iCode, _tag_TQ_ATTR_TYPE eType,
+                                                         std::vector<OzmAttributePtr>* pzAttributes) const try {
+    OZN_REQUIRE(pzAttributes, "pzAttributes != NULL");
+    for (const OzmElementPtr& pzMaster : GetGruhSlaveList(iCode)) {
+        const auto pzAttribute = pzMaster.DynamicCast<OzmAttribute>();
+        if (pzAttribute && pzAttribute->GetAttributeType() == eType) pzAttributes->push_back(pzAttribute);
+    }
+} catch (...) {
+    RethrowLogged("OzmElement::CollectAllGruhPairMasterAttributeOfType");
+}
+
+void OzmElement::CopyAttrUseFrom(const OzmElementPtr& pzSource, bool bSkipExisting) try {
+    OZN_ASSERT(!pzSource.IsNull());
+    if (pzSource == this) return;
+    for (auto it = pzSource->GetGruhSlaveWholeListBegin(); it.GetCurrentRelation(); ++it) {
+        CopyOneAttrUseForNoxInternalUse(it.GetCurrentRelation(), bSkipExisting);
+    }
+} catch (...) {
+    RethrowLogged("OzmElement::CopyAttrUseFrom");
+}
+
+OzmGenericRUHListRelation* OzmElement::CopyOneAttrUseForNoxInternalUse(OzmGenericRUHListRelation* pzOrgAttrUse,
+                                                                       bool bSkipExisting) try {
+    OZN_ASSERT(pzOrgAttrUse);
+    const OzmElementPtr pzMaster = pzOrgAttrUse->GetMasterElement();
+    if (!pzMaster) return nullptr;
+    OzmGenericRUHListRelationHook* pzHook = pzOrgAttrUse->GetMasterRelationHook();
+    const std::int32_t iCode = pzHook->GetMeaningCode();
+    if (bSkipExisting) {
+        if (OzmGenericRUHListRelation* pzExisting = pzMaster->FindConnectingRelation(iCode, this)) return pzExisting;
+    }
+    if (!pzMaster->IsKindOf(&classOzmAttribute)) return nullptr;
+
+    OzmGenericRUHListRelation* pzAttrUse = pzMaster->AddGruhPair(this, iCode, pzOrgAttrUse->IsIncRefForMasterElement(),
+                                                                 pzOrgAttrUse->IsIncRefForSlaveElement());
+    if (pzAttrUse && pzAttrUse != pzOrgAttrUse) {
+        pzHook->DetachMasterRelation(pzAttrUse);
+        pzHook->InsertMasterRelation(pzOrgAttrUse, pzAttrUse);
+    }
+    return pzAttrUse;
+} catch (...) {
+    RethrowLogged("OzmElement::CopyOneAttrUseForNoxInternalUse");
+}
+
+void OzmElement::CopyElementReferenceRelationFrom(const OzmElementPtr& pzSource) try {
+    OZN_ASSERT(!pzSource.IsNull());
+    if (pzSource == this) return;
+    const OzmElementAliasPtr pzSourceAlias = pzSource->GetIndividualAlias();
+    if (!pzSourceAlias || pzSourceAlias->GetElementReferenceList().empty()) return;
+    OZN_ASSERT(!GetElementOwner().IsNull());
+
+    OzmElementAliasPtr pzAlias;
+    for (const OzmImportedElementBasePtr& pzReference : pzSourceAlias->GetElementReferenceList().Snapshot()) {
+        if (pzReference->IsAssyElement()) continue;
+        if (!pzAlias) pzAlias = PrepareElementAlias();
+        const OzmElementOwnerPtr pzOwner = pzReference->GetElementOwner();
+        OZN_ASSERT(!pzOwner.IsNull());
+        const OzmElementPtr pzCopy = pzOwner->CreateElementReference(nullptr, pzAlias);
+        pzCopy->CopyAttrUseFrom(pzReference, false);
+        pzCopy->CopyPropertiesFrom(pzReference);
+        pzCopy->CopyElementReferenceRelationFrom(pzReference);
+    }
+} catch (...) {
+    RethrowLogged("OzmElement::CopyElementReferenceRelationFrom");
+}
+
+}  // namespace ozn
