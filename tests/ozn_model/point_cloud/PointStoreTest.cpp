@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include "ozn/model/point_cloud/OzmTgMosptNode.h"
+#include "support/AssertHook.h"
+#include "support/TestCloud.h"
+#include "support/TestFiles.h"
+
+namespace ozn::test {
+namespace {
+
+constexpr float kUnitCube[2][3] = {{0, 0, 0}, {1, 1, 1}};
+
+void Fill(OzmTgMospt& store, const std::vector<CloudPoint>& points) {
+    for (std::uint32_t id = 0; id < points.size(); ++id) {
+        const std::uint64_t orgIndex = id;
+        store.AddPoint(points[id].data(), NormalOf(id).data(), ColorOf(id).data(), nullptr, &orgIndex, nullptr);
+    }
+    ASSERT_TRUE(store.UpdateMospt());
+}
+
+std::vector<std::uint64_t> OrderOf(const OzmTgMospt& store) {
+    return {store.GetOrgIndexPtr(), store.GetOrgIndexPtr() + store.GetPointNum()};
+}
+
+/// The level-of-detail order by its definition: an octree in which every cell pulls up one point from below.
+class Cell {
+public:
+    Cell(CloudPoint center, float half, std::size_t level) : m_center(center), m_half(half), m_level(level) {}
+
+    void Insert(const std::vector<CloudPoint>& points, std::uint64_t index) {
+        m_entries.push_back(index);
+        if (m_level == 6 || (m_children.empty() && m_entries.size() == 1)) return;
+        for (int k = 0; m_children.size() < 8; ++k) {
+            CloudPoint center = m_center;
+            for (int axis = 0; axis < 3; ++axis) center[axis] += k & 4 >> axis ? m_half / 2 : -m_half / 2;
+            m_children.emplace_back(center, m_half / 2, m_level + 1);
+        }
+        for (const std::uint64_t entry : std::exchange(m_entries, {})) {
+            const CloudPoint& p = points[entry];
+            m_children[4 * (p[0] > m_center[0]) + 2 * (p[1] > m_center[1]) + (p[2] > m_center[2])].Insert(points,
+                                                                                                          entry);
+        }
+    }
+
+    void PullUp() {
+        for (Cell& child : m_children) {
+            if (!m_entries.empty()) break;
+            child.PullUp();
+            if (child.m_entries.empty()) continue;
+            m_entries.push_back(child.m_entries.back());
+            child.m_entries.pop_back();
+        }
+        if (m_entries.empty()) return;
+        for (Cell& child : m_children) child.PullUp();
+    }
+
+    void Collect(std::size_t level, std::vector<std::uint64_t>& order) const {
+        if (level == m_level) order.insert(order.end(), m_entries.begin(), m_entries.end());
+        for (const Cell& child : m_children) child.Collect(level, order);
+    }
+
+private:
+    CloudPoint m_center;
+    float m_half;
+    std::size_t m_level;
+    std::vector<std::uint64_t> m_entries;
+    std::vector<Cell> m_children;
+};
+
+TEST(PointStore, OrdersPointsLikeAnOctreeOfCells) {
+    const std::array<float, 2> boxes[] = {{0, 1}, {-0.3f, 1.7f}};
+    std::mt19937 random(1);
+    for (int round = 0; round < 24; ++round) {
+        std::vector<CloudPoint> points(1 + random() % (round < 12 ? 12 : 500));
+        for (CloudPoint& point : points) {
+            point = RandomPoint(random, round % 3 == 1 ? 0.05f : 1);
+            for (float& x : point) x = round % 3 == 2 ? std::round(x * 4) / 4 : x;
+        }
+        const auto [low, high] = boxes[round % 2];
+        const float box[2][3] = {{low, low, low}, {high, high, high}};
+        OzmTgMospt store(false, false, box, 0);
+        Fill(store, points);
+
+        const float middle = (low + high) / 2, half = (high - low) / 2;
+        Cell root({middle, middle, middle}, half, 0);
+        for (std::size_t i = 0; i < points.size(); ++i) root.Insert(points, i);
+        root.PullUp();
+        OzmTgLevelTable levels;
+        store.GetRadiusLastIndex(levels.data());
+        std::vector<std::uint64_t> order;
+        for (std::size_t level = 0; level < levels.size(); ++level) {
+            root.Collect(level, order);
+            EXPECT_EQ(levels[level].second, order.size());
+            EXPECT_EQ(levels[level].first, std::sqrt(half * 3 * half) / static_cast<float>(1 << level));
+        }
+        EXPECT_EQ(OrderOf(store), order) << round;
+    }
+}
+
+TEST(PointStore, CarriesOriginalIndicesThroughEdits) {
+    OzmTgMospt store(false, false, kUnitCube, 0);
+    Fill(store, std::vector<CloudPoint>(9, {0.3f, 0.3f, 0.3f}));
+    ASSERT_EQ(OrderOf(store), (std::vector<std::uint64_t>{8, 7, 6, 5, 4, 3, 0, 1, 2}));
+
+    for (std::uint32_t i = 0; i < 8; ++i) ASSERT_TRUE(store.RemovePoint(i));
+    bool grew = false;
+    ASSERT_TRUE(store.AddPointForEdit(CloudPoint{3, 0.5f, 0.5f}.data(), nullptr, nullptr, nullptr, &grew));
+    EXPECT_TRUE(grew);
+    ASSERT_TRUE(store.UpdateMospt());
+    EXPECT_EQ(OrderOf(store), (std::vector<std::uint64_t>{2, ~std::uint64_t{0}}));
+    std::array<CloudPoint, 2> box;
+    store.GetMMBox(reinterpret_cast<float(*)[3]>(&box));
+    EXPECT_EQ(box, (std::array<CloudPoint, 2>{{{0, -1, -1}, {3, 2, 2}}}));
+}
+
+TEST(PointStore, TakesBackTheValuesOfAPointThatItRefuses) {
+    OzmTgMospt store(false, false, kUnitCube, 0);
+    Fill(store, RandomPoints(2));
+    ASSERT_TRUE(store.AttachData(0, OZM_ADDITIONAL_DATA_TYPE_TINY));
+    OzmTgMospt::TgPointData values;
+    values.AddData(0, 5, nullptr);
+    values.AddWorkData(0, 6, nullptr);
+    EXPECT_FALSE(store.AddData(1, &values));
+    EXPECT_EQ(store.GetTinyData(1, 0), -1);
+    EXPECT_FALSE(store.AddPoint(kUnitCube[0], nullptr, nullptr, nullptr, nullptr, &values));
+    ASSERT_TRUE(store.UpdateMospt());
+    EXPECT_EQ(store.GetPointNum(), 2u);
+}
+
+TEST(PointStore, ChoosesItsGridBySizeAndListsCellsInMortonOrder) {
+    AssertHook hook;
+    for (const auto& [count, cells] : {std::pair{1000u, 64u}, {1001, 512}}) {
+        std::vector<CloudPoint> points(count, {0, 0, 0});
+        points[0] = {0.5f, 1, 0.51f};  // On the middle plane in x, which belongs to the lower cell.
+        OzmTgMospt store(false, false, kUnitCube, 0);
+        Fill(store, points);
+        ASSERT_TRUE(store.UpdataSearchTree());
+        EXPECT_TRUE(store.IsValid());
+        std::uint32_t range[2];
+        ASSERT_TRUE(store.GetSearchIndexRange(cells == 64 ? 0b011'110 : 0b011'110'110, range));
+        EXPECT_EQ(range[0], count - 1);
+        EXPECT_EQ(range[1], count);
+        EXPECT_TRUE(hook.Refused(store.GetSearchIndexRange(cells, range)));
+    }
+}
+
+TEST(PointStore, WidensACountSearchAndTrimsItToTheMinimum) {
+    AssertHook hook;
+    std::vector<CloudPoint> points;
+    for (int i = 1; i <= 8; ++i) points.push_back({static_cast<float>(i) / 16, 0, 0});
+    OzmTgMospt store(false, false, kUnitCube, 0);
+    Fill(store, points);
+
+    const struct {
+        std::uint32_t count[2];
+        float start, max;
+        bool found;
+        std::size_t size;
+        float used;
+    } cases[] = {
+        {{3, 5}, 1, 1, true, 3, 3.0f / 16},      {{3, 10}, 1, 1, true, 8, 1}, {{0, 4}, 1, 1, true, 0, 0},
+        {{4, 8}, 0.0625f, 1, true, 4, 0.28125f}, {{8, 8}, 0, 1, true, 8, 1},  {{9, 9}, 0, 1, false, 0, 0},
+        {{8, 8}, 0.1f, 0.4f, false, 0, 0},       {{1, 1}, 2, 1, false, 0, 0},
+    };
+    std::vector<std::uint32_t> result;
+    float used;
+    for (const auto& c : cases) {
+        EXPECT_EQ(store.GetNeighboringPoint(kUnitCube[0], c.count, c.start, c.max, result, &used), c.found);
+        EXPECT_EQ(result.size(), c.size);
+        EXPECT_EQ(used, c.used);
+    }
+    EXPECT_EQ(hook.TakeCalls(), 0);
+    const std::uint32_t tooMany[2] = {9, 9};
+    EXPECT_FALSE(store.GetNeighboringPoint(kUnitCube[0], tooMany, 0.1f, NAN, result, &used));
+}
+
+TEST(PointStore, DrawsEvictedPointsWithoutLoadingThem) {
+    const ScratchFolder folder;
+    OzmTgOutOfCoreManager::SetOutOfCoreFileBase(folder.Path().c_str());
+    const auto owner = OzmTgOutOfCoreManager::GetEmptyManagerKey(1);
+    AssertHook hook;
+    // Several records, so that they start at different alignments.
+    std::vector<std::unique_ptr<OzmTgMosptNodePointData>> payloads;
+    for (std::uint32_t count = 5; count < 17; ++count) {
+        OzmTgPointArrays arrays;
+        for (std::uint32_t i = 0; i < 3 * count; ++i) arrays.m_vPoint.push_back(static_cast<float>(i));
+        if (count % 2) arrays.m_vNormal.assign(3 * count, 0.5f);
+        if (count % 3) arrays.m_vColor.assign(4 * count, 9);
+        auto& payload = *payloads.emplace_back(std::make_unique<OzmTgMosptNodePointData>(owner.GetKey()));
+        payload.ModifyArrays() = arrays;
+        payload.ModifyWork().resize(count);
+        const auto check = [](void* pExpected, std::uint32_t n, float* aPoint, float* aNormal, std::uint8_t* aColor) {
+            const auto& expected = *static_cast<OzmTgPointArrays*>(pExpected);
+            const auto starts = [](const auto& all, const auto* aHead, std::size_t size) {
+                return aHead ? !all.empty() && std::equal(aHead, aHead + size, all.begin()) : all.empty();
+            };
+            return starts(expected.m_vPoint, aPoint, 3 * n) && starts(expected.m_vNormal, aNormal, 3 * n) &&
+                   starts(expected.m_vColor, aColor, 4 * n);
+        };
+        for (const bool inMemory : {true, false}) {
+            float points[12], normals[12];
+            std::uint8_t colors[16];
+            float* aNormal = count % 2 ? normals : nullptr;
+            std::uint8_t* aColor = count % 3 ? colors : nullptr;
+            ASSERT_TRUE(payload.GetPointDrawData(4, points, aNormal, aColor));
+            EXPECT_TRUE(check(&arrays, 4, points, aNormal, aColor));
+            EXPECT_TRUE(payload.AccessRawPointDrawData(count, &arrays, check));
+            EXPECT_EQ(hook.TakeCalls(), 0);
+            EXPECT_TRUE(hook.Refused(payload.GetPointDrawData(count + 1, points, aNormal, aColor)));
+            EXPECT_TRUE(hook.Refused(payload.AccessRawPointDrawData(count + 1, &arrays, check)));
+            EXPECT_EQ(payload.IsInMemory(), inMemory);
+            ASSERT_TRUE(payload.Inactivate());
+        }
+    }
+}
+
+TEST(PointStore, WorksWithASingleResidentPayload) {
+    const ScratchFolder folder;
+    OzmTgOutOfCoreManager::SetOutOfCoreFileBase(folder.Path().c_str());
+    const auto owner = OzmTgOutOfCoreManager::GetEmptyManagerKey(1);
+    AssertHook hook;
+    OzmTgMospt swapped(true, true, kUnitCube, owner.GetKey()), plain(true, true, kUnitCube, 0);
+    std::vector<std::uint32_t> found[2];
+    for (OzmTgMospt* pStore : {&swapped, &plain}) {
+        Fill(*pStore, RandomPoints(50));
+        ASSERT_TRUE(pStore->AttachData(0, OZM_ADDITIONAL_DATA_TYPE_TINY) && pStore->SetTinyData(7, 0, 7));
+        ASSERT_TRUE(pStore->UpdataSearchTree() && pStore->RemovePoint(3) && pStore->UpdateMospt());
+        ASSERT_TRUE(pStore->GetNeighboringPoint(kUnitCube[0], 0.9f, found[pStore == &plain]));
+        EXPECT_TRUE(pStore->IsValid());
+    }
+    EXPECT_TRUE(swapped.IsSameData(plain));
+    EXPECT_EQ(found[0], found[1]);
+    EXPECT_EQ(hook.TakeCalls(), 0);
+}
+
+TEST(OctreeNode, DividesOnlyBeforeItsFirstUpdate) {
+    AssertHook hook;
+    const float center[3] = {0.5f, 0.5f, 0.5f};
+    OzmTgMosptNode node(-1, false, false, kUnitCube, 0);
+    for (std::uint32_t count = 1; count <= 10001; ++count) {
+        bool full;
+        node.AddPoint(center, nullptr, nullptr, &full, nullptr);
+        ASSERT_EQ(full, count == 10001);
+    }
+    OzmTgMosptNode* children[8];
+    ASSERT_TRUE(node.DivideToChild(0, children));
+    const std::vector<std::unique_ptr<OzmTgMosptNode>> owned(children, children + 8);
+    EXPECT_FALSE(node.GetPointDrawData(1, nullptr, nullptr, nullptr));
+    EXPECT_EQ(hook.TakeCalls(), 0);
+    EXPECT_TRUE(hook.Refused(node.GetPoint()));
+
+    ASSERT_TRUE(children[0]->UpdateMospt());
+    EXPECT_EQ(children[0]->GetPointNum(), 10001u);
+    OzmTgMosptNode* grandchildren[8];
+    EXPECT_TRUE(hook.Refused(children[0]->DivideToChild(1, grandchildren)));
+
+    // Of identical points, the six coarse levels hold one each.
+    ASSERT_TRUE(node.UpdateDrawPointData(children, false, false));
+    OzmTgLevelTable levels;
+    node.GetRadiusLastIndex(levels.data());
+    EXPECT_EQ(levels.back().second, 6u);
+    EXPECT_FLOAT_EQ(levels.front().first, 1.5f);
+}
+
+}  // namespace
+}  // namespace ozn::test
