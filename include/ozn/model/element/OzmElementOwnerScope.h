@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "ozn/Export.h"
 #include "ozn/model/OzmForward.h"
@@ -55,6 +57,15 @@ public:
     /// The index must be free; 0 asks for the next one.
     OzmElementAliasPtr CreateElementAliasWithSpecifiedIndex(std::uint64_t nIndex, const OzmElementPtr& pzElement);
 
+    /// Whether any reference is bound to an alias of this scope.
+    bool HasReferredAlias() const;
+    /// Drops the aliases. Their references keep the paths, and wait at the scope's owner.
+    void UnloadAllAlias();
+    /// For each alias that has references and whose element has a counterpart, adds its index and that of the
+    /// counterpart's alias, which is made if need be.
+    void CreateAliasIdMapForReference(const OzmElementMap& zElementMap,
+                                      std::map<std::uint64_t, std::uint64_t>* pzIdMap) const;
+
     OzmImportedElementPtr CreateImportedElement(const OzmElementAliasPtr& pzAlias);
     /// A reference that waits for its alias to be loaded.
     OzmImportedElementPtr CreateImportedElement(const OzmAliasPath& zAliasPath);
@@ -83,6 +94,16 @@ protected:
                                                      const OzmAliasPath& zAliasPath);
     void TransformElementOwnerScope(double dZeroTol, const double* adMatrix);
     void SerializeExtraElementRelation(OzmArchive& ar);
+
+    /// Moves the source's references, attributes and extra elements here, with their aliases. Attributes get new ids.
+    void MoveAllElementsInElementOwnerFrom(const OzmElementOwnerScopePtr& pzSource);
+    /// Replaces those of the source's aliases whose elements are now in this scope. Their references follow.
+    void TakeOverAliasesFrom(const OzmElementOwnerScopePtr& pzSource);
+    /// Takes all aliases out into `pzAliases`, or without one deletes them. The indices start again.
+    void RefreshElementAliasListForNoxInternalUse(std::vector<OzmElementAliasPtr>* pzAliases);
+    /// Gives each alias the next index, and lists it again unless its element is gone.
+    /// The elements' assigned indices stay as they are.
+    void RestoreElementAliasListForNoxInternalUse(const std::vector<OzmElementAliasPtr>& zAliases);
 
 private:
     friend class OzmCompRep;

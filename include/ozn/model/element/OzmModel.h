@@ -60,8 +60,9 @@ private:
     /// Null when there is none.
     OzmComponentPtr LookupComponentByID(std::int32_t iId) const;
     void SetLastComponentId(std::int32_t iId);
-    /// Detaches the components, which go unless something else holds them.
-    void ReleaseComponents();
+    /// A reference keeps the root of its stored path alive, which may be its own component. This breaks those cycles:
+    /// for the bound references, which need no path, or for all.
+    void ReleaseStoredRoots(bool bBoundOnly);
 
     void GetRelations(std::list<OzmObjectPtr>& zRelated) { OnGetRelations(zRelated); }
     void DeleteRelations() { OnDeleteRelations(); }

@@ -166,7 +166,9 @@ private:
     /// Loading and unloading for the library's own use: the undo history stays. Null stands for nothing to do.
     SharedDataPtr LoadContents();
     void UnloadContents(SharedDataPtr pzData);
-    /// A factory for the kind of holder given, which must not be null.
+    /// Loading, up to the last call of the body operation.
+    SharedDataPtr RebuildContents();
+    /// Null for null.
     static std::unique_ptr<OzmCompRepUnloadedDataFactory> CreateFactoryLike(const SharedDataPtr& pzData);
     static void SerializeForUndo(OzmArchive& ar, SharedDataPtr& pzData);
 

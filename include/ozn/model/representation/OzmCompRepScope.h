@@ -54,6 +54,7 @@ private:
     friend class OzmCompRep;
     friend struct OzmAssemblyAccess;
 
+    void PrepareFileStorage();
     /// Documents do not hold the counter.
     void RaiseElementIdCounter();
 

@@ -1,0 +1,152 @@
+#include "ozn/model/component/OzmComponentScope.h"
+
+#include <tuple>
+
+#include "ozn/model/archive/OzmArchive.h"
+#include "ozn/model/component/OzmComponent.h"
+#include "ozn/model/object/OzmHeaderManager.h"
+#include "ozn/model/occurrence/OzmOccTree.h"
+#include "ozn/model/representation/OzmCompRep.h"
+#include "ozn/model/session/OzmModelSession.h"
+#include "ozn_model/component/OwnerScopeLink.h"
+
+namespace ozn {
+
+OzmComponentScope::OzmComponentScope() : m_zOwnerRUH(this), m_zOccTreesRUH(this), m_zCompRepsRUH(this) {}
+
+OzmComponentScope::~OzmComponentScope() { StoreCurrentOccTree(nullptr); }
+
+OzmComponentPtr OzmComponentScope::GetOwnerComponent() const { return m_zOwnerRUH.GetPair(); }
+
+OzmElementOwnerPtr OzmComponentScope::OnGetOwnerElement() const { return GetOwnerComponent(); }
+
+std::int32_t OzmComponentScope::IncreaseCompRepId() {
+    PreChange();
+    return ++m_iLastCompRepId;
+}
+
+std::int32_t OzmComponentScope::IncreaseOccTreeId() {
+    PreChange();
+    return ++m_iLastOccTreeId;
+}
+
+void OzmComponentScope::AddRepresentation(const OzmCompRepPtr& pzRep) try {
+    OZN_ASSERT(!pzRep.IsNull());
+    const bool bListed = pzRep->m_zOwnerScopeRUH.GetRawPair() == this;
+    if (bListed) pzRep->PreChange();
+    m_zCompRepsRUH.Insert(nullptr, &pzRep->m_zOwnerScopeRUH);
+    pzRep->SetId(IncreaseCompRepId());
+
+    // The paths of references into the representation lead through its alias, which a store could not make.
+    const OzmCompRepScope* pzContents = pzRep->m_zChildScopeRUH.GetRawPair();
+    if (!bListed && pzContents && pzContents->HasReferredAlias()) pzRep->PrepareElementAlias();
+} catch (...) {
+    RethrowLogged("OzmComponentScope::AddRepresentation");
+}
+
+OzmOccTreePtr OzmComponentScope::CreateOccTree(const OzmCompRepPtr& pzRep) try {
+    OzmOccTreePtr pzOccTree = OzaCreateObject<OzmOccTree>(GetObjectFamily());
+    pzOccTree->SetId(IncreaseOccTreeId());
+    m_zOccTreesRUH.Insert(nullptr, &pzOccTree->m_zOwnerScopeRUH);
+    if (pzRep) pzOccTree->CreateRootOccurrence(&pzRep->m_zUsersRUH);
+    return pzOccTree;
+} catch (...) {
+    RethrowLogged("OzmComponentScope::CreateOccTree");
+}
+
+OzmOccTreePtr OzmComponentScope::GetCurrentOccTree() try {
+    if (m_pzCurrentOccTree.IsNull() || m_pzCurrentOccTree->IsDeletedObject()) {
+        StoreCurrentOccTree(m_zOccTreesRUH.front());
+    }
+    return m_pzCurrentOccTree;
+} catch (...) {
+    RethrowLogged("OzmComponentScope::GetCurrentOccTree");
+}
+
+void OzmComponentScope::SetCurrentOccTree(const OzmOccTreePtr& pzOccTree) try {
+    // The model goes first: it refuses a foreign tree, and must see the old one to know of the change.
+    const OzmComponentPtr pzOwner = GetOwnerComponent();
+    if (const OzmModelSessionPtr pzSession = GetModelSession();
+        pzSession && pzOwner && pzOwner->GetType() == OZM_COMPONENT_TYPE_MODEL) {
+        pzSession->GetModel()->SetCurrentOccTree(pzOccTree);
+    }
+    StoreCurrentOccTree(pzOccTree);
+} catch (...) {
+    RethrowLogged("OzmComponentScope::SetCurrentOccTree");
+}
+
+void OzmComponentScope::StoreCurrentOccTree(const OzmOccTreePtr& pzOccTree) {
+    if (pzOccTree) s_headerManager.Register(pzOccTree.GetObjectHeader());
+    OzmObjectHeader* pOldHeader = m_pzCurrentOccTree.GetObjectHeader();
+    m_pzCurrentOccTree = pzOccTree;
+    if (pOldHeader) s_headerManager.Revoke(pOldHeader);
+}
+
+void OzmComponentScope::OnHandOverTo(OzmObject& zSuccessor) {
+    // The registration goes along with the pointer.
+    static_cast<OzmComponentScope&>(zSuccessor).m_pzCurrentOccTree.swap(m_pzCurrentOccTree);
+}
+
+bool OzmComponentScope::AliasMapSourceComparator::operator()(const AliasMapSource& zLeft,
+                                                             const AliasMapSource& zRight) const {
+    const auto key = [](const AliasMapSource& z) {
+        return std::tuple(z.m_pzOrgRep.GetID(), z.m_pzNewRep.GetID(), z.m_iIndex);
+    };
+    return key(zLeft) < key(zRight);
+}
+
+void OzmComponentScope::BuildAliasMap(const OzmCompRepPtr& pzOrgRep, const OzmCompRepPtr& pzNewRep,
+                                      const std::map<std::uint64_t, std::uint64_t>* pzReferredIdMap,
+                                      AliasMap* pzAliasMap) try {
+    OZN_REQUIRE(pzOrgRep, "! pzOrgRep.IsNull()");
+    OZN_REQUIRE(pzNewRep, "! pzNewRep.IsNull()");
+    OZN_REQUIRE(pzReferredIdMap, "pzReferredIdMap != NULL");
+    if (!pzAliasMap) return;
+    for (const auto& [nOldIndex, nNewIndex] : *pzReferredIdMap) {
+        pzAliasMap->emplace(AliasMapSource{pzOrgRep, pzNewRep, static_cast<std::int32_t>(nOldIndex)},
+                            static_cast<std::int32_t>(nNewIndex));
+    }
+} catch (...) {
+    RethrowLogged("OzmComponentScope::BuildAliasMap");
+}
+
+std::int32_t OzmComponentScope::LookupNewAliasId(const AliasMap& zMap, const OzmCompRepPtr& pzOldUsedRep,
+                                                 const OzmCompRepPtr& pzNewUsedRep, std::int32_t iIndex) try {
+    OZN_REQUIRE(pzOldUsedRep, "! pzOldUsedRep.IsNull()");
+    OZN_REQUIRE(pzNewUsedRep, "! pzNewUsedRep.IsNull()");
+    const auto it = zMap.find({pzOldUsedRep, pzNewUsedRep, iIndex});
+    return it == zMap.end() ? -1 : it->second;
+} catch (...) {
+    RethrowLogged("OzmComponentScope::LookupNewAliasId");
+}
+
+void OzmComponentScope::OnDeleteElement() try {
+    m_zCompRepsRUH.DeleteAllElement();
+    m_zOccTreesRUH.DeleteAllElement();
+    m_zOwnerRUH.Detach(true);
+    OzmElementOwnerScope::OnDeleteElement();
+} catch (...) {
+    RethrowLogged("OzmComponentScope::OnDeleteElement");
+}
+
+void OzmComponentScope::SerializeContents(OzmArchive& ar) try {
+    OzmElementOwnerScope::SerializeContents(ar);
+    if (ar.IsStoring()) {
+        ar << m_iLastCompRepId << m_iLastOccTreeId;
+    } else {
+        ar >> m_iLastCompRepId >> m_iLastOccTreeId;
+    }
+} catch (...) {
+    RethrowLogged("OzmComponentScope::SerializeContents");
+}
+
+void OzmComponentScope::SerializeRelations(OzmArchive& ar) try {
+    OzmElementOwnerScope::SerializeRelations(ar);
+    SerializeOwnerHandle(ar, m_zOwnerRUH);
+    ar.Delay(m_zCompRepsRUH);
+    ar.Delay(m_zOccTreesRUH);
+} catch (...) {
+    RethrowLogged("OzmComponentScope::SerializeRelations");
+}
+
+}  // namespace ozn

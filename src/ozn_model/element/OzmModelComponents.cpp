@@ -1,0 +1,104 @@
+#include "ozn/model/component/OzmComponent.h"
+#include "ozn/model/element/OzmModel.h"
+#include "ozn/model/object/OzmGlobalFuncs.h"
+#include "ozn/model/occurrence/OzmOccTree.h"
+#include "ozn/model/occurrence/OzmOccTreeScope.h"
+#include "ozn/model/reference/OzmImportedElementBase.h"
+#include "ozn/model/representation/OzmCompRep.h"
+
+namespace ozn {
+
+constexpr std::int32_t kModelComponentId = 0;
+
+void OzmModel::SetLastComponentId(std::int32_t iId) {
+    PreChange();
+    m_nLastComponentId = iId;
+}
+
+OzmComponentPtr OzmModel::CreateComponent(OzmComponentType eType) try {
+    OZN_ASSERT(eType != OZM_COMPONENT_TYPE_UNKNOWN);
+    OzmComponentPtr pzComponent = OzaCreateObject<OzmComponent>(GetObjectFamily());
+    SetLastComponentId(m_nLastComponentId + 1);
+    pzComponent->SetComponentID(m_nLastComponentId);
+    pzComponent->SetComponentTypeForInternaluse(eType);
+    m_zComponentsRUH.Insert(nullptr, &pzComponent->m_zOwnerModelRUH);
+    return pzComponent;
+} catch (...) {
+    RethrowLogged("OzmModel::CreateComponent");
+}
+
+void OzmModel::AttachComponent(const OzmComponentPtr& pzAttachedComp) try {
+    OZN_ASSERT(!pzAttachedComp.IsNull());
+    const std::int32_t iId = pzAttachedComp->GetComponentID();
+    // Without an id the component would count as deleted, and two of one id would share a symbol in archives.
+    const OzmComponentPtr pzNamesake = LookupComponentByID(iId);
+    const bool bRenumber = iId < 0 || (pzNamesake && (iId != kModelComponentId || pzNamesake != pzAttachedComp));
+    m_zComponentsRUH.Insert(nullptr, &pzAttachedComp->m_zOwnerModelRUH);
+    if (bRenumber) {
+        SetLastComponentId(m_nLastComponentId + 1);
+        pzAttachedComp->SetComponentID(m_nLastComponentId);
+    } else if (iId > m_nLastComponentId) {
+        SetLastComponentId(iId);
+    }
+} catch (...) {
+    RethrowLogged("OzmModel::AttachComponent");
+}
+
+OzmComponentPtr OzmModel::LookupComponentByID(std::int32_t iId) const {
+    for (const OzmComponentPtr& pzComponent : m_zComponentsRUH) {
+        if (pzComponent->GetComponentID() == iId) return pzComponent;
+    }
+    return nullptr;
+}
+
+OzmComponentPtr OzmModel::GetModelComponentForNoxInternalUse() try {
+    if (OzmComponentPtr pzFound = LookupComponentByID(kModelComponentId)) return pzFound;
+
+    OzmComponentPtr pzComponent = OzaCreateObject<OzmComponent>(GetObjectFamily());
+    pzComponent->SetComponentID(kModelComponentId);
+    pzComponent->SetComponentTypeForInternaluse(OZM_COMPONENT_TYPE_MODEL);
+    m_zComponentsRUH.Insert(m_zComponentsRUH.GetFirstRUH(), &pzComponent->m_zOwnerModelRUH);
+
+    const OzmCompRepPtr pzRep = OzaCreateObject<OzmCompRep>(GetObjectFamily());
+    pzComponent->AddRepresentation(pzRep);
+    pzComponent->CreateOccTree(pzRep);
+    return pzComponent;
+} catch (...) {
+    RethrowLogged("OzmModel::GetModelComponentForNoxInternalUse");
+}
+
+bool OzmModel::IsModelComponentForOznInternalUse(const OzmComponentPtr& pzComponent) const {
+    OZN_ASSERT(!pzComponent.IsNull());
+    return pzComponent->GetComponentID() == kModelComponentId;
+}
+
+std::int32_t OzmModel::CollectAllComponentInModel(std::vector<OzmComponentPtr>* pzComponents) const try {
+    if (!pzComponents) {
+        return static_cast<std::int32_t>(m_zComponentsRUH.GetCount()) -
+               (LookupComponentByID(kModelComponentId) ? 1 : 0);
+    }
+    *pzComponents = m_zComponentsRUH.Snapshot();
+    std::erase_if(*pzComponents, [this](const OzmComponentPtr& pz) { return IsModelComponentForOznInternalUse(pz); });
+    return static_cast<std::int32_t>(pzComponents->size());
+} catch (...) {
+    RethrowLogged("OzmModel::CollectAllComponentInModel");
+}
+
+void OzmModel::ReleaseStoredRoots(bool bBoundOnly) {
+    const auto release = [bBoundOnly](const auto& pzOwner) {
+        const OzmElementOwnerScope* pzScope = pzOwner->m_zChildScopeRUH.GetRawPair();
+        if (!pzScope) return;
+        for (const OzmImportedElementBasePtr& pzReference : pzScope->GetImportedElementBaseList()) {
+            if (!bBoundOnly || pzReference->GetReferredElementAlias()) pzReference->m_pzRootOwner.Reset();
+        }
+    };
+    for (const OzmComponentPtr& pzComponent : m_zComponentsRUH) {
+        const OzmComponentScope* pzScope = pzComponent->m_zChildScopeRUH.GetRawPair();
+        if (!pzScope) continue;
+        release(pzComponent);
+        for (const OzmCompRepPtr& pzRep : pzScope->GetCompRepList()) release(pzRep);
+        for (const OzmOccTreePtr& pzOccTree : pzScope->GetOccTreeList()) release(pzOccTree);
+    }
+}
+
+}  // namespace ozn

@@ -1,0 +1,150 @@
+#include <utility>
+
+#include "ozn/model/archive/OzmArchive.h"
+#include "ozn/model/element/OzmElementAlias.h"
+#include "ozn/model/representation/OzmCompRep.h"
+#include "ozn/model/representation/OzmCompRepUnloadedData.h"
+#include "ozn/model/session/OzmModelSession.h"
+#include "ozn/model/undo/OzmUndoManager.h"
+#include "ozn/utility/core/OzuScopeExit.h"
+
+namespace ozn {
+
+struct OzmCompRep::SharedData : std::enable_shared_from_this<SharedData> {
+    explicit SharedData(UnloadedDataPtr pzData) : pzHolder(std::move(pzData)) {}
+
+    UnloadedDataPtr pzHolder;  ///< Null once the application has taken it.
+};
+
+OzmCompRepUnloadedData* OzmCompRep::GetUnloadedDataForNoxInternalUse() const {
+    return m_pzUnloadedData ? m_pzUnloadedData->pzHolder.get() : nullptr;
+}
+
+OzmCompRepUnloadedData* OzmCompRep::GetUnloadedBrepDataForNoxInternalUse() const {
+    if (!IsLoaded()) return GetUnloadedDataForNoxInternalUse();
+    return m_pzKeptData ? m_pzKeptData->pzHolder.get() : nullptr;
+}
+
+bool OzmCompRep::OnIsAliasLoaded() const { return IsLoaded(); }
+
+void OzmCompRep::UnloadToTemporaryFile(OzmCompRepUnloadedDataFactory* pzFactory) try {
+    OZN_REQUIRE(pzFactory, "pzFactory != NULL");
+    if (IsLoaded()) UnloadByUsingExistingDataForNoxInternalUse(UnloadedDataPtr(pzFactory->OnCreateUnloadedData(this)));
+} catch (...) {
+    RethrowLogged("OzmCompRep::UnloadToTemporaryFile");
+}
+
+void OzmCompRep::UnloadByUsingExistingDataForNoxInternalUse(UnloadedDataPtr pzExistingData) try {
+    OZN_REQUIRE(pzExistingData, "pzExistingData.get() != NULL");
+    UnloadContents(std::make_shared<SharedData>(std::move(pzExistingData)));
+} catch (...) {
+    RethrowLogged("OzmCompRep::UnloadByUsingExistingDataForNoxInternalUse");
+}
+
+void OzmCompRep::UnloadContents(SharedDataPtr pzData) {
+    if (!pzData || !IsLoaded()) return;
+    const OzmCompRepPtr pzThis = this;
+    PreChange();
+    if (BodyOperation* pzOperation = GetActiveBodyOperation()) {
+        pzOperation->OnPrepareUnloading(m_pBody, &pzData->pzHolder);
+    } else {
+        PrepareUnloading();
+    }
+
+    // From here on the holder may be the only copy of the contents, whatever fails.
+    const OzuScopeExit zKeepHolder([&] { m_pzUnloadedData = std::move(pzData); });
+    ClearScope();
+}
+
+void OzmCompRep::LoadTemporaryFile(UnloadedDataPtr* pzOutData) try {
+    const OzmCompRepPtr pzThis = this;
+    SharedDataPtr pzData = RebuildContents();
+    if (!pzData) {
+        if (pzOutData) pzOutData->reset();
+        return;
+    }
+    if (pzOutData) {
+        *pzOutData = std::move(pzData->pzHolder);
+        // The steps that share the holder would bring the representation back without its contents.
+        if (const OzmModelSessionPtr pzSession = GetModelSession(); pzSession && pzData.use_count() > 1) {
+            pzSession->GetUndoManager()->Clear();
+        }
+    }
+    pzData.reset();
+    if (BodyOperation* pzOperation = GetActiveBodyOperation()) pzOperation->OnPostLoadTemporaryFile(m_pBody);
+} catch (...) {
+    RethrowLogged("OzmCompRep::LoadTemporaryFile");
+}
+
+OzmCompRep::SharedDataPtr OzmCompRep::LoadContents() try {
+    const OzmCompRepPtr pzThis = this;
+    SharedDataPtr pzData = RebuildContents();
+    if (BodyOperation* pzOperation = GetActiveBodyOperation(); pzOperation && pzData) {
+        pzOperation->OnPostLoadTemporaryFile(m_pBody);
+    }
+    return pzData;
+} catch (...) {
+    RethrowLogged("OzmCompRep::LoadTemporaryFile");
+}
+
+OzmCompRep::SharedDataPtr OzmCompRep::RebuildContents() {
+    if (BodyOperation* pzOperation = GetActiveBodyOperation()) pzOperation->OnPreLoadTemporaryFile(m_pBody);
+    if (IsLoaded()) return nullptr;
+
+    PreChange();
+    SharedDataPtr pzData = m_pzUnloadedData;
+    if (BodyOperation* pzOperation = GetActiveBodyOperation()) pzOperation->OnLoadTemporaryFile(m_pBody);
+    pzData->pzHolder->Load(this);
+    if (BodyOperation* pzOperation = GetActiveBodyOperation()) {
+        pzOperation->OnPostProcessOfLoading(this);
+    } else {
+        PostProcessOfLoading();
+    }
+    m_pzUnloadedData.reset();
+    return pzData;
+}
+
+void OzmCompRep::PrepareUnloading() try { GetChildScope()->UnloadAllAlias(); } catch (...) {
+    RethrowLogged("OzmCompRep::PrepareUnloading");
+}
+
+void OzmCompRep::PostProcessOfLoading() try {
+    if (const OzmElementAliasPtr pzAlias = GetIndividualAlias()) PostLoadAlias(pzAlias->GetAliasPath());
+} catch (...) {
+    RethrowLogged("OzmCompRep::PostProcessOfLoading");
+}
+
+void OzmCompRep::StoreBrepDataAfterLoading(UnloadedDataPtr pzData) try {
+    m_pzKeptData = pzData ? std::make_shared<SharedData>(std::move(pzData)) : nullptr;
+} catch (...) {
+    RethrowLogged("OzmCompRep::StoreBrepDataAfterLoading");
+}
+
+void OzmCompRep::ClearUnloadedBrepData() try {
+    if (!IsLoaded()) PreChange();
+    m_pzUnloadedData.reset();
+    m_pzKeptData.reset();
+} catch (...) {
+    RethrowLogged("OzmCompRep::ClearUnloadedBrepData");
+}
+
+void OzmCompRep::ConfigureNotToDeleteUnloadedBrepData() {
+    if (!IsLoaded()) m_pzUnloadedData->pzHolder->ConfigureNotToDeleteTempFile();
+}
+
+std::unique_ptr<OzmCompRepUnloadedDataFactory> OzmCompRep::CreateFactoryLike(const SharedDataPtr& pzData) {
+    return std::unique_ptr<OzmCompRepUnloadedDataFactory>(pzData ? pzData->pzHolder->CreateSameTypeFactory() : nullptr);
+}
+
+// A record names the holder by its address, which is good for as long as the record keeps it alive.
+void OzmCompRep::SerializeForUndo(OzmArchive& ar, SharedDataPtr& pzData) {
+    if (ar.IsStoring()) {
+        const bool bShared = pzData && ar.KeepAlive(pzData);
+        ar << reinterpret_cast<std::uintptr_t>(bShared ? pzData.get() : nullptr);
+    } else {
+        auto* pzShared = reinterpret_cast<SharedData*>(ar.ReadValue<std::uintptr_t>());
+        pzData = pzShared ? pzShared->shared_from_this() : nullptr;
+    }
+}
+
+}  // namespace ozn
