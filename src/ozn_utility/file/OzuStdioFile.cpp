@@ -89,7 +89,8 @@ std::uint64_t OzuStdioFile::OnRead(void* pBuffer, std::uint64_t nCount) try {
         if (nCount == 0) return 0;
         std::clearerr(m_pFile);
         const std::size_t nRead = std::fread(pBuffer, 1, nCount, m_pFile);
-        if (nRead < nCount && std::ferror(m_pFile)) st_ThrowStreamFailure(m_strPath);
+        // Not every runtime sets the error flag for a read that it refuses.
+        if (nRead < nCount && (std::ferror(m_pFile) || !std::feof(m_pFile))) st_ThrowStreamFailure(m_strPath);
         return nRead;
     });
 } catch (...) {

@@ -17,6 +17,11 @@ bool st_IsPrintableCharactersString(std::string_view text) {
 
 constinit OzuCharSetMode OzuString::s_eCurrentCharSetMode = OZU_CHARSET_ACP;
 
+OzuString::OzuString(const OzuString& other)
+    : m_eCharSet(other.m_eCharSet),
+      m_strBytes(other.m_strBytes),
+      m_pLosslessUTF8(other.m_pLosslessUTF8 ? std::make_unique<std::string>(*other.m_pLosslessUTF8) : nullptr) {}
+
 OzuString::~OzuString() = default;
 
 std::string OzuString::GetAcpString() const {
@@ -26,25 +31,26 @@ std::string OzuString::GetAcpString() const {
 std::string OzuString::GetUTF8String() const {
     if (m_eCharSet == OZU_CHARSET_UTF8) return m_strBytes;
     // A write through operator[] is not announced; it shows in the two forms no longer agreeing.
-    if (!m_strLosslessUTF8.empty() && OzuUnicodeUtil::ConvertStringUTF8IntoAcp(m_strLosslessUTF8) == m_strBytes) {
-        return m_strLosslessUTF8;
+    if (m_pLosslessUTF8 && OzuUnicodeUtil::ConvertStringUTF8IntoAcp(*m_pLosslessUTF8) == m_strBytes) {
+        return *m_pLosslessUTF8;
     }
     return OzuUnicodeUtil::ConvertStringAcpIntoUTF8(m_strBytes);
 }
 
 void OzuString::ConvertToCurrentMode() const try {
     std::string converted;
-    std::string lossless;
+    std::unique_ptr<std::string> pLossless;
     if (m_eCharSet == OZU_CHARSET_UTF8) {
         converted = GetAcpString();
         const std::string_view source = m_strBytes.c_str();
-        if (OzuUnicodeUtil::ConvertStringAcpIntoUTF8(converted) != source) lossless = source;
+        if (OzuUnicodeUtil::ConvertStringAcpIntoUTF8(converted) != source)
+            pLossless = std::make_unique<std::string>(source);
     } else {
         converted = GetUTF8String();
     }
     // ASCII text comes back the same, and then pointers into it stay good.
     if (converted != m_strBytes) m_strBytes = std::move(converted);
-    m_strLosslessUTF8 = std::move(lossless);
+    m_pLosslessUTF8 = std::move(pLossless);
     m_eCharSet = s_eCurrentCharSetMode;
 } catch (...) {
     RethrowLogged("OzuString::GetString");

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -25,11 +26,11 @@ public:
         : m_eCharSet(mode), m_strBytes(text ? text : "") {}
     OzuString(std::string text, OzuCharSetMode mode = GetCharSetMode())
         : m_eCharSet(mode), m_strBytes(std::move(text)) {}
-    OzuString(const OzuString&) = default;
+    OzuString(const OzuString& other);
     OzuString(OzuString&&) noexcept = default;
     virtual ~OzuString();
 
-    OzuString& operator=(const OzuString&) = default;
+    OzuString& operator=(const OzuString& other) { return *this = OzuString(other); }
     OzuString& operator=(OzuString&&) noexcept = default;
 
     // Plain text is taken to be in the current mode.
@@ -75,7 +76,8 @@ private:
 
     mutable OzuCharSetMode m_eCharSet;
     mutable std::string m_strBytes;
-    mutable std::string m_strLosslessUTF8;  // what m_strBytes was converted from, if that lost characters
+    mutable std::unique_ptr<std::string>
+        m_pLosslessUTF8;  // what m_strBytes was converted from, if that lost characters
 };
 
 /// Sets the current character-set mode for a scope.
