@@ -1,5 +1,6 @@
 #include "ozn/model/attribute/OzmAttribute.h"
 #include "ozn/model/element/OzmElementOwner.h"
+#include "ozn/model/occurrence/OzmOccurrence.h"
 #include "ozn/model/reference/OzmAlienSelectionManager.h"
 #include "ozn/model/reference/OzmImportedElementBase.h"
 #include "support/ModelDump.h"

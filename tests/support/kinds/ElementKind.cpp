@@ -109,7 +109,7 @@ void SetSomeProperty(RandomEdits& edits, OzmElement& element) {
             return element.SetMaterialColorProperty(
                 key, edits.Model()->GetMaterialColorInstanceForAlpha(edits.Below(5) / 4.0));
         case 6:
-            return element.SetCurveProperty(key, SampleCurve(edits.Real()).GetPointer(), OZM_PROPTYPE_CURVE_3D);
+            return element.SetCurveProperty(key, SampleCurve(edits.Real()), OZM_PROPTYPE_CURVE_3D);
         default:
             return SetPatternProperty(edits, element, key);
     }
