@@ -1,0 +1,200 @@
+#include <gmock/gmock.h>
+
+#include <stdexcept>
+
+#include "ozn/model/occurrence/OzmOccTree.h"
+#include "ozn/model/reference/OzmImportedElementBase.h"
+#include "support/Documents.h"
+#include "support/ErrorLog.h"
+#include "support/ModelDump.h"
+#include "support/TestAssembly.h"
+
+namespace ozn::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr double kShift[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 20, 30, 1};
+
+TEST(Representation, TypesHaveNames) {
+    TestModel model;
+    const OzmCompRepPtr rep = model.Create<OzmCompRep>();
+    EXPECT_EQ(rep->GetCompRepType(), -1);
+    for (const auto& [name, type] : {std::pair("brep", 0), {"PolygonRep", 1}, {"Brep", -1}}) {
+        rep->SetCompRepTypeName(name);
+        EXPECT_EQ(rep->GetCompRepType(), type);
+        EXPECT_EQ(rep->GetCompRepTypeName(), type < 0 ? "" : name);
+    }
+    EXPECT_EQ(FailureOf([&] { rep->GetAttachedFileMap(); }), "m_zChildScopeRUH.IsPairSet()");
+}
+
+TEST(Representation, EqualOnesShareOneGroup) {
+    TestModel model;
+    const OzmComponentPtr component = model->CreateComponent(kPartType);
+    const OzmCompRepPtr a = AddRep(model, component), b = AddRep(model, component), used = AddRep(model, component);
+    const OzmCompRepPtr x = AddRep(model, component), y = AddRep(model, component);
+    component->CreateOccTree(used);
+    a->AddEqualCompRep(b);
+    used->AddEqualCompRep(b);
+    b->AddEqualCompRep(a);
+    x->AddEqualCompRep(y);
+    EXPECT_THAT(a->GetCompRepEquality()->GetCompRepList(), ElementsAre(a, b, used));
+    EXPECT_EQ(FailureOf([&] { a->AddEqualCompRep(x); }), "pzThisEquality == pzOtherEquality");
+    EXPECT_EQ(FailureOf([&] { a->AddEqualCompRep(AddRep(model)); }),
+              "GetOwnerComponent() == pzSubRep->GetOwnerComponent()");
+
+    std::vector<OzmCompRepPtr> others;
+    EXPECT_EQ(b->GetAllEqualCompRep(&others), 2);
+    EXPECT_THAT(others, ElementsAre(a, used));
+    b->CleanAllEqualCompRep();
+    EXPECT_THAT(component->GetCompRepList(), ElementsAre(b, used, x, y));
+    EXPECT_THAT(b->GetCompRepEquality()->GetCompRepList(), ElementsAre(b));
+    EXPECT_FALSE(used->GetCompRepEquality());
+}
+
+/// A representation with one attribute, to which another component refers.
+class Unloading : public testing::Test {
+protected:
+    Unloading() {
+        const OzmAttributePtr attribute = rep->CreateAttribute();
+        attribute->SetIntegerProperty("Number", 7);
+        reference = referrer->CreateElementReference(nullptr, attribute->PrepareElementAlias());
+        model.Undo().Check();
+    }
+
+    /// 0 while the reference is not bound.
+    int ReferredNumber() const {
+        std::int32_t number = 0;
+        if (const OzmElementPtr element = reference->GetReferredElement())
+            element->GetIntegerProperty("Number", &number);
+        return number;
+    }
+
+    AttributeHolderFactory factory;
+    RecordingBodyOperation body;
+    TestModel model{/*undoCount=*/20};
+    const OzmCompRepPtr rep = AddRep(model);
+    const OzmComponentPtr referrer = model->CreateComponent(kPartType);
+    OzmImportedElementBasePtr reference;
+};
+
+TEST_F(Unloading, ReferencesWaitUntilTheContentsAreBack) {
+    model.Undo().Enable(false);
+    rep->UnloadToTemporaryFile(&factory);
+    rep->UnloadToTemporaryFile(&factory);
+    EXPECT_FALSE(rep->IsLoaded() || rep->IsAliasLoaded());
+    EXPECT_THAT(rep->GetAttributeList(), IsEmpty());
+    EXPECT_EQ(ReferredNumber(), 0);
+    EXPECT_EQ(reference->GetReferredElementAliasPath().ToString(), "c1/1/1");
+
+    OzmCompRep::UnloadedDataPtr holder;
+    rep->LoadTemporaryFile(&holder);
+    EXPECT_EQ(ReferredNumber(), 7);
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(FailureOf([&] { holder->GetSubFile(); }), "Only for RYL3 data (internal error)");
+    rep->UnloadByUsingExistingDataForNoxInternalUse(std::move(holder));
+    rep->LoadTemporaryFile();
+    EXPECT_EQ(ReferredNumber(), 7);
+    EXPECT_EQ(factory.counts->made, 1);
+    EXPECT_EQ(factory.counts->alive, 0);
+}
+
+TEST_F(Unloading, KeptHolderStandsInOnlyWhileLoaded) {
+    model.Undo().Enable(false);
+    OzmCompRepUnloadedData* kept = factory.OnCreateUnloadedData(rep);
+    rep->StoreBrepDataAfterLoading(OzmCompRep::UnloadedDataPtr(kept));
+    rep->ConfigureNotToDeleteUnloadedBrepData();
+    EXPECT_EQ(rep->GetUnloadedBrepDataForNoxInternalUse(), kept);
+
+    rep->UnloadToTemporaryFile(&factory);
+    rep->ConfigureNotToDeleteUnloadedBrepData();
+    EXPECT_TRUE(rep->GetUnloadedBrepDataForNoxInternalUse()->IsKeepFile());
+    EXPECT_FALSE(kept->IsKeepFile());
+    rep->ClearUnloadedBrepData();
+    EXPECT_TRUE(rep->IsLoaded());
+    EXPECT_EQ(factory.counts->alive, 0);
+}
+
+TEST_F(Unloading, BodyOperationHearsOfEachStageAlsoAfterUndo) {
+    body.AttachTo(rep);
+    rep->SetTextProperty("$Name", "renamed");
+    ASSERT_TRUE(model.Undo().Undo());
+
+    OzmCompRep::UnloadedDataPtr holder(factory.OnCreateUnloadedData(rep));
+    rep->LoadTemporaryFile(&holder);
+    EXPECT_FALSE(holder);
+    EXPECT_EQ(body.TakeCalls(), "PreLoad");
+    rep->UnloadToTemporaryFile(&factory);
+    EXPECT_EQ(body.TakeCalls(), "PrepareUnloading PreClearScope");
+    rep->TransformCompRep(1e-9, kShift);
+    EXPECT_EQ(body.TakeCalls(),
+              "PreLoad Load PostCreateAttribute PostProcess PostLoad Transform PrepareUnloading PreClearScope");
+    EXPECT_FALSE(rep->IsLoaded());
+    rep->DeleteElement();
+    EXPECT_EQ(body.TakeCalls(), "PreClearScope Release");
+    EXPECT_EQ(rep->GetBodyForNoxInternalUse(), nullptr);
+}
+
+TEST_F(Unloading, UndoBringsTheHolderBack) {
+    rep->UnloadToTemporaryFile(&factory);
+    model.Undo().Check();
+    const std::string unloaded = Dump(model);
+
+    const std::function<void()> edits[] = {[&] { rep->SetTextProperty("$Name", "renamed"); },
+                                           [&] { rep->TransformCompRep(1e-9, kShift); },
+                                           [&] { rep->LoadTemporaryFile(); },
+                                           [&] { rep->ClearUnloadedBrepData(); },
+                                           [&] { rep->GetOwnerComponent()->DeleteElement(); },
+                                           [&] { reference->DeleteElement(); }};
+    for (const auto& edit : edits) {
+        edit();
+        ASSERT_TRUE(model.Undo().Undo());
+        ASSERT_EQ(Dump(model), unloaded);
+        rep->LoadTemporaryFile();
+        EXPECT_EQ(ReferredNumber(), 7);
+        ASSERT_TRUE(model.Undo().Undo());
+    }
+
+    ASSERT_TRUE(model.Undo().Undo());
+    EXPECT_TRUE(rep->IsLoaded());
+    EXPECT_EQ(ReferredNumber(), 7);
+    model.Undo().Clear();
+    EXPECT_EQ(factory.counts->alive, 0);
+}
+
+TEST_F(Unloading, TakingTheHolderOutEndsTheHistory) {
+    rep->UnloadToTemporaryFile(&factory);
+    model.Undo().Check();
+    OzmCompRep::UnloadedDataPtr holder;
+    rep->LoadTemporaryFile(&holder);
+    EXPECT_FALSE(model.Undo().Undo());
+    EXPECT_EQ(ReferredNumber(), 7);
+
+    const std::string loaded = Dump(model);
+    rep->UnloadByUsingExistingDataForNoxInternalUse(std::move(holder));
+    ASSERT_TRUE(model.Undo().Undo());
+    EXPECT_EQ(Dump(model), loaded);
+}
+
+TEST_F(Unloading, HolderIsKeptWhenClearingTheContentsFails) {
+    struct Failing : RecordingBodyOperation {
+        void OnPreClearScope(void*) override { throw std::runtime_error("no"); }
+    } failing;
+    failing.AttachTo(rep);
+    EXPECT_THROW(rep->UnloadToTemporaryFile(&factory), OzuRuntimeError);
+    EXPECT_FALSE(rep->IsLoaded());
+    rep->LoadTemporaryFile();
+    EXPECT_EQ(ReferredNumber(), 7);
+}
+
+TEST_F(Unloading, FileLoadsAfterTheUnloadedTargetWasDeleted) {
+    rep->UnloadToTemporaryFile(&factory);
+    rep->DeleteElement();
+    TestModel loaded;
+    LoadModel(loaded, SaveModel(model));
+    EXPECT_EQ(Dump(loaded, Detail::Stored), Dump(model, Detail::Stored));
+}
+
+}  // namespace
+}  // namespace ozn::test
