@@ -60,6 +60,14 @@ OzmAliasPath OzmAliasPath::Concatenate(std::uint64_t nIndex) const try {
     RethrowLogged("OzmAliasPath::Concatenate");
 }
 
+std::string OzmAliasPath::ToString() const try {
+    OZN_ASSERT(IsValid());
+    OZN_REQUIRE(m_pzRootElement->IsKindOf(&classOzmComponent), "GetRootElement().DynamicCast( pzComponent )");
+    return 'c' + std::to_string(m_pzRootElement->GetId()) + kSeparator + m_strIndexPath;
+} catch (...) {
+    RethrowLogged("OzmAliasPath::ToString");
+}
+
 void OzmAliasPath::SeparatePath(const std::string& strPath, std::string* pstrHead, std::string* pstrTail) try {
     // Either output may be the input itself.
     const std::size_t nCut = strPath.find(kSeparator);

@@ -1,7 +1,6 @@
 #include "ozn/model/element/OzmElementMap.h"
 
 #include "ozn/model/element/OzmElement.h"
-#include "ozn/model/object/OzmRuntimeClass.h"
 
 namespace ozn {
 namespace {
@@ -71,7 +70,11 @@ OzmElementPtr OzmElementMap::FindElement(const OzmElementPtr& pzKey) const {
 }
 
 OzmOccurrencePtr OzmElementMap::FindOccurrence(const OzmOccurrencePtr& pzKey) const {
-    return st_FindFromMap(m_zElementMap, pzKey, *OzmRuntimeClassList::FindRuntimeClass("OzmOccurrence"));
+    return st_FindFromMap(m_zElementMap, pzKey, classOzmOccurrence);
+}
+
+OzmOccInstPtr OzmElementMap::FindOccInst(const OzmOccInstPtr& pzKey) const {
+    return st_FindFromMap(m_zElementMap, pzKey, classOzmOccInst);
 }
 
 OzmAttributePtr OzmElementMap::FindAttribute(const OzmAttributePtr& pzKey) const {

@@ -56,16 +56,22 @@ OzmImportedElementBasePtr OzmElementOwnerScope::CreateElementReference(const Ozm
                                                                        const OzmElementAliasPtr& pzAlias) try {
     OZN_ASSERT(!pzAlias.IsNull());
     OZN_ASSERT(pzAlias->GetBelongingScope() != OzmElementOwnerScopePtr(this));
-    OZN_ASSERT(pzOccurrence.IsNull());
-    return CreateImportedElement(pzAlias);
+    if (!pzOccurrence) return CreateImportedElement(pzAlias);
+    // Binding checks the reference's owner, so it has to be added first.
+    const auto pzReference = OzaCreateObject<OzmAssyElement>(GetObjectFamily());
+    AddImportedElement(pzReference);
+    pzReference->SetLoadedAssyElementData(pzOccurrence, pzAlias);
+    return pzReference;
 } catch (...) {
     RethrowLogged("OzmElementOwnerScope::CreateElementReference");
 }
 
 OzmImportedElementBasePtr OzmElementOwnerScope::CreateElementReference(const OzmOccurrencePtr& pzOccurrence,
                                                                        const OzmAliasPath& zAliasPath) try {
-    OZN_ASSERT(pzOccurrence.IsNull());
-    return CreateImportedElement(zAliasPath);
+    if (!pzOccurrence) return CreateImportedElement(zAliasPath);
+    const auto pzReference = st_CreateWaiting<OzmAssyElement>(GetObjectFamily(), pzOccurrence, zAliasPath);
+    AddImportedElement(pzReference);
+    return pzReference;
 } catch (...) {
     RethrowLogged("OzmElementOwnerScope::CreateElementReference");
 }

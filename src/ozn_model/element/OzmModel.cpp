@@ -1,13 +1,27 @@
 #include "ozn/model/element/OzmModel.h"
 
+#include <utility>
+
 #include "ozn/model/archive/OzmArchive.h"
+#include "ozn/model/component/OzmComponent.h"
 #include "ozn/utility/error/OzuGuard.h"
 
 namespace ozn {
 
-OzmModel::OzmModel() { m_zHatchingPatterns.m_pzModel = this; }
+OzmModel::OzmModel() : m_zComponentsRUH(this) { m_zHatchingPatterns.m_pzModel = this; }
 
-OzmModel::~OzmModel() = default;
+OzmModel::~OzmModel() { ReleaseStoredRoots(/*bBoundOnly=*/false); }
+
+void OzmModel::DeleteElement() try {
+    m_zAttachMap.clear();
+    PreChange();
+    m_zHatchingPatterns.Clear();
+    const std::vector<OzmComponentPtr> zComponents = m_zComponentsRUH.Snapshot();
+    for (auto it = zComponents.rbegin(); it != zComponents.rend(); ++it) (*it)->DeleteElement();
+    SetLastComponentId(0);
+} catch (...) {
+    RethrowLogged("OzmModel::DeleteElement");
+}
 
 OzmHatchingPatternContainer* OzmModel::ModifyHatchingPatternContainer() {
     PreChange();
@@ -18,7 +32,14 @@ void OzmModel::CopyModelContentsFromForInternalUse(OzmModelPtr pzModel) try {
     if (pzModel == this) return;
     OZN_ASSERT(!pzModel.IsNull());
     OZN_ASSERT(GetModelSession() == pzModel->GetModelSession());
+    PreChange();
+    ReleaseStoredRoots(/*bBoundOnly=*/true);
+    m_zComponentsRUH.RemoveAll(true);
+    while (ComponentRUH::PairRUH* pzFirst = pzModel->m_zComponentsRUH.GetFirstRUH()) {
+        m_zComponentsRUH.Insert(nullptr, pzFirst);
+    }
     m_nLastComponentId = pzModel->m_nLastComponentId;
+    m_zAttachMap = std::exchange(pzModel->m_zAttachMap, {});
     m_zHatchingPatterns.ShareContentsOf(pzModel->m_zHatchingPatterns);
 } catch (...) {
     RethrowLogged("OzmModel::CopyModelContentsFromForInternalUse");
@@ -35,9 +56,15 @@ void OzmModel::SerializeContents(OzmArchive& ar) try {
     RethrowLogged("OzmModel::SerializeContents");
 }
 
-void OzmModel::OnGetRelations(std::list<OzmObjectPtr>&) {}
+void OzmModel::SerializeRelations(OzmArchive& ar) try { ar.Delay(m_zComponentsRUH); } catch (...) {
+    RethrowLogged("OzmModel::SerializeRelations");
+}
 
-void OzmModel::OnDeleteRelations() {}
+void OzmModel::OnGetRelations(std::list<OzmObjectPtr>& zRelated) {
+    zRelated.insert(zRelated.end(), m_zComponentsRUH.begin(), m_zComponentsRUH.end());
+}
+
+void OzmModel::OnDeleteRelations() { m_zComponentsRUH.RemoveAll(true); }
 
 void OzmModel::SerializeHatchingPatterns(OzmArchive& ar) try {
     if (ar.IsStoring()) {

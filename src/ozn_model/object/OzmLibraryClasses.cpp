@@ -20,27 +20,35 @@ OZM_LIBRARY_CLASS(6, OzmElement)
 #include "ozn/model/element/OzmModel.h"
 OZM_LIBRARY_CLASS(7, OzmModel)
 
-// OZM_LIBRARY_CLASS(8, OzmOccurrence)
+#include "ozn/model/occurrence/OzmOccurrence.h"
+OZM_LIBRARY_CLASS(8, OzmOccurrence)
 
 #include "ozn/model/element/OzmElementWrapper.h"
 OZM_LIBRARY_CLASS(9, OzmElementWrapper)
 
-// OZM_LIBRARY_CLASS(10, OzmOccInst)
+#include "ozn/model/occurrence/OzmOccInst.h"
+OZM_LIBRARY_CLASS(10, OzmOccInst)
 
-// OZM_LIBRARY_CLASS(11, OzmComponentScope)
+#include "ozn/model/component/OzmComponentScope.h"
+OZM_LIBRARY_CLASS(11, OzmComponentScope)
 
-// OZM_LIBRARY_CLASS(12, OzmComponent)
+#include "ozn/model/component/OzmComponent.h"
+OZM_LIBRARY_CLASS(12, OzmComponent)
 
 #include "ozn/model/element/OzmElementOwnerScope.h"
 OZM_LIBRARY_CLASS(13, OzmElementOwnerScope)
 
-// OZM_LIBRARY_CLASS(14, OzmCompRep)
+#include "ozn/model/representation/OzmCompRep.h"
+OZM_LIBRARY_CLASS(14, OzmCompRep)
 
-// OZM_LIBRARY_CLASS(15, OzmCompRepScope)
+#include "ozn/model/representation/OzmCompRepScope.h"
+OZM_LIBRARY_CLASS(15, OzmCompRepScope)
 
-// OZM_LIBRARY_CLASS(16, OzmOccTreeScope)
+#include "ozn/model/occurrence/OzmOccTreeScope.h"
+OZM_LIBRARY_CLASS(16, OzmOccTreeScope)
 
-// OZM_LIBRARY_CLASS(17, OzmOccTree)
+#include "ozn/model/occurrence/OzmOccTree.h"
+OZM_LIBRARY_CLASS(17, OzmOccTree)
 
 #include "ozn/model/attribute/OzmAttribute.h"
 OZM_LIBRARY_CLASS(18, OzmAttribute)
@@ -59,7 +67,8 @@ OZM_LIBRARY_CLASS(22, OzmObjectWrapper)
 
 // OZM_LIBRARY_CLASS(23, OzmPolygonFace)
 
-// OZM_LIBRARY_CLASS(24, OzmCompRepChildElement)
+#include "ozn/model/representation/OzmCompRepChildElement.h"
+OZM_LIBRARY_CLASS(24, OzmCompRepChildElement)
 
 // OZM_LIBRARY_CLASS(25, OzmBrepVertex)
 
@@ -92,7 +101,8 @@ OZM_LIBRARY_CLASS(38, OzmElementAlias)
 
 // OZM_LIBRARY_CLASS(39, OzmTriangleSetSection)
 
-// OZM_LIBRARY_CLASS(40, OzmAssyElement)
+#include "ozn/model/reference/OzmAssyElement.h"
+OZM_LIBRARY_CLASS(40, OzmAssyElement)
 
 #include "ozn/model/reference/OzmImportedElement.h"
 OZM_LIBRARY_CLASS(41, OzmImportedElement)
@@ -100,7 +110,8 @@ OZM_LIBRARY_CLASS(41, OzmImportedElement)
 #include "ozn/model/reference/OzmExtraElement.h"
 OZM_LIBRARY_CLASS(42, OzmExtraElement)
 
-// OZM_LIBRARY_CLASS(43, OzmCompRepEquality)
+#include "ozn/model/representation/OzmCompRepEquality.h"
+OZM_LIBRARY_CLASS(43, OzmCompRepEquality)
 
 // OZM_LIBRARY_CLASS(44, OzmBrepUVGeom)
 

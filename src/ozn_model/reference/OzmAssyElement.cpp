@@ -14,6 +14,13 @@ bool OzmAssyElement::IsAssyElement() const { return true; }
 
 OzmOccurrencePtr OzmAssyElement::OnGetSpecifyingOccurrence() const { return m_pzSpecifyingOcc; }
 
+void OzmAssyElement::StoreSpecifyingOccurrence(const OzmOccurrencePtr& pzOcc) {
+    if (pzOcc == m_pzSpecifyingOcc) return;
+    OccurrenceNode::Detach();
+    m_pzSpecifyingOcc = pzOcc;
+    if (pzOcc) pzOcc->OzmOccurrence::AssyElementList::Insert(nullptr, this);
+}
+
 void OzmAssyElement::SetLoadedAssyElementData(const OzmOccurrencePtr& pzOcc,
                                               const OzmElementAliasPtr& pzReferredAlias) try {
     OZN_ASSERT(!pzOcc.IsNull());
@@ -23,7 +30,7 @@ void OzmAssyElement::SetLoadedAssyElementData(const OzmOccurrencePtr& pzOcc,
     OZN_REQUIRE(pzAliasOwner && pzOcc->GetUsedRepresentation() == pzAliasOwner,
                 "pzOcc->GetUsedRepresentation() == pzReferredAlias->GetBelongingScope()->GetOwnerElement()");
     PreChange();
-    m_pzSpecifyingOcc = pzOcc;
+    StoreSpecifyingOccurrence(pzOcc);
     SetReferredElementAlias(pzReferredAlias);
 } catch (...) {
     RethrowLogged("OzmAssyElement::SetLoadedAssyElementData");
@@ -34,7 +41,7 @@ void OzmAssyElement::OnSetUnloadedAlias(const OzmOccurrencePtr& pzSpecifyingOcc,
     OZN_ASSERT(zPath.IsValid());
     OZN_ASSERT(!pzSpecifyingOcc.IsNull());
     PreChange();
-    m_pzSpecifyingOcc = pzSpecifyingOcc;
+    StoreSpecifyingOccurrence(pzSpecifyingOcc);
     SetUnloadedElementAliasPath(zPath);
     WaitForAliasOf(pzAliasOwner);
 } catch (...) {
@@ -46,7 +53,7 @@ void OzmAssyElement::SerializeSmartPtrs(OzmArchive& ar) try {
     if (ar.IsStoring()) {
         ar << m_pzSpecifyingOcc;
     } else {
-        ar >> m_pzSpecifyingOcc;
+        StoreSpecifyingOccurrence(ar.ReadValue<OzmOccurrencePtr>());
     }
 } catch (...) {
     RethrowLogged("OzmAssyElement::SerializeSmartPtrs");

@@ -24,6 +24,26 @@ bool OzmModelSession::IsModelComponentForOznInternalUse(const OzmComponentPtr& p
     return GetModel()->IsModelComponentForOznInternalUse(pzComponent);
 }
 
+OzmOccTreePtr OzmModelSession::GetCurrentOccTree() { return GetModel()->GetCurrentOccTree(); }
+
+void OzmModelSession::SetCurrentOccTree(const OzmOccTreePtr& pzOccTree) { GetModel()->SetCurrentOccTree(pzOccTree); }
+
+void OzmModelSession::AttachOccTree(const OzmOccTreePtr& pzOccTree) { GetModel()->AttachOccTree(pzOccTree); }
+
+void OzmModelSession::DetachOccTree(const OzmOccTreePtr& pzOccTree) { GetModel()->DetachOccTree(pzOccTree); }
+
+OzmOccInstPtr OzmModelSession::GetModelTopOccInstFor(const OzmOccTreePtr& pzOccTree) {
+    return GetModel()->GetModelTopOccInstFor(pzOccTree);
+}
+
+std::int32_t OzmModelSession::CollectTopComponentOccTree(std::vector<OzmOccTreePtr>* pzOccTrees) {
+    return GetModel()->CollectTopComponentOccTree(pzOccTrees);
+}
+
+void OzmModelSession::RecreateAttachOccTreeDataForNoxInternalUse() {
+    GetModel()->RecreateAttachOccTreeDataForNoxInternalUse();
+}
+
 OzmElementOwnerPtr OzmModelSession::GetAttributeOwner() { return GetModelComponentForNoxInternalUse(); }
 
 OzmElementPtr OzmModelSession::GetAttrUseOwner() { return GetModelComponentForNoxInternalUse(); }

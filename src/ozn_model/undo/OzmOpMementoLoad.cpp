@@ -67,6 +67,8 @@ public:
             DeleteSurplusInstances();
             throw;
         }
+        // Attaching a tree does not change the model itself, so any step may have made its index stale.
+        m_ar.GetModelSession()->GetModel()->RebuildAttachMap(OzmModel::Misfits::SKIP);
         AnnounceRestoredObjects();
         m_zManager.HoldObject(m_zLoaded);
         if (m_pListenerFailure) std::rethrow_exception(m_pListenerFailure);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <list>
+#include <map>
 #include <vector>
 
 #include "ozn/Export.h"
@@ -23,11 +24,13 @@ public:
 
     OzmModel();
 
+    /// True while there is no component.
+    bool IsDeletedObject() const override { return !m_zComponentsRUH.IsPairSet(); }
     /// Deletes the components, last first, and the hatching patterns. Both numberings start again.
     void DeleteElement();
 
     OzmComponentPtr CreateComponent(OzmComponentType eType);
-    /// The component leaves its former model. It keeps its id, unless a component here has that id.
+    /// The component leaves its former model. It keeps its id, unless it has none or a component here has it.
     void AttachComponent(const OzmComponentPtr& pzAttachedComp);
     /// Returns the number of components, the model's own aside. `pzComponents`, if given, is set to them.
     std::int32_t CollectAllComponentInModel(std::vector<OzmComponentPtr>* pzComponents) const;
@@ -35,6 +38,22 @@ public:
     /// It is made on first use, with one representation and one tree.
     OzmComponentPtr GetModelComponentForNoxInternalUse();
     bool IsModelComponentForOznInternalUse(const OzmComponentPtr& pzComponent) const;
+
+    /// The tree of the model's own component under whose root the top assemblies hang. Null once it has no tree.
+    OzmOccTreePtr GetCurrentOccTree();
+    /// The tree must be one of that component's. Null selects its first.
+    void SetCurrentOccTree(const OzmOccTreePtr& pzOccTree);
+    /// Places a tree under the root of the current tree, unless it is attached already.
+    void AttachOccTree(const OzmOccTreePtr& pzOccTree);
+    /// Deletes that placement, if there is one.
+    void DetachOccTree(const OzmOccTreePtr& pzOccTree);
+    /// The instance that places an attached tree; null for any other tree.
+    OzmOccInstPtr GetModelTopOccInstFor(const OzmOccTreePtr& pzOccTree);
+    /// Returns the number of attached trees. `pzOccTrees`, if given, is set to the trees placed under the current root,
+    /// in order, and then those are counted.
+    std::int32_t CollectTopComponentOccTree(std::vector<OzmOccTreePtr>* pzOccTrees);
+    /// Has every tree that is placed under the current root count as attached. Fails for a child that places no tree.
+    void RecreateAttachOccTreeDataForNoxInternalUse();
 
     const OzmHatchingPatternContainer& GetHatchingPatternContainer() const { return m_zHatchingPatterns; }
     /// Announces a change of the model. Call it again for each undo step.
@@ -44,6 +63,8 @@ public:
     void CopyModelContentsFromForInternalUse(OzmModelPtr pzModel);
 
     void SerializeContents(OzmArchive& ar) override;
+    void SerializeRelations(OzmArchive& ar) override;
+    void OnPostSerialize(const OzmArchive& ar) override;
 
 protected:
     ~OzmModel() override;
@@ -55,14 +76,25 @@ protected:
 
 private:
     friend class OzmModelSession;
+    friend class OzmOccTree;
     friend class OzmOpMemento;
+
+    using AttachMap = std::map<OzmOccTreePtr, OzmOccInstPtr>;
+    /// What to do about a child of the current root that places no tree.
+    enum class Misfits { FAIL, SKIP };
 
     /// Null when there is none.
     OzmComponentPtr LookupComponentByID(std::int32_t iId) const;
+    ComponentRUH& GetCompRuhList() { return m_zComponentsRUH; }
     void SetLastComponentId(std::int32_t iId);
     /// A reference keeps the root of its stored path alive, which may be its own component. This breaks those cycles:
     /// for the bound references, which need no path, or for all.
     void ReleaseStoredRoots(bool bBoundOnly);
+
+    /// Creates nothing.
+    void RebuildAttachMap(Misfits eMisfits);
+    /// The tree has been deleted.
+    void ForgetOccTree(const OzmOccTreePtr& pzOccTree, const OzmComponentPtr& pzFormerOwner);
 
     void GetRelations(std::list<OzmObjectPtr>& zRelated) { OnGetRelations(zRelated); }
     void DeleteRelations() { OnDeleteRelations(); }
@@ -73,6 +105,8 @@ private:
 
     std::int32_t m_nLastComponentId = 0;
     OzmHatchingPatternContainer m_zHatchingPatterns;
+    ComponentRUH m_zComponentsRUH;
+    AttachMap m_zAttachMap;  ///< Neither stored nor undone, but rebuilt.
 };
 
 }  // namespace ozn

@@ -6,7 +6,7 @@ namespace ozn {
 
 /// A reference, held by an occurrence tree, to an element of a representation as one occurrence of that tree shows it.
 /// Deleting the occurrence deletes the reference.
-class OZN_API OzmAssyElement : public OzmImportedElementBase {
+class OZN_API OzmAssyElement : public OzmImportedElementBase, private OzmLinkedListNode<OzmOccurrence, OzmAssyElement> {
     OZM_DECLARE_CLASS(OzmAssyElement, OzmImportedElementBase);
 
 public:
@@ -26,6 +26,11 @@ protected:
                             const OzmElementOwnerPtr& pzAliasOwner) override;
 
 private:
+    using OccurrenceNode = OzmLinkedListNode<OzmOccurrence, OzmAssyElement>;
+
+    /// Also enters the list by which the occurrence finds its assembly elements. Announces no change.
+    void StoreSpecifyingOccurrence(const OzmOccurrencePtr& pzOcc);
+
     OzmOccurrencePtr m_pzSpecifyingOcc;
 };
 

@@ -58,6 +58,13 @@ public:
     std::int32_t CollectAllComponentInModel(std::vector<OzmComponentPtr>* pzComponents) const;
     OzmComponentPtr GetModelComponentForNoxInternalUse();
     bool IsModelComponentForOznInternalUse(const OzmComponentPtr& pzComponent) const;
+    OzmOccTreePtr GetCurrentOccTree();
+    void SetCurrentOccTree(const OzmOccTreePtr& pzOccTree);
+    void AttachOccTree(const OzmOccTreePtr& pzOccTree);
+    void DetachOccTree(const OzmOccTreePtr& pzOccTree);
+    OzmOccInstPtr GetModelTopOccInstFor(const OzmOccTreePtr& pzOccTree);
+    std::int32_t CollectTopComponentOccTree(std::vector<OzmOccTreePtr>* pzOccTrees);
+    void RecreateAttachOccTreeDataForNoxInternalUse();
     /// All three are the model's own component.
     OzmElementOwnerPtr GetAttributeOwner();
     OzmElementPtr GetAttrUseOwner();

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ozn/model/archive/OzmArchive.h"
+
+namespace ozn {
+
+/// The first node that `isWanted` accepts in the chain of bases from `pNode` on, or else the last.
+template <class Node, class Handle, class IsWanted>
+Node* FindAlongBases(Node* pNode, Handle pBaseRUH, IsWanted isWanted) {
+    while (!isWanted(*pNode) && (pNode->*pBaseRUH).IsPairSet()) pNode = (pNode->*pBaseRUH).GetRawPair();
+    return pNode;
+}
+
+/// Whether the node is among its own bases. It must be part of any cycle that the chain has.
+template <class Node, class Handle>
+bool IsOwnBase(const Node* pNode, Handle pBaseRUH) {
+    const Node* pBase = pNode;
+    do {
+        pBase = (pBase->*pBaseRUH).GetRawPair();
+    } while (pBase && pBase != pNode);
+    return pBase != nullptr;
+}
+
+inline bool IsLoadingDocument(const OzmArchive& ar) { return ar.IsLoading() && !ar.IsUndoing(); }
+
+}  // namespace ozn

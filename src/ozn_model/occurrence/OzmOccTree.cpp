@@ -1,0 +1,130 @@
+#include "ozn/model/occurrence/OzmOccTree.h"
+
+#include "ozn/model/archive/OzmArchive.h"
+#include "ozn/model/component/OzmComponent.h"
+#include "ozn/model/component/OzmComponentScope.h"
+#include "ozn/model/element/OzmElementMap.h"
+#include "ozn/model/element/OzmModel.h"
+#include "ozn/model/occurrence/OzmOccTreeScope.h"
+#include "ozn/model/representation/OzmCompRep.h"
+#include "ozn/model/session/OzmModelSession.h"
+#include "ozn_model/component/OwnerScopeLink.h"
+
+namespace ozn {
+
+OzmOccTree::OzmOccTree() : m_zOwnerScopeRUH(this), m_zChildScopeRUH(this) {}
+
+OzmOccTree::~OzmOccTree() = default;
+
+OzmComponentScopePtr OzmOccTree::GetOwnerComponentScope() const { return m_zOwnerScopeRUH.GetPair(); }
+OzmOccTreePtr OzmOccTree::GetNextInComponent() const { return m_zOwnerScopeRUH.GetNextAsRing(); }
+
+OzmElementOwnerScopePtr OzmOccTree::GetElementOwnerScope() const try {
+    return m_zOwnerScopeRUH.GetRawPair();
+} catch (...) {
+    RethrowLogged("OzmOccTree::GetElementOwner");
+}
+
+OzmComponentPtr OzmOccTree::GetOwnerComponent() const try {
+    const OzmComponentScope* pScope = m_zOwnerScopeRUH.GetRawPair();
+    return pScope ? pScope->GetOwnerComponent() : nullptr;
+} catch (...) {
+    RethrowLogged("OzmOccTree::GetOwnerComponent");
+}
+
+OzmOccTreeScopePtr OzmOccTree::GetOccTreeScope() try {
+    return PrepareChildScope(m_zChildScopeRUH, &OzmOccTreeScope::m_zOwnerRUH);
+} catch (...) {
+    RethrowLogged("OzmOccTree::GetOccTreeScope");
+}
+
+OzmElementOwnerScopePtr OzmOccTree::OnGetChildScope() try { return GetOccTreeScope(); } catch (...) {
+    RethrowLogged("OzmOccTree::OnGetChildScope");
+}
+
+OzmOccurrencePtr OzmOccTree::FindRootOccurrence() const {
+    const OzmOccTreeScope* pScope = m_zChildScopeRUH.GetRawPair();
+    return pScope ? pScope->m_zRootRUH.GetPair() : nullptr;
+}
+
+OzmOccurrencePtr OzmOccTree::GetRootOccurrence() { return GetOccTreeScope()->GetRootOccurrence(); }
+void OzmOccTree::SetRootOccurrence(const OzmOccurrencePtr& pzRoot) { GetOccTreeScope()->SetRootOccurrence(pzRoot); }
+
+OzmOccurrencePtr OzmOccTree::CreateRootOccurrence(const OzmCompRepPtr& pzCompRep) try {
+    OZN_ASSERT(!pzCompRep.IsNull());
+    return CreateRootOccurrence(&pzCompRep->m_zUsersRUH);
+} catch (...) {
+    RethrowLogged("OzmOccTree::CreateRootOccurrence");
+}
+
+OzmOccurrencePtr OzmOccTree::CreateRootOccurrence(OzmOccurrence::UsingOccurrenceRUH* pzUsers) {
+    return GetOccTreeScope()->CreateRootOccurrence(pzUsers);
+}
+
+OzmOccurrencePtr OzmOccTree::CreateOccurrence(const OzmOccurrencePtr& pzBase) {
+    return GetOccTreeScope()->CreateOccurrence(pzBase);
+}
+OzmOccInstPtr OzmOccTree::CreateOccInst(const OzmOccInstPtr& pzBase) {
+    return GetOccTreeScope()->CreateOccInst(pzBase);
+}
+std::int32_t OzmOccTree::IncreaseOccId() { return GetOccTreeScope()->IncreaseOccId(); }
+std::int32_t OzmOccTree::IncreaseOccInstId() { return GetOccTreeScope()->IncreaseOccInstId(); }
+
+void OzmOccTree::TransformAsElementOwner(double dZeroTol, const double* adMatrix) {
+    OzmPropertyContainer::TransformProperties(dZeroTol, adMatrix);
+    OnPostTransformProperties(dZeroTol, adMatrix);
+    GetOccTreeScope()->TransformElementOwnerScope(dZeroTol, adMatrix);
+}
+
+OzmOccTreePtr OzmOccTree::CreateCloneIntoComponent(const OzmComponentPtr& pzNewOwner, const OzmCompRepPtr& pzCompRep,
+                                                   OzmElementMap* pzOrgToNew) try {
+    OZN_ASSERT(!pzNewOwner.IsNull());
+    OZN_ASSERT(!pzCompRep.IsNull());
+    OZN_ASSERT(pzCompRep->GetOwnerComponent() == pzNewOwner);
+    OzmElementMap zLocalMap;
+    if (!pzOrgToNew) pzOrgToNew = &zLocalMap;
+
+    OzmOccTreePtr pzNewTree = pzNewOwner->CreateOccTree();
+    pzNewTree->CopyPropertiesFrom(this);
+
+    const OzmOccurrencePtr pzOldRoot = GetRootOccurrence();
+    const OzmOccurrencePtr pzNewRoot = pzNewTree->CreateRootOccurrence(pzCompRep);
+    pzOrgToNew->InsertOccurrence(pzOldRoot, pzNewRoot);
+    pzNewRoot->CopyPropertiesFrom(pzOldRoot);
+    pzNewRoot->CopyChildrenFrom(pzOldRoot, pzOrgToNew);
+
+    pzNewTree->CopyAllAttributeWithoutElementPropertyFrom(this, pzOrgToNew);
+    CopyAllElementPropertyOfAttributeTo(pzNewTree, pzOrgToNew);
+    return pzNewTree;
+} catch (...) {
+    RethrowLogged("OzmOccTree::CreateCloneIntoComponent");
+}
+
+void OzmOccTree::OnDeleteElement() try {
+    const OzmComponentPtr pzOwner = GetOwnerComponent();
+    if (const OzmOccTreeScopePtr pzScope = m_zChildScopeRUH.GetPair()) pzScope->DeleteElement();
+    m_zOwnerScopeRUH.Detach(true);
+    OzmElement::OnDeleteElement();
+
+    const OzmModelSession* pzSession = GetModelSessionRawPointer();
+    if (const OzmModelPtr pzModel = pzSession ? pzSession->GetModel() : nullptr) pzModel->ForgetOccTree(this, pzOwner);
+} catch (...) {
+    RethrowLogged("OzmOccTree::OnDeleteElement");
+}
+
+void OzmOccTree::SerializeRelations(OzmArchive& ar) try {
+    OzmElementOwner::SerializeRelations(ar);
+    ar.Delay(m_zOwnerScopeRUH);
+    ar.Delay(m_zChildScopeRUH);
+} catch (...) {
+    RethrowLogged("OzmOccTree::SerializeRelations");
+}
+
+void OzmOccTree::OnPostSerialize(const OzmArchive& ar) try {
+    OzmElementOwner::OnPostSerialize(ar);
+    if (GetId() < 0 && m_zOwnerScopeRUH.IsPairSet()) SetId(m_zOwnerScopeRUH.GetRawPair()->IncreaseOccTreeId());
+} catch (...) {
+    RethrowLogged("OzmOccTree::OnPostSerialize");
+}
+
+}  // namespace ozn

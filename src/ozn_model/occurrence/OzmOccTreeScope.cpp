@@ -1,0 +1,132 @@
+#include "ozn/model/occurrence/OzmOccTreeScope.h"
+
+#include "ozn/model/archive/OzmArchive.h"
+#include "ozn/model/object/OzmGlobalFuncs.h"
+#include "ozn/model/occurrence/OzmOccInst.h"
+#include "ozn/model/occurrence/OzmOccTree.h"
+#include "ozn/model/reference/OzmAssyElement.h"
+#include "ozn_model/component/OwnerScopeLink.h"
+
+namespace ozn {
+
+OzmOccTreeScope::OzmOccTreeScope()
+    : m_zOwnerRUH(this), m_zRootRUH(this), m_zOccurrencesRUH(this), m_zOccInstsRUH(this) {}
+
+OzmOccTreeScope::~OzmOccTreeScope() = default;
+
+OzmOccTreePtr OzmOccTreeScope::GetOwnerOccTree() const { return m_zOwnerRUH.GetPair(); }
+
+OzmElementOwnerPtr OzmOccTreeScope::OnGetOwnerElement() const try { return m_zOwnerRUH.GetRawPair(); } catch (...) {
+    RethrowLogged("OzmOccTreeScope::OnGetOwnerElement");
+}
+
+std::int32_t OzmOccTreeScope::IncreaseOccId() {
+    PreChange();
+    return ++m_iLastOccId;
+}
+
+std::int32_t OzmOccTreeScope::IncreaseOccInstId() {
+    PreChange();
+    return ++m_iLastOccInstId;
+}
+
+OzmOccurrencePtr OzmOccTreeScope::GetRootOccurrence() try {
+    return m_zRootRUH.IsPairSet() ? m_zRootRUH.GetPair() : CreateRootOccurrence(nullptr);
+} catch (...) {
+    RethrowLogged("OzmOccTreeScope::GetRootOccurrence");
+}
+
+void OzmOccTreeScope::LinkRoot(OzmOccurrence& zRoot) {
+    m_zRootRUH.Set(&zRoot.m_zRootRUH);
+    zRoot.Configure();
+}
+
+void OzmOccTreeScope::SetRootOccurrence(const OzmOccurrencePtr& pzRoot) try {
+    OZN_ASSERT(!pzRoot.IsNull());
+    OZN_ASSERT(pzRoot->GetParentOccInst().IsNull());
+    LinkRoot(*pzRoot);
+} catch (...) {
+    RethrowLogged("OzmOccTreeScope::SetRootOccurrence");
+}
+
+OzmOccurrencePtr OzmOccTreeScope::CreateRootOccurrence(OzmOccurrence::UsingOccurrenceRUH* pzUsers) try {
+    OzmOccurrencePtr pzRoot = CreateOccurrence(nullptr);
+    if (pzUsers) pzRoot->SetRepresentation(pzUsers);
+    LinkRoot(*pzRoot);
+    return pzRoot;
+} catch (...) {
+    RethrowLogged("OzmOccTreeScope::CreateRootOccurrence");
+}
+
+OzmOccurrencePtr OzmOccTreeScope::CreateOccurrence(const OzmOccurrencePtr& pzBase) try {
+    const std::int32_t iId = IncreaseOccId();
+    OzmOccurrencePtr pzOcc = OzaCreateObject<OzmOccurrence>(GetObjectFamily());
+    if (pzBase) pzOcc->SetBaseOccurrenceForNoxInternalUse(pzBase);
+    pzOcc->SetId(iId);
+    m_zOccurrencesRUH.Insert(nullptr, &pzOcc->m_zOwnerScopeRUH);
+    return pzOcc;
+} catch (...) {
+    RethrowLogged("OzmOccTreeScope::CreateOccurrence");
+}
+
+OzmOccInstPtr OzmOccTreeScope::CreateOccInst(const OzmOccInstPtr& pzBase) try {
+    OzmOccInstPtr pzInst = OzaCreateObject<OzmOccInst>(GetObjectFamily());
+    if (pzBase) pzInst->SetBaseInstanceForNoxInternalUse(pzBase);
+    pzInst->SetId(IncreaseOccInstId());
+    m_zOccInstsRUH.Insert(nullptr, &pzInst->m_zOwnerScopeRUH);
+    return pzInst;
+} catch (...) {
+    RethrowLogged("OzmOccTreeScope::CreateOccInst");
+}
+
+OzmAssyElementPtr OzmOccTreeScope::CreateAssyElement(const OzmOccurrencePtr& pzOccurrence,
+                                                     const OzmElementAliasPtr& pzAlias) try {
+    OzmAssyElementPtr pzElement = OzaCreateObject<OzmAssyElement>(GetObjectFamily());
+    // Binding checks the element's owner, so it has to be listed first.
+    AddImportedElement(pzElement);
+    try {
+        pzElement->SetLoadedAssyElementData(pzOccurrence, pzAlias);
+    } catch (...) {
+        pzElement->DeleteElement();
+        throw;
+    }
+    return pzElement;
+} catch (...) {
+    RethrowLogged("OzmOccTreeScope::CreateAssyElement");
+}
+
+void OzmOccTreeScope::OnDeleteElement() try {
+    const OzmOccTreeScopePtr pzSelf(this);
+    for (const OzmOccurrencePtr& pzPlaced : GetRootOccurrence()->GetDerivedOccurrenceList().Snapshot()) {
+        if (const OzmOccInstPtr pzPlacing = pzPlaced->GetParentOccInst()) pzPlacing->DeleteElement();
+    }
+    m_zOccurrencesRUH.DeleteAllElement();
+    m_zOccInstsRUH.DeleteAllElement();
+    m_zOwnerRUH.Detach(true);
+    OzmElementOwnerScope::OnDeleteElement();
+} catch (...) {
+    RethrowLogged("OzmOccTreeScope::OnDeleteElement");
+}
+
+void OzmOccTreeScope::SerializeContents(OzmArchive& ar) try {
+    OzmElementOwnerScope::SerializeContents(ar);
+    if (ar.IsStoring()) {
+        ar << m_iLastOccId << m_iLastOccInstId;
+    } else {
+        ar >> m_iLastOccId >> m_iLastOccInstId;
+    }
+} catch (...) {
+    RethrowLogged("OzmOccTreeScope::SerializeContents");
+}
+
+void OzmOccTreeScope::SerializeRelations(OzmArchive& ar) try {
+    OzmElementOwnerScope::SerializeRelations(ar);
+    SerializeOwnerHandle(ar, m_zOwnerRUH);
+    ar.Delay(m_zRootRUH);
+    ar.Delay(m_zOccurrencesRUH);
+    ar.Delay(m_zOccInstsRUH);
+} catch (...) {
+    RethrowLogged("OzmOccTreeScope::SerializeRelations");
+}
+
+}  // namespace ozn

@@ -1,0 +1,160 @@
+// How an occurrence gets its children: built from its base on demand, or attached and passed on to what derives from
+// it.
+#include "ozn/model/occurrence/OzmOccInst.h"
+#include "ozn/model/occurrence/OzmOccTree.h"
+#include "ozn/model/occurrence/OzmOccTreeScope.h"
+#include "ozn/model/occurrence/OzmOccurrence.h"
+
+namespace ozn {
+
+// ---- Building on demand ----
+
+bool OzmOccurrence::IsChildOccInstListOmitted() const { return !m_bConfigured && !m_zChildOccInstsRUH.IsPairSet(); }
+
+OzmOccurrence::ChildOccInstRUH* OzmOccurrence::GetChildOccInstRuhList(bool bBuild) try {
+    if (bBuild) BuildChildOccInstFromBaseOccurrence();
+    return &m_zChildOccInstsRUH;
+} catch (...) {
+    RethrowLogged("OzmOccurrence::GetChildOccInstRuhList");
+}
+
+OzmOccurrence::ChildOccInstRUH::Readable OzmOccurrence::GetChildOccInstList() try {
+    return GetChildOccInstRuhList(true)->GetReadable();
+} catch (...) {
+    RethrowLogged("OzmOccurrence::GetChildOccInstList");
+}
+
+OzmOccInstPtr OzmOccurrence::GetFirstChildOccInst() try { return GetChildOccInstRuhList(true)->front(); } catch (...) {
+    RethrowLogged("OzmOccurrence::GetFirstChildOccInst");
+}
+
+void OzmOccurrence::BuildChildOccInstFromBaseOccurrence() try {
+    if (!IsChildOccInstListOmitted() || IsOriginal()) return;
+    const ChildOccInstRUH* pzBaseChildren = m_zBaseRUH.GetRawPair()->GetChildOccInstRuhList(true);
+    if (!IsChildOccInstListOmitted()) return;  // The base has passed its new children on to us.
+    for (const OzmOccInstPtr& pzBaseInst : *pzBaseChildren) InsertChildOccInstForBaseOccInst(pzBaseInst);
+} catch (...) {
+    RethrowLogged("OzmOccurrence::BuildChildOccInstFromBaseOccurrence");
+}
+
+OzmOccurrence::DerivedOccurrenceRUH* OzmOccurrence::GetDerivedOccurrenceRuhList(bool bBuild) try {
+    if (bBuild) BuildDerivedOccFromParentOccurrence();
+    return &m_zDerivedRUH;
+} catch (...) {
+    RethrowLogged("OzmOccurrence::GetDerivedOccurrenceRuhList");
+}
+
+OzmOccurrence::DerivedOccurrenceRUH::Readable OzmOccurrence::GetDerivedOccurrenceList() try {
+    return GetDerivedOccurrenceRuhList(true)->GetReadable();
+} catch (...) {
+    RethrowLogged("OzmOccurrence::GetDerivedOccurrenceList");
+}
+
+void OzmOccurrence::BuildDerivedOccFromParentOccurrence() try {
+    const OzmOccInstPtr pzInst = GetParentOccInst();
+    const OzmOccurrencePtr pzParent = pzInst ? pzInst->GetParentOccurrence() : nullptr;
+    if (!pzParent) return;
+    for (const OzmOccurrencePtr& pzDerived : *pzParent->GetDerivedOccurrenceRuhList(true)) {
+        pzDerived->BuildChildOccInstFromBaseOccurrence();
+    }
+} catch (...) {
+    RethrowLogged("OzmOccurrence::BuildDerivedOccFromParentOccurrence");
+}
+
+// ---- Inserting ----
+
+bool OzmOccurrence::HasBuiltDerivedOccurrence() const {
+    for (const OzmOccurrencePtr& pzDerived : m_zDerivedRUH) {
+        if (!pzDerived->IsChildOccInstListOmitted() || pzDerived->HasBuiltDerivedOccurrence()) return true;
+    }
+    return false;
+}
+
+void OzmOccurrence::InsertChildOccInst(const OzmOccInstPtr& pzChild) try {
+    if (pzChild->m_zParentOccurrenceRUH.GetPairRUH() == &m_zChildOccInstsRUH) return;
+    m_zChildOccInstsRUH.Insert(nullptr, &pzChild->m_zParentOccurrenceRUH);
+    for (const OzmOccurrencePtr& pzDerived : m_zDerivedRUH) {
+        if (!pzDerived->IsChildOccInstListOmitted()) {
+            pzDerived->InsertChildOccInstForBaseOccInst(pzChild);
+        } else if (pzDerived->HasBuiltDerivedOccurrence()) {
+            // That one will never ask its base again, so the child has to get there now.
+            pzDerived->BuildChildOccInstFromBaseOccurrence();
+        }
+    }
+} catch (...) {
+    RethrowLogged("OzmOccurrence::InsertChildOccInst");
+}
+
+OzmOccInstPtr OzmOccurrence::InsertChildOccInstForBaseOccInst(const OzmOccInstPtr& pzBaseInst) try {
+    const OzmOccTreePtr pzTree = GetOwnerOccTree();
+    OZN_ASSERT(!pzTree.IsNull());
+    OzmOccInstPtr pzInst = pzTree->CreateOccInst(pzBaseInst);
+    pzTree->CreateOccurrence(pzBaseInst->GetChildOccurrence())->AttachParentOccInst(pzInst);
+    InsertChildOccInst(pzInst);
+    return pzInst;
+} catch (...) {
+    RethrowLogged("OzmOccurrence::InsertChildOccInstForBaseOccInst");
+}
+
+// ---- Attaching and detaching ----
+
+void OzmOccurrence::RequireAttachable(const OzmOccInstPtr& pChild) const {
+    OZN_ASSERT(!pChild.IsNull());
+    OZN_ASSERT(pChild->GetOwnerOccTree() == GetOwnerOccTree());
+    OZN_ASSERT(!pChild->GetChildOccurrence().IsNull());
+}
+
+void OzmOccurrence::AttachChildOccInst(const OzmOccInstPtr& pChild) try {
+    RequireAttachable(pChild);
+    Configure();
+    InsertChildOccInst(pChild);
+} catch (...) {
+    RethrowLogged("OzmOccurrence::AttachChildOccInst");
+}
+
+void OzmOccurrence::AttachChildOccInstWithoutConfigureForNoxInternalUse(const OzmOccInstPtr& pChild) try {
+    RequireAttachable(pChild);
+    InsertChildOccInst(pChild);
+} catch (...) {
+    RethrowLogged("OzmOccurrence::AttachChildOccInst");
+}
+
+void OzmOccurrence::DetachChildOccInst(const OzmOccInstPtr& pChild) try {
+    OZN_ASSERT(!pChild.IsNull());
+    // First, or a list that has lost its last child would count as omitted and be built again.
+    Configure();
+    pChild->m_zParentOccurrenceRUH.Detach(true);
+} catch (...) {
+    RethrowLogged("OzmOccurrence::DetachChildOccInst");
+}
+
+OzmOccInstPtr OzmOccurrence::AttachChildOccFromChildBase(const OzmOccurrencePtr& pzChildBaseOcc) try {
+    OZN_ASSERT(!pzChildBaseOcc.IsNull());
+    const OzmOccTreePtr pzTree = GetOwnerOccTree();
+    OZN_ASSERT(!pzTree.IsNull());
+    OzmOccInstPtr pzInst = pzTree->CreateOccInst(nullptr);
+    const OzmOccurrencePtr pzChild = pzTree->CreateOccurrence(pzChildBaseOcc);
+    try {
+        pzChild->AttachParentOccInst(pzInst);
+        AttachChildOccInst(pzInst);
+    } catch (...) {
+        pzInst->DeleteElement();
+        pzChild->DeleteElement();
+        throw;
+    }
+    return pzInst;
+} catch (...) {
+    RethrowLogged("OzmOccurrence::AttachChildOccFromChildBase");
+}
+
+OzmOccInstPtr OzmOccurrence::AddChildOccurrenceFromOccTree(const OzmOccTreePtr& pzSubTree) try {
+    OZN_ASSERT(!pzSubTree.IsNull());
+    OZN_ASSERT(pzSubTree != GetOwnerOccTree());
+    OzmOccInstPtr pzInst = AttachChildOccFromChildBase(pzSubTree->GetRootOccurrence());
+    pzInst->Configure();
+    return pzInst;
+} catch (...) {
+    RethrowLogged("OzmOccurrence::AddChildOccurrenceFromOccTree");
+}
+
+}  // namespace ozn

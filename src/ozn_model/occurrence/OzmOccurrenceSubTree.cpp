@@ -1,0 +1,117 @@
+// Operations on everything below an occurrence.
+#include "ozn/model/element/OzmElementMap.h"
+#include "ozn/model/occurrence/OzmOccInst.h"
+#include "ozn/model/occurrence/OzmOccTree.h"
+#include "ozn/model/occurrence/OzmOccurrence.h"
+
+namespace ozn {
+namespace {
+
+/// Pairs the occurrences and instances of two sub-trees by their positions, as far as the source is built.
+void st_PrepareOccurrenceMap(const OzmOccurrencePtr& pzSrcOcc, const OzmOccurrencePtr& pzDstOcc,
+                             OzmElementMap& zMap) try {
+    zMap.InsertOccurrence(pzSrcOcc, pzDstOcc);
+    if (pzSrcOcc->IsChildOccInstListOmitted()) {
+        OZN_ASSERT(pzDstOcc->IsChildOccInstListOmitted());
+        return;
+    }
+
+    const auto listSrcChild = pzSrcOcc->GetChildOccInstList();
+    const auto listDstChild = pzDstOcc->GetChildOccInstList();
+    OZN_ASSERT(listSrcChild.size() == listDstChild.size());
+    auto itDst = listDstChild.begin();
+    for (const OzmOccInstPtr& pzSrcInst : listSrcChild) {
+        const OzmOccInstPtr pzDstInst = *itDst;
+        const OzmOccurrencePtr pzSrcChild = pzSrcInst->GetChildOccurrence();
+        const OzmOccurrencePtr pzDstChild = pzDstInst->GetChildOccurrence();
+        OZN_REQUIRE(pzSrcChild, "! pzSrcOcc.IsNull()");
+        OZN_REQUIRE(pzDstChild, "! pzDstOcc.IsNull()");
+        zMap.InsertOccInst(pzSrcInst, pzDstInst);
+        st_PrepareOccurrenceMap(pzSrcChild, pzDstChild, zMap);
+        ++itDst;
+    }
+    OZN_ASSERT(itDst == listDstChild.end());
+} catch (...) {
+    RethrowLogged("st_PrepareOccurrenceMap");
+}
+
+}  // namespace
+
+bool OzmOccurrence::IsIndependent(const OzmOccurrencePtr& pzOther) try {
+    if (!pzOther) return true;
+    if (GetOriginalOccurrence() == pzOther->GetOriginalOccurrence()) return false;
+    for (const OzmOccInstPtr& pzInst : pzOther->GetChildOccInstList()) {
+        if (!IsIndependent(pzInst->GetChildOccurrence())) return false;
+    }
+    return true;
+} catch (...) {
+    RethrowLogged("OzmOccurrence::IsIndependent");
+}
+
+void OzmOccurrence::ReplaceBaseOccurrence(const OzmOccTreePtr& pzNewBaseOccTree, OzmElementMap* pzOldToNew) try {
+    OZN_REQUIRE(pzNewBaseOccTree, "! pzNewBaseOccTree.IsNull()");
+    const OzmOccurrencePtr pzBaseOcc = GetBaseOccurrence();
+    OZN_REQUIRE(pzBaseOcc, "! pzBaseOcc.IsNull()");
+    OZN_ASSERT(pzBaseOcc->IsRoot());
+    const OzmOccurrencePtr pzNewBaseOcc = pzNewBaseOccTree->GetRootOccurrence();
+    OZN_REQUIRE(pzNewBaseOcc, "! pzNewBaseOcc.IsNull()");
+
+    OzmElementMap zLocalMap;
+    OzmElementMap& zMap = pzOldToNew ? *pzOldToNew : zLocalMap;
+    st_PrepareOccurrenceMap(pzBaseOcc, pzNewBaseOcc, zMap);
+    ReplaceBaseOccurrenceAfterMap(&zMap);
+} catch (...) {
+    RethrowLogged("OzmOccurrence::ReplaceBaseOccurrence");
+}
+
+void OzmOccurrence::ReplaceBaseOccurrenceAfterMap(const OzmElementMap* pmapOcc) try {
+    OZN_ASSERT(pmapOcc);
+    const OzmOccurrencePtr pzNewBaseOcc = IsOriginal() ? nullptr : pmapOcc->FindOccurrence(GetBaseOccurrence());
+    OZN_REQUIRE(pzNewBaseOcc, "! pzNewBaseOcc.IsNull()");
+    m_zBaseRUH.Detach(true);
+    pzNewBaseOcc->m_zDerivedRUH.Insert(nullptr, &m_zBaseRUH);
+
+    for (const OzmOccInstPtr& pzInst : m_zChildOccInstsRUH) {
+        pzInst->SetBaseInstanceForNoxInternalUse(pzInst->IsOriginal() ? nullptr
+                                                                      : pmapOcc->FindOccInst(pzInst->GetBaseOccInst()));
+        const OzmOccurrencePtr pzChildOcc = pzInst->GetChildOccurrence();
+        OZN_REQUIRE(pzChildOcc, "! pzChildOcc.IsNull()");
+        pzChildOcc->ReplaceBaseOccurrenceAfterMap(pmapOcc);
+    }
+} catch (...) {
+    RethrowLogged("OzmOccurrence::ReplaceBaseOccurrenceAfterMap");
+}
+
+void OzmOccurrence::CopyChildrenFrom(const OzmOccurrencePtr& pzSource, OzmElementMap* pzOrgToNew) try {
+    OZN_ASSERT(!pzSource.IsNull());
+    OZN_ASSERT(GetBaseOccurrence() == pzSource->GetBaseOccurrence());
+    if (pzSource == this) return;
+
+    // Otherwise a list that the source has pruned to nothing would count as omitted here.
+    if (pzSource->IsConfigured()) ConfigureWithoutBuild();
+    m_zChildOccInstsRUH.DeleteAllElement();
+    if (pzSource->IsChildOccInstListOmitted() && IsChildOccInstListOmitted()) return;
+
+    for (const OzmOccInstPtr& pzSrcInst : pzSource->GetChildOccInstList().Snapshot()) {
+        const OzmOccurrencePtr pzSrcChildOcc = pzSrcInst->GetChildOccurrence();
+        OZN_ASSERT(!pzSrcChildOcc.IsNull());
+        OzmOccInstPtr pzNewInst;
+        if (pzSrcInst->IsOriginal()) {
+            ConfigureWithoutBuild();  // The base's children come from the source, if at all.
+            pzNewInst = AttachChildOccFromChildBase(pzSrcChildOcc->GetBaseOccurrence());
+        } else {
+            pzNewInst = InsertChildOccInstForBaseOccInst(pzSrcInst->GetBaseOccInst());
+        }
+
+        const OzmOccurrencePtr pzNewChildOcc = pzNewInst->GetChildOccurrence();
+        if (pzOrgToNew) pzOrgToNew->InsertOccurrence(pzSrcChildOcc, pzNewChildOcc);
+        pzNewInst->CopyOccInstPropertiesFrom(pzSrcInst);
+        pzNewChildOcc->CopyPropertiesFrom(pzSrcChildOcc);
+        pzNewChildOcc->SetRepresentationWithoutConfigureForNoxInternalUse(pzSrcChildOcc->GetRepresentation());
+        if (!pzSrcChildOcc->IsChildOccInstListOmitted()) pzNewChildOcc->CopyChildrenFrom(pzSrcChildOcc, pzOrgToNew);
+    }
+} catch (...) {
+    RethrowLogged("OzmOccurrence::CopyChildrenFrom");
+}
+
+}  // namespace ozn
