@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -46,6 +47,23 @@ inline Point SurfacePoint(double u, double v, double swell = 0) {
     return {static_cast<float>(fromAxis * std::cos(u)), static_cast<float>(fromAxis * std::sin(u)),
             static_cast<float>(r * std::sin(v))};
 }
+
+/// That surface as a closed grid of nu x nv points, with two triangles for each.
+struct Torus {
+    Torus(std::int32_t nu, std::int32_t nv) {
+        const auto id = [&](std::int32_t i, std::int32_t j) { return i % nu * nv + j % nv; };
+        for (std::int32_t i = 0; i < nu; ++i) {
+            for (std::int32_t j = 0; j < nv; ++j) {
+                points.push_back(SurfacePoint(kTwoPi * i / nu, kTwoPi * j / nv));
+                triangles.push_back({id(i, j), id(i + 1, j), id(i + 1, j + 1)});
+                triangles.push_back({id(i, j), id(i + 1, j + 1), id(i, j + 1)});
+            }
+        }
+    }
+
+    std::vector<Point> points;
+    std::vector<std::array<std::int32_t, 3>> triangles;
+};
 
 /// The next point of a noisy scan of that surface, in no spatial order.
 inline Point ScanPoint(Random& random) {

@@ -1,0 +1,76 @@
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "Workloads.h"
+#include "ozn/model/mesh/creator/OzmTgMultiTriangleCreator.h"
+#include "ozn/model/mesh/facade/OzmTgMultiTriangle.h"
+
+namespace ozn::bench {
+namespace {
+
+using Indices = std::vector<std::int64_t>;
+
+class Mesh : public OzmTgMultiTriangle {
+    bool InitializeExtendedSectionAdditionalData(std::uint64_t, const std::uint64_t[2]) override { return true; }
+    bool ConvineExtendedSection(std::uint64_t, const std::uint64_t[2]) override { return true; }
+};
+
+void Build(const Torus& torus, OzmTgMultiTriangle& mesh, Indices* pPointMap, Indices* pTriangleMap) {
+    OzmTgMultiTriangleCreator creator(false, std::ssize(torus.triangles), std::ssize(torus.points));
+    for (const auto& [x, y, z] : torus.points) creator.AddPoint(x, y, z, nullptr);
+    for (const auto& [a, b, c] : torus.triangles) creator.AddTriangle(a, b, c, nullptr);
+    creator.Create(&mesh, pPointMap, pTriangleMap);
+}
+
+void MeshBuild(benchmark::State& state) {
+    const Torus torus(1000, 1000);
+    Mesh mesh;
+    TrimHeap();
+    const double heapBefore = HeapInUse();
+    for (auto _ : state) Build(torus, mesh, nullptr, nullptr);
+    state.counters["bytes"] = HeapInUse() - heapBefore;
+    state.SetLabel(std::to_string(mesh.GetValidVertexCount()) + "/" + std::to_string(mesh.GetValidEdgeCount()) + "/" +
+                   std::to_string(mesh.GetValidTriangleCount()));
+}
+
+template <class Visit>
+void WalkFans(const OzmTgMultiTriangle& mesh, Visit visit) {
+    Indices triangles;
+    for (auto vertex = mesh.GetBeginVertex(), end = mesh.GetEndVertex(); vertex != end; ++vertex) {
+        mesh.GetAllTriangleFromVertex(vertex.GetIndex(), triangles);
+        for (const std::int64_t triangle : triangles) visit(vertex.GetIndex(), triangle);
+    }
+}
+
+std::unordered_map<std::int64_t, std::uint64_t> Invert(const Indices& map) {
+    std::unordered_map<std::int64_t, std::uint64_t> ids(map.size());
+    for (std::size_t id = 0; id < map.size(); ++id) ids[map[id]] = id;
+    return ids;
+}
+
+void MeshWalk(benchmark::State& state) {
+    Mesh mesh;
+    Indices pointMap, triangleMap;
+    Build(Torus(1000, 1000), mesh, &pointMap, &triangleMap);
+    TrimHeap();
+    for (auto _ : state) {
+        std::int64_t sum = 0;
+        WalkFans(mesh, [&](std::int64_t vertex, std::int64_t triangle) { sum += vertex ^ triangle; });
+        benchmark::DoNotOptimize(sum);
+    }
+
+    const auto pointIds = Invert(pointMap), triangleIds = Invert(triangleMap);
+    std::uint64_t checksum = 0;
+    WalkFans(mesh, [&](std::int64_t vertex, std::int64_t triangle) {
+        checksum += pointIds.at(vertex) ^ triangleIds.at(triangle);
+    });
+    state.counters["bytes"] = 0;
+    state.SetLabel(std::to_string(checksum));
+}
+
+BENCHMARK(MeshBuild)->Name("mesh-build")->Apply(ThreeFreshRuns);
+BENCHMARK(MeshWalk)->Name("mesh-walk")->Apply(ThreeFreshRuns);
+
+}  // namespace
+}  // namespace ozn::bench
