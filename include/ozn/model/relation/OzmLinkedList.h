@@ -279,6 +279,7 @@ template <class List>
 class OzmReadableLinkedList {
 public:
     using const_iterator = typename List::const_iterator;
+    using value_type = typename const_iterator::value_type;
 
     explicit OzmReadableLinkedList(const List* pList) : m_pList(pList) {}
 

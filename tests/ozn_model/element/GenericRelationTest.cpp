@@ -1,0 +1,319 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <tuple>
+
+#include "ozn/model/relation/OzmGenericRUHList.h"
+#include "ozn_model/element/ElementTestSupport.h"
+#include "support/ErrorLog.h"
+#include "support/EventRecorder.h"
+
+namespace ozn::test {
+namespace {
+
+using ::testing::ElementsAre;
+using Iterator = OzmGenericRUHListIterator;
+using Elements = std::vector<OzmElementPtr>;
+/// Code, whether the walked element is the master, and the number of the far end.
+using Walk = std::vector<std::tuple<int, bool, int>>;
+
+int NumberOf(const OzmElementPtr& element) {
+    std::int32_t number = -1;
+    element->GetIntegerProperty("Number", &number);
+    return number;
+}
+
+Elements NewElements(const TestModel& model, int count) {
+    Elements elements;
+    for (int i = 0; i < count; ++i) elements.emplace_back(NewElement(model))->SetIntegerProperty("Number", i);
+    return elements;
+}
+
+std::vector<int> CodesOf(const OzmElementPtr& element) {
+    std::vector<int> codes;
+    element->CollectAllMeaningCode(&codes);
+    return codes;
+}
+
+/// Also checks that walking back from the end gives the same in reverse.
+Walk WalkOf(Iterator begin, Iterator end) {
+    const auto entry = [](Iterator it) {
+        return std::tuple(it.GetCurrentMeaningCode(), it.IsIteratingMaster(), NumberOf(*it));
+    };
+    Walk forward, backward;
+    for (Iterator it = begin; it != end; it++) forward.push_back(entry(it));
+    if (forward.empty()) return forward;
+    for (Iterator it = end; --it != end;) backward.insert(backward.begin(), entry(it));
+    EXPECT_EQ(backward, forward);
+    return forward;
+}
+
+/// Random edits of a few elements' relations, beside plain lists that say what they should give.
+class RandomRelations {
+public:
+    static constexpr int kCount = 5;
+    /// The far ends, by element, code, and whether the element is the slave.
+    using Lists = std::map<std::tuple<int, int, bool>, std::vector<int>>;
+
+    explicit RandomRelations(const TestModel& model) : elements(NewElements(model, kCount)) {
+        for (const char* key : {"A", "B", "C"}) m_codes.push_back(elements[0]->PrepareGruhMeaningCode(key));
+    }
+
+    void Edit() {
+        const int a = Below(kCount), b = Below(kCount), position = Below(kCount), code = m_codes[Below(3)];
+        std::vector<int>& slaves = lists[{a, code, false}];
+        const int choice = Below(40);
+        if (choice < 26) {
+            elements[a]->InsertGruhPair(elements[b], code, false, a < b && choice % 2, elements[position]);
+            if (position != b || std::ranges::count(slaves, b) == 0) {
+                std::erase(slaves, b);
+                slaves.insert(std::ranges::find(slaves, position), b);
+            }
+            std::erase(lists[{b, code, true}], a);
+            lists[{b, code, true}].push_back(a);
+        } else if (choice < 32) {
+            EXPECT_EQ(elements[a]->RemoveGruhPair(elements[b], code), std::ranges::count(slaves, b) == 1);
+            Unlink(a, b, code);
+        } else if (choice < 34) {
+            elements[a]->RemoveAllMasterGruhPairByMeaningCode(code);
+            for (int i = 0; i < kCount; ++i) Unlink(a, i, code);
+        } else if (choice < 36) {
+            elements[a]->RemoveAllSlaveGruhPairByMeaningCode(code);
+            for (int i = 0; i < kCount; ++i) Unlink(i, a, code);
+        } else if (choice < 37) {
+            elements[a]->DeleteElement();
+            for (int i = 0; i < kCount * 3; ++i) {
+                Unlink(a, i / 3, m_codes[i % 3]);
+                Unlink(i / 3, a, m_codes[i % 3]);
+            }
+        } else {
+            // Undo then restores this element without its partners.
+            elements[a]->SetIntegerProperty("Touched", choice);
+        }
+    }
+
+    void Check(const Elements& actual) {
+        for (int i = 0; i < kCount; ++i) {
+            const OzmElement& e = *actual[i];
+            EXPECT_EQ(WalkOf(e.GetGruhWholeListBegin(), e.GetGruhWholeListEnd()), Expected(i, 0, true, true));
+            EXPECT_EQ(WalkOf(e.GetGruhMasterWholeListBegin(), e.GetGruhMasterWholeListEnd()),
+                      Expected(i, 0, true, false));
+            EXPECT_EQ(WalkOf(e.GetGruhSlaveWholeListBegin(), e.GetGruhSlaveWholeListEnd()),
+                      Expected(i, 0, false, true));
+            EXPECT_EQ(e.GetGruhWholeListSize(false, true), Expected(i, 0, false, true).size());
+
+            const int code = m_codes[Below(3)], other = Below(kCount);
+            EXPECT_EQ(WalkOf(e.GetGruhMasterListBegin(code), e.GetGruhMasterListEnd(code)),
+                      Expected(i, code, true, false));
+            EXPECT_EQ(WalkOf(e.GetGruhSlaveList(code).begin(), e.GetGruhSlaveList(code).end()),
+                      Expected(i, code, false, true));
+            EXPECT_EQ(e.GetGruhListSize(code, true, true), Expected(i, code, true, true).size());
+            EXPECT_EQ(e.FindConnectingRelation(code, actual[other]) != nullptr,
+                      std::ranges::count(lists[{i, code, false}], other) == 1);
+        }
+    }
+
+    Elements elements;
+    Lists lists;
+
+private:
+    int Below(int n) { return static_cast<int>(m_random() % n); }
+
+    void Unlink(int master, int slave, int code) {
+        std::erase(lists[{master, code, false}], slave);
+        std::erase(lists[{slave, code, true}], master);
+    }
+
+    Walk Expected(int element, int onlyCode, bool asMaster, bool asSlave) const {
+        Walk walk;
+        for (const auto& [key, farEnds] : lists) {
+            const auto [owner, code, isSlave] = key;
+            if (owner != element || (onlyCode && code != onlyCode) || !(isSlave ? asSlave : asMaster)) continue;
+            for (int farEnd : farEnds) walk.emplace_back(code, !isSlave, farEnd);
+        }
+        return walk;
+    }
+
+    std::vector<int> m_codes;
+    std::mt19937 m_random{1};
+};
+
+TEST(GenericRelation, RandomEditsKeepTheOrderOfBothEndsThroughSaveAndLoad) {
+    const TestModel model;
+    RandomRelations relations(model);
+    for (int round = 0; round < 20 && !HasFailure(); ++round) {
+        for (int i = 0; i < 15; ++i) relations.Edit();
+        relations.Check(relations.elements);
+
+        const OzmElementPtr top = NewElement(model);
+        const int holds = top->PrepareGruhMeaningCode("Holds");
+        for (const OzmElementPtr& element : relations.elements) top->AddGruhPair(element, holds, false, true);
+        const OzmElementPtr loadedTop = LoadElement(model, SaveElement(top));
+        const Elements loaded(loadedTop->GetGruhMasterListBegin(holds), loadedTop->GetGruhMasterListEnd(holds));
+        loadedTop->RemoveAllGruhPair();
+        ASSERT_EQ(loaded.size(), relations.elements.size());
+        relations.Check(loaded);
+    }
+}
+
+TEST(GenericRelation, UndoAndRedoRestoreTheOrderOfBothEnds) {
+    const TestModel model(/*undoCount=*/100);
+    RandomRelations relations(model);
+    model.Undo().AddNullOperation();
+    model.Undo().Check();
+    std::vector<RandomRelations::Lists> states{relations.lists};
+    for (int step = 0; step < 60; ++step) {
+        for (int i = 0; i <= step % 4; ++i) relations.Edit();
+        if (model.Undo().Check()) states.push_back(relations.lists);
+    }
+    for (std::size_t i = states.size() - 1; i-- > 0 && !HasFailure();) {
+        ASSERT_TRUE(model.Undo().Undo());
+        relations.lists = states[i];
+        relations.Check(relations.elements);
+    }
+    for (std::size_t i = 1; i < states.size() && !HasFailure(); ++i) {
+        ASSERT_TRUE(model.Undo().Redo());
+        relations.lists = states[i];
+        relations.Check(relations.elements);
+    }
+}
+
+TEST(GenericRelation, UndoBringsBackAnElementThatOnlyARelationHeld) {
+    const TestModel model(/*undoCount=*/8);
+    Elements e = NewElements(model, 4);
+    const int code = e[0]->PrepareGruhMeaningCode("A");
+    e[2]->SetId(7);  // in no scope, so it counts as deleted
+    for (int i : {1, 2, 3}) e[0]->AddGruhPair(e[i], code, false, true);
+    e.resize(1);
+    model.Undo().AddNullOperation();
+    model.Undo().Check();
+    model.Undo().Clear();
+
+    e[0]->RemoveAllGruhPair();
+    model.Undo().Check();
+    ASSERT_TRUE(model.Undo().Undo());
+    EXPECT_EQ(WalkOf(e[0]->GetGruhWholeListBegin(), e[0]->GetGruhWholeListEnd()),
+              (Walk{{code, true, 1}, {code, true, 2}, {code, true, 3}}));
+    ASSERT_TRUE(model.Undo().Redo());
+    EXPECT_EQ(e[0]->GetGruhWholeListSize(true, true), 0u);
+}
+
+TEST(GenericRelation, HooksAreSortedAndOnlySomeRemovalsDropTheFarOne) {
+    const TestModel model;
+    const Elements e = NewElements(model, 2);
+    e[0]->RemoveAllGruhPair();
+    EXPECT_FALSE(e[0]->HasGenericRUHList());
+    EXPECT_FALSE(e[0]->RemoveGruhPair(e[1], 5));
+    EXPECT_TRUE(e[0]->HasGenericRUHList());
+
+    for (int code : {5, 2, 9}) e[0]->AddGruhPair(e[1], code, false, false);
+    EXPECT_THAT(CodesOf(e[0]), ElementsAre(2, 5, 9));
+    e[0]->RemoveGruhPair(e[1], 2);
+    e[0]->RemoveAllMasterGruhPairByMeaningCode(5);
+    EXPECT_THAT(CodesOf(e[0]), ElementsAre(9));
+    EXPECT_THAT(CodesOf(e[1]), ElementsAre(5, 9));
+}
+
+TEST(GenericRelation, KeysAndRingStepsSeeOneSideOnly) {
+    const TestModel model;
+    const Elements e = NewElements(model, 3);
+    const int code = e[0]->PrepareGruhMeaningCode("A");
+    EXPECT_EQ(e[0]->PrepareGruhMeaningCode(OzuString("A")), code);
+    for (int i : {1, 2}) e[0]->AddGruhPair(e[i], code, false, false);
+    e[1]->AddGruhPair(e[0], e[0]->PrepareGruhMeaningCode("B"), false, false);
+    EXPECT_TRUE(e[1]->FindConnectingRelation("B", e[0]));
+    EXPECT_FALSE(e[0]->FindConnectingRelation("B", e[1]));
+
+    std::set<OzmPropertyKey> asMaster, asSlave;
+    e[0]->CollectAllMasterListKey(&asMaster);
+    e[0]->CollectAllSlaveListKey(&asSlave);
+    EXPECT_THAT(asMaster, ElementsAre("A"));
+    EXPECT_THAT(asSlave, ElementsAre("B"));
+
+    const Iterator last = e[0]->GetGruhWholeListBegin().GetPrevInSameSideInSameMeaningCodeAsRing();
+    EXPECT_EQ(*last, e[2]);
+    EXPECT_EQ(*last.GetNextInSameSideInSameMeaningCodeAsRing(), e[1]);
+    EXPECT_EQ(FailureOf([&] { *e[0]->GetGruhWholeListEnd(); }), "m_pzCurrent != NULL");
+    EXPECT_EQ(FailureOf([&] { ++e[0]->GetGruhWholeListEnd(); }), "m_pzCurrent != NULL");
+}
+
+TEST(GenericRelation, ARemovalMayDeleteTheVeryElementItWasAskedOf) {
+    const TestModel model;
+    EventRecorder events(model.Session());
+    int deleted = 0;
+    events.onEvent = [&](const OzmModelEvent& event) { deleted += event.m_eEventId == OzmModelEvent::EVENT_DELETE; };
+    const std::function<void(OzmElement*)> removals[] = {
+        [](OzmElement* e) { e->RemoveAllGruhPair(); },
+        [](OzmElement* e) { e->RemoveAllMasterGruhPairByMeaningCode(1); },
+        [](OzmElement* e) { e->GetGruhWholeListBegin().GetCurrentRelation()->DeleteRelation(); },
+    };
+    for (const auto& remove : removals) {
+        Elements e = NewElements(model, 3);
+        OzmGenericRUHListRelation* first = e[0]->AddGruhPair(e[1], 1, true, true);
+        EXPECT_EQ(e[0]->AddGruhPair(e[1], 1, false, false), first);
+        e[0]->AddGruhPair(e[2], 1, false, true);
+        OzmElement* master = e[0].Get();
+        deleted = 0;
+        e.clear();
+        EXPECT_EQ(deleted, 0);
+        remove(master);
+        EXPECT_EQ(deleted, 3);
+    }
+}
+
+TEST(GenericRelation, AThrowingListenerLeavesNoHalfRelationAndNoReference) {
+    const TestModel model;
+    const Elements e = NewElements(model, 2);
+    EventRecorder events(model.Session());
+    const auto failForSlave = [&](const OzmModelEvent& event) { OZN_ASSERT(e[1] != event.m_pObject); };
+
+    events.onEvent = failForSlave;
+    EXPECT_THROW(e[0]->AddGruhPair(e[1], 1, true, true), OzuRuntimeError);
+    events.onEvent = nullptr;
+    e[0]->AddGruhPair(e[1], 2, true, true);
+    events.onEvent = failForSlave;
+    EXPECT_TRUE(e[0]->RemoveGruhPair(e[1], 2));
+    events.onEvent = nullptr;
+    for (const OzmElementPtr& element : e) {
+        EXPECT_EQ(element->GetGruhWholeListSize(true, true), 0u);
+        EXPECT_EQ(element->GetObjectHeader()->GetRefCount(), 1);
+    }
+}
+
+class RefusingPlugin : public OzmObjectPlugin {
+    bool OnCanLinkToGenericRUHList(const OzmElementPtr&, const OzmElementPtr& slave) override {
+        return NumberOf(slave) != 3;
+    }
+};
+
+TEST(GenericRelation, ADocumentHasNullEntriesForDeletedRefusedAndUnreachedElements) {
+    const TestModel model;
+    const Elements e = NewElements(model, 5);
+    const int code = e[0]->PrepareGruhMeaningCode("A");
+    e[0]->AddGruhPair(e[1], code, false, true);
+    e[0]->AddGruhPair(e[2], code, true, false);
+    e[0]->AddGruhPair(e[3], code, true, false);
+    e[0]->AddGruhPair(e[4], code, true, false);
+    e[2]->SetId(0);
+    model.Family()->SetDefaultObjectPlugin(new RefusingPlugin);
+    EXPECT_EQ(e[1]->AddGruhPair(e[3], code, false, false), nullptr);
+    const ByteVector bytes = SaveElement(e[0]);
+    e[0]->RemoveAllGruhPair();
+
+    // Present; one hook; its code; four master entries, of which the first has a reference; no slave entries.
+    const ByteVector head = Bytes().U8(1).I32(1).I32(1).I32(4).U8(2).Get();
+    const ByteVector tail = Bytes().U8(0).I32(0).U8(0).I32(0).U8(1).I32(0).I32(0).Get();
+    const auto find = [&](const ByteVector& part) {
+        return std::search(bytes.begin(), bytes.end(), part.begin(), part.end());
+    };
+    EXPECT_EQ(find(tail) - find(head), std::ssize(head) + 4)
+        << testing::PrintToString(ByteVector(find(head), bytes.end()));
+
+    const OzmElementPtr loaded = LoadElement(model, bytes);
+    EXPECT_EQ(WalkOf(loaded->GetGruhWholeListBegin(), loaded->GetGruhWholeListEnd()), (Walk{{code, true, 1}}));
+}
+
+}  // namespace
+}  // namespace ozn::test
