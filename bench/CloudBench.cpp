@@ -130,13 +130,13 @@ void CloudEdit(benchmark::State& state) {
     }
 }
 
-/// The most that the heap grows during `work`, sampled every two milliseconds.
+/// The most that the heap grows during `work`, sampled ten times a second: each look holds up malloc.
 double PeakHeapOf(const std::function<void()>& work) {
     const double before = HeapInUse();
     double peak = before;
     std::atomic<bool> done = false;
     std::thread sampler([&] {
-        for (; !done; std::this_thread::sleep_for(std::chrono::milliseconds(2))) peak = std::max(peak, HeapInUse());
+        for (; !done; std::this_thread::sleep_for(std::chrono::milliseconds(100))) peak = std::max(peak, HeapInUse());
     });
     work();
     done = true;

@@ -104,6 +104,13 @@ void FlushFile(OzuFileHandle file);
 
 // Mappings. All views of a file show the same bytes.
 
+/// Whether ReadSome and WriteSome are sure to see those bytes too.
+#ifdef __linux__
+inline constexpr bool kTransfersMatchViews = true;
+#else
+inline constexpr bool kTransfersMatchViews = false;
+#endif
+
 /// A view begins at a multiple of this.
 std::uint64_t GetViewGranularity();
 

@@ -97,28 +97,26 @@ bool OzmTgMospt::GetNeighboringPoint(const float* position, float radius, std::v
         high[axis] = cells.GetCell(axis, position[axis] + reach);
     }
 
-    const float* aPoint = m_zPoints.GetPoint().data();
     const std::uint32_t* aSorted = m_zGrid.GetSearchIndex().data();
     const std::uint32_t* aCellEnd = m_zGrid.GetSearchDivIndex().data();
+    for (std::uint32_t x = low[0]; x <= high[0]; ++x) {
+        for (std::uint32_t y = low[1]; y <= high[1]; ++y) {
+            for (std::uint32_t z = low[2]; z <= high[2]; ++z) {
+                const std::uint32_t cell = cloud::MortonCode(x, y, z);
+                result.insert(result.end(), aSorted + (cell == 0 ? 0 : aCellEnd[cell - 1]), aSorted + aCellEnd[cell]);
+            }
+        }
+    }
+
+    // The time goes into waiting for memory, so ask for all candidates at once and test them without a branch.
+    const float* aPoint = m_zPoints.GetPoint().data();
+    for (const std::size_t index : result) __builtin_prefetch(aPoint + 3 * index);
     const float center[3] = {position[0], position[1], position[2]};
     const float squaredRadius = radius * radius;
     std::size_t nFound = 0;
-    const auto scan = [&](std::uint32_t cell) {
-        const std::uint32_t begin = cell == 0 ? 0 : aCellEnd[cell - 1];
-        const std::uint32_t end = aCellEnd[cell];
-        // Write every point and keep the hits: a branch here would be mispredicted for most of them.
-        if (result.size() < nFound + (end - begin)) result.resize(nFound + (end - begin));
-        std::uint32_t* aFound = result.data();
-        for (std::uint32_t s = begin; s < end; ++s) {
-            const std::uint32_t index = aSorted[s];
-            aFound[nFound] = index;
-            nFound += cloud::SquaredDistance(center, aPoint + 3 * std::size_t{index}) <= squaredRadius;
-        }
-    };
-    for (std::uint32_t x = low[0]; x <= high[0]; ++x) {
-        for (std::uint32_t y = low[1]; y <= high[1]; ++y) {
-            for (std::uint32_t z = low[2]; z <= high[2]; ++z) scan(cloud::MortonCode(x, y, z));
-        }
+    for (const std::uint32_t index : result) {
+        result[nFound] = index;
+        nFound += cloud::SquaredDistance(center, aPoint + 3 * std::size_t{index}) <= squaredRadius;
     }
     result.resize(nFound);
     return true;

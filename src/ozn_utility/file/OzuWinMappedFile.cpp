@@ -77,6 +77,14 @@ void* OzuWinMappedFile::OnGetDirectBuffer(bool bForReadOnly, std::uint64_t nPosi
     return GetMappedPointer(nPosition, nSize, bForReadOnly ? m_zReadView : m_zWriteView, bForReadOnly);
 }
 
+/// Moving a view and faulting its pages in costs many times a plain transfer. Where the system shows both the same
+/// bytes, a file too large for one view is therefore read and written past the views.
+bool OzuWinMappedFile::SeekToBypassView(bool bForReadOnly, std::uint64_t nCount) {
+    return platform::kTransfersMatchViews && m_nMappingSize > 2 * platform::GetViewGranularity() &&
+           CanServe(bForReadOnly, m_nPosition, nCount) &&
+           SeekForWinFile(GetHandle(), static_cast<std::int64_t>(m_nPosition), FROM_BEGIN) == m_nPosition;
+}
+
 /// Calls `copy` with the address of the next `nCount` bytes and moves the position past them.
 template <class Copy>
 void OzuWinMappedFile::TransferMapped(bool bForReadOnly, std::uint64_t nCount, Copy copy) {
@@ -92,6 +100,11 @@ void OzuWinMappedFile::TransferMapped(bool bForReadOnly, std::uint64_t nCount, C
 
 std::uint64_t OzuWinMappedFile::OnRead(void* pBuffer, std::uint64_t nCount) try {
     if (!IsMapped()) return OzuWinFile::OnRead(pBuffer, nCount);
+    if (SeekToBypassView(true, nCount)) {
+        OZN_REQUIRE(OzuWinFile::OnRead(pBuffer, nCount) == nCount, "fail to get view.");
+        m_nPosition += nCount;
+        return nCount;
+    }
     TransferMapped(true, nCount, [&](const void* pView) { std::memcpy(pBuffer, pView, nCount); });
     return nCount;
 } catch (...) {
@@ -100,6 +113,11 @@ std::uint64_t OzuWinMappedFile::OnRead(void* pBuffer, std::uint64_t nCount) try 
 
 void OzuWinMappedFile::OnWrite(const void* pBuffer, std::uint64_t nCount) try {
     if (!IsMapped()) return OzuWinFile::OnWrite(pBuffer, nCount);
+    if (SeekToBypassView(false, nCount)) {
+        OzuWinFile::OnWrite(pBuffer, nCount);
+        m_nPosition += nCount;
+        return;
+    }
     TransferMapped(false, nCount, [&](void* pView) { std::memcpy(pView, pBuffer, nCount); });
 } catch (...) {
     RethrowLogged("OzuWinMappedFile::OnWrite");

@@ -43,6 +43,7 @@ private:
     bool IsMapped() const { return m_hMapping != OzuFileHandle::INVALID; }
     bool CanServe(bool bForReadOnly, std::uint64_t nPosition, std::uint64_t nSize) const;
     void* GetMappedPointer(std::uint64_t nPosition, std::uint64_t nSize, ViewData& zView, bool bForReadOnly);
+    bool SeekToBypassView(bool bForReadOnly, std::uint64_t nCount);
     template <class Copy>
     void TransferMapped(bool bForReadOnly, std::uint64_t nCount, Copy copy);
 
