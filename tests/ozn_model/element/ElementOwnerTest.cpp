@@ -64,6 +64,20 @@ TEST_F(ElementOwner, AttributesAreNumberedAsTheyAreAddedAndUndoTakesANumberBack)
     EXPECT_EQ(component->GetFirstAttributeOfType(kType), a);
 }
 
+TEST_F(ElementOwner, OnlyCurrentFilesCarryAttributeIdsAndTheirCounter) {
+    other->CreateAttribute()->DeleteElement();
+    other->CreateAttribute()->PrepareElementAlias();
+    for (const auto& [libVersion, keptId, nextId] : {std::tuple(2, 2, 3), std::tuple(1, -1, 1)}) {
+        const TestModel copy;
+        const auto loaded = LoadElement(copy, SaveElement(other, libVersion)).DynamicCast<OzmElementOwner>();
+        EXPECT_EQ(loaded->GetFirstAttribute()->GetId(), keptId);
+        EXPECT_EQ(loaded->GetFirstAttribute()->GetElementAlias(), loaded->LookupElementAliasById(1));
+        const OzmAttributePtr added = loaded->CreateAttribute();
+        EXPECT_EQ(added->GetId(), nextId);
+        EXPECT_EQ(added->PrepareAliasIndex(), 2u);
+    }
+}
+
 TEST_F(ElementOwner, AnAliasIndexIsUsedOnceAndAnAssignedOneIsKeptWhileFree) {
     const auto create = [&](std::uint64_t index) {
         return rep->CreateElementAliasWithSpecifiedIndexForNoxInternalUse(index, rep->CreateAttribute());
