@@ -5,6 +5,7 @@
 
 #include "ozn/model/archive/OzaCollectObject.h"
 #include "ozn/model/archive/OzmNurbsArchive.h"
+#include "ozn/model/element/OzmElement.h"
 #include "support/ArchiveBytes.h"
 
 namespace ozn::test {
@@ -13,6 +14,12 @@ namespace {
 auto& Describers() {
     static std::vector<std::pair<OzmRuntimeClass* (*)(), Dumper::Describe>> describers;
     return describers;
+}
+
+/// An element without an id never counts as deleted.
+bool HasLeftTheModel(const OzmObjectPtr& outsider) {
+    const OzmElementPtr element = outsider.DynamicCast<OzmElement>();
+    return outsider->IsDeletedObject() || (element && element->GetId() < 0 && !element->GetElementOwner());
 }
 
 std::size_t HashOf(const ByteVector& bytes) { return std::hash<std::string>()({bytes.begin(), bytes.end()}); }
@@ -62,7 +69,7 @@ std::size_t Dumper::NumberOf(const OzmObjectPtr& object) {
 }
 
 void Dumper::Link(std::string_view name, const OzmObjectPtr& object) {
-    if (!object || (IsStoredOnly() && !m_numbers.contains(object) && object->IsDeletedObject())) return;
+    if (!object || (IsStoredOnly() && !m_numbers.contains(object) && HasLeftTheModel(object))) return;
     Field(name, '#' + std::to_string(NumberOf(object)));
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "ozn/model/element/OzmElementOwner.h"
 #include "support/Documents.h"
 #include "support/ModelDump.h"
 #include "support/RandomEdits.h"
@@ -40,6 +41,13 @@ void RedoAll(const TestModel& model, const std::vector<std::string>& states) {
     for (std::size_t i = 1; i < states.size(); ++i) {
         ASSERT_TRUE(model.Undo().Redo()) << "step " << i;
         ASSERT_EQ(Dump(model), states[i]) << "after redoing step " << i;
+    }
+}
+
+/// Loading makes an empty scope wherever it looks for the alias of a reference.
+void MakeAllScopes(const TestModel& model) {
+    for (const OzmObjectPtr& object : ObjectsOf(model)) {
+        if (const OzmElementOwnerPtr owner = object.DynamicCast<OzmElementOwner>()) owner->GetAttributeList();
     }
 }
 
@@ -88,6 +96,8 @@ TEST_P(RandomModel, LoadsAsSavedAndCanBeEditedAndUndoneAfterwards) {
 
     TestModel loaded(/*undoCount=*/100);
     LoadModel(loaded, bytes);
+    MakeAllScopes(model);
+    MakeAllScopes(loaded);
     loaded.Undo().Check();
     ASSERT_EQ(Dump(loaded, Detail::Stored), Dump(model, Detail::Stored));
 
