@@ -79,6 +79,7 @@ void OzmComponent::RestoreElementAliasListForNoxInternalUse(const std::vector<Oz
 }
 
 void OzmComponent::OnDeleteElement() try {
+    RecordWaitingReferences();
     if (const OzmElementOwnerScopePtr pzScope = m_zChildScopeRUH.GetPair()) pzScope->DeleteElement();
     m_zOwnerModelRUH.Detach(true);
     SetComponentID(-1);

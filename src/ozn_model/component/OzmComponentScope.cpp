@@ -4,7 +4,6 @@
 
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/component/OzmComponent.h"
-#include "ozn/model/object/OzmHeaderManager.h"
 #include "ozn/model/occurrence/OzmOccTree.h"
 #include "ozn/model/representation/OzmCompRep.h"
 #include "ozn/model/session/OzmModelSession.h"
@@ -14,7 +13,7 @@ namespace ozn {
 
 OzmComponentScope::OzmComponentScope() : m_zOwnerRUH(this), m_zOccTreesRUH(this), m_zCompRepsRUH(this) {}
 
-OzmComponentScope::~OzmComponentScope() { StoreCurrentOccTree(nullptr); }
+OzmComponentScope::~OzmComponentScope() = default;
 
 OzmComponentPtr OzmComponentScope::GetOwnerComponent() const { return m_zOwnerRUH.GetPair(); }
 
@@ -55,10 +54,10 @@ OzmOccTreePtr OzmComponentScope::CreateOccTree(const OzmCompRepPtr& pzRep) try {
 }
 
 OzmOccTreePtr OzmComponentScope::GetCurrentOccTree() try {
-    if (m_pzCurrentOccTree.IsNull() || m_pzCurrentOccTree->IsDeletedObject()) {
+    if (const OzmOccTreePtr pzCurrent = m_pzCurrentOccTree.Lock(); !pzCurrent || pzCurrent->IsDeletedObject()) {
         StoreCurrentOccTree(m_zOccTreesRUH.front());
     }
-    return m_pzCurrentOccTree;
+    return m_pzCurrentOccTree.Lock();
 } catch (...) {
     RethrowLogged("OzmComponentScope::GetCurrentOccTree");
 }
@@ -75,16 +74,8 @@ void OzmComponentScope::SetCurrentOccTree(const OzmOccTreePtr& pzOccTree) try {
     RethrowLogged("OzmComponentScope::SetCurrentOccTree");
 }
 
-void OzmComponentScope::StoreCurrentOccTree(const OzmOccTreePtr& pzOccTree) {
-    if (pzOccTree) s_headerManager.Register(pzOccTree.GetObjectHeader());
-    OzmObjectHeader* pOldHeader = m_pzCurrentOccTree.GetObjectHeader();
-    m_pzCurrentOccTree = pzOccTree;
-    if (pOldHeader) s_headerManager.Revoke(pOldHeader);
-}
-
 void OzmComponentScope::OnHandOverTo(OzmObject& zSuccessor) {
-    // The registration goes along with the pointer.
-    static_cast<OzmComponentScope&>(zSuccessor).m_pzCurrentOccTree.swap(m_pzCurrentOccTree);
+    static_cast<OzmComponentScope&>(zSuccessor).m_pzCurrentOccTree = m_pzCurrentOccTree;
 }
 
 bool OzmComponentScope::AliasMapSourceComparator::operator()(const AliasMapSource& zLeft,

@@ -177,6 +177,11 @@ void OzmElementOwner::PostLoadAlias(const OzmAliasPath& zPath) try {
     RethrowLogged("OzmElementOwner::PostLoadAlias");
 }
 
+void OzmElementOwner::RecordWaitingReferences() {
+    const std::vector<OzmImportedElementBasePtr> zWaiting(OzmAliasUnloadedList::begin(), OzmAliasUnloadedList::end());
+    for (const OzmImportedElementBasePtr& pzReference : zWaiting) pzReference->PreChange();
+}
+
 void OzmElementOwner::OnHandOverTo(OzmObject& zSuccessor) {
     OzmAliasUnloadedList& zNewList = static_cast<OzmElementOwner&>(zSuccessor);
     while (OzmAliasUnloadedList::GetCount() != 0) {

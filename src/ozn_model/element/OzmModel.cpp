@@ -10,7 +10,7 @@ namespace ozn {
 
 OzmModel::OzmModel() : m_zComponentsRUH(this) { m_zHatchingPatterns.m_pzModel = this; }
 
-OzmModel::~OzmModel() { ReleaseStoredRoots(/*bBoundOnly=*/false); }
+OzmModel::~OzmModel() = default;
 
 void OzmModel::DeleteElement() try {
     m_zAttachMap.clear();
@@ -33,7 +33,6 @@ void OzmModel::CopyModelContentsFromForInternalUse(OzmModelPtr pzModel) try {
     OZN_ASSERT(!pzModel.IsNull());
     OZN_ASSERT(GetModelSession() == pzModel->GetModelSession());
     PreChange();
-    ReleaseStoredRoots(/*bBoundOnly=*/true);
     m_zComponentsRUH.RemoveAll(true);
     while (ComponentRUH::PairRUH* pzFirst = pzModel->m_zComponentsRUH.GetFirstRUH()) {
         m_zComponentsRUH.Insert(nullptr, pzFirst);

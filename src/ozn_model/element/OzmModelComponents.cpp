@@ -1,9 +1,6 @@
 #include "ozn/model/component/OzmComponent.h"
 #include "ozn/model/element/OzmModel.h"
 #include "ozn/model/object/OzmGlobalFuncs.h"
-#include "ozn/model/occurrence/OzmOccTree.h"
-#include "ozn/model/occurrence/OzmOccTreeScope.h"
-#include "ozn/model/reference/OzmImportedElementBase.h"
 #include "ozn/model/representation/OzmCompRep.h"
 
 namespace ozn {
@@ -82,23 +79,6 @@ std::int32_t OzmModel::CollectAllComponentInModel(std::vector<OzmComponentPtr>* 
     return static_cast<std::int32_t>(pzComponents->size());
 } catch (...) {
     RethrowLogged("OzmModel::CollectAllComponentInModel");
-}
-
-void OzmModel::ReleaseStoredRoots(bool bBoundOnly) {
-    const auto release = [bBoundOnly](const auto& pzOwner) {
-        const OzmElementOwnerScope* pzScope = pzOwner->m_zChildScopeRUH.GetRawPair();
-        if (!pzScope) return;
-        for (const OzmImportedElementBasePtr& pzReference : pzScope->GetImportedElementBaseList()) {
-            if (!bBoundOnly || pzReference->GetReferredElementAlias()) pzReference->m_pzRootOwner.Reset();
-        }
-    };
-    for (const OzmComponentPtr& pzComponent : m_zComponentsRUH) {
-        const OzmComponentScope* pzScope = pzComponent->m_zChildScopeRUH.GetRawPair();
-        if (!pzScope) continue;
-        release(pzComponent);
-        for (const OzmCompRepPtr& pzRep : pzScope->GetCompRepList()) release(pzRep);
-        for (const OzmOccTreePtr& pzOccTree : pzScope->GetOccTreeList()) release(pzOccTree);
-    }
 }
 
 }  // namespace ozn

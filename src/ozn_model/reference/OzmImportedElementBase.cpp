@@ -23,7 +23,9 @@ OzmElementPtr OzmImportedElementBase::GetReferredElement() const {
     return pzAlias ? pzAlias->GetRegisteredElement() : nullptr;
 }
 
-OzmAliasPath OzmImportedElementBase::GetReferredAliasPath() const { return {m_pzRootOwner, m_strAliasIndexPath}; }
+OzmAliasPath OzmImportedElementBase::GetReferredAliasPath() const {
+    return {m_pzRootOwner.Lock(), m_strAliasIndexPath};
+}
 
 OzmAliasPath OzmImportedElementBase::GetReferredElementAliasPath() const try {
     const OzmElementAlias* pzAlias = m_zReferredAliasRUH.GetRawPair();
@@ -146,11 +148,12 @@ void OzmImportedElementBase::SerializeSmartPtrs(OzmArchive& ar) try {
 
 // Of all owners only components have a symbol, by which a reference can name a root outside its own file.
 
-void OzmImportedElementBase::StoreRootOwner(OzmArchive& ar) const {
-    auto* pzSymbol = dynamic_cast<OzmSymbolDefinable*>(m_pzRootOwner.Get());
-    OZN_REQUIRE(pzSymbol || !m_pzRootOwner, "false");
+void OzmImportedElementBase::StoreRootOwner(OzmArchive& ar) {
+    const OzmElementOwnerPtr pzRoot = m_pzRootOwner.Lock();
+    auto* pzSymbol = dynamic_cast<OzmSymbolDefinable*>(pzRoot.Get());
+    OZN_REQUIRE(pzSymbol || !pzRoot, "false");
     if (ar.IsUndoing()) {
-        ar << m_pzRootOwner;
+        m_pzRootOwner.SerializeForUndo(ar);
     } else {
         ar.WritePointerAsSymbol(pzSymbol);
     }
@@ -158,10 +161,10 @@ void OzmImportedElementBase::StoreRootOwner(OzmArchive& ar) const {
 
 void OzmImportedElementBase::LoadRootOwner(OzmArchive& ar) {
     if (ar.IsUndoing()) {
-        ar >> m_pzRootOwner;
+        m_pzRootOwner.SerializeForUndo(ar);
     } else if (OzmSymbolDefinable* pzSymbol = ar.ReadPointerAsSymbol()) {
         if (pzSymbol->GetSymbolType() == OzmSymbolDefinable::Component)
-            m_pzRootOwner = dynamic_cast<OzmElementOwner*>(pzSymbol);
+            m_pzRootOwner = OzmElementOwnerPtr(dynamic_cast<OzmElementOwner*>(pzSymbol));
     }
 }
 
@@ -172,14 +175,14 @@ void OzmImportedElementBase::OnPostSerialize(const OzmArchive& ar) try {
 
     // The root hears of every load below it, so it is a good place to wait.
     if (ar.IsUndoing()) {
-        if (m_zOwnerScopeRUH.IsPairSet() && !m_zReferredAliasRUH.IsPairSet()) WaitForAliasOf(m_pzRootOwner);
+        if (m_zOwnerScopeRUH.IsPairSet() && !m_zReferredAliasRUH.IsPairSet()) WaitForAliasOf(zPath.GetRootElement());
         return;
     }
     bool bLoaded = true;
     if (const OzmElementAliasPtr pzAlias = zPath.FindAliasIfResolvable(&bLoaded)) {
         SetReferredElementAlias(pzAlias);
     } else if (!bLoaded) {
-        WaitForAliasOf(m_pzRootOwner);
+        WaitForAliasOf(zPath.GetRootElement());
     }
 } catch (...) {
     RethrowLogged("OzmImportedElementBase::OnPostSerialize");

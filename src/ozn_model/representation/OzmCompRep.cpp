@@ -159,6 +159,7 @@ void OzmCompRep::CleanAllEqualCompRep() try {
 }
 
 void OzmCompRep::OnDeleteElement() try {
+    RecordWaitingReferences();
     ClearScope();
     if (m_pBody) {
         if (m_pzBodyOperation) m_pzBodyOperation->OnReleaseBody(m_pBody);

@@ -214,7 +214,7 @@ TEST(Component, RenumbersItsAliasesWithoutThoseOfDeletedElements) {
     EXPECT_EQ(kept->GetAssignedAliasIndex(), 11u);
 
     component->RefreshElementAliasListForNoxInternalUse(nullptr);
-    EXPECT_TRUE(reference->IsDeletedObject());
+    EXPECT_THAT(referrer->GetImportedElementBaseList(), IsEmpty());
     EXPECT_EQ(component->CreateElementAlias(kept)->GetIndex(), 1u);
 }
 

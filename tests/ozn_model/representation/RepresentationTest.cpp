@@ -74,7 +74,7 @@ protected:
     AttributeHolderFactory factory;
     RecordingBodyOperation body;
     TestModel model{/*undoCount=*/20};
-    const OzmCompRepPtr rep = AddRep(model);
+    OzmCompRepPtr rep = AddRep(model);
     const OzmComponentPtr referrer = model->CreateComponent(kPartType);
     OzmImportedElementBasePtr reference;
 };
@@ -161,6 +161,23 @@ TEST_F(Unloading, UndoBringsTheHolderBack) {
     EXPECT_EQ(ReferredNumber(), 7);
     model.Undo().Clear();
     EXPECT_EQ(factory.counts->alive, 0);
+}
+
+TEST_F(Unloading, ReferencesWaitAgainForATargetThatUndoRecreates) {
+    const OzmWeakPtr<OzmCompRep> target = rep;
+    rep->UnloadToTemporaryFile(&factory);
+    rep.Reset();
+    model.Undo().Check();
+    // The first time they wait at the representation, from then on at its component.
+    for (int i = 0; i < 2; ++i) {
+        target.Lock()->GetOwnerComponent()->DeleteElement();
+        model.Undo().Check();
+        reference->SetIntegerProperty("Edited", i);
+        ASSERT_FALSE(target.Lock());
+        ASSERT_TRUE(model.Undo().Undo() && model.Undo().Undo());
+    }
+    target.Lock()->LoadTemporaryFile();
+    EXPECT_EQ(ReferredNumber(), 7);
 }
 
 TEST_F(Unloading, TakingTheHolderOutEndsTheHistory) {

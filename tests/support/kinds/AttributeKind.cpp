@@ -26,7 +26,7 @@ OZN_DESCRIBE(OzmImportedElementBase, reference) {
     if (const OzmElementAliasPtr alias = reference.GetReferredElementAlias()) return out.Link("bound to", alias);
     const OzmAliasPath path = reference.GetReferredAliasPath();
     out.Field("path", path.GetAliasIndexPath());
-    out.Link("root", path.GetRootElement());
+    if (path.IsValid()) out.Link("root", path.GetRootElement());
 }
 
 OZN_DESCRIBE(OzmAlienSelectionManager, manager) { out.Links("selection", manager.GetAlienSelectionList()); }

@@ -6,6 +6,7 @@
 #include "ozn/Export.h"
 #include "ozn/model/OzmForward.h"
 #include "ozn/model/element/OzmElementOwnerScope.h"
+#include "ozn/model/object/OzmWeakPtr.h"
 #include "ozn/model/relation/OzmRUH1To1.h"
 
 namespace ozn {
@@ -74,10 +75,9 @@ private:
 
     void OnHandOverTo(OzmObject& zSuccessor) override;
     /// Sets the field and tells nobody.
-    void StoreCurrentOccTree(const OzmOccTreePtr& pzOccTree);
+    void StoreCurrentOccTree(const OzmOccTreePtr& pzOccTree) { m_pzCurrentOccTree = pzOccTree; }
 
-    /// Not counted. Its header stays registered meanwhile, so that the tree's end can be seen.
-    OzmSmartPtr<OzmOccTree, 0> m_pzCurrentOccTree;
+    OzmWeakPtr<OzmOccTree> m_pzCurrentOccTree;
     std::int32_t m_iLastCompRepId = 0;
     std::int32_t m_iLastOccTreeId = 0;
 

@@ -87,9 +87,6 @@ private:
     OzmComponentPtr LookupComponentByID(std::int32_t iId) const;
     ComponentRUH& GetCompRuhList() { return m_zComponentsRUH; }
     void SetLastComponentId(std::int32_t iId);
-    /// A reference keeps the root of its stored path alive, which may be its own component. This breaks those cycles:
-    /// for the bound references, which need no path, or for all.
-    void ReleaseStoredRoots(bool bBoundOnly);
 
     /// Creates nothing.
     void RebuildAttachMap(Misfits eMisfits);

@@ -5,6 +5,7 @@
 #include "ozn/model/element/OzmAliasPath.h"
 #include "ozn/model/element/OzmElement.h"
 #include "ozn/model/element/OzmElementAlias.h"
+#include "ozn/model/object/OzmWeakPtr.h"
 #include "ozn/model/relation/OzmLinkedList.h"
 
 namespace ozn {
@@ -70,14 +71,14 @@ private:
     friend class OzmElementAlias;
     friend class OzmElementOwner;
     friend class OzmElementOwnerScope;
-    friend class OzmModel;
 
     void SetAliasPath(const OzmAliasPath& zPath);
     void UpdateAliasPath();
-    void StoreRootOwner(OzmArchive& ar) const;
+    void StoreRootOwner(OzmArchive& ar);
     void LoadRootOwner(OzmArchive& ar);
 
-    OzmElementOwnerPtr m_pzRootOwner;
+    /// Not counted: it may be the component that holds this reference.
+    OzmWeakPtr<OzmElementOwner> m_pzRootOwner;
     std::string m_strAliasIndexPath;
     OzmElementOwnerScope::ImportedElementRUH::PairRUH m_zOwnerScopeRUH;
     OzmElementAlias::ReferenceRUH::PairRUH m_zReferredAliasRUH;
