@@ -1,10 +1,9 @@
 #pragma once
 
-#include <bit>
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <map>
-#include <utility>
 #include <vector>
 
 #include "ozn/model/mesh/edit/OzmTgMultiTriangleBaseWithPrimitiveOperation.h"
@@ -14,7 +13,8 @@ namespace ozn {
 /// The vertices or edges that an edit scope has put into rich format.
 ///
 /// They are restored by bucket (the low bits of the local index), then by section, then in the order listed. That
-/// order numbers the external index entries, so it reaches the archive.
+/// order numbers the external index entries, so it reaches the archive. A partial restoration spares the two
+/// sections that each bucket has seen last, which are likely to be edited again.
 class OzmTgIndexMap {
 public:
     static constexpr unsigned kBuckets = 64;
@@ -26,62 +26,59 @@ public:
 
     void Add(std::uint64_t section, std::uint16_t local) {
         Bucket& bucket = m_azBucket[local % kBuckets];
-        if (bucket.m_azRecent[0].m_iSection != section) {
-            std::swap(bucket.m_azRecent[0], bucket.m_azRecent[1]);
-            if (bucket.m_azRecent[0].m_iSection != section) bucket.m_azRecent[0] = {section, &bucket.m_zLists[section]};
+        if (bucket.m_aiRecent[0] != section) {
+            bucket.m_aiRecent = {section, bucket.m_aiRecent[0]};
             m_iUsedBuckets |= std::uint64_t{1} << (local % kBuckets);
         }
-        List& list = *bucket.m_azRecent[0].m_pList;
-        if (list.m_zListed[local / kBuckets]) return;
-        if (list.m_viLocal.empty()) list.m_viLocal.reserve(kUsualListSize);
-        list.m_viLocal.push_back(local);
-        list.m_zListed[local / kBuckets] = true;
+        if (section != m_iLastSection) {
+            m_pLastListed = &m_zListed[section];
+            m_iLastSection = section;
+        }
+        if (m_pLastListed->m_zLocals[local]) return;
+        bucket.m_viEntry.push_back(tg::JoinIndex(section, local));
+        m_pLastListed->m_zLocals[local] = true;
+        ++m_pLastListed->m_nLocals;
         ++m_nCount;
     }
 
-    /// Calls `visit(global index)` for a bucket's entries. Without `bAll`, its two most recent sections are left out.
+    /// Calls `visit(global index)` for a bucket's entries; without `bAll`, only for those that are not spared.
     template <class Visit>
-    void ForEach(unsigned iBucket, bool bAll, Visit visit) const {
-        const Bucket& bucket = m_azBucket[iBucket];
-        for (const auto& [section, list] : bucket.m_zLists) {
-            if (!bAll && bucket.IsRecent(section)) continue;
-            for (const std::uint16_t local : list.m_viLocal) visit(tg::JoinIndex(section, local));
+    void ForEach(unsigned iBucket, bool bAll, Visit visit) {
+        Bucket& bucket = m_azBucket[iBucket];
+        SortBySection(bucket.m_viEntry);
+        for (const std::int64_t entry : bucket.m_viEntry) {
+            if (bAll || !bucket.IsSpared(entry)) visit(entry);
         }
     }
 
     /// Drops the entries that ForEach visits with the same flag.
-    void Clear(bool bAll) {
-        for (std::uint64_t used = m_iUsedBuckets; used != 0; used &= used - 1) {
-            Bucket& bucket = m_azBucket[std::countr_zero(used)];
-            if (bAll) bucket.m_azRecent[0] = bucket.m_azRecent[1] = {};
-            std::erase_if(bucket.m_zLists, [&](const auto& entry) { return !bucket.IsRecent(entry.first); });
-        }
-        if (bAll) m_iUsedBuckets = 0;
-        m_nCount = 0;
-    }
+    void Clear(bool bAll);
 
 private:
-    static constexpr std::size_t kUsualListSize = 50;
+    static constexpr std::uint64_t kNoSection = ~std::uint64_t{0};
 
-    struct List {
-        std::vector<std::uint16_t> m_viLocal;
-        std::bitset<tg::kMaxRecords / kBuckets + 1> m_zListed;
-    };
-    struct Recent {
-        std::uint64_t m_iSection = ~std::uint64_t{0};
-        List* m_pList = nullptr;
-    };
+    static std::uint64_t SectionOf(std::int64_t entry) { return static_cast<std::uint64_t>(entry) >> tg::kLocalBits; }
+    static void SortBySection(std::vector<std::int64_t>& entries);
+
     struct Bucket {
-        bool IsRecent(std::uint64_t section) const {
-            return section == m_azRecent[0].m_iSection || section == m_azRecent[1].m_iSection;
+        bool IsSpared(std::int64_t entry) const {
+            return SectionOf(entry) == m_aiRecent[0] || SectionOf(entry) == m_aiRecent[1];
         }
 
-        Recent m_azRecent[2];
-        std::map<std::uint64_t, List> m_zLists;
+        std::array<std::uint64_t, 2> m_aiRecent = {kNoSection, kNoSection};
+        std::vector<std::int64_t> m_viEntry;
+    };
+    /// The local indices that are listed for one section.
+    struct Listed {
+        std::uint32_t m_nLocals = 0;
+        std::bitset<tg::kMaxRecords + 1> m_zLocals;
     };
 
     std::uint32_t m_nCount = 0;
     std::uint64_t m_iUsedBuckets = 0;
+    std::uint64_t m_iLastSection = kNoSection;
+    Listed* m_pLastListed = nullptr;
+    std::map<std::uint64_t, Listed> m_zListed;
     Bucket m_azBucket[kBuckets];
 };
 

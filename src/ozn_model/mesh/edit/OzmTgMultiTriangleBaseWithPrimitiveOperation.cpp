@@ -97,9 +97,12 @@ bool Operation::RemoveTriangle(std::int64_t triangle) {
     for (const std::int64_t corner : corners) PreChange(corner, false);
     for (const std::int64_t edge : edges) PreChange(edge, false);
     for (const std::int64_t corner : corners) {
-        if (!BeginEdit(GetVertex(corner))) return Refuse();
+        if (OzmTgVertexRef vertex = GetVertex(corner); !BeginEdit(vertex)) return Refuse();
     }
-    for (const std::int64_t edge : edges) BeginEdit(GetEdge(edge));
+    for (const std::int64_t index : edges) {
+        OzmTgEdgeRef edge = GetEdge(index);
+        BeginEdit(edge);
+    }
     if (!RecordTriangleModified(triangle, corners)) return Refuse();
 
     // A degenerate triangle names a corner, and an edge, more than once.

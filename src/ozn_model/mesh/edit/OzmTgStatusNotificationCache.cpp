@@ -92,17 +92,17 @@ Operation::RichPrimitives& Operation::GetRichPrimitives() {
     return *m_pRichPrimitives;
 }
 
-bool Operation::BeginEdit(OzmTgVertexRef vertex) {
+bool Operation::BeginEdit(OzmTgVertexRef& vertex) {
     GetRichPrimitives().m_zVertices.Add(vertex.GetSectionIndex(), vertex.GetLocalIndex());
     return vertex.ChangeToRichFormat(vertex.GetIndex(), this);
 }
 
-void Operation::BeginEdit(OzmTgEdgeRef edge) {
+void Operation::BeginEdit(OzmTgEdgeRef& edge) {
     GetRichPrimitives().m_zEdges.Add(edge.GetSectionIndex(), edge.GetLocalIndex());
     edge.ChangeToRichFormat();
 }
 
-bool Operation::RestoreRichFormat(const OzmTgIndexMap& vertices, const OzmTgIndexMap& edges, bool bAll) {
+bool Operation::RestoreRichFormat(OzmTgIndexMap& vertices, OzmTgIndexMap& edges, bool bAll) {
     bool bRestored = true;
     for (std::uint64_t used = vertices.GetUsedBuckets() | edges.GetUsedBuckets(); used != 0; used &= used - 1) {
         const auto bucket = static_cast<unsigned>(std::countr_zero(used));

@@ -19,6 +19,9 @@ struct Operation::Insertion {
 
     OzmTgTriangleRef triangle;
     std::array<std::int64_t, 3> aiCorner = {};  ///< Base vertices.
+    std::array<OzmTgVertexRef, 3> azCorner;
+    /// The record by which the triangle's section knows each corner; 0 until it is needed.
+    std::array<std::uint16_t, 3> aiLocal = {};
     std::array<std::int64_t, 3> aiEdge = {tg::kInvalid, tg::kInvalid, tg::kInvalid};
     std::array<bool, 3> abNewEdge = {};
 };
@@ -34,7 +37,10 @@ bool Operation::AddTriangle(const std::int64_t vertices[3], std::int64_t* pTrian
 
     Insertion insertion;
     for (std::size_t k = 0; k < 3; ++k) {
-        insertion.aiCorner[k] = GetVertex(vertices[k]) ? GetBaseVertexGlobalIndexWithoutCheck(vertices[k]) : -1;
+        OzmTgVertexRef& corner = insertion.azCorner[k];
+        corner = GetVertex(vertices[k]);
+        if (corner && !corner->IsBaseInstance()) corner = GetVertex(GetBaseVertexGlobalIndexWithoutCheck(vertices[k]));
+        insertion.aiCorner[k] = corner ? corner.GetIndex() : -1;
     }
     if (pTriangle) *pTriangle = tg::kInvalid;
     std::uint64_t section = 0;
@@ -59,30 +65,27 @@ bool Operation::AddTriangleImpl(Insertion& insertion) {
                             corners[2] != corners[0];
 
     RecordModified(tg::kTriangle, insertion.triangle.GetIndex());
-    for (const std::int64_t corner : corners) PreChange(corner, false);
-    for (const std::int64_t corner : corners) {
-        const OzmTgVertexRef vertex = GetVertex(corner);
-        if (!vertex || !BeginEdit(vertex)) return false;
-        RecordModified(tg::kVertex, corner);
+    for (const OzmTgVertexRef& vertex : insertion.azCorner) PreChangeByIndexOfSection(vertex.GetSectionIndex(), false);
+    for (OzmTgVertexRef& vertex : insertion.azCorner) {
+        if (!BeginEdit(vertex)) return false;
+        RecordModified(tg::kVertex, vertex.GetIndex());
     }
     if (!(bShortPath ? JoinEdgesByCorners(insertion) : JoinEdgesBySides(insertion)) || !CreateMissingEdges(insertion)) {
         return false;
     }
 
-    std::uint16_t locals[3];
     for (std::size_t k = 0; k < 3; ++k) {
-        OzmTgVertexRef vertex = GetVertex(corners[k]);
+        OzmTgVertexRef& vertex = insertion.azCorner[k];
         const std::size_t before = Insertion::Previous(k);
         for (const std::size_t side : {k, before}) {
             if (insertion.abNewEdge[side] && !vertex.AddEdgeToVector(insertion.aiEdge[side])) return false;
         }
         if (insertion.abNewEdge[k] || insertion.abNewEdge[before]) vertex.SetEdge(tg::kEditingAppended);
-        locals[k] = PlaceCorner(insertion, corners[k]);
-        if (locals[k] == tg::kNoLocal) return false;
+        if (!PlaceCorner(insertion, k)) return false;
     }
     // A reused slot may hold anything, and comes to life with its corners.
     *insertion.triangle.GetRecord() = {};
-    std::ranges::copy(locals, insertion.triangle->m_aiCorner);
+    std::ranges::copy(insertion.aiLocal, insertion.triangle->m_aiCorner);
     for (std::int32_t k = 0; k < 3; ++k) {
         if (!insertion.triangle.SetEdge(insertion.aiEdge[static_cast<std::size_t>(k)], k)) return false;
     }
@@ -91,10 +94,10 @@ bool Operation::AddTriangleImpl(Insertion& insertion) {
 
 /// Finds the existing edges by their ends, which also works when corners repeat.
 bool Operation::JoinEdgesBySides(Insertion& insertion) {
-    for (const std::int64_t corner : insertion.aiCorner) {
-        for (const std::int64_t index : GetVertex(corner)->m_zEdges.GetEntries()) {
+    for (const OzmTgVertexRef& corner : insertion.azCorner) {
+        for (const std::int64_t index : corner->m_zEdges.GetEntries()) {
             RecordModified(tg::kEdge, index);
-            const OzmTgEdgeRef edge = GetEdge(index);
+            OzmTgEdgeRef edge = GetEdge(index);
             if (!edge) return false;
             if (std::ranges::count(insertion.aiEdge, index) > 0) continue;
 
@@ -114,18 +117,18 @@ bool Operation::JoinEdgesBySides(Insertion& insertion) {
 /// Finds them as what two corners' lists have in common, without reading other edges. The corners must differ.
 bool Operation::JoinEdgesByCorners(Insertion& insertion) {
     std::span<const std::int64_t> lists[3];
-    for (std::size_t k = 0; k < 3; ++k) lists[k] = GetVertex(insertion.aiCorner[k])->m_zEdges.GetEntries();
+    for (std::size_t k = 0; k < 3; ++k) lists[k] = insertion.azCorner[k]->m_zEdges.GetEntries();
     for (std::size_t side = 0; side < 3; ++side) {
         const auto shared = std::ranges::find_first_of(lists[side], lists[Insertion::Next(side)]);
         if (shared == lists[side].end()) continue;
         insertion.aiEdge[side] = *shared;
-        const OzmTgEdgeRef edge = GetEdge(*shared);
+        OzmTgEdgeRef edge = GetEdge(*shared);
         if (!edge || !JoinEdge(edge, insertion.triangle.GetIndex())) return false;
     }
     return true;
 }
 
-bool Operation::JoinEdge(OzmTgEdgeRef edge, std::int64_t triangle) {
+bool Operation::JoinEdge(OzmTgEdgeRef& edge, std::int64_t triangle) {
     PreChangeByIndexOfSection(edge.GetSectionIndex(), false);
     BeginEdit(edge);
     edge->m_aiTriangle[0] = tg::kEditingAppended;
@@ -148,25 +151,30 @@ bool Operation::CreateMissingEdges(Insertion& insertion) {
         if (local == tg::kNoLocal) return false;
         insertion.aiEdge[side] = tg::JoinIndex(section, local);
         RecordModified(tg::kEdge, insertion.aiEdge[side]);
-        const std::uint16_t first = PlaceCorner(insertion, ends.first);
-        const std::uint16_t second = PlaceCorner(insertion, ends.second);
-        if (first == tg::kNoLocal || second == tg::kNoLocal) return false;
+        std::size_t first = side, second = Insertion::Next(side);
+        if (insertion.aiCorner[first] != ends.first) std::swap(first, second);
+        if (!PlaceCorner(insertion, first) || !PlaceCorner(insertion, second)) return false;
 
         OzmTgEdgeRef edge = GetEdgeSlot(insertion.aiEdge[side]);
         *edge.GetRecord() = {};
-        edge.SetVertex(first, 0);
-        edge.SetVertex(second, 1);
+        edge.SetVertex(insertion.aiLocal[first], 0);
+        edge.SetVertex(insertion.aiLocal[second], 1);
         if (!edge.ChangeToManifold(insertion.triangle.GetIndex())) return false;
     }
     return true;
 }
 
-/// The record by which the triangle's section knows a vertex. Making it invalidates references to vertices there.
-std::uint16_t Operation::PlaceCorner(const Insertion& insertion, std::int64_t base) {
+bool Operation::PlaceCorner(Insertion& insertion, std::size_t corner) {
+    std::uint16_t& local = insertion.aiLocal[corner];
     const std::uint64_t section = insertion.triangle.GetSectionIndex();
-    if (SectionOf(base) == section) return tg::LocalOf(base);
-    OzmTgVertexRef vertex = GetVertex(base);
-    return insertion.triangle.GetSection()->GetOrCreateDummyVertex(&vertex, section);
+    if (insertion.azCorner[corner].GetSectionIndex() == section) {
+        local = insertion.azCorner[corner].GetLocalIndex();
+    } else if (local == 0) {
+        local = insertion.triangle.GetSection()->GetOrCreateDummyVertex(&insertion.azCorner[corner], section);
+        // A new instance may have moved the section's vertices.
+        for (OzmTgVertexRef& vertex : insertion.azCorner) vertex = GetVertexSlot(vertex.GetIndex());
+    }
+    return local != tg::kNoLocal;
 }
 
 bool Operation::RecordNeighborsModified(const Insertion& insertion) {

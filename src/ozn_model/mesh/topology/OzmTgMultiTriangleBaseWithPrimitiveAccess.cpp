@@ -16,29 +16,90 @@ constexpr std::size_t kLargestUsualFan = 999;
 
 /// An edge met on the way round a vertex.
 struct FanStep {
-    OzmTgEdgeRef edge;
-    std::int64_t aTriangle[2];
+    std::int64_t edge = -1;
+    /// Its first two triangles; negative where it has fewer.
+    std::int64_t first = -1, second = -1;
+    bool bNonManifold = false;
     /// The triangle across which the edge was reached; -1 for the first edge.
-    std::int64_t crossed;
+    std::int64_t crossed = -1;
 };
 
-/// The edge of a triangle that touches a base vertex and is not `edge`; `edge` itself when there is none.
-inline std::int64_t st_GetOtherEdge(const OzmTgTriangleRef& triangle, std::int64_t base, std::int64_t edge) {
-    // The base's own section has no instance of it, so there the vertex records need not be read.
-    const std::int64_t local = base - tg::JoinIndex(triangle.GetSectionIndex(), 0);
-    const bool bAtHome = local == tg::LocalOf(base);
-    const auto isCorner = [&](int k) {
-        return bAtHome ? triangle->m_aiCorner[k] == local : triangle.GetVertex(k) == base;
-    };
-    const bool abCorner[4] = {isCorner(0), isCorner(1), isCorner(2), isCorner(0)};
-    for (std::int32_t k = 0; k < 3; ++k) {
-        if (!abCorner[k] && !abCorner[k + 1]) continue;
-        if (const std::int64_t other = triangle.GetEdge(k); other != edge) return other;
+/// Reads the records around one base vertex. A fan seldom leaves its section, so the last section is kept at hand.
+class FanReader {
+public:
+    FanReader(const OzmTgMultiSection& mesh, const OzmTgVertexRef& base) : m_mesh(mesh), m_iBase(base.GetIndex()) {
+        Select(*base.GetSection(), base.GetSectionIndex());
     }
-    return edge;
-}
 
-std::size_t st_CountEdgeSlots(const OzmTgMultiSection& mesh) {
+    [[gnu::always_inline]] bool ReadEdge(std::int64_t index, FanStep& step) {
+        const std::uint16_t local = tg::LocalOf(index);
+        if (!Enter(index) || local >= m_edges.size() || m_edges[local].IsInvalid()) return false;
+        const OzmTgEdge& edge = m_edges[local];
+        step.edge = index;
+        if (edge.IsRichFormat()) {
+            const auto triangles = edge.m_zTriangles.GetEntries();
+            step.first = triangles.size() > 0 ? triangles[0] : tg::kNone;
+            step.second = triangles.size() > 1 ? triangles[1] : tg::kNone;
+        } else {
+            step.first = Resolve(edge.m_aiTriangle[0]);
+            step.second = Resolve(edge.m_aiTriangle[1]);
+        }
+        step.bNonManifold = edge.IsNonManifold();
+        return true;
+    }
+
+    /// The edge of a triangle that touches the vertex and is not `edge`; `edge` itself when there is none, and a
+    /// negative value when the triangle cannot be read.
+    [[gnu::always_inline]] std::int64_t GetOtherEdge(std::int64_t index, std::int64_t edge) {
+        const std::uint16_t local = tg::LocalOf(index);
+        if (!Enter(index) || local >= m_triangles.size() || m_triangles[local].IsInvalid()) return tg::kInvalid;
+        const OzmTgTriangle& triangle = m_triangles[local];
+        const bool bAt0 = IsVertex(triangle.m_aiCorner[0]);
+        const bool bAt1 = IsVertex(triangle.m_aiCorner[1]);
+        const bool bAt2 = IsVertex(triangle.m_aiCorner[2]);
+        if ((bAt0 || bAt1) && Resolve(triangle.m_aiEdge[0]) != edge) return Resolve(triangle.m_aiEdge[0]);
+        if ((bAt1 || bAt2) && Resolve(triangle.m_aiEdge[1]) != edge) return Resolve(triangle.m_aiEdge[1]);
+        return bAt2 || bAt0 ? Resolve(triangle.m_aiEdge[2]) : edge;
+    }
+
+private:
+    bool Enter(std::int64_t index) {
+        if (index - tg::LocalOf(index) == m_iOrigin) [[likely]] {
+            return true;
+        }
+        const OzmTgSection* pSection = m_mesh.FindSection(index);
+        if (pSection) Select(*pSection, m_mesh.SectionOf(index));
+        return pSection != nullptr;
+    }
+    void Select(const OzmTgSection& section, std::uint64_t position) {
+        m_pSection = &section;
+        m_iOrigin = tg::JoinIndex(position, 0);
+        m_edges = section.GetEdges();
+        m_triangles = section.GetTriangles();
+    }
+    std::int64_t Resolve(std::int16_t reference) const {
+        if (reference >= 0) [[likely]] {
+            return m_iOrigin + reference;
+        }
+        return m_pSection->ResolveReference(reference, 0);
+    }
+    bool IsVertex(std::uint16_t local) const {
+        // The base's own section has no instance of it, so there the vertex records need not be read.
+        if (m_iBase - tg::LocalOf(m_iBase) == m_iOrigin) [[likely]] {
+            return local == tg::LocalOf(m_iBase);
+        }
+        return m_pSection->GetBaseVertex(local, m_mesh.SectionOf(m_iOrigin)) == m_iBase;
+    }
+
+    const OzmTgMultiSection& m_mesh;
+    const std::int64_t m_iBase;
+    const OzmTgSection* m_pSection = nullptr;
+    std::int64_t m_iOrigin = 0;  ///< The global index of the section's first slot.
+    std::span<const OzmTgEdge> m_edges;
+    std::span<const OzmTgTriangle> m_triangles;
+};
+
+[[gnu::cold]] std::size_t st_CountEdgeSlots(const OzmTgMultiSection& mesh) {
     std::size_t count = 0;
     mesh.ForEachSection([&](const OzmTgSection& section, std::uint64_t) { count += section.GetEdges().size(); });
     return count;
@@ -47,38 +108,33 @@ std::size_t st_CountEdgeSlots(const OzmTgMultiSection& mesh) {
 /// Goes round a base vertex from one of its edges, across triangles, and back the other way if it comes to a border.
 /// `visit(step)` answers false to end the walk early. False is returned only for damaged data.
 template <class Visit>
-bool st_WalkFan(const OzmTgMultiSection& mesh, std::int64_t base, std::int64_t start, Visit visit) {
-    const auto arrive = [&](std::int64_t index, std::int64_t crossed, FanStep& step) {
-        const OzmTgEdgeRef edge = mesh.GetEdge(index);
-        if (edge) step = {edge, {edge.GetTriangleSafely(0), edge.GetTriangleSafely(1)}, crossed};
-        return static_cast<bool>(edge);
-    };
-    FanStep step{};
-    if (!arrive(start, -1, step)) return Refuse();
+[[gnu::always_inline]] inline bool st_WalkFan(const OzmTgMultiSection& mesh, const OzmTgVertexRef& base,
+                                              std::int64_t start, Visit visit) {
+    FanReader reader(mesh, base);
+    FanStep step;
+    if (!reader.ReadEdge(start, step)) return Refuse();
     if (!visit(step)) return true;
 
     std::size_t nEdges = 1;
     std::size_t nSlots = kLargestUsualFan;
-    const std::int64_t aWay[2] = {step.aTriangle[0], step.aTriangle[1]};
-    for (std::int64_t ahead : aWay) {
-        for (std::int64_t current = start; ahead >= 0;) {
-            const OzmTgTriangleRef triangle = mesh.GetTriangle(ahead);
-            if (!triangle) return Refuse();
-            const std::int64_t next = st_GetOtherEdge(triangle, base, current);
-            if (next == current) break;
-            if (next == start) return true;
-            if (++nEdges > nSlots && nEdges > (nSlots = st_CountEdgeSlots(mesh))) return Refuse();
-            if (!arrive(next, ahead, step)) return Refuse();
-            if (!visit(step)) return true;
-            current = next;
-            ahead = step.aTriangle[0] != ahead   ? step.aTriangle[0]
-                    : step.aTriangle[1] != ahead ? step.aTriangle[1]
-                                                 : -1;
+    std::int64_t ahead = step.first;
+    std::int64_t otherWay = step.second;
+    for (;;) {
+        const std::int64_t next = ahead >= 0 ? reader.GetOtherEdge(ahead, step.edge) : step.edge;
+        if (next == step.edge) {
+            // Only a degenerate triangle stops the walk at once. Such a vertex is marked non-manifold if it has more.
+            if (otherWay < 0 || nEdges == 1) return true;
+            step.edge = start;
+            ahead = std::exchange(otherWay, -1);
+            continue;
         }
-        // Only a degenerate triangle stops the walk at once. Such a vertex is marked non-manifold if it has more.
-        if (nEdges == 1) break;
+        if (next == start) return true;
+        if (++nEdges > nSlots && nEdges > (nSlots = st_CountEdgeSlots(mesh))) return Refuse();
+        if (!reader.ReadEdge(next, step)) return Refuse();
+        step.crossed = ahead;
+        if (!visit(step)) return true;
+        ahead = step.first != ahead ? step.first : step.second != ahead ? step.second : -1;
     }
-    return true;
 }
 
 }  // namespace
@@ -170,31 +226,34 @@ bool Access::GatherFan(std::int64_t vertex, Indices* pEdges, Indices* pTriangles
 
     std::size_t nEdges = 0;
     std::int64_t closing = -1;
-    const bool bSound = st_WalkFan(*this, base.GetIndex(), base.GetEdge(), [&](const FanStep& step) {
-        if (++nEdges > kLargestUsualFan) CallAssertHook();
-        if (pEdges) pEdges->push_back(step.edge.GetIndex());
-        if (!pTriangles) return true;
-        // Two triangles are met twice: the one just crossed, and the one that closes the fan at its first edge.
-        for (const std::int64_t triangle : step.aTriangle) {
-            if (triangle >= 0 && triangle != step.crossed && triangle != closing) pTriangles->push_back(triangle);
-        }
-        if (nEdges == 1) closing = step.aTriangle[1];
-        return true;
-    });
+    const bool bSound = st_WalkFan(
+        *this, base, base.GetEdge(), [&](const FanStep& step) __attribute__((always_inline)) {
+            if (++nEdges > kLargestUsualFan) CallAssertHook();
+            if (pEdges) pEdges->push_back(std::int64_t{step.edge});
+            if (!pTriangles) return true;
+            // Two triangles are met twice: the one just crossed, and the one that closes the fan at its first edge.
+            const std::int64_t triangle = step.first != step.crossed ? step.first : step.second;
+            if (triangle >= 0 && triangle != closing) pTriangles->push_back(triangle);
+            if (nEdges == 1 && step.second >= 0) {
+                closing = step.second;
+                pTriangles->push_back(std::int64_t{closing});
+            }
+            return true;
+        });
     if (!bSound) clear();
     return bSound;
 }
 
 bool Access::CheckIsNonManifoldByConnectedEdge(std::int64_t vertex, std::int64_t edge, std::int32_t* pnEdges,
                                                bool* pbNonManifold) const {
-    const std::int64_t base = GetBaseVertexGlobalIndex(vertex);
-    if (base < 0 || edge < 0 || !pnEdges || !pbNonManifold) return Refuse();
+    const OzmTgVertexRef base = GetVertex(GetBaseVertexGlobalIndex(vertex));
+    if (!base || edge < 0 || !pnEdges || !pbNonManifold) return Refuse();
     *pnEdges = 1;
     *pbNonManifold = false;
     return st_WalkFan(*this, base, edge, [&](const FanStep& step) {
         if (step.crossed >= 0) ++*pnEdges;
-        *pbNonManifold = step.edge->IsNonManifold();
-        return !*pbNonManifold;
+        *pbNonManifold = step.bNonManifold;
+        return !step.bNonManifold;
     });
 }
 

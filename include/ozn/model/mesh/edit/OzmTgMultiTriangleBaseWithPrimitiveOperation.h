@@ -86,9 +86,9 @@ private:
     void CloseBoxScope();
     RichPrimitives& GetRichPrimitives();
     /// These put a primitive into rich format and list it, so that the scope's end restores it.
-    bool BeginEdit(OzmTgVertexRef vertex);
-    void BeginEdit(OzmTgEdgeRef edge);
-    bool RestoreRichFormat(const OzmTgIndexMap& vertices, const OzmTgIndexMap& edges, bool bAll);
+    bool BeginEdit(OzmTgVertexRef& vertex);
+    void BeginEdit(OzmTgEdgeRef& edge);
+    bool RestoreRichFormat(OzmTgIndexMap& vertices, OzmTgIndexMap& edges, bool bAll);
     bool RestoreEdge(std::int64_t index);
     bool RestoreVertex(std::int64_t index);
 
@@ -99,9 +99,9 @@ private:
     bool AddTriangleImpl(Insertion& insertion);
     bool JoinEdgesBySides(Insertion& insertion);
     bool JoinEdgesByCorners(Insertion& insertion);
-    bool JoinEdge(OzmTgEdgeRef edge, std::int64_t triangle);
+    bool JoinEdge(OzmTgEdgeRef& edge, std::int64_t triangle);
     bool CreateMissingEdges(Insertion& insertion);
-    std::uint16_t PlaceCorner(const Insertion& insertion, std::int64_t base);
+    bool PlaceCorner(Insertion& insertion, std::size_t corner);
     bool RecordNeighborsModified(const Insertion& insertion);
 
     bool ReadTriangle(std::int64_t triangle, std::array<std::int64_t, 3>& corners,
