@@ -1,0 +1,147 @@
+#include <gmock/gmock.h>
+
+#include <map>
+#include <random>
+
+#include "support/Documents.h"
+#include "support/ErrorLog.h"
+#include "support/ModelDump.h"
+#include "support/TestTrees.h"
+
+namespace ozn::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+std::vector<OzmOccTreePtr> TopTrees(const TestModel& model) {
+    std::vector<OzmOccTreePtr> trees{nullptr};
+    const std::int32_t attached = model->CollectTopComponentOccTree(nullptr);
+    EXPECT_EQ(model->CollectTopComponentOccTree(&trees), attached);
+    for (const OzmOccTreePtr& tree : trees) {
+        const OzmOccInstPtr instance = model->GetModelTopOccInstFor(tree);
+        EXPECT_TRUE(instance && instance->GetParentOccurrence() == OccurrenceAt(model->GetCurrentOccTree()));
+    }
+    return trees;
+}
+
+TEST(AttachedTree, FollowsRandomAttachingDeletingAndSwitching) {
+    const TestModel model;
+    const OzmComponentPtr own = model->GetModelComponentForNoxInternalUse();
+    OzmOccTreePtr current = own->GetFirstOccTree();
+    std::map<OzmOccTreePtr, std::vector<OzmOccTreePtr>> attached;
+    std::vector<OzmOccTreePtr> trees{AddTree(model), AddTree(model), AddTree(model), AddTree(model)};
+    std::mt19937 random(1);
+
+    for (int i = 0; i < 300; ++i) {
+        OzmOccTreePtr& tree = trees[random() % trees.size()];
+        const std::vector<OzmOccTreePtr> choices = own->GetOccTreeList().Snapshot();
+        switch (random() % 10) {
+            case 0:
+                model->DetachOccTree(tree);
+                std::erase(attached[current], tree);
+                break;
+            case 1:
+                if (const OzmOccInstPtr instance = model->GetModelTopOccInstFor(tree)) instance->Prune();
+                std::erase(attached[current], tree);
+                break;
+            case 2:
+                i % 2 ? tree->DeleteElement() : tree->GetOwnerComponent()->DeleteElement();
+                for (auto& entry : attached) std::erase(entry.second, tree);
+                tree = AddTree(model);
+                break;
+            case 3:
+                own->CreateOccTree();
+                if (choices.size() < 3) break;
+                current->DeleteElement();
+                current = own->GetFirstOccTree();
+                break;
+            case 4:
+                current = choices[random() % choices.size()];
+                i % 2 ? model->SetCurrentOccTree(current) : own->SetCurrentOccTree(current);
+                break;
+            case 5:
+                i % 2 ? model->SetCurrentOccTree(nullptr) : own->SetCurrentOccTree(nullptr);
+                current = choices.front();
+                break;
+            default:
+                model->AttachOccTree(tree);
+                if (!std::count(attached[current].begin(), attached[current].end(), tree))
+                    attached[current].push_back(tree);
+        }
+        ASSERT_EQ(TopTrees(model), attached[current]) << "edit " << i;
+        ASSERT_EQ(model->GetCurrentOccTree(), current) << "edit " << i;
+    }
+}
+
+TEST(AttachedTree, DeletingATreeLeavesNothingOfItsPlacements) {
+    const TestModel model;
+    const OzmOccTreePtr part = AddTree(model);
+    const OzmOccTreePtr assembly = AddTree(model, {part, part});
+    model->AttachOccTree(assembly);
+    model->AttachOccTree(part);
+    const OzmOccTreePtr top = model->GetCurrentOccTree();
+    const OzmOccurrencePtr seen = OccurrenceAt(top, {0, 1});
+    top->CreateElementReference(seen, seen->GetUsedRepresentation()->CreateAttribute()->PrepareElementAlias());
+
+    part->DeleteElement();
+    part->DeleteElement();
+    EXPECT_EQ(part.GetObjectHeader()->GetRefCount(), 1);
+    EXPECT_THAT(TopTrees(model), ElementsAre(assembly));
+    EXPECT_TRUE(top->GetImportedElementBaseList().empty());
+    for (const OzmObjectPtr& object : ObjectsOf(model)) {
+        if (const auto instance = object.DynamicCast<OzmOccInst>()) {
+            EXPECT_EQ(instance, model->GetModelTopOccInstFor(assembly));
+        }
+    }
+}
+
+TEST(AttachedTree, UndoAndRedoKeepTheIndexAndCreateNothing) {
+    const TestModel model(/*undoCount=*/10);
+    const OzmOccTreePtr tree = AddTree(model);
+    model.Undo().Check();
+    const std::string before = Dump(model);
+    model->AttachOccTree(tree);
+    model.Undo().Check();
+    model->DetachOccTree(tree);
+    model.Undo().Check();
+
+    ASSERT_TRUE(model.Undo().Undo());
+    EXPECT_THAT(TopTrees(model), ElementsAre(tree));
+    ASSERT_TRUE(model.Undo().Undo());
+    EXPECT_EQ(model->CollectTopComponentOccTree(nullptr), 0);
+    EXPECT_EQ(Dump(model), before);
+    ASSERT_TRUE(model.Undo().Redo());
+    model->DetachOccTree(tree);
+    EXPECT_THAT(TopTrees(model), IsEmpty());
+}
+
+TEST(AttachedTree, ALoadReplacesTheIndex) {
+    const TestModel source, target;
+    source->AttachOccTree(AddTree(source));
+    const OzmOccTreePtr replaced = AddTree(target);
+    target->AttachOccTree(replaced);
+    LoadModel(target, SaveModel(source));
+    EXPECT_EQ(TopTrees(target).size(), 1u);
+    EXPECT_FALSE(target->GetModelTopOccInstFor(replaced));
+}
+
+TEST(AttachedTree, NeedsACurrentTreeOfTheModelsOwn) {
+    const TestModel model;
+    const OzmOccTreePtr tree = AddTree(model);
+    EXPECT_EQ(FailureOf([&] { model->SetCurrentOccTree(tree); }),
+              "pzOccTree.IsNull() || pzOccTree->GetOwnerComponent() == GetModelComponentForNoxInternalUse()");
+
+    const OzmOccTreePtr top = model->GetCurrentOccTree();
+    const OzmOccInstPtr misfit = top->CreateOccInst(nullptr);
+    top->CreateOccurrence(nullptr)->AttachParentOccInst(misfit);
+    OccurrenceAt(top)->AttachChildOccInst(misfit);
+    EXPECT_EQ(FailureOf([&] { model->RecreateAttachOccTreeDataForNoxInternalUse(); }), "!pzBaseOcc.IsNull()");
+
+    top->DeleteElement();
+    EXPECT_EQ(FailureOf([&] { model->AttachOccTree(tree); }), "!pzOccTree.IsNull()");
+    EXPECT_THAT(TopTrees(model), IsEmpty());
+}
+
+}  // namespace
+}  // namespace ozn::test

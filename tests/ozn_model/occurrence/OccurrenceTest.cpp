@@ -1,0 +1,300 @@
+#include <gmock/gmock.h>
+
+#include <functional>
+
+#include "ozn/model/element/OzmElementMap.h"
+#include "ozn/model/occurrence/OzmOccTreeScope.h"
+#include "ozn/model/reference/OzmAssyElement.h"
+#include "support/Documents.h"
+#include "support/ErrorLog.h"
+#include "support/ModelDump.h"
+#include "support/TestTrees.h"
+
+namespace ozn::test {
+namespace {
+
+using testing::ElementsAre;
+
+std::size_t BuiltChildren(const OzmOccurrencePtr& occurrence) {
+    return occurrence->GetChildOccInstListWithoutBuildForNoxInternalUse().size();
+}
+
+/// A car with two axles of two wheels each.
+class Occurrence : public testing::Test {
+protected:
+    OzmOccTreePtr Clone(const OzmOccTreePtr& tree, OzmElementMap* map = nullptr) {
+        const OzmCompRepPtr rep = AddRep(model);
+        return tree->CreateCloneIntoComponent(rep->GetOwnerComponent(), rep, map);
+    }
+
+    TestModel model{/*undoCount=*/10};
+    OzmOccTreePtr wheel = AddTree(model);
+    OzmOccTreePtr axle = AddTree(model, {wheel, wheel});
+    OzmOccTreePtr car = AddTree(model, {axle, axle});
+    OzmOccurrencePtr front = OccurrenceAt(car, {0});
+    OzmOccurrencePtr rear = OccurrenceAt(car, {1});
+};
+
+TEST_F(Occurrence, BuildsOneLevelOnDemandAndItsBaseFirst) {
+    const OzmOccTreePtr fleet = AddTree(model, {car});
+    const OzmOccurrencePtr fleetFront = OccurrenceAt(fleet, {0, 0});
+    EXPECT_TRUE(fleetFront->IsChildOccInstListOmitted() && front->IsChildOccInstListOmitted());
+
+    const OzmOccInstPtr first = fleetFront->GetFirstChildOccInst();
+    EXPECT_EQ(BuiltChildren(front), 2u);
+    EXPECT_TRUE(rear->IsChildOccInstListOmitted());
+    EXPECT_FALSE(fleetFront->IsConfigured() || first->IsConfigured());
+    EXPECT_EQ(first->GetBaseOccInst(), InstanceAt(car, {0, 0}));
+    EXPECT_EQ(first->GetOriginalOccInst(), InstanceAt(axle, {0}));
+    EXPECT_EQ(first->GetOriginalConfiguredOccInst(), InstanceAt(axle, {0}));
+    EXPECT_EQ(first->GetPrevInParentOccurrence(), InstanceAt(fleet, {0, 0, 1}));
+    EXPECT_EQ(fleetFront->GetOriginalConfiguredOccurrence(), OccurrenceAt(axle));
+    EXPECT_EQ(fleetFront->GetComponent(), fleet->GetOwnerComponent());
+    EXPECT_EQ(fleetFront->GetOriginalComponent(), axle->GetOwnerComponent());
+
+    const OzmOccurrencePtr left = OccurrenceAt(axle, {0});
+    EXPECT_EQ(left->GetCurrentDerivedOccurrences().size(), 1u);
+    const auto derived = left->GetDerivedOccurrenceList().Snapshot();
+    EXPECT_THAT(derived, ElementsAre(OccurrenceAt(car, {0, 0}), OccurrenceAt(car, {1, 0})));
+}
+
+TEST_F(Occurrence, ANewChildReachesAConfiguredOccurrencePastAnOmittedOneAndOnlyOnce) {
+    const OzmOccurrencePtr carWheel = OccurrenceAt(car, {0, 0});
+    carWheel->Configure();
+    ASSERT_TRUE(carWheel->GetBaseOccurrence()->IsChildOccInstListOmitted());
+    const OzmOccInstPtr bolt = OccurrenceAt(wheel)->AddChildOccurrenceFromOccTree(AddTree(model));
+    EXPECT_EQ(BuiltChildren(carWheel), 1u);
+    EXPECT_TRUE(OccurrenceAt(axle, {1})->IsChildOccInstListOmitted());
+
+    OccurrenceAt(wheel)->AttachChildOccInst(bolt);
+    EXPECT_EQ(BuiltChildren(carWheel), 1u);
+}
+
+TEST_F(Occurrence, TheLastChildStaysDetached) {
+    const OzmOccTreePtr outer = AddTree(model, {AddTree(model, {wheel})});
+    const OzmOccurrencePtr mirror = OccurrenceAt(outer, {0});
+    const OzmOccInstPtr child = mirror->GetFirstChildOccInst();
+    mirror->DetachChildOccInst(child);
+    EXPECT_TRUE(mirror->IsConfigured());
+    EXPECT_TRUE(mirror->GetChildOccInstList().empty());
+    EXPECT_FALSE(child->IsDeletedObject());
+}
+
+TEST_F(Occurrence, EditsConfigureUpwardsAndUnconfigureResetsDownwards) {
+    InstanceAt(axle, {0})->SetIntegerProperty("Size", 17);
+    const OzmOccInstPtr instance = InstanceAt(car, {0, 0});
+    const OzmOccurrencePtr placed = instance->GetChildOccurrence();
+    placed->SetRepresentation(OzmCompRepPtr());
+    EXPECT_EQ(instance->CopyOccInstPropertiesFrom(InstanceAt(axle, {1})), 0);
+    EXPECT_FALSE(instance->RemoveProperty("Absent"));
+    EXPECT_FALSE(placed->IsConfigured() || instance->IsConfigured() || front->IsConfigured());
+
+    placed->SetRepresentation(AddRep(model));
+    EXPECT_TRUE(placed->IsConfigured() && instance->IsConfigured() && front->IsConfigured());
+    EXPECT_FALSE(rear->IsConfigured());
+    instance->RemoveProperty("Size");
+    EXPECT_TRUE(instance->IsCancelledProperty("Size"));
+
+    front->Unconfigure();
+    EXPECT_FALSE(placed->IsConfigured() || instance->IsConfigured() || front->IsConfigured());
+    EXPECT_EQ(BuiltChildren(front), 2u);
+    EXPECT_TRUE(instance->HasProperty("Size"));
+    EXPECT_EQ(placed->GetUsedRepresentation(), OccurrenceAt(wheel)->GetRepresentation());
+}
+
+TEST_F(Occurrence, HasTheAttributesOfItsOriginalsTreeAndOfItsRepresentation) {
+    const OzmAttributePtr ofRep = OccurrenceAt(axle)->GetRepresentation()->CreateAttribute();
+    const OzmAttributePtr ofTree = axle->CreateAttribute();
+    ofRep->SetAttributeType(_tag_TQ_ATTR_TYPE{40});
+    std::vector<OzmAttributePtr> found{car->CreateAttribute()};
+
+    EXPECT_EQ(front->GetAllAttribute(nullptr), 2);
+    EXPECT_EQ(front->GetAllAttribute(&found), 2);
+    EXPECT_THAT(found, ElementsAre(ofTree, ofRep));
+    EXPECT_EQ(front->GetAllAttributeOfType(_tag_TQ_ATTR_TYPE{40}, &found), 1);
+    EXPECT_THAT(found, ElementsAre(ofRep));
+}
+
+TEST_F(Occurrence, TakesItsAssemblyElementsWithItAlsoAfterUndoAndLoad) {
+    const OzmElementAliasPtr alias = front->GetUsedRepresentation()->CreateAttribute()->PrepareElementAlias();
+    car->CreateElementReference(front, alias);
+    car->CreateElementReference(front, alias);
+    const OzmImportedElementBasePtr ofRear = car->CreateElementReference(rear, alias);
+    model.Undo().Check();
+    front->SetIntegerProperty("Edited", 1);
+    model.Undo().Check();
+    ASSERT_TRUE(model.Undo().Undo());
+
+    for (int round = 0; round < 2; ++round) {
+        front->GetParentOccInst()->Prune();
+        EXPECT_THAT(car->GetImportedElementBaseList().Snapshot(), ElementsAre(ofRear));
+        model.Undo().Check();
+        ASSERT_TRUE(model.Undo().Undo());
+    }
+
+    const ByteVector bytes = SaveModel(model);
+    LoadModel(model, bytes);
+    std::vector<OzmComponentPtr> components;
+    model->CollectAllComponentInModel(&components);
+    const OzmOccTreePtr loaded = components.back()->GetFirstOccTree();
+    InstanceAt(loaded, {0})->Prune();
+    EXPECT_EQ(loaded->GetImportedElementBaseList().size(), 1u);
+}
+
+TEST_F(Occurrence, ATreeCreatesAssemblyElements) {
+    struct Access : OzmOccTreeScope {
+        using OzmOccTreeScope::CreateAssyElement;
+    };
+    const auto create = std::bind_front(&Access::CreateAssyElement, front->GetOwnerOccTreeScope().Get());
+    const OzmAttributePtr attribute = front->GetUsedRepresentation()->CreateAttribute();
+    EXPECT_EQ(create(front, attribute->PrepareElementAlias())->GetReferredElement(), attribute);
+    EXPECT_EQ(FailureOf([&] { create(front, nullptr); }), "!pzReferredAlias.IsNull()");
+    EXPECT_EQ(car->GetImportedElementBaseList().size(), 1u);
+}
+
+TEST_F(Occurrence, IsIndependentOfWhatDoesNotHoldItsOriginal) {
+    EXPECT_TRUE(front->IsIndependent(nullptr));
+    EXPECT_TRUE(front->IsIndependent(OccurrenceAt(wheel)));
+    EXPECT_FALSE(front->IsIndependent(rear));
+    EXPECT_FALSE(OccurrenceAt(wheel)->IsIndependent(OccurrenceAt(car)));
+}
+
+TEST_F(Occurrence, MovesOntoATreeOfTheSameShape) {
+    const OzmOccTreePtr tyre = AddTree(model);
+    const OzmOccTreePtr other = AddTree(model, {tyre, tyre});
+    const OzmOccInstPtr right = InstanceAt(car, {0, 1});
+    OzmElementMap map;
+    front->ReplaceBaseOccurrence(other, &map);
+    rear->ReplaceBaseOccurrence(other, nullptr);
+
+    EXPECT_EQ(right->GetBaseOccInst(), InstanceAt(other, {1}));
+    EXPECT_EQ(right->GetChildOccurrence()->GetOriginalOccurrence(), OccurrenceAt(tyre));
+    EXPECT_EQ(map.FindOccInst(InstanceAt(axle, {0})), InstanceAt(other, {0}));
+    EXPECT_TRUE(rear->IsChildOccInstListOmitted());
+    EXPECT_TRUE(OccurrenceAt(axle)->IsDerivedOccurrenceListOmitted());
+    EXPECT_THAT(OccurrenceAt(other)->GetCurrentDerivedOccurrences().Snapshot(), ElementsAre(front, rear));
+
+    const OzmOccurrencePtr stray = OccurrenceAt(AddTree(model));
+    right->GetChildOccurrence()->SetBaseOccurrenceForNoxInternalUse(stray);
+    EXPECT_EQ(FailureOf([&] { front->ReplaceBaseOccurrence(axle, nullptr); }), "! pzNewBaseOcc.IsNull()");
+    EXPECT_EQ(right->GetChildOccurrence()->GetBaseOccurrence(), stray);
+}
+
+TEST_F(Occurrence, AClonedTreeKeepsPrunedChildrenOverridesAndAttributes) {
+    InstanceAt(axle, {0})->SetIntegerProperty("Size", 17);
+    while (const OzmOccInstPtr child = rear->GetFirstChildOccInst()) child->Prune();
+    const OzmCompRepPtr spare = AddRep(model);
+    OccurrenceAt(car, {0, 1})->SetRepresentation(spare);
+    InstanceAt(car, {0, 0})->CancelProperty("Size");
+    for (const OzmElementPtr& element : std::vector<OzmElementPtr>{car, OccurrenceAt(car), front}) {
+        element->SetBoolProperty("Marked", true);
+    }
+    car->CreateAttribute()->AddElementProperty("Target", front);
+
+    OzmElementMap map;
+    const OzmOccTreePtr clone = Clone(car, &map);
+    const OzmOccurrencePtr newFront = map.FindOccurrence(front);
+    EXPECT_EQ(newFront, OccurrenceAt(clone, {0}));
+    EXPECT_TRUE(OccurrenceAt(clone, {1})->GetChildOccInstList().empty());
+    EXPECT_EQ(OccurrenceAt(clone, {0, 1})->GetRepresentation(), spare);
+    EXPECT_TRUE(InstanceAt(clone, {0, 0})->IsCancelledProperty("Size"));
+    EXPECT_TRUE(clone->HasProperty("Marked") && OccurrenceAt(clone)->HasProperty("Marked") &&
+                newFront->HasProperty("Marked"));
+    EXPECT_TRUE(clone->GetFirstAttribute()->FindConnectingRelation("Target", newFront));
+}
+
+TEST_F(Occurrence, CopiesChildrenWithoutBringingBackThoseOfTheBase) {
+    front->CopyChildrenFrom(rear, nullptr);
+    EXPECT_TRUE(front->IsChildOccInstListOmitted() && rear->IsChildOccInstListOmitted());
+
+    front->AddChildOccurrenceFromOccTree(wheel);
+    for (int i = 0; i < 2; ++i) front->GetFirstChildOccInst()->Prune();
+    front->Unconfigure();
+    front->CopyChildrenFrom(front, nullptr);
+    rear->CopyChildrenFrom(front, nullptr);
+    EXPECT_EQ(BuiltChildren(front), 1u);
+    EXPECT_EQ(BuiltChildren(rear), 1u);
+}
+
+TEST_F(Occurrence, RefusesWhatWouldBreakATreeAndChangesNothing) {
+    const OzmOccurrencePtr root = OccurrenceAt(car);
+    const OzmOccurrencePtr deep = OccurrenceAt(car, {0, 0});
+    const OzmOccInstPtr childless = car->CreateOccInst(nullptr);
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"!IsRoot()", [&] { root->Unconfigure(); }},
+        {"!IsRoot()", [&] { root->AttachParentOccInst(childless); }},
+        {"!pTreeScope.IsNull()", [&] { model.Create<OzmOccurrence>()->IsRoot(); }},
+        {"pChild->GetOwnerOccTree() == GetOwnerOccTree()", [&] { root->AttachChildOccInst(InstanceAt(axle, {0})); }},
+        {"!pChild->GetChildOccurrence().IsNull()", [&] { rear->AttachChildOccInst(childless); }},
+        {"pzSubTree != GetOwnerOccTree()", [&] { rear->AddChildOccurrenceFromOccTree(car); }},
+        {"pzRoot->GetParentOccInst().IsNull()", [&] { car->SetRootOccurrence(front); }},
+        {"! pzBaseOcc.IsNull()", [&] { root->ReplaceBaseOccurrence(axle, nullptr); }},
+        {"pzBaseOcc->IsRoot()", [&] { deep->ReplaceBaseOccurrence(wheel, nullptr); }},
+        {"listSrcChild.size() == listDstChild.size()", [&] { front->ReplaceBaseOccurrence(wheel, nullptr); }},
+        {"GetBaseOccurrence() == pzSource->GetBaseOccurrence()", [&] { front->CopyChildrenFrom(root, nullptr); }},
+        {"pzCompRep->GetOwnerComponent() == pzNewOwner",
+         [&] { car->CreateCloneIntoComponent(axle->GetOwnerComponent(), root->GetRepresentation(), nullptr); }},
+    };
+    const std::string before = Dump(model);
+    for (const auto& [message, action] : cases) EXPECT_EQ(FailureOf(action), message);
+    EXPECT_EQ(Dump(model), before);
+}
+
+TEST_F(Occurrence, IdsAreNeverReusedAndTheCountersAreStored) {
+    const OzmOccTreePtr tree = car->GetOwnerComponent()->CreateOccTree();
+    const OzmOccurrencePtr first = tree->GetRootOccurrence();
+    tree->CreateOccurrence(nullptr)->DeleteElement();
+    const OzmOccurrencePtr third = tree->CreateOccurrence(nullptr);
+    EXPECT_THAT((std::vector{first->GetId(), third->GetId(), tree->CreateOccInst(nullptr)->GetId()}),
+                ElementsAre(1, 3, 1));
+
+    tree->SetRootOccurrence(third);
+    EXPECT_TRUE(third->IsRoot() && third->IsConfigured());
+    EXPECT_FALSE(first->IsRoot() || first->IsDeletedObject());
+
+    const ByteVector contents =
+        StoreBare([&](OzmArchive& ar) { first->GetOwnerOccTreeScope()->SerializeContents(ar); });
+    EXPECT_EQ(ByteVector(contents.end() - 8, contents.end()), Bytes().I32(3).I32(1).Get());
+}
+
+TEST_F(Occurrence, AnOldFileWithoutIdsIsNumberedFromTheCounters) {
+    OzuMemFile file;
+    OzmDocArchiveMapper mapper;
+    OzmArchive ar(&file, OzmArchive::STORE, &mapper, model.Family(), OzmArchive::OZN_COMPATIBLE_MODE, {{"OZN", 1}});
+    model->Serialize(ar);
+    ar.Close();
+
+    const TestModel loaded;
+    LoadModel(loaded, BytesOf(file));
+    std::vector<OzmComponentPtr> components;
+    loaded->CollectAllComponentInModel(&components);
+    const OzmOccTreePtr tree = components.back()->GetFirstOccTree();
+    EXPECT_EQ(tree->GetId(), 2);
+    EXPECT_THAT(
+        (std::vector{OccurrenceAt(tree)->GetId(), OccurrenceAt(tree, {0})->GetId(), OccurrenceAt(tree, {1})->GetId()}),
+        ElementsAre(4, 5, 6));
+    EXPECT_EQ(InstanceAt(tree, {1})->GetId(), 4);
+}
+
+TEST_F(Occurrence, AFileWhoseLinksFormACycleIsRefused) {
+    const auto loadFailure = [&] { return FailureOf([&] { LoadModel(TestModel(), SaveModel(model)); }); };
+
+    front->SetBaseOccurrenceForNoxInternalUse(rear);
+    rear->SetBaseOccurrenceForNoxInternalUse(front);
+    EXPECT_EQ(loadFailure(), "an occurrence is derived from itself");
+    rear->SetBaseOccurrenceForNoxInternalUse(OccurrenceAt(axle));
+
+    const OzmOccInstPtr instance = front->GetParentOccInst();
+    instance->SetBaseInstanceForNoxInternalUse(instance);
+    EXPECT_EQ(loadFailure(), "an occurrence instance is derived from itself");
+    instance->SetBaseInstanceForNoxInternalUse(InstanceAt(axle, {0}));
+
+    const OzmOccurrencePtr below = OccurrenceAt(car, {0, 0});
+    below->AttachChildOccInst(instance);
+    EXPECT_EQ(loadFailure(), "an occurrence lies below itself");
+    car->DeleteElement();
+    EXPECT_TRUE(below->IsDeletedObject());
+}
+
+}  // namespace
+}  // namespace ozn::test
