@@ -37,6 +37,7 @@ struct Star {
 void Make(benchmark::State& state) {
     Star star(state);
     const double heap = HeapInUse();
+    TrimHeap();
     for (auto _ : state) star.Link();
     state.counters["bytes"] = HeapInUse() - heap;
 }
@@ -44,6 +45,7 @@ void Make(benchmark::State& state) {
 void Find(benchmark::State& state) {
     Star star(state);
     star.Link();
+    TrimHeap();
     for (auto _ : state) {
         for (const OzmElementPtr& slave : star.slaves)
             benchmark::DoNotOptimize(star.master->FindConnectingRelation(star.code, slave));
@@ -53,6 +55,7 @@ void Find(benchmark::State& state) {
 void Save(benchmark::State& state) {
     Star star(state);
     star.Link();
+    TrimHeap();
     for (auto _ : state) star.Save();
 }
 
@@ -62,6 +65,7 @@ void Load(benchmark::State& state) {
     star.Save();
     star.file.Seek(0, OzuFile::FROM_BEGIN);
     OzmElementPtr loaded;
+    TrimHeap();
     for (auto _ : state) {
         OzmDocArchiveMapper mapper;
         OzmArchive ar(&star.file, OzmArchive::LOAD, &mapper, star.model.Family());
