@@ -1,3 +1,4 @@
+#include "ozn/model/attribute/OzmAnnotationWrapper.h"
 #include "ozn/model/attribute/OzmAttribute.h"
 #include "ozn/model/element/OzmElementOwner.h"
 #include "ozn/model/occurrence/OzmOccurrence.h"
@@ -94,6 +95,25 @@ OZN_RANDOM_EDIT(DescribeElement, 8) {
     const OzmElementPtr element = edits.Pick<OzmElement>([](OzmElement& e) { return !e.GetElementOwner().IsNull(); });
     if (attribute) attribute->AddElementProperty("Key" + std::to_string(edits.Below(2)), element);
     return !attribute.IsNull();
+}
+
+OZN_RANDOM_EDIT(RedirectReferences, 1) {
+    const auto isReferredTo = [](OzmElementAlias& alias) { return !alias.GetElementReferenceList().empty(); };
+    const OzmElementAliasPtr from = edits.Pick<OzmElementAlias>(isReferredTo);
+    if (!from || from->GetRegisteredElement().DynamicCast<OzmElementOwner>()) return false;
+    const OzmElementAliasPtr to = from->GetElementOwner()->CreateAttribute()->PrepareElementAlias();
+    if (edits.OneIn(2)) from->ForwardTo({to});
+    OzmElementAlias::ReplaceAliasOfElementReference(from, to);
+    return true;
+}
+
+OZN_RANDOM_EDIT(HoldAnnotation, 1) {
+    // Only between elements of one owner, or of none, is a relation made; a component has none.
+    const OzmElementOwnerPtr holder =
+        edits.Pick<OzmElementOwner>([](OzmElementOwner& o) { return !o.GetElementOwner(); });
+    if (!holder) return false;
+    const std::int32_t code = holder->PrepareGruhMeaningCode("Key" + std::to_string(edits.Below(2)));
+    return holder->AddGruhPair(edits.Model().Create<OzmAnnotationWrapper>(), code, false, true) != nullptr;
 }
 
 OZN_RANDOM_EDIT(DeleteReference, 1) { return DeleteOne<OzmImportedElementBase>(edits); }
