@@ -8,7 +8,18 @@ OzmTgMultiTriangle::OzmTgMultiTriangle() = default;
 
 OzmTgMultiTriangle::~OzmTgMultiTriangle() = default;
 
-bool OzmTgMultiTriangle::IsValid() const { return Layers::IsValid(); }
+bool OzmTgMultiTriangle::IsValid() const {
+    for (std::uint32_t kind = 0; kind < tg::kKindCount; ++kind) {
+        const std::int64_t nRoom = m_azNumbering[kind].m_nTableRoom;
+        if (nRoom > 0 && nRoom < GetValidCount(kind, GetTopMultiSectionPart())) return false;
+    }
+    return Layers::IsValid();
+}
+
+void OzmTgMultiTriangle::OnPostLoad(OzmArchive& ar) {
+    Layers::OnPostLoad(ar);
+    m_azSearchCache = {};
+}
 
 bool OzmTgMultiTriangle::IsSameData(const OzmTgMultiTriangle& other) const { return Layers::IsSameData(other); }
 
@@ -17,16 +28,24 @@ bool OzmTgMultiTriangle::Duplicate_OzmTgMultiTriangle(OzmTgMultiTriangle& target
 }
 
 bool OzmTgMultiTriangle::AddVertex(const float point[3], std::int64_t* pVertex) {
+    InvalidateSequentialIndex();
     return Layers::AddVertex(point, pVertex);
 }
 
 bool OzmTgMultiTriangle::AddTriangle(const std::int64_t vertices[3], std::int64_t* pTriangle) {
+    InvalidateSequentialIndex();
     return Layers::AddTriangle(vertices, pTriangle);
 }
 
-bool OzmTgMultiTriangle::RemoveVertex(std::int64_t vertex) { return Layers::RemoveVertex(vertex); }
+bool OzmTgMultiTriangle::RemoveVertex(std::int64_t vertex) {
+    InvalidateSequentialIndex();
+    return Layers::RemoveVertex(vertex);
+}
 
-bool OzmTgMultiTriangle::RemoveTriangle(std::int64_t triangle) { return Layers::RemoveTriangle(triangle); }
+bool OzmTgMultiTriangle::RemoveTriangle(std::int64_t triangle) {
+    InvalidateSequentialIndex();
+    return Layers::RemoveTriangle(triangle);
+}
 
 bool OzmTgMultiTriangle::IsDegenerateTriangle(std::int64_t triangle) const {
     std::int64_t corners[3];

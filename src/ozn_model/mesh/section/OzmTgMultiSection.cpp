@@ -37,6 +37,7 @@ bool OzmTgMultiSection::SetIndexOfSectionBitNum(std::uint32_t nDivisions, bool b
     m_vzNode.assign(GetOriginalSectionCount(), {});
     m_vzPosition.reserve(GetOriginalSectionCount());
     while (GetSectionCount() < GetOriginalSectionCount()) AppendSection(std::make_unique<OzmTgSection>());
+    OnPrimitivesReplaced();
     return true;
 }
 

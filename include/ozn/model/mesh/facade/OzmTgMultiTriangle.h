@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <deque>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,7 +72,28 @@
         return InvalidateWorkData(tg::k##Kind, index, key);                                                \
     }
 
+/// The normal functions for vertices or triangles: AttachVertexNormalData, GetTriangleNormal and so on.
+#define OZM_TG_NORMAL_FUNCTIONS(Kind)                                                                  \
+    bool Attach##Kind##NormalData(bool) { return AttachNormals(tg::k##Kind); }                         \
+    bool Detach##Kind##NormalData() { return DetachNormals(tg::k##Kind); }                             \
+    bool Get##Kind##Normal(std::int64_t index, float normal[3]) const {                                \
+        return GetNormal(tg::k##Kind, index, normal);                                                  \
+    }                                                                                                  \
+    bool Set##Kind##Normal(std::int64_t index, const float normal[3]) {                                \
+        return SetNormal(tg::k##Kind, index, normal);                                                  \
+    }                                                                                                  \
+    bool Invalidate##Kind##Normal(std::int64_t index) { return InvalidateNormal(tg::k##Kind, index); } \
+    bool Get##Kind##Normal(OzmTg##Kind##It it, float normal[3]) const {                                \
+        return Get##Kind##Normal(it.GetIndex(), normal);                                               \
+    }                                                                                                  \
+    bool Set##Kind##Normal(OzmTg##Kind##It it, const float normal[3]) {                                \
+        return Set##Kind##Normal(it.GetIndex(), normal);                                               \
+    }                                                                                                  \
+    bool Invalidate##Kind##Normal(OzmTg##Kind##It it) { return Invalidate##Kind##Normal(it.GetIndex()); }
+
 namespace ozn {
+
+class OzmTgMultiTrianglePrimitiveVisitor;
 
 /// A triangle mesh with full adjacency, which may be non-manifold and of any size. OzmTriangleSet is its concrete form.
 ///
@@ -112,6 +136,60 @@ public:
     using Layers::GetEdgeItFromIndex;
     using Layers::GetTriangleItFromIndex;
     using Layers::GetVertexItFromIndex;
+
+    bool DoForPrimitive(OzmTgMultiTrianglePrimitiveVisitor* pVisitor);
+    bool DoForPrimitive(OzmTgMultiTrianglePrimitiveVisitor* pVisitor) const;
+
+    // Sequential indices: 0, 1, 2 and so on in iteration order. The first query after an addition or a removal walks
+    // the whole mesh. A number beyond the last gives 0 up to the next multiple of 65,536, and is refused from there.
+
+    bool GetVertexSequentialIndex(std::int64_t vertex, std::int64_t* pNumber) const {
+        return GetSequentialIndex(tg::kVertex, vertex, pNumber);
+    }
+    bool GetEdgeSequentialIndex(std::int64_t edge, std::int64_t* pNumber) const {
+        return GetSequentialIndex(tg::kEdge, edge, pNumber);
+    }
+    bool GetTriangleSequentialIndex(std::int64_t triangle, std::int64_t* pNumber) const {
+        return GetSequentialIndex(tg::kTriangle, triangle, pNumber);
+    }
+    bool GetVertexGlobalIndex(std::int64_t number, std::int64_t* pVertex) const {
+        return GetIndexOfNumber(tg::kVertex, number, pVertex);
+    }
+    bool GetEdgeGlobalIndex(std::int64_t number, std::int64_t* pEdge) const {
+        return GetIndexOfNumber(tg::kEdge, number, pEdge);
+    }
+    bool GetTriangleGlobalIndex(std::int64_t number, std::int64_t* pTriangle) const {
+        return GetIndexOfNumber(tg::kTriangle, number, pTriangle);
+    }
+
+    // Searches. Close the edit scopes first: they rely on boxes.
+
+    /// All within the radius, in no useful order.
+    bool GetNeighboringVertex(const float point[3], float radius, std::vector<std::uint64_t>& found) const {
+        return SearchRadius(tg::kVertex, point, radius, found);
+    }
+    bool GetNeighboringTriangle(const float point[3], float radius, std::vector<std::uint64_t>& found) const {
+        return SearchRadius(tg::kTriangle, point, radius, found);
+    }
+    /// The nearest ones, at least `range[0]` and at most `range[1]`. How many, and in what order, depends on the
+    /// search before. Refused when the mesh has too few.
+    bool GetNeighboringVertex(const float point[3], const std::uint32_t range[2],
+                              std::vector<std::uint64_t>& found) const {
+        return SearchCount(tg::kVertex, point, range, found);
+    }
+    bool GetNeighboringTriangle(const float point[3], const std::uint32_t range[2],
+                                std::vector<std::uint64_t>& found) const {
+        return SearchCount(tg::kTriangle, point, range, found);
+    }
+    /// Verifies by brute force that no other primitive is nearer than the farthest one found.
+    bool CheckNeighboringVertex(const float point[3], const std::vector<std::uint64_t>& found, float* pFarthest,
+                                float* pNearestOther) const {
+        return CheckNeighbors(tg::kVertex, point, found, pFarthest, pNearestOther);
+    }
+    bool CheckNeighboringTriangle(const float point[3], const std::vector<std::uint64_t>& found, float* pFarthest,
+                                  float* pNearestOther) const {
+        return CheckNeighbors(tg::kTriangle, point, found, pFarthest, pNearestOther);
+    }
 
     // Points and adjacency.
 
@@ -163,6 +241,9 @@ public:
     OZM_TG_DATA_FUNCTIONS(Vertex)
     OZM_TG_DATA_FUNCTIONS(Edge)
     OZM_TG_DATA_FUNCTIONS(Triangle)
+    /// Normals are work data, and a load detaches them. The flag of the Attach functions has no effect.
+    OZM_TG_NORMAL_FUNCTIONS(Vertex)
+    OZM_TG_NORMAL_FUNCTIONS(Triangle)
     /// These have no effect.
     void PushAdditionalDataTypeSet() {}
     void PopAdditionalDataTypeSet() {}
@@ -193,12 +274,20 @@ public:
     OzmTgVertexIt GetEndVertexForInternalUse(const Part& part) const { return Layers::GetEndVertex(part); }
     OzmTgEdgeIt GetEndEdgeForInternalUse(const Part& part) const { return Layers::GetEndEdge(part); }
     OzmTgTriangleIt GetEndTriangleForInternalUse(const Part& part) const { return Layers::GetEndTriangle(part); }
+    bool DoForPrimitiveForInternalUse(OzmTgMultiTrianglePrimitiveVisitor* pVisitor, const Part* pPart) {
+        return DoForPrimitiveImpl(pVisitor, pPart, this);
+    }
+    bool DoForPrimitiveForInternalUse(OzmTgMultiTrianglePrimitiveVisitor* pVisitor, const Part* pPart) const {
+        return DoForPrimitiveImpl(pVisitor, pPart, nullptr);
+    }
 
 protected:
     OzmTgMultiTriangle();
 
     /// Called once the bulk creator has built the mesh.
     virtual void OnCreate() {}
+    void OnPostLoad(OzmArchive& ar) override;
+    void OnPrimitivesReplaced() override;
     bool Duplicate_OzmTgMultiTriangle(OzmTgMultiTriangle& target) const;
     /// Has no effect.
     bool Swap_TgMultiTriangle(OzmTgMultiTriangle&) { return true; }
@@ -214,7 +303,51 @@ protected:
 private:
     friend struct OzmTgMeshAccess;
 
+    /// The outcome of the last search by count, from which the next takes its first radius.
+    struct SearchCache {
+        float m_fRadius = 0;
+        std::uint32_t m_nFound = 0;
+    };
+    /// The sequential indices of one kind. Each direction is built when it is first asked for.
+    struct Numbering {
+        void MarkStale() {
+            m_bNumbersCurrent = false;
+            m_nTableRoom = 0;
+            m_zTable.clear();
+        }
+
+        std::uint32_t m_iKey = 0;
+        bool m_bNumbersCurrent = false;
+        std::int64_t m_nTableRoom = 0;  ///< The table's length with its padding; 0 while it is stale.
+        std::deque<std::int64_t> m_zTable;
+    };
+
     bool IsDegenerateTriangle(std::int64_t triangle) const;
+    bool DoForPrimitiveImpl(OzmTgMultiTrianglePrimitiveVisitor* pVisitor, const Part* pPart,
+                            OzmTgMultiTriangle* pModifiable) const;
+
+    bool SearchRadius(std::uint32_t kind, const float point[3], float radius, std::vector<std::uint64_t>& found) const;
+    bool SearchCount(std::uint32_t kind, const float point[3], const std::uint32_t range[2],
+                     std::vector<std::uint64_t>& found) const;
+    bool CheckNeighbors(std::uint32_t kind, const float point[3], const std::vector<std::uint64_t>& found,
+                        float* pFarthest, float* pNearestOther) const;
+
+    bool AttachNormals(std::uint32_t kind);
+    bool DetachNormals(std::uint32_t kind);
+    bool GetNormal(std::uint32_t kind, std::int64_t index, float normal[3]) const;
+    bool SetNormal(std::uint32_t kind, std::int64_t index, const float normal[3]);
+    bool InvalidateNormal(std::uint32_t kind, std::int64_t index);
+
+    bool GetSequentialIndex(std::uint32_t kind, std::int64_t index, std::int64_t* pNumber) const;
+    bool GetIndexOfNumber(std::uint32_t kind, std::int64_t number, std::int64_t* pIndex) const;
+    bool FindOrAttachSequentialKey(std::uint32_t kind) const;
+    void InvalidateSequentialIndex() const;
+
+    mutable std::uint32_t m_nVisits = 0;
+    mutable std::array<SearchCache, tg::kKindCount> m_azSearchCache;
+    mutable bool m_bNumberingInUse = false;
+    mutable std::array<Numbering, tg::kKindCount> m_azNumbering;
+    std::array<std::optional<std::uint32_t>, tg::kKindCount> m_aiNormalKey;
 };
 
 /// The flag says whether the sections' contents go with the mesh. Work data is never written.
@@ -225,3 +358,4 @@ OZN_API OzmArchive& operator>>(OzmArchive& ar, const std::pair<OzmTgMultiTriangl
 }  // namespace ozn
 
 #undef OZM_TG_DATA_FUNCTIONS
+#undef OZM_TG_NORMAL_FUNCTIONS

@@ -10,6 +10,11 @@ struct OzmTguMMBox {
     static constexpr float kFar = (std::numeric_limits<float>::max)();
 
     static OzmTguMMBox FromArray(const float box[6]) { return {{box[0], box[1], box[2]}, {box[3], box[4], box[5]}}; }
+    static OzmTguMMBox FromTriangle(const float corners[9]) {
+        OzmTguMMBox box;
+        for (int k = 0; k < 3; ++k) box.Add(corners + 3 * k);
+        return box;
+    }
     void CopyTo(float box[6]) const {
         for (int axis = 0; axis < 3; ++axis) {
             box[axis] = m_afMin[axis];

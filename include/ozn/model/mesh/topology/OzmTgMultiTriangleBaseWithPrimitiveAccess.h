@@ -80,8 +80,27 @@ public:
     /// previous setting.
     bool SetKeepWorkDataAsCache(bool bKeep) { return std::exchange(m_bKeepWorkDataAsCache, bKeep); }
 
+    // The slots of native primitive sets and maps. Each instance of a vertex is a member in its own right.
+
+    /// These two answer -1 when all slots of the kind are taken.
+    std::int32_t AttachPrimitiveSetData(std::uint32_t kind) const;
+    std::int32_t AttachPrimitiveMapData(std::uint32_t kind, std::uint32_t nValueSize) const;
+    bool DetachPrimitiveSetData(std::uint32_t kind, std::int32_t slot) const;
+    bool DetachPrimitiveMapData(std::uint32_t kind, std::int32_t slot) const;
+    bool GetPrimitiveSetDataFlag(std::uint32_t kind, std::uint32_t slot, std::int64_t index) const;
+    bool GetPrimitiveMapDataFlag(std::uint32_t kind, std::uint32_t slot, std::int64_t index) const;
+    void SetPrimitiveSetDataFlag(std::uint32_t kind, std::uint32_t slot, std::int64_t index, bool bMember) const;
+    void SetPrimitiveMapDataFlag(std::uint32_t kind, std::uint32_t slot, std::int64_t index, bool bMember) const;
+    /// The lowest member above an index, which may be negative; -1 when there is none.
+    std::int64_t GetNextIndexInPrimitiveSet(std::uint32_t kind, std::uint32_t slot, std::int64_t index) const;
+    std::int64_t GetNextIndexInPrimitiveMap(std::uint32_t kind, std::uint32_t slot, std::int64_t index) const;
+    const void* GetPrimitiveMapData(std::uint32_t kind, std::uint32_t slot, std::int64_t index) const;
+    bool SetPrimitiveMapData(std::uint32_t kind, std::uint32_t slot, std::int64_t index, const void* pValue) const;
+
 private:
     friend class OzmTgMultiTriangleBaseWithPrimitiveOperation;
+
+    class Membership;
 
     OzmTgMultiTriangleBaseWithPrimitiveAccess() = default;
 
