@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -80,7 +81,7 @@ private:
 
     std::uint64_t m_nMapCount = 1;                               ///< The next index.
     std::unique_ptr<FlatPointerMap<std::uint64_t>> m_pzIndices;  ///< Storing.
-    std::vector<Loaded> m_zLoaded;                               ///< Loading, from index 1 on.
+    std::deque<Loaded> m_zLoaded;  ///< Loading, from index 1 on. It grows to millions, without copying.
     std::vector<const OzmObjectHeader*> m_zLocked;
     /// The addresses of classes and objects. Filled only once an index of another kind is asked for as one of them.
     std::unique_ptr<FlatPointerMap<LoadType>> m_pzLoadTypes;
