@@ -2,11 +2,14 @@
 // and the order is that of static initialisation: that is why all the records are defined in this one source.
 #include "ozn_model/object/OzmLibraryClass.h"
 
-// OZM_LIBRARY_CLASS(1, OzmAsmInst)
+#include "ozn/assembly/OzmAsmInst.h"
+OZM_LIBRARY_CLASS(1, OzmAsmInst)
 
-// OZM_LIBRARY_CLASS(2, OzmAssembly)
+#include "ozn/assembly/OzmAssembly.h"
+OZM_LIBRARY_CLASS(2, OzmAssembly)
 
-// OZM_LIBRARY_CLASS(3, OzmBody)
+#include "ozn/assembly/OzmBody.h"
+OZM_LIBRARY_CLASS(3, OzmBody)
 
 #include "ozn/model/object/OzmObjectBase.h"
 OZM_LIBRARY_CLASS(4, OzmObjectBase)

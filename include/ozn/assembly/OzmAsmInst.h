@@ -1,0 +1,74 @@
+#pragma once
+
+#include <string>
+
+#include "ozn/Export.h"
+#include "ozn/assembly/OzmAssembly.h"
+#include "ozn/assembly/OzmBody.h"
+#include "ozn/model/OzmForward.h"
+#include "ozn/model/element/OzmElement.h"
+
+namespace ozn {
+
+/// Places a child assembly or a body, never both, in a parent assembly. See OzmAssembly for the graph as a whole.
+///
+/// While it is paired with an occurrence instance, that one has the properties of the placement.
+/// Deleting it takes it out of its parent assembly only.
+class OZN_API OzmAsmInst : public OzmElement {
+    OZM_DECLARE_CLASS(OzmAsmInst, OzmElement);
+
+public:
+    /// Null where the link is not set.
+    OzmBodyPtr GetBody() const;
+    OzmAssemblyPtr GetParentAssembly() const;
+    OzmAssemblyPtr GetChildAssembly() const;
+    bool IsSetBody() const { return m_zBodyRUH.IsPairSet(); }
+    bool IsSetParentAssembly() const { return m_zParentAssemblyRUH.IsPairSet(); }
+    bool IsSetChildAssembly() const { return m_zChildAssemblyRUH.IsPairSet(); }
+
+    /// The instances of each list form a ring. A step fails where the link is not set.
+    OzmAsmInstPtr GetNextAsmInstInBody() const;
+    OzmAsmInstPtr GetPrevAsmInstInBody() const;
+    OzmAsmInstPtr GetNextChildAsmInstInParentAssembly() const;
+    OzmAsmInstPtr GetPrevChildAsmInstInParentAssembly() const;
+    OzmAsmInstPtr GetNextParentAsmInstInChildAssembly() const;
+    OzmAsmInstPtr GetPrevParentAsmInstInChildAssembly() const;
+
+    /// Replaces the pairing; null only ends it.
+    void SetPairOccInst(OzmOccInstPtr pzOccInst);
+    OzmOccInstPtr GetPairOccInst() const;
+    /// That of the paired occurrence instance.
+    OzmElementOwnerScopePtr GetElementOwnerScope() const override;
+
+    /// The empty text removes the name.
+    void SetAsmInstName(const std::string& strName);
+    bool GetAsmInstName(std::string* pstrName) const;
+    void SetAsmInstMatrix(const double aadMatrix[4][4]);
+    /// Without a matrix, gives the identity and answers false.
+    bool GetAsmInstMatrix(double aadMatrix[4][4]) const;
+
+    bool IsDeletedObject() const override;
+    void SerializeRelations(OzmArchive& ar) override;
+
+protected:
+    OzmAsmInst();
+    ~OzmAsmInst() override;
+
+    void OnFinalize() override;
+    void OnDeleteElement() override;
+    _tag_TQ_ELMTYP GetRyl2ElementType() override;
+    bool OnIsLinkToAttrUseDirectly() const override;
+
+private:
+    friend class OzmAssembly;
+    friend class OzmBody;
+
+    OzmBody::AsmInstRUH::PairRUH m_zBodyRUH;
+    OzmAssembly::ChildAsmInstRUH::PairRUH m_zParentAssemblyRUH;
+    OzmAssembly::ParentAsmInstRUH::PairRUH m_zChildAssemblyRUH;
+};
+
+/// Null for null, and for an occurrence instance that is not paired.
+OZN_API OzmAsmInstPtr OzaGetOzmAsmInstRelatedToOccInst(const OzmOccInstPtr& pzOccInst);
+
+}  // namespace ozn

@@ -1,0 +1,139 @@
+#include "ozn/assembly/OzmAsmInst.h"
+
+#include "ozn/model/archive/OzmArchive.h"
+#include "ozn/model/element/OzmElementOwnerScope.h"
+#include "ozn/model/object/OzmObjectPlugin.h"
+#include "ozn/model/occurrence/OzmOccInst.h"
+#include "ozn/model/representation/OzmRUHObserverForBackNet.h"
+#include "ozn/support/Vector.h"
+#include "ozn_assembly/GraphSupport.h"
+
+namespace ozn {
+namespace {
+
+constexpr Pairing kOccInstPairing{&OzmModelSession::GetConnectOccinstAsminstMeaningCode, "nOccInst < 2",
+                                  "nAsmInst < 2"};
+constexpr char kMatrixKey[] = "$Xform";
+
+}  // namespace
+
+OzmAsmInst::OzmAsmInst() : m_zBodyRUH(this), m_zParentAssemblyRUH(this), m_zChildAssemblyRUH(this) {}
+
+OzmAsmInst::~OzmAsmInst() = default;
+
+bool OzmAsmInst::IsDeletedObject() const { return false; }
+_tag_TQ_ELMTYP OzmAsmInst::GetRyl2ElementType() { return TQ_ELMTYP_ASSEMBLY_INSTANCE; }
+bool OzmAsmInst::OnIsLinkToAttrUseDirectly() const { return true; }
+
+// ---- Links ----
+
+OzmBodyPtr OzmAsmInst::GetBody() const { return m_zBodyRUH.GetPair(); }
+OzmAssemblyPtr OzmAsmInst::GetParentAssembly() const { return m_zParentAssemblyRUH.GetPair(); }
+OzmAssemblyPtr OzmAsmInst::GetChildAssembly() const { return m_zChildAssemblyRUH.GetPair(); }
+
+OzmAsmInstPtr OzmAsmInst::GetNextAsmInstInBody() const { return m_zBodyRUH.GetNextAsRing(); }
+OzmAsmInstPtr OzmAsmInst::GetPrevAsmInstInBody() const { return m_zBodyRUH.GetPrevAsRing(); }
+OzmAsmInstPtr OzmAsmInst::GetNextChildAsmInstInParentAssembly() const { return m_zParentAssemblyRUH.GetNextAsRing(); }
+OzmAsmInstPtr OzmAsmInst::GetPrevChildAsmInstInParentAssembly() const { return m_zParentAssemblyRUH.GetPrevAsRing(); }
+OzmAsmInstPtr OzmAsmInst::GetNextParentAsmInstInChildAssembly() const { return m_zChildAssemblyRUH.GetNextAsRing(); }
+OzmAsmInstPtr OzmAsmInst::GetPrevParentAsmInstInChildAssembly() const { return m_zChildAssemblyRUH.GetPrevAsRing(); }
+
+// ---- The occurrence instance ----
+
+void OzmAsmInst::SetPairOccInst(OzmOccInstPtr pzOccInst) try {
+    kOccInstPairing.RemoveAll(*this);
+    kOccInstPairing.Replace(pzOccInst, *this);
+    GetObjectPlugin()->OnPostAttachOccInstToAsmInst(pzOccInst, this);
+} catch (...) {
+    RethrowLogged("OzmAsmInst::SetPairOccInst");
+}
+
+OzmOccInstPtr OzmAsmInst::GetPairOccInst() const try {
+    return kOccInstPairing.FindMaster(*this).DynamicCast<OzmOccInst>();
+} catch (...) {
+    RethrowLogged("OzmAsmInst::GetPairOccInst");
+}
+
+OzmAsmInstPtr OzaGetOzmAsmInstRelatedToOccInst(const OzmOccInstPtr& pzOccInst) try {
+    return pzOccInst ? kOccInstPairing.FindSlave(*pzOccInst).DynamicCast<OzmAsmInst>() : nullptr;
+} catch (...) {
+    RethrowLogged("OzaGetOzmAsmInstRelatedToOccInst");
+}
+
+OzmElementOwnerScopePtr OzmAsmInst::GetElementOwnerScope() const try {
+    const OzmOccInstPtr pzOccInst = GetPairOccInst();
+    return pzOccInst ? pzOccInst->GetElementOwnerScope() : nullptr;
+} catch (...) {
+    RethrowLogged("OzmAsmInst::GetElementOwnerScope");
+}
+
+// ---- Name and matrix ----
+
+void OzmAsmInst::SetAsmInstName(const std::string& strName) try {
+    const OzmOccInstPtr pzOccInst = GetPairOccInst();
+    SetElementName(*this, strName);
+    if (pzOccInst) SetElementName(*pzOccInst->GetOriginalConfiguredOccInst(), strName);
+} catch (...) {
+    RethrowLogged("OzmAsmInst::SetAsmInstName");
+}
+
+bool OzmAsmInst::GetAsmInstName(std::string* pstrName) const try {
+    const OzmOccInstPtr pzOccInst = GetPairOccInst();
+    return pzOccInst ? GetElementName(*pzOccInst, pstrName) : GetElementName(*this, pstrName);
+} catch (...) {
+    RethrowLogged("OzmAsmInst::GetAsmInstName");
+}
+
+void OzmAsmInst::SetAsmInstMatrix(const double aadMatrix[4][4]) try {
+    OZN_REQUIRE(aadMatrix, "aadMatrix != NULL");
+    const auto* adMatrix = reinterpret_cast<const double*>(aadMatrix);
+    if (const OzmOccInstPtr pzOccInst = GetPairOccInst()) {
+        pzOccInst->GetOriginalConfiguredOccInst()->SetTransformationProperty(kMatrixKey, adMatrix);
+    }
+    SetTransformationProperty(kMatrixKey, adMatrix);
+} catch (...) {
+    RethrowLogged("OzmAsmInst::SetAsmInstMatrix");
+}
+
+bool OzmAsmInst::GetAsmInstMatrix(double aadMatrix[4][4]) const try {
+    OZN_REQUIRE(aadMatrix, "aadMatrix != NULL");
+    auto* adMatrix = reinterpret_cast<double*>(aadMatrix);
+    const OzmOccInstPtr pzOccInst = GetPairOccInst();
+    const OzmElement* pHolder = this;
+    if (pzOccInst) pHolder = pzOccInst.Get();
+    if (pHolder->GetTransformationProperty(kMatrixKey, adMatrix)) return true;
+    zqMtxUnt(4, adMatrix);
+    return false;
+} catch (...) {
+    RethrowLogged("OzmAsmInst::GetAsmInstMatrix");
+}
+
+// ---- Deletion and archives ----
+
+void OzmAsmInst::OnDeleteElement() try {
+    // First, while the pairing still leads to the occurrence instance that has to go.
+    if (OzmAssembly* pParent = m_zParentAssemblyRUH.GetRawPair()) pParent->RemoveChildAsmInst(this);
+    OzmElement::OnDeleteElement();
+} catch (...) {
+    RethrowLogged("OzmAsmInst::OnDeleteElement");
+}
+
+void OzmAsmInst::OnFinalize() try {
+    OzmElement::OnFinalize();
+    if (OzmAssembly* pChild = m_zChildAssemblyRUH.GetRawPair()) pChild->RemoveParentAsmInst(this);
+    if (OzmAssembly* pParent = m_zParentAssemblyRUH.GetRawPair()) pParent->RemoveChildAsmInst(this);
+    if (OzmBody* pBody = m_zBodyRUH.GetRawPair()) pBody->RemoveAsmInst(this);
+} catch (...) {
+    RethrowLogged("OzmAsmInst::OnFinalize");
+}
+
+void OzmAsmInst::SerializeRelations(OzmArchive& ar) try {
+    OzmElement::SerializeRelations(ar);
+    ar.Delay(m_zBodyRUH);
+    ar.Delay(m_zParentAssemblyRUH);
+    ar.Delay(m_zChildAssemblyRUH);
+} catch (...) {
+    RethrowLogged("OzmAsmInst::SerializeRelations");
+}
+
+}  // namespace ozn

@@ -1,0 +1,203 @@
+#include "ozn/assembly/OzmAssembly.h"
+
+#include "ozn/assembly/OzmAsmInst.h"
+#include "ozn/model/archive/OzmArchive.h"
+#include "ozn/model/component/OzmComponent.h"
+#include "ozn/model/object/OzmObjectPlugin.h"
+#include "ozn/model/occurrence/OzmOccInst.h"
+#include "ozn/model/occurrence/OzmOccTree.h"
+#include "ozn/model/representation/OzmRUHObserverForBackNet.h"
+#include "ozn_assembly/GraphSupport.h"
+
+namespace ozn {
+
+constexpr Pairing kOccurrencePairing{&OzmModelSession::GetConnectOccurrenceAssemblyMeaningCode, "nOccurrence < 2",
+                                     "nAssembly < 2"};
+
+OzmAssembly::OzmAssembly() : m_zChildAsmInstsRUH(this), m_zParentAsmInstsRUH(this) {}
+
+OzmAssembly::~OzmAssembly() = default;
+
+bool OzmAssembly::IsDeletedObject() const { return false; }
+_tag_TQ_ELMTYP OzmAssembly::GetRyl2ElementType() { return TQ_ELMTYP_ASSEMBLY; }
+
+// ---- The instances in this assembly ----
+
+bool OzmAssembly::IsSetChildAsmInst(const OzmAsmInstPtr& pzChildAsmInst) const try {
+    OZN_ASSERT(!pzChildAsmInst.IsNull());
+    return pzChildAsmInst->m_zParentAssemblyRUH.GetRawPair() == this;
+} catch (...) {
+    RethrowLogged("OzmAssembly::IsSetChildAsmInst");
+}
+
+void OzmAssembly::AddChildAsmInst(const OzmAsmInstPtr& pzChildAsmInst) try {
+    OZN_ASSERT(!pzChildAsmInst.IsNull());
+    GetChildAsmInstRUHList().Insert(nullptr, &pzChildAsmInst->m_zParentAssemblyRUH);
+    GetObjectPlugin()->OnPostAttachChildAsmInstToAssembly(pzChildAsmInst.Get(), this);
+    if (GetObjectPlugin()->OnIsMaintainingRyl3AssemblyStructure()) CreateOccurrenceInstance(pzChildAsmInst);
+} catch (...) {
+    RethrowLogged("OzmAssembly::AddChildAsmInst");
+}
+
+void OzmAssembly::RemoveChildAsmInst(const OzmAsmInstPtr& pzChildAsmInst) try {
+    if (!IsSetChildAsmInst(pzChildAsmInst)) return;
+    GetObjectPlugin()->OnPreDetachChildAsmInstFromAssembly(pzChildAsmInst.Get(), this);
+    if (GetObjectPlugin()->OnIsMaintainingRyl3AssemblyStructure()) DeleteOccurrenceInstance(pzChildAsmInst);
+    pzChildAsmInst->m_zParentAssemblyRUH.Detach(true);
+} catch (...) {
+    RethrowLogged("OzmAssembly::RemoveChildAsmInst");
+}
+
+void OzmAssembly::RemoveAllChildAsmInst() try {
+    for (const OzmAsmInstPtr& pzAsmInst : m_zChildAsmInstsRUH.Snapshot()) RemoveChildAsmInst(pzAsmInst);
+} catch (...) {
+    RethrowLogged("OzmAssembly::RemoveAllChildAsmInst");
+}
+
+// ---- The instances of this assembly ----
+
+bool OzmAssembly::IsSetParentAsmInst(const OzmAsmInstPtr& pzParentAsmInst) const try {
+    OZN_ASSERT(!pzParentAsmInst.IsNull());
+    return pzParentAsmInst->m_zChildAssemblyRUH.GetRawPair() == this;
+} catch (...) {
+    RethrowLogged("OzmAssembly::IsSetParentAsmInst");
+}
+
+void OzmAssembly::AddParentAsmInst(const OzmAsmInstPtr& pzParentAsmInst) try {
+    OZN_ASSERT(!pzParentAsmInst.IsNull());
+    GetParentAsmInstRUHList().Insert(nullptr, &pzParentAsmInst->m_zChildAssemblyRUH);
+    GetObjectPlugin()->OnPostAttachAssemblyToParentAsmInst(this, pzParentAsmInst.Get());
+    if (GetObjectPlugin()->OnIsMaintainingRyl3AssemblyStructure()) CreateOccurrenceInstance(pzParentAsmInst);
+} catch (...) {
+    RethrowLogged("OzmAssembly::AddParentAsmInst");
+}
+
+void OzmAssembly::RemoveParentAsmInst(const OzmAsmInstPtr& pzParentAsmInst) try {
+    if (!IsSetParentAsmInst(pzParentAsmInst)) return;
+    const OzmAssemblyPtr pzSelf(this);  // The link may be all that holds us.
+    pzParentAsmInst->m_zChildAssemblyRUH.Detach(true);
+    GetObjectPlugin()->OnPreDetachAssemblyFromParentAsmInst(this, pzParentAsmInst.Get());
+    if (GetObjectPlugin()->OnIsMaintainingRyl3AssemblyStructure()) DeleteOccurrenceInstance(pzParentAsmInst);
+} catch (...) {
+    RethrowLogged("OzmAssembly::RemoveParentAsmInst");
+}
+
+void OzmAssembly::RemoveAllParentAsmInst() try {
+    const OzmAssemblyPtr pzSelf(this);
+    for (const OzmAsmInstPtr& pzAsmInst : m_zParentAsmInstsRUH.Snapshot()) RemoveParentAsmInst(pzAsmInst);
+} catch (...) {
+    RethrowLogged("OzmAssembly::RemoveAllParentAsmInst");
+}
+
+// ---- The occurrence side ----
+
+void OzmAssembly::SetPairOccurrence(OzmOccurrencePtr pzOccurrence) try {
+    kOccurrencePairing.Replace(pzOccurrence, *this);
+    GetObjectPlugin()->OnPostAttachOccurrenceToAssembly(pzOccurrence, this);
+} catch (...) {
+    RethrowLogged("OzmAssembly::SetPairOccurrence");
+}
+
+OzmOccurrencePtr OzmAssembly::GetPairOccurrence() const try {
+    return kOccurrencePairing.FindMaster(*this).DynamicCast<OzmOccurrence>();
+} catch (...) {
+    RethrowLogged("OzmAssembly::GetPairOccurrence");
+}
+
+OzmAssemblyPtr OzaGetOzmAssemblyRelatedToOccurrence(const OzmOccurrencePtr& pzOccurrence) try {
+    return pzOccurrence ? kOccurrencePairing.FindSlave(*pzOccurrence).DynamicCast<OzmAssembly>() : nullptr;
+} catch (...) {
+    RethrowLogged("OzaGetOzmAssemblyRelatedToOccurrence");
+}
+
+OzmComponentPtr OzmAssembly::GetAssemblyComponent() const {
+    const OzmOccurrencePtr pzOccurrence = GetPairOccurrence();
+    return pzOccurrence ? pzOccurrence->GetOriginalComponent() : nullptr;
+}
+
+OzmElementOwnerScopePtr OzmAssembly::GetElementOwnerScope() const try {
+    const OzmOccurrencePtr pzOccurrence = GetPairOccurrence();
+    return pzOccurrence ? pzOccurrence->GetElementOwnerScope() : nullptr;
+} catch (...) {
+    RethrowLogged("OzmAssembly::GetElementOwnerScope");
+}
+
+void OzmAssembly::SetAssemblyName(const std::string& strName) try {
+    const OzmComponentPtr pzComponent = GetAssemblyComponent();
+    OZN_ASSERT(!pzComponent.IsNull());
+    SetElementName(*pzComponent, strName);
+} catch (...) {
+    RethrowLogged("OzmAssembly::SetAssemblyName");
+}
+
+bool OzmAssembly::GetAssemblyName(std::string* pstrName) const try {
+    const OzmComponentPtr pzComponent = GetAssemblyComponent();
+    OZN_ASSERT(!pzComponent.IsNull());
+    return GetElementName(*pzComponent, pstrName);
+} catch (...) {
+    RethrowLogged("OzmAssembly::GetAssemblyName");
+}
+
+void OzmAssembly::CreateOccurrenceInstance(const OzmAsmInstPtr& pzAsmInst) try {
+    const OzmAssemblyPtr pzParent = pzAsmInst->GetParentAssembly();
+    const OzmAssemblyPtr pzChild = pzAsmInst->GetChildAssembly();
+    const OzmBodyPtr pzBody = pzAsmInst->GetBody();
+    if (!pzParent || (!pzChild && !pzBody)) return;
+    OZN_REQUIRE(pzAsmInst->GetPairOccInst().IsNull(), "pzOccInst.IsNull()");
+
+    const OzmOccurrencePtr pzParentOcc = pzParent->GetPairOccurrence();
+    if (pzChild) OZN_ASSERT(pzBody.IsNull());
+    const OzmOccurrencePtr pzChildOcc = pzChild ? pzChild->GetPairOccurrence() : pzBody->GetPairOccurrence();
+    OZN_ASSERT(!pzParentOcc.IsNull());
+    OZN_ASSERT(!pzChildOcc.IsNull());
+
+    const OzmOccInstPtr pzOccInst =
+        pzParentOcc->AddChildOccurrenceFromOccTree(pzChildOcc->GetOriginalOccurrence()->GetOwnerOccTree());
+    pzOccInst->CopyPropertiesFrom(pzAsmInst);
+    pzAsmInst->GetPropertyContainer()->ClearAllStoredProperty();
+    pzAsmInst->SetPairOccInst(pzOccInst);
+} catch (...) {
+    RethrowLogged("OzmAssembly::CreateOccurrenceInstanceForNoxInternalUse");
+}
+
+void OzmAssembly::DeleteOccurrenceInstance(const OzmAsmInstPtr& pzAsmInst) try {
+    const OzmOccInstPtr pzOccInst = pzAsmInst->GetPairOccInst();
+    if (!pzOccInst) return;
+    pzAsmInst->CopyPropertiesFrom(pzOccInst);
+    if (const OzmOccurrencePtr pzChildOcc = pzOccInst->GetChildOccurrence()) pzChildOcc->DeleteElement();
+    pzOccInst->DeleteElement();
+    pzAsmInst->SetPairOccInst(nullptr);
+} catch (...) {
+    RethrowLogged("OzmAssembly::DeleteOccurrenceInstanceForNoxInternalUse");
+}
+
+// ---- Deletion, undo and archives ----
+
+void OzmAssembly::OnDeleteElement() try {
+    OzmElement::OnDeleteElement();
+    RemoveAllParentAsmInst();
+} catch (...) {
+    RethrowLogged("OzmAssembly::OnDeleteElement");
+}
+
+void OzmAssembly::OnFinalize() try {
+    OzmElement::OnFinalize();
+    RemoveAllChildAsmInst();
+    RemoveAllParentAsmInst();
+} catch (...) {
+    RethrowLogged("OzmAssembly::OnFinalize");
+}
+
+void OzmAssembly::OnHandOverTo(OzmObject& zSuccessor) {
+    static_cast<OzmAssembly&>(zSuccessor).m_pRyl2Assembly = m_pRyl2Assembly;
+}
+
+void OzmAssembly::SerializeRelations(OzmArchive& ar) try {
+    OzmElement::SerializeRelations(ar);
+    ar.Delay(m_zChildAsmInstsRUH);
+    ar.Delay(m_zParentAsmInstsRUH);
+} catch (...) {
+    RethrowLogged("OzmAssembly::SerializeRelations");
+}
+
+}  // namespace ozn
