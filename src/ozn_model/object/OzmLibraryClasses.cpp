@@ -73,15 +73,20 @@ OZM_LIBRARY_CLASS(22, OzmObjectWrapper)
 #include "ozn/model/representation/OzmCompRepChildElement.h"
 OZM_LIBRARY_CLASS(24, OzmCompRepChildElement)
 
-// OZM_LIBRARY_CLASS(25, OzmBrepVertex)
+#include "ozn/model/brep/topology/OzmBrepVertex.h"
+OZM_LIBRARY_CLASS(25, OzmBrepVertex)
 
-// OZM_LIBRARY_CLASS(26, OzmBrepEdge)
+#include "ozn/model/brep/topology/OzmBrepEdge.h"
+OZM_LIBRARY_CLASS(26, OzmBrepEdge)
 
-// OZM_LIBRARY_CLASS(27, OzmBrepTSurface)
+#include "ozn/model/brep/topology/OzmBrepTSurface.h"
+OZM_LIBRARY_CLASS(27, OzmBrepTSurface)
 
-// OZM_LIBRARY_CLASS(28, OzmBrepFace)
+#include "ozn/model/brep/topology/OzmBrepFace.h"
+OZM_LIBRARY_CLASS(28, OzmBrepFace)
 
-// OZM_LIBRARY_CLASS(29, OzmBrepVolume)
+#include "ozn/model/brep/topology/OzmBrepVolume.h"
+OZM_LIBRARY_CLASS(29, OzmBrepVolume)
 
 // OZM_LIBRARY_CLASS(30, OzmMultiPoint)
 
@@ -89,15 +94,20 @@ OZM_LIBRARY_CLASS(24, OzmCompRepChildElement)
 
 // OZM_LIBRARY_CLASS(32, OzmPolygonVolume)
 
-// OZM_LIBRARY_CLASS(33, OzmBrepShell)
+#include "ozn/model/brep/topology/OzmBrepShell.h"
+OZM_LIBRARY_CLASS(33, OzmBrepShell)
 
-// OZM_LIBRARY_CLASS(34, OzmBrepLoop)
+#include "ozn/model/brep/topology/OzmBrepLoop.h"
+OZM_LIBRARY_CLASS(34, OzmBrepLoop)
 
-// OZM_LIBRARY_CLASS(35, OzmBrepTFace)
+#include "ozn/model/brep/topology/OzmBrepTFace.h"
+OZM_LIBRARY_CLASS(35, OzmBrepTFace)
 
-// OZM_LIBRARY_CLASS(36, OzmBrepTEdge)
+#include "ozn/model/brep/topology/OzmBrepTEdge.h"
+OZM_LIBRARY_CLASS(36, OzmBrepTEdge)
 
-// OZM_LIBRARY_CLASS(37, OzmBrepTVertex)
+#include "ozn/model/brep/topology/OzmBrepTVertex.h"
+OZM_LIBRARY_CLASS(37, OzmBrepTVertex)
 
 #include "ozn/model/element/OzmElementAlias.h"
 OZM_LIBRARY_CLASS(38, OzmElementAlias)
@@ -116,13 +126,17 @@ OZM_LIBRARY_CLASS(42, OzmExtraElement)
 #include "ozn/model/representation/OzmCompRepEquality.h"
 OZM_LIBRARY_CLASS(43, OzmCompRepEquality)
 
-// OZM_LIBRARY_CLASS(44, OzmBrepUVGeom)
+#include "ozn/model/brep/geometry/OzmBrepUVGeom.h"
+OZM_LIBRARY_CLASS(44, OzmBrepUVGeom)
 
-// OZM_LIBRARY_CLASS(45, OzmBrepSurface)
+#include "ozn/model/brep/geometry/OzmBrepSurface.h"
+OZM_LIBRARY_CLASS(45, OzmBrepSurface)
 
-// OZM_LIBRARY_CLASS(46, OzmBrepPoint)
+#include "ozn/model/brep/geometry/OzmBrepPoint.h"
+OZM_LIBRARY_CLASS(46, OzmBrepPoint)
 
-// OZM_LIBRARY_CLASS(47, OzmBrepCurve)
+#include "ozn/model/brep/geometry/OzmBrepCurve.h"
+OZM_LIBRARY_CLASS(47, OzmBrepCurve)
 
 #include "ozn/model/reference/OzmAlienSelectionManager.h"
 OZM_LIBRARY_CLASS(48, OzmAlienSelectionManager)

@@ -4,6 +4,7 @@
 #include "ozn/model/attribute/OzmAttribute.h"
 #include "ozn/model/component/OzmComponent.h"
 #include "ozn/model/occurrence/OzmOccurrence.h"
+#include "ozn/model/representation/OzmCompRepScopeSerializer.h"
 #include "ozn/model/representation/OzmCompRepUnloadedData.h"
 #include "ozn_model/component/OwnerScopeLink.h"
 
@@ -64,6 +65,12 @@ OzmElementOwnerScopePtr OzmCompRep::OnGetChildScope() try { return GetCompRepSco
 OzmCompRepScope::ChildElementRUH::Readable OzmCompRep::GetChildElementList() {
     return GetCompRepScope()->GetChildElementList();
 }
+
+void OzmCompRep::AddChildElement(const OzmCompRepChildElementPtr& pzChild) {
+    GetCompRepScope()->AddChildElement(pzChild);
+}
+
+OzmCompRepBackNet* OzmCompRep::GetBackNet() { return GetCompRepScope()->GetBackNet(); }
 
 std::int32_t OzmCompRep::IncreaseBrepId() { return GetCompRepScope()->IncreaseBrepId(); }
 
@@ -208,6 +215,13 @@ void OzmCompRep::OnPostSerialize(const OzmArchive& ar) try {
     if (GetId() < 0 && pzOwnerScope) SetId(pzOwnerScope->IncreaseCompRepId());
 } catch (...) {
     RethrowLogged("OzmCompRep::OnPostSerialize");
+}
+
+void OzmCompRep::SerializeScopeForOznInternalUse(OzmCompRepScopeSerializer& zSerializer, OzmArchive& ar) try {
+    const OzmCompRepScopePtr pzScope = zSerializer.SerializeImpl(ar, this, GetCompRepScope());
+    if (ar.IsLoading()) m_zChildScopeRUH.Set(&pzScope->m_zOwnerRUH);
+} catch (...) {
+    RethrowLogged("OzmCompRep::SerializeScopeForOznInternalUse");
 }
 
 }  // namespace ozn

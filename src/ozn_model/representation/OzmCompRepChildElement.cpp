@@ -2,9 +2,33 @@
 
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/representation/OzmCompRep.h"
-#include "ozn/model/representation/OzmRUHObserverForBackNet.h"
+#include "ozn/model/representation/OzmCompRepVisitor.h"
 
 namespace ozn {
+namespace {
+
+using ElementSet = std::unordered_set<const OzmElement*>;
+
+class TransformPropertiesVisitor : public OzmCompRepVisitor {
+public:
+    TransformPropertiesVisitor(double dZeroTol, const double* adMatrix, ElementSet& zDone)
+        : m_dZeroTol(dZeroTol), m_adMatrix(adMatrix), m_zDone(zDone) {}
+
+private:
+    bool OnElementOperation(OzmElement* pElement) override try {
+        if (!m_zDone.insert(pElement).second) return false;
+        pElement->TransformProperties(m_dZeroTol, m_adMatrix);
+        return true;
+    } catch (...) {
+        RethrowLogged("TransformPropertiesVisitor::OnElementOperation");
+    }
+
+    double m_dZeroTol;
+    const double* m_adMatrix;
+    ElementSet& m_zDone;
+};
+
+}  // namespace
 
 OzmCompRepChildElement::OzmCompRepChildElement() : m_zOwnerScopeRUH(this) {}
 
@@ -39,7 +63,12 @@ void OzmCompRepChildElement::TransformForNoxInternalUse(double dZeroTol, const d
 }
 
 void OzmCompRepChildElement::OnTransform(double dZeroTol, const double* adMatrix) try {
-    TransformProperties(dZeroTol, adMatrix);
+    ElementSet zDoneHere;
+    const OzmCompRepScope* pzScope = m_zOwnerScopeRUH.GetRawPair();
+    ElementSet& zDone = pzScope && pzScope->m_pzTransformed ? *pzScope->m_pzTransformed : zDoneHere;
+    TransformPropertiesVisitor(dZeroTol, adMatrix, zDone).DoOperation(this);
+    // The visitor passes over the classes that it does not know.
+    if (zDone.insert(this).second) TransformProperties(dZeroTol, adMatrix);
 } catch (...) {
     RethrowLogged("OzmCompRepChildElement::OnTransform");
 }

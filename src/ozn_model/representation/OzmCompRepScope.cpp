@@ -6,18 +6,42 @@
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/representation/OzmCompRep.h"
 #include "ozn/model/representation/OzmCompRepChildElement.h"
-#include "ozn/model/representation/OzmRUHObserverForBackNet.h"
+#include "ozn/model/representation/OzmCompRepVisitor.h"
+#include "ozn/utility/core/OzuScopeExit.h"
+#include "ozn_model/brep/topology/OzmBrepAccess.h"
 #include "ozn_model/component/OwnerScopeLink.h"
 
 namespace ozn {
 
+namespace {
+
 constexpr std::uint32_t kFirstSchemaWithAttachedFiles = 4;
 
-OzmCompRepScope::OzmCompRepScope() : m_zOwnerRUH(this), m_zChildElementsRUH(this) {}
+struct HighestIdVisitor : OzmCompRepVisitor {
+    void Note(const OzmElement& zElement) { iHighestId = std::max(iHighestId, zElement.GetId()); }
+    bool OnElementOperation(OzmElement* pElement) override {
+        Note(*pElement);
+        return true;
+    }
+
+    std::int32_t iHighestId = 0;
+};
+
+}  // namespace
+
+OzmCompRepScope::OzmCompRepScope() : OzmCompRepBackNet(this), m_zOwnerRUH(this), m_zChildElementsRUH(this) {}
 
 OzmCompRepScope::~OzmCompRepScope() = default;
 
 OzmCompRepPtr OzmCompRepScope::GetOwnerCompRep() const { return m_zOwnerRUH.GetPair(); }
+
+OzmCompRepScopePtr OzmCompRepScope::StaticCastFromBackNetToCompRepScope(OzmCompRepBackNet* pBackNet) {
+    return static_cast<OzmCompRepScope*>(pBackNet);
+}
+
+OzmCompRepPtr OzmCompRepScope::StaticCastFromBackNetToCompRep(OzmCompRepBackNet* pBackNet) {
+    return pBackNet ? static_cast<OzmCompRepScope*>(pBackNet)->GetOwnerCompRep() : nullptr;
+}
 
 OzmElementOwnerPtr OzmCompRepScope::OnGetOwnerElement() const { return GetOwnerCompRep(); }
 
@@ -53,6 +77,9 @@ void OzmCompRepScope::CopyAttachedFileMap(const OzmCompRepScopePtr& pzSource) tr
 
 void OzmCompRepScope::TransformCompRepScope(double dZeroTol, const double* adMatrix) try {
     TransformElementOwnerScope(dZeroTol, adMatrix);
+    std::unordered_set<const OzmElement*> zTransformed;
+    m_pzTransformed = &zTransformed;
+    const OzuScopeExit zForget([this] { m_pzTransformed = nullptr; });
     for (const OzmCompRepChildElementPtr& pzChild : m_zChildElementsRUH) {
         pzChild->TransformForNoxInternalUse(dZeroTol, adMatrix);
     }
@@ -87,6 +114,11 @@ bool OzmCompRepScope::IsSerializeExtraElementRelationInElementOwnerScope() const
 
 void OzmCompRepScope::SerializeRelations(OzmArchive& ar) try {
     OzmElementOwnerScope::SerializeRelations(ar);
+    if (HasBackNetRings(ar, _GetOzmClass())) {
+        OzmCompRepBackNet::SerializeRelations(ar);
+    } else if (!ar.IsSerializeContentsPhase()) {
+        SerializeBackNet(ar);
+    }
     SerializeOwnerHandle(ar, m_zOwnerRUH);
     ar.Delay(m_zChildElementsRUH);
     SerializeExtraElementRelation(ar);
@@ -94,14 +126,32 @@ void OzmCompRepScope::SerializeRelations(OzmArchive& ar) try {
     RethrowLogged("OzmCompRepScope::SerializeRelations");
 }
 
+void OzmCompRepScope::SerializeBackNet(OzmArchive& ar) try { SerializeAsLists(ar); } catch (...) {
+    RethrowLogged("OzmCompRepScope::SerializeBackNet");
+}
+
 void OzmCompRepScope::OnPostSerialize(const OzmArchive& ar) {
-    if (!ar.IsUndoing()) RaiseElementIdCounter();
+    if (ar.IsUndoing()) return;
+    if (!HasBackNetRings(ar, _GetOzmClass())) RegisterShellAndLoopToBackNet();
+    RaiseElementIdCounter();
 }
 
 void OzmCompRepScope::RaiseElementIdCounter() {
+    HighestIdVisitor zVisitor;
+    const auto noteAll = [&zVisitor](const auto& zElements) {
+        for (const auto& pzElement : zElements) zVisitor.Note(*pzElement);
+    };
+    // A walk would miss the parts of a B-rep whose first use lies elsewhere, so those are taken from the back net.
+    noteAll(GetBrepVolumeList());
+    noteAll(GetBrepFaceList());
+    noteAll(GetBrepTSurfaceList());
+    noteAll(GetBrepEdgeList());
+    noteAll(GetBrepVertexList());
     for (const OzmCompRepChildElementPtr& pzChild : m_zChildElementsRUH) {
-        m_iLastElementId = std::max(m_iLastElementId, pzChild->GetId());
+        zVisitor.Note(*pzChild);
+        if (!pzChild->IsBrepElement()) zVisitor.DoOperation(pzChild.Get());
     }
+    m_iLastElementId = std::max(m_iLastElementId, zVisitor.iHighestId);
 }
 
 }  // namespace ozn

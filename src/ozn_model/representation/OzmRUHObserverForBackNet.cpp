@@ -1,8 +1,229 @@
 #include "ozn/model/representation/OzmRUHObserverForBackNet.h"
 
-#include "ozn/model/representation/OzmCompRepChildElement.h"
+#include <algorithm>
+#include <string>
+#include <unordered_set>
+
+#include "ozn/model/brep/OzmBrep.h"
+#include "ozn/model/brep/topology/OzmBrepVisitor.h"
+#include "ozn/model/object/OzmGlobalFuncs.h"
+#include "ozn/model/object/OzmRuntimeClass.h"
+#include "ozn/model/representation/OzmCompRepVisitor.h"
+#include "ozn/model/session/OzmModelSession.h"
+#include "ozn/model/undo/OzmUndoManager.h"
 
 namespace ozn {
+namespace {
+
+constexpr char kOnPostAttach[] = "OzmRUHObserverForBackNet::OnPostAttach";
+
+/// False when the element is in that back net already.
+template <class X>
+bool st_UpdateBackNet(const OzmSmartPtr<X, 1>& pzElement, OzmCompRepBackNet* pBackNet) try {
+    if (pzElement->GetCompRepBackNet() == pBackNet) return false;
+    pzElement->DetachFromCompRepBackNet();
+    pBackNet->InsertElement(nullptr, pzElement);
+    return true;
+} catch (...) {
+    RethrowLogged("st_UpdateBackNet");
+}
+
+/// Goes below an element only when it had to register it.
+class SetBackNetVisitor : public OzmBrepVisitor {
+public:
+    explicit SetBackNetVisitor(OzmCompRepScope* pScope) : m_pBackNet(pScope->GetBackNet()) {}
+
+private:
+    template <class X>
+    bool Register(const OzmSmartPtr<X, 1>& pzElement, const char* pszLogName) try {
+        return st_UpdateBackNet(pzElement, m_pBackNet);
+    } catch (...) {
+        RethrowLogged(pszLogName);
+    }
+
+    bool OnVisitVolume(const OzmBrepVolumePtr& pzVolume) override {
+        return Register(pzVolume, "SetBackNetVisitor::OnVisitVolume");
+    }
+    bool OnVisitShell(const OzmBrepShellPtr& pzShell) override {
+        return Register(pzShell, "SetBackNetVisitor::OnVisitShell");
+    }
+    bool OnVisitFace(const OzmBrepFacePtr& pzFace) override {
+        return Register(pzFace, "SetBackNetVisitor::OnVisitFace");
+    }
+    bool OnVisitTSurface(const OzmBrepTSurfacePtr& pzTSurface) override {
+        return Register(pzTSurface, "SetBackNetVisitor::OnVisitTSurface");
+    }
+    bool OnVisitLoop(const OzmBrepLoopPtr& pzLoop) override {
+        return Register(pzLoop, "SetBackNetVisitor::OnVisitLoop");
+    }
+    bool OnVisitEdge(const OzmBrepEdgePtr& pzEdge) override {
+        return Register(pzEdge, "SetBackNetVisitor::OnVisitEdge");
+    }
+    bool OnVisitVertex(const OzmBrepVertexPtr& pzVertex) override {
+        return Register(pzVertex, "SetBackNetVisitor::OnVisitVertex");
+    }
+
+    OzmCompRepBackNet* m_pBackNet;
+};
+
+/// Registers the element and what is below it. False, with nothing done, when the element is registered there.
+template <class X>
+bool st_SetBackNetUpToDown(OzmCompRepScope* pScope, X* pElement) try {
+    if (!pScope || pElement->GetCompRepBackNet() == pScope->GetBackNet()) return false;
+    SetBackNetVisitor(pScope).VisitUpToDown(OzmSmartPtr<X, 1>(pElement));
+    return true;
+} catch (...) {
+    RethrowLogged("st_SetBackNetUpToDown");
+}
+
+template <class Use>
+void st_SetBackNetOfChildren(OzmCompRepScope* pScope, Use* pUse) try {
+    SetBackNetVisitor(pScope).VisitUpToDown(OzmSmartPtr<Use, 1>(pUse));
+} catch (...) {
+    RethrowLogged("st_SetBackNetOfChildren");
+}
+
+/// Registers and numbers an element that is new to the scope, which may be null.
+template <class X>
+void st_Chain(OzmCompRepScope* pScope, X* pElement) {
+    if (st_SetBackNetUpToDown(pScope, pElement)) OzmRUHObserverForBackNet::SetElementId(pScope, pElement);
+}
+
+/// The same for the kinds that a scope can hold directly.
+template <class X>
+void st_ChainChild(OzmCompRepScope* pScope, X* pElement) try {
+    st_Chain(pScope, pElement);
+} catch (...) {
+    const std::string strKind = X::_GetOzmClass()->GetClassName().substr(sizeof "OzmBrep" - 1);
+    RethrowLogged(("OzmRUHObserverForBackNet::OnPostChainCompRepScopeAnd" + strKind).c_str());
+}
+
+template <class X>
+bool st_TryToChainAs(OzmCompRepScope* pScope, OzmElement* pElement) {
+    X* pTyped = OzaDynamicCast<X>(pElement);
+    if (pTyped) st_ChainChild(pScope, pTyped);
+    return pTyped != nullptr;
+}
+
+template <class Owner, class Part>
+void st_OnPartAttached(Owner* pOwner, Part* pPart) try {
+    OzmRUHObserverForUbrBackNet::OnPostAttach(pOwner, pPart);
+    st_Chain(pOwner->FindBelongingCompRepScope().Get(), pPart);
+} catch (...) {
+    RethrowLogged(kOnPostAttach);
+}
+
+template <class Owner, class Use>
+void st_OnUseAttached(Owner* pOwner, Use* pUse) try {
+    OzmRUHObserverForUbrBackNet::OnPostAttach(pOwner, pUse);
+    if (const OzmCompRepScopePtr pzScope = pOwner->FindBelongingCompRepScope()) {
+        st_SetBackNetOfChildren(pzScope.Get(), pUse);
+        OzmRUHObserverForBackNet::SetElementId(pzScope.Get(), pUse);
+    }
+} catch (...) {
+    RethrowLogged(kOnPostAttach);
+}
+
+template <class Shared, class Use>
+void st_OnSharedAttached(Shared* pShared, Use* pUse) try {
+    OzmRUHObserverForUbrBackNet::OnPostAttach(pShared, pUse);
+    st_ChainChild(pUse->FindBelongingCompRepScope().Get(), pShared);
+} catch (...) {
+    RethrowLogged(kOnPostAttach);
+}
+
+/// Moves the shared element to the next scope that uses it, if the leaving use is the last one in its own.
+template <class Use, class Shared>
+void st_OnUseLeaving(Use* pUse, OzmSmartPtr<Shared, 1> (Use::*pfnGetShared)() const,
+                     OzmSmartPtr<Use, 1> (Use::*pfnGetNextUse)() const, const char* pszLogName) try {
+    const OzmCompRepScopePtr pzScope = pUse->FindBelongingCompRepScope();
+    const OzmSmartPtr<Shared, 1> pzShared = (pUse->*pfnGetShared)();
+    if (!pzScope || !pzShared || pzShared->GetCompRepBackNet() != pzScope->GetBackNet()) return;
+
+    OzmCompRepScopePtr pzNextScope;
+    for (auto pzOther = (pUse->*pfnGetNextUse)(); pzOther != pUse; pzOther = (pzOther.Get()->*pfnGetNextUse)()) {
+        OzmCompRepScopePtr pzOtherScope = pzOther->FindBelongingCompRepScope();
+        if (pzOtherScope == pzScope) return;
+        if (!pzNextScope) pzNextScope = std::move(pzOtherScope);
+    }
+    st_SetBackNetUpToDown(pzNextScope.Get(), pzShared.Get());
+} catch (...) {
+    RethrowLogged(pszLogName);
+}
+
+void st_OnShapeChanging(OzmElement* pElement, const char* pszLogName) try {
+    pElement->PreChange();
+    pElement->NotifyViewChanging();
+} catch (...) {
+    RethrowLogged(pszLogName);
+}
+
+/// False for a vertex, edge or face that has a use outside the scope.
+bool st_IsParentElementOwnerSame(OzmCompRepScope* pScope, OzmElement* pElement) try {
+    const auto areAllInScope = [pScope](const auto& zUses) {
+        return std::all_of(zUses.begin(), zUses.end(),
+                           [pScope](const auto& pzUse) { return pzUse->FindBelongingCompRepScope() == pScope; });
+    };
+    if (const auto* pVertex = OzaDynamicCast<OzmBrepVertex>(pElement)) return areAllInScope(pVertex->GetTVertexList());
+    if (const auto* pEdge = OzaDynamicCast<OzmBrepEdge>(pElement)) return areAllInScope(pEdge->GetTEdgeList());
+    if (const auto* pFace = OzaDynamicCast<OzmBrepFace>(pElement)) return areAllInScope(pFace->GetTFaceList());
+    return true;
+} catch (...) {
+    RethrowLogged("st_IsParentElementOwnerSame");
+}
+
+bool st_IsRecordingUndo(const OzmObject& zObject) {
+    const OzmModelSessionPtr pzSession = zObject.GetModelSession();
+    return pzSession && pzSession->GetUndoManager() && pzSession->GetUndoManager()->IsEnable();
+}
+
+}  // namespace
+
+// ---- Numbering ----
+
+class OzmRUHObserverForBackNet::SetElementIdVisitor : public OzmCompRepVisitor {
+public:
+    SetElementIdVisitor(OzmCompRepScope* pScope, bool bRenumber) : m_pzCompRepScope(pScope), m_bRenumber(bRenumber) {}
+
+private:
+    void OnPreOperation() override try { OZN_ASSERT(m_pzCompRepScope); } catch (...) {
+        RethrowLogged("SetElementIdVisitor::OnPreOperation");
+    }
+
+    bool OnElementOperation(OzmElement* pElement) override try {
+        if (m_bRenumber ? !m_zVisited.insert(pElement).second : pElement->GetId() >= 0) return false;
+        if (!m_bRenumber || st_IsParentElementOwnerSame(m_pzCompRepScope, pElement))
+            SetElementIdImpl(m_pzCompRepScope, pElement);
+        return true;
+    } catch (...) {
+        RethrowLogged("SetElementIdVisitor::OnElementOperation");
+    }
+
+    OzmCompRepScope* m_pzCompRepScope;
+    bool m_bRenumber;
+    std::unordered_set<const OzmElement*> m_zVisited;
+};
+
+void OzmRUHObserverForBackNet::SetElementId(OzmCompRepScope* pScope, OzmElement* pElement) try {
+    SetElementIdVisitor(pScope, pElement && pElement->GetId() >= 0).DoOperation(pElement);
+} catch (...) {
+    RethrowLogged("OzmRUHObserverForBackNet::SetElementId");
+}
+
+// Undo must bring ids back too, also those of elements that the edit touched in no other way.
+void OzmRUHObserverForBackNet::SetElementIdImpl(OzmCompRepScope* pScope, OzmElement* pElement) try {
+    const bool bNumbered = pElement->IsKindOf(&classOzmCompRepChildElement);
+    if (!bNumbered && pElement->GetId() == 0) return;
+    if (st_IsRecordingUndo(*pScope)) {
+        if (bNumbered) pScope->PreChange();
+        pElement->PreChange();
+    }
+    pElement->SetId(bNumbered ? pScope->IncreaseBrepId() : 0);
+} catch (...) {
+    RethrowLogged("OzmRUHObserverForBackNet::SetElementIdImpl");
+}
+
+// ---- Attaching ----
 
 void OzmRUHObserverForUbrBackNet::OnPostAttach(OzmElement* pFirst, OzmElement* pSecond) try {
     pFirst->NotifyAttachToUbrBackNet();
@@ -25,9 +246,103 @@ void OzmRUHObserverForUbrBackNet::OnPostDetach(OzmElement* pElement) try {
 
 void OzmRUHObserverForBackNet::OnPostAttach(OzmCompRepScope* pScope, OzmCompRepChildElement* pElement) try {
     OzmRUHObserverForUbrBackNet::OnPostAttach(pScope, pElement);
-    pElement->SetId(pScope->IncreaseBrepId());
+    const bool bBrep =
+        st_TryToChainAs<OzmBrepVertex>(pScope, pElement) || st_TryToChainAs<OzmBrepEdge>(pScope, pElement) ||
+        st_TryToChainAs<OzmBrepTSurface>(pScope, pElement) || st_TryToChainAs<OzmBrepFace>(pScope, pElement) ||
+        st_TryToChainAs<OzmBrepVolume>(pScope, pElement);
+    if (!bBrep) SetElementIdImpl(pScope, pElement);
 } catch (...) {
-    RethrowLogged("OzmRUHObserverForBackNet::OnPostAttach");
+    RethrowLogged(kOnPostAttach);
+}
+
+void OzmRUHObserverForBackNet::OnPostAttach(OzmBrepVolume* pVolume, OzmBrepShell* pShell) {
+    st_OnPartAttached(pVolume, pShell);
+}
+
+void OzmRUHObserverForBackNet::OnPostAttach(OzmBrepShell* pShell, OzmBrepTFace* pTFace) {
+    st_OnUseAttached(pShell, pTFace);
+}
+
+void OzmRUHObserverForBackNet::OnPostAttach(OzmBrepFace* pFace, OzmBrepLoop* pLoop) { st_OnPartAttached(pFace, pLoop); }
+
+void OzmRUHObserverForBackNet::OnPostAttach(OzmBrepLoop* pLoop, OzmBrepTEdge* pTEdge) {
+    st_OnUseAttached(pLoop, pTEdge);
+}
+
+void OzmRUHObserverForBackNet::OnPostAttach(OzmBrepEdge* pEdge, OzmBrepTVertex* pTVertex) {
+    st_OnUseAttached(pEdge, pTVertex);
+}
+
+void OzmRUHObserverForBackNet::OnPostAttach(OzmBrepFace* pFace, OzmBrepTFace* pTFace) {
+    st_OnSharedAttached(pFace, pTFace);
+}
+
+void OzmRUHObserverForBackNet::OnPostAttach(OzmBrepTSurface* pTSurface, OzmBrepFace* pFace) {
+    st_OnSharedAttached(pTSurface, pFace);
+}
+
+void OzmRUHObserverForBackNet::OnPostAttach(OzmBrepEdge* pEdge, OzmBrepTEdge* pTEdge) {
+    st_OnSharedAttached(pEdge, pTEdge);
+}
+
+void OzmRUHObserverForBackNet::OnPostAttach(OzmBrepVertex* pVertex, OzmBrepTVertex* pTVertex) {
+    st_OnSharedAttached(pVertex, pTVertex);
+}
+
+// ---- Changes of shape ----
+
+void OzmBrepFaceToLoopRUHObserverForShapeChanged::OnPreChange(OzmBrepFace* pFace) {
+    st_OnShapeChanging(pFace, "OzmBrepFaceToLoopRUHObserverForShapeChanged::OnPreChange");
+}
+
+void OzmBrepLoopToTEdgeRUHObserverForShapeChanged::OnPreChange(OzmBrepLoop* pLoop) {
+    st_OnShapeChanging(pLoop, "OzmBrepLoopToTEdgeRUHObserverForShapeChanged::OnPreChange");
+}
+
+void OzmRUH1To1ObserverForShapeChanged::OnPreChange(OzmBrepEdge* pEdge) {
+    st_OnShapeChanging(pEdge, "OzmRUH1To1ObserverForShapeChanged::OnPreChange");
+}
+
+void OzmRUH1To1ObserverForShapeChanged::OnPreChange(OzmBrepTEdge* pTEdge) {
+    st_OnShapeChanging(pTEdge, "OzmRUH1To1ObserverForShapeChanged::OnPreChange");
+}
+
+void OzmRUH1To1ObserverForShapeChanged::OnPreChange(OzmBrepTSurface* pTSurface) {
+    st_OnShapeChanging(pTSurface, "OzmRUH1To1ObserverForShapeChanged::OnPreChange");
+}
+
+void OzmRUH1To1ObserverForShapeChanged::OnPreChange(OzmBrepVertex* pVertex) {
+    st_OnShapeChanging(pVertex, "OzmRUH1To1ObserverForShapeChanged::OnPreChange");
+}
+
+void OzmRUHNTo1ObserverForCompRepBackNet::OnPreChange(OzmBrepTEdge* pTEdge) {
+    st_OnShapeChanging(pTEdge, "OzmRUHNTo1ObserverForCompRepBackNet::OnPreChange");
+}
+
+void OzmBrepTSurfaceToFaceRUHObserver::OnPreChange(OzmBrepFace* pFace) {
+    st_OnShapeChanging(pFace, "OzmBrepTSurfaceToFaceRUHObserver::OnPreChange");
+}
+
+// ---- Uses that leave ----
+
+void OzmRUHNTo1ObserverForCompRepBackNet::OnPreDetach(OzmBrepTFace* pTFace) {
+    st_OnUseLeaving(pTFace, &OzmBrepTFace::GetFace, &OzmBrepTFace::GetNextTFaceInFace,
+                    "OzmRUHNTo1ObserverForCompRepBackNet::OnPreDetach");
+}
+
+void OzmRUHNTo1ObserverForCompRepBackNet::OnPreDetach(OzmBrepTEdge* pTEdge) {
+    st_OnUseLeaving(pTEdge, &OzmBrepTEdge::GetEdge, &OzmBrepTEdge::GetNextTEdgeInEdge,
+                    "OzmRUHNTo1ObserverForCompRepBackNet::OnPreDetach");
+}
+
+void OzmRUHNTo1ObserverForCompRepBackNet::OnPreDetach(OzmBrepTVertex* pTVertex) {
+    st_OnUseLeaving(pTVertex, &OzmBrepTVertex::GetVertex, &OzmBrepTVertex::GetNextTVertexInVertex,
+                    "OzmRUHNTo1ObserverForCompRepBackNet::OnPreDetach");
+}
+
+void OzmBrepTSurfaceToFaceRUHObserver::OnPreDetach(OzmBrepFace* pFace) {
+    st_OnUseLeaving(pFace, &OzmBrepFace::GetTSurface, &OzmBrepFace::GetNextFaceInTSurface,
+                    "OzmBrepTSurfaceToFaceRUHObserver::OnPreDetach");
 }
 
 }  // namespace ozn

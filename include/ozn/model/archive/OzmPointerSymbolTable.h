@@ -48,6 +48,8 @@ public:
     void MapPointerSymbol(const OzuString& strSymbol, OzmSymbolDefinable* pzObject);
     /// Looks here, then in the base table.
     OzmSymbolDefinable* GetPointerFromSymbol(const OzuString& strSymbol);
+    /// Those mapped here, by their UTF-8 form.
+    const std::map<std::string, OzmSymbolDefinable*>& GetSymbols() const { return m_zSymbolMap; }
     void SetBaseTable(const OzuRefCountPtr<OzmPointerSymbolTable>& pzBaseTable) { m_pzBaseTable = pzBaseTable; }
 
 protected:

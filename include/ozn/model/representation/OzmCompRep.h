@@ -14,6 +14,7 @@
 
 namespace ozn {
 
+class OzmCompRepScopeSerializer;
 class OzmCompRepUnloadedData;
 class OzmCompRepUnloadedDataFactory;
 
@@ -83,6 +84,9 @@ public:
     // These make the scope if it is missing, an empty one also while the contents are unloaded.
 
     OzmCompRepScope::ChildElementRUH::Readable GetChildElementList();
+    /// Takes the element from its former representation, and registers and numbers it with all that is below it.
+    void AddChildElement(const OzmCompRepChildElementPtr& pzChild);
+    OzmCompRepBackNet* GetBackNet();
     std::int32_t IncreaseBrepId();
     OzmAttachedFileMap& ModifyAttachedFileMap();
     /// The exception: it fails when there is no scope.
@@ -138,6 +142,8 @@ public:
     void SerializeContents(OzmArchive& ar) override;
     void SerializeRelations(OzmArchive& ar) override;
     void OnPostSerialize(const OzmArchive& ar) override;
+    /// Has the serializer store the contents, or replaces them by those that it loads.
+    void SerializeScopeForOznInternalUse(OzmCompRepScopeSerializer& zSerializer, OzmArchive& ar);
 
 protected:
     OzmCompRep();

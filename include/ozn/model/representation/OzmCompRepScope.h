@@ -1,19 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_set>
 
 #include "ozn/Export.h"
 #include "ozn/model/OzmForward.h"
 #include "ozn/model/element/OzmElementOwnerScope.h"
 #include "ozn/model/relation/OzmRUH1To1.h"
+#include "ozn/model/representation/OzmCompRepBackNet.h"
 #include "ozn/model/stored_file/OzmAttachedFileMap.h"
 
 namespace ozn {
 
-struct OzmRUHObserverForBackNet;
-
-/// The contents of a representation: its child elements, which it numbers and keeps alive, and its attached files.
-class OZN_API OzmCompRepScope : public OzmElementOwnerScope {
+/// The contents of a representation: its child elements, which it numbers and keeps alive, its back net and its
+/// attached files.
+class OZN_API OzmCompRepScope : public OzmElementOwnerScope, private OzmCompRepBackNet {
     OZM_DECLARE_CLASS(OzmCompRepScope, OzmElementOwnerScope);
 
 public:
@@ -23,6 +24,11 @@ public:
 
     /// Null for a scope that no representation holds.
     OzmCompRepPtr GetOwnerCompRep() const;
+
+    OzmCompRepBackNet* GetBackNet() { return this; }
+    /// Null for null.
+    static OzmCompRepScopePtr StaticCastFromBackNetToCompRepScope(OzmCompRepBackNet* pBackNet);
+    static OzmCompRepPtr StaticCastFromBackNetToCompRep(OzmCompRepBackNet* pBackNet);
 
     /// The next element id, from 1 on. It announces no change. A loaded scope goes on from its highest id.
     std::int32_t IncreaseBrepId() { return ++m_iLastElementId; }
@@ -34,6 +40,8 @@ public:
     void SerializeContents(OzmArchive& ar) override;
     void SerializeRelations(OzmArchive& ar) override;
     void OnPostSerialize(const OzmArchive& ar) override;
+    /// The back net in the form of old documents.
+    void SerializeBackNet(OzmArchive& ar);
 
 protected:
     OzmCompRepScope();
@@ -52,6 +60,8 @@ protected:
 
 private:
     friend class OzmCompRep;
+    friend class OzmCompRepChildElement;
+    friend class OzmCompRepScopeSerializer;
     friend struct OzmAssemblyAccess;
 
     void PrepareFileStorage();
@@ -60,6 +70,8 @@ private:
 
     std::int32_t m_iLastElementId = 0;
     OzmAttachedFileMap m_zAttachedFiles;
+    /// During TransformCompRepScope: the elements that are done, since children may share some.
+    std::unordered_set<const OzmElement*>* m_pzTransformed = nullptr;
 
     OwnerRUH m_zOwnerRUH;
     ChildElementRUH m_zChildElementsRUH;
