@@ -1,6 +1,7 @@
 // An assembly that places a sub-assembly of 100 parts many times: expanding, walking, saving, loading and deleting it.
 // Each runs on 25,000 and on 100,000 instances, to show that the cost is linear.
 #include "Workloads.h"
+#include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/archive/OzmDocArchiveMapper.h"
 #include "ozn/model/occurrence/OzmOccTreeVisitor.h"
 #include "ozn/utility/file/OzuMemFile.h"

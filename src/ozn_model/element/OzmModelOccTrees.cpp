@@ -11,7 +11,7 @@ namespace ozn {
 namespace {
 
 /// False once the instance, or the occurrence it placed, has been deleted.
-bool st_IsPlacing(const OzmOccInstPtr& pzInst) { return !pzInst->GetChildOccurrence().IsNull(); }
+bool st_IsPlacing(const OzmOccInstPtr& pzInst) { return pzInst && pzInst->GetChildOccurrence(); }
 
 }  // namespace
 
@@ -36,8 +36,7 @@ OzmOccInstPtr OzmModel::GetModelTopOccInstFor(const OzmOccTreePtr& pzOccTree) tr
     OZN_ASSERT(!pzOccTree.IsNull());
     const auto itFound = m_zAttachMap.find(pzOccTree);
     if (itFound == m_zAttachMap.end()) return nullptr;
-    OZN_ASSERT(!itFound->second.IsNull());
-    if (st_IsPlacing(itFound->second)) return itFound->second;
+    if (OzmOccInstPtr pzInst = itFound->second.Lock(); st_IsPlacing(pzInst)) return pzInst;
     m_zAttachMap.erase(itFound);
     return nullptr;
 } catch (...) {
@@ -67,7 +66,7 @@ void OzmModel::DetachOccTree(const OzmOccTreePtr& pzOccTree) try {
 
 std::int32_t OzmModel::CollectTopComponentOccTree(std::vector<OzmOccTreePtr>* pzOccTrees) try {
     if (!pzOccTrees) {
-        std::erase_if(m_zAttachMap, [](const auto& zEntry) { return !st_IsPlacing(zEntry.second); });
+        std::erase_if(m_zAttachMap, [](const auto& zEntry) { return !st_IsPlacing(zEntry.second.Lock()); });
         return static_cast<std::int32_t>(m_zAttachMap.size());
     }
 

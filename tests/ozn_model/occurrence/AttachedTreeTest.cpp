@@ -116,6 +116,20 @@ TEST(AttachedTree, UndoAndRedoKeepTheIndexAndCreateNothing) {
     EXPECT_THAT(TopTrees(model), IsEmpty());
 }
 
+TEST(AttachedTree, AttachingAgainAfterAPruneIsAStepOfItsOwn) {
+    const TestModel model(/*undoCount=*/10);
+    const OzmOccTreePtr tree = AddTree(model);
+    model->AttachOccTree(tree);
+    model.Undo().Check();
+    model->GetModelTopOccInstFor(tree)->Prune();
+    model.Undo().Check();
+    model->AttachOccTree(tree);
+    model.Undo().Check();
+
+    ASSERT_TRUE(model.Undo().Undo());
+    EXPECT_THAT(TopTrees(model), IsEmpty());
+}
+
 TEST(AttachedTree, ALoadReplacesTheIndex) {
     const TestModel source, target;
     source->AttachOccTree(AddTree(source));

@@ -62,7 +62,16 @@ OZN_RANDOM_EDIT(DeleteTree, 1) {
 OZN_RANDOM_EDIT(CloneTree, 2) {
     const OzmOccTreePtr tree = edits.Pick<OzmOccTree>();
     const OzmCompRepPtr rep = PickOrdinaryRep(edits);
-    return tree && rep && tree->CreateCloneIntoComponent(rep->GetOwnerComponent(), rep, nullptr);
+    if (!tree || !rep) return false;
+    for (const OzmImportedElementBasePtr& reference : tree->GetImportedElementBaseList()) {
+        const OzmOccurrencePtr occurrence = reference->GetSpecifyingOccurrence();
+        const OzmElementAliasPtr alias = reference->GetReferredElementAlias();
+        // The copy would be refused, since its occurrence shows another representation.
+        if (occurrence && alias &&
+            alias->GetElementOwner() != (occurrence->IsRoot() ? rep : occurrence->GetUsedRepresentation()))
+            return false;
+    }
+    return !tree->CreateCloneIntoComponent(rep->GetOwnerComponent(), rep, nullptr).IsNull();
 }
 
 OZN_RANDOM_EDIT(AttachOrDetachTree, 3) {

@@ -11,6 +11,7 @@
 #include "ozn/model/hatching/OzmHatchingPatternContainer.h"
 #include "ozn/model/object/OzmObject.h"
 #include "ozn/model/object/OzmSmartPtr.h"
+#include "ozn/model/object/OzmWeakPtr.h"
 #include "ozn/model/relation/OzmRUH1ToN.h"
 
 namespace ozn {
@@ -79,7 +80,9 @@ private:
     friend class OzmOccTree;
     friend class OzmOpMemento;
 
-    using AttachMap = std::map<OzmOccTreePtr, OzmOccInstPtr>;
+    /// The instances are not counted. The late release of a deleted one would begin an undo step with a smart-pointer
+    /// deletion, and so have the caller's next edits undone together with the step before.
+    using AttachMap = std::map<OzmOccTreePtr, OzmWeakPtr<OzmOccInst>>;
     /// What to do about a child of the current root that places no tree.
     enum class Misfits { FAIL, SKIP };
 

@@ -40,7 +40,8 @@ public:
     /// Transforms the properties of the tree and of its attributes and the like, but not the placements.
     void TransformAsElementOwner(double dZeroTol, const double* adMatrix);
     /// A copy with the same placements, properties and attributes, whose root uses a representation of the new owner.
-    /// `pzOrgToNew`, if given, receives the pairs of occurrences and attributes.
+    /// `pzOrgToNew`, if given, receives the pairs of occurrences and attributes. It fails, leaving the copy unfinished,
+    /// when an attribute refers through the root to an element of a representation other than `pzCompRep`.
     OzmOccTreePtr CreateCloneIntoComponent(const OzmComponentPtr& pzNewOwner, const OzmCompRepPtr& pzCompRep,
                                            OzmElementMap* pzOrgToNew);
 
