@@ -69,7 +69,7 @@ std::size_t Dumper::NumberOf(const OzmObjectPtr& object) {
 }
 
 void Dumper::Link(std::string_view name, const OzmObjectPtr& object) {
-    if (!object || (IsStoredOnly() && !m_numbers.contains(object) && HasLeftTheModel(object))) return;
+    if (!object || (!m_numbers.contains(object) && HasLeftTheModel(object))) return;
     Field(name, '#' + std::to_string(NumberOf(object)));
 }
 

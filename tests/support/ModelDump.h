@@ -43,7 +43,8 @@ public:
     void Curve(std::string_view name, const _nw_curv* curve);
     void Surface(std::string_view name, const _nf_surf* surface);
 
-    /// Null writes nothing, and so does a link that a document drops. An object outside the model joins the dump.
+    /// Null writes nothing. Nor does a deleted object, whose links last only as long as some caller holds it.
+    /// Any other object outside the model joins the dump.
     void Link(std::string_view name, const OzmObjectPtr& object);
     template <class Range>
     void Links(std::string_view name, const Range& objects) {

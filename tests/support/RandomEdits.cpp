@@ -1,5 +1,7 @@
 #include "support/RandomEdits.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -37,9 +39,14 @@ void RandomEdits::Apply(int count) {
 void RandomEdits::ApplyOne() {
     m_objects = ObjectsOf(m_model);
     Ticket ticket{};
-    do {
-        ticket = Tickets()[Below(Tickets().size())];
-    } while (!ticket.edit(*this));
+    try {
+        do {
+            ticket = Tickets()[Below(Tickets().size())];
+        } while (!ticket.edit(*this));
+    } catch (const OzuException&) {
+        ADD_FAILURE() << ticket.name << " failed after " << m_history;
+        throw;
+    }
     m_history.append(ticket.name).append(" ");
     m_objects.clear();
 }
