@@ -2,8 +2,10 @@
 
 #include <stdexcept>
 
+#include "ozn/model/brep/topology/OzmBrepVertex.h"
 #include "ozn/model/occurrence/OzmOccTree.h"
 #include "ozn/model/reference/OzmImportedElementBase.h"
+#include "ozn_model/component/OzmAssemblyAccess.h"
 #include "support/Documents.h"
 #include "support/ErrorLog.h"
 #include "support/ModelDump.h"
@@ -51,6 +53,48 @@ TEST(Representation, EqualOnesShareOneGroup) {
     EXPECT_THAT(component->GetCompRepList(), ElementsAre(b, used, x, y));
     EXPECT_THAT(b->GetCompRepEquality()->GetCompRepList(), ElementsAre(b));
     EXPECT_FALSE(used->GetCompRepEquality());
+}
+
+OzmCompRepChildElementPtr AddChild(const TestModel& model, const OzmCompRepPtr& rep) {
+    OzmCompRepChildElementPtr child = model.Create<OzmBrepVertex>();
+    OzmAssemblyAccess::AddChildElement(*rep, child);
+    return child;
+}
+
+TEST(Representation, ChildIdsStayUniqueAfterUndoAndLoading) {
+    TestModel model(/*undoCount=*/10);
+    const OzmCompRepPtr rep = AddRep(model);
+    const OzmCompRepChildElementPtr first = AddChild(model, rep);
+    EXPECT_EQ(first->GetOwnerCompRep(), rep);
+    EXPECT_EQ(AddChild(model, rep)->GetId(), 2);
+    model.Undo().Check();
+    AddChild(model, rep);
+    ASSERT_TRUE(model.Undo().Undo());
+    EXPECT_EQ(AddChild(model, rep)->GetId(), 3);
+
+    first->DeleteElement();
+    EXPECT_FALSE(first->GetOwnerCompRep());
+    TestModel loaded;
+    LoadModel(loaded, SaveModel(model));
+    std::vector<OzmComponentPtr> components;
+    loaded->CollectAllComponentInModel(&components);
+    EXPECT_EQ(AddChild(loaded, components.at(0)->GetFirstCompRep())->GetId(), 4);
+}
+
+TEST(Representation, TransformReachesItselfItsAttributesAndItsChildren) {
+    TestModel model;
+    const OzmCompRepPtr rep = AddRep(model);
+    const OzmElementPtr elements[] = {rep, rep->CreateAttribute(), AddChild(model, rep)};
+    constexpr double kPoint[3] = {1, 2, 3};
+    for (const OzmElementPtr& element : elements) element->SetFloatingPoint3Property("At", kPoint, OZM_PROPTYPE_POINT);
+
+    EXPECT_EQ(FailureOf([&] { rep->TransformCompRep(0, kShift); }), "dZeroTol > 0");
+    rep->TransformCompRep(1e-9, kShift);
+    for (const OzmElementPtr& element : elements) {
+        double point[3] = {};
+        element->GetFloatingPoint3Property("At", point);
+        EXPECT_THAT(point, ElementsAre(11, 22, 33));
+    }
 }
 
 /// A representation with one attribute, to which another component refers.

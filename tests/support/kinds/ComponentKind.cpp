@@ -3,6 +3,7 @@
 #include "support/ArchiveBytes.h"
 #include "support/ModelDump.h"
 #include "support/RandomEdits.h"
+#include "support/ScopeFiles.h"
 #include "support/TestAssembly.h"
 
 namespace ozn::test {
@@ -112,7 +113,7 @@ OZN_RANDOM_EDIT(DeleteChildElement, 1) {
 OZN_RANDOM_EDIT(UnloadOrLoad, 3) {
     const OzmCompRepPtr rep = edits.Pick<OzmCompRep>();
     if (!rep) return false;
-    AttributeHolderFactory factory;
+    ScopeFileFactory factory;
     rep->IsLoaded() ? rep->UnloadToTemporaryFile(&factory) : rep->LoadTemporaryFile();
     return true;
 }
