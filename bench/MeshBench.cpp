@@ -4,17 +4,12 @@
 
 #include "Workloads.h"
 #include "ozn/model/mesh/creator/OzmTgMultiTriangleCreator.h"
-#include "ozn/model/mesh/facade/OzmTgMultiTriangle.h"
+#include "ozn/model/polygon/OzmTriangleSet.h"
 
 namespace ozn::bench {
 namespace {
 
 using Indices = std::vector<std::int64_t>;
-
-class Mesh : public OzmTgMultiTriangle {
-    bool InitializeExtendedSectionAdditionalData(std::uint64_t, const std::uint64_t[2]) override { return true; }
-    bool ConvineExtendedSection(std::uint64_t, const std::uint64_t[2]) override { return true; }
-};
 
 void Build(const Torus& torus, OzmTgMultiTriangle& mesh, Indices* pPointMap, Indices* pTriangleMap) {
     OzmTgMultiTriangleCreator creator(false, std::ssize(torus.triangles), std::ssize(torus.points));
@@ -25,7 +20,7 @@ void Build(const Torus& torus, OzmTgMultiTriangle& mesh, Indices* pPointMap, Ind
 
 void MeshBuild(benchmark::State& state) {
     const Torus torus(1000, 1000);
-    Mesh mesh;
+    OzmTriangleSet mesh;
     TrimHeap();
     const double heapBefore = HeapInUse();
     for (auto _ : state) Build(torus, mesh, nullptr, nullptr);
@@ -50,7 +45,7 @@ std::unordered_map<std::int64_t, std::uint64_t> Invert(const Indices& map) {
 }
 
 void MeshWalk(benchmark::State& state) {
-    Mesh mesh;
+    OzmTriangleSet mesh;
     Indices pointMap, triangleMap;
     Build(Torus(1000, 1000), mesh, &pointMap, &triangleMap);
     TrimHeap();

@@ -68,7 +68,8 @@ OZM_LIBRARY_CLASS(21, OzmElementOwner)
 #include "ozn/model/element/OzmObjectWrapper.h"
 OZM_LIBRARY_CLASS(22, OzmObjectWrapper)
 
-// OZM_LIBRARY_CLASS(23, OzmPolygonFace)
+#include "ozn/model/polygon/OzmPolygonFace.h"
+OZM_LIBRARY_CLASS(23, OzmPolygonFace)
 
 #include "ozn/model/representation/OzmCompRepChildElement.h"
 OZM_LIBRARY_CLASS(24, OzmCompRepChildElement)
@@ -88,11 +89,14 @@ OZM_LIBRARY_CLASS(28, OzmBrepFace)
 #include "ozn/model/brep/topology/OzmBrepVolume.h"
 OZM_LIBRARY_CLASS(29, OzmBrepVolume)
 
-// OZM_LIBRARY_CLASS(30, OzmMultiPoint)
+#include "ozn/model/polygon/OzmMultiPoint.h"
+OZM_LIBRARY_CLASS(30, OzmMultiPoint)
 
-// OZM_LIBRARY_CLASS(31, OzmMultiPolyline)
+#include "ozn/model/polygon/OzmMultiPolyline.h"
+OZM_LIBRARY_CLASS(31, OzmMultiPolyline)
 
-// OZM_LIBRARY_CLASS(32, OzmPolygonVolume)
+#include "ozn/model/polygon/OzmPolygonVolume.h"
+OZM_LIBRARY_CLASS(32, OzmPolygonVolume)
 
 #include "ozn/model/brep/topology/OzmBrepShell.h"
 OZM_LIBRARY_CLASS(33, OzmBrepShell)
@@ -112,7 +116,8 @@ OZM_LIBRARY_CLASS(37, OzmBrepTVertex)
 #include "ozn/model/element/OzmElementAlias.h"
 OZM_LIBRARY_CLASS(38, OzmElementAlias)
 
-// OZM_LIBRARY_CLASS(39, OzmTriangleSetSection)
+#include "ozn/model/polygon/OzmTriangleSetSection.h"
+OZM_LIBRARY_CLASS(39, OzmTriangleSetSection)
 
 #include "ozn/model/reference/OzmAssyElement.h"
 OZM_LIBRARY_CLASS(40, OzmAssyElement)

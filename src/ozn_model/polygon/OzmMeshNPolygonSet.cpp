@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/polygon/OzmPolygonIndexUtil.h"
 #include "ozn/utility/core/OzuMemory.h"
 #include "ozn/utility/error/OzuGuard.h"
@@ -57,6 +58,31 @@ void st_CopyPolygon(const OzmMeshNPolygon& zSource, OzmMeshNPolygon& zTarget) {
     }
 }
 
+/// The count, which may disagree with the array, and the entries that exist.
+template <class T, class StoreEntry>
+void st_StoreArray(OzmArchive& ar, T* aEntry, std::int32_t nCount, StoreEntry storeEntry) {
+    ar << nCount << !st_View(aEntry, nCount).empty();
+    for (const T& entry : st_View(aEntry, nCount)) storeEntry(entry);
+}
+
+template <class T, class LoadEntry>
+void st_LoadArray(OzmArchive& ar, T*& aEntry, std::int32_t& nCount, LoadEntry loadEntry) {
+    ar >> nCount;
+    if (ar.ReadValue<bool>()) aEntry = static_cast<T*>(OzaCallocMemory(static_cast<std::size_t>(nCount), sizeof(T)));
+    for (T& entry : st_View(aEntry, nCount)) loadEntry(entry);
+}
+
+/// The same for entries that hold no pointers.
+template <class T>
+void st_StoreArray(OzmArchive& ar, T* aEntry, std::int32_t nCount) {
+    st_StoreArray(ar, aEntry, nCount, [&](const T& entry) { ar.Write(&entry, sizeof entry); });
+}
+
+template <class T>
+void st_LoadArray(OzmArchive& ar, T*& aEntry, std::int32_t& nCount) {
+    st_LoadArray(ar, aEntry, nCount, [&](T& entry) { ar.ReadExactly(&entry, sizeof entry); });
+}
+
 using GroupKey = std::array<std::uint8_t, 20>;
 
 /// Polygon faces store group numbers, so the order of the keys, as little-endian bytes, must not change.
@@ -105,6 +131,35 @@ OzmMeshNPolygonSet* OzmMeshNPolygonSet::CreateClone() const try {
     return pzClone.release();
 } catch (...) {
     RethrowLogged("OzmMeshNPolygonSet::CreateClone");
+}
+
+void OzmMeshNPolygonSet::StoreTables(OzmArchive& ar) const {
+    ar << static_cast<std::int32_t>(m_eNormalVectorMode) << m_adTolerance[0] << m_adTolerance[1];
+    st_StoreArray(ar, m_aadVertex, m_nVertex);
+    st_StoreArray(ar, m_aadNormal, m_nVertex);
+    st_StoreArray(ar, m_aadUV, m_nVertex);
+    const auto storeLoop = [&](const OzmMeshNLoop& zLoop) { st_StoreArray(ar, zLoop.aiVertex, zLoop.nVertex); };
+    st_StoreArray(ar, m_azPolygon, m_nPolygon, [&](const OzmMeshNPolygon& zPolygon) {
+        for (const std::int32_t iAttr : zPolygon.aiAttr) ar << iAttr;
+        st_StoreArray(ar, zPolygon.azLoop, zPolygon.nLoop, storeLoop);
+    });
+    st_StoreArray(ar, m_azFace, m_nFace,
+                  [&](const OzmMeshNFace& zFace) { st_StoreArray(ar, zFace.aiPolygon, zFace.nPolygon); });
+}
+
+void OzmMeshNPolygonSet::LoadTables(OzmArchive& ar) {
+    m_eNormalVectorMode = OzmPolygonSetNormalVectorMode{ar.ReadValue<std::int32_t>()};
+    ar >> m_adTolerance[0] >> m_adTolerance[1];
+    st_LoadArray(ar, m_aadVertex, m_nVertex);
+    st_LoadArray(ar, m_aadNormal, m_nVertex);
+    st_LoadArray(ar, m_aadUV, m_nVertex);
+    const auto loadLoop = [&](OzmMeshNLoop& zLoop) { st_LoadArray(ar, zLoop.aiVertex, zLoop.nVertex); };
+    st_LoadArray(ar, m_azPolygon, m_nPolygon, [&](OzmMeshNPolygon& zPolygon) {
+        for (std::int32_t& iAttr : zPolygon.aiAttr) ar >> iAttr;
+        st_LoadArray(ar, zPolygon.azLoop, zPolygon.nLoop, loadLoop);
+    });
+    st_LoadArray(ar, m_azFace, m_nFace,
+                 [&](OzmMeshNFace& zFace) { st_LoadArray(ar, zFace.aiPolygon, zFace.nPolygon); });
 }
 
 // Each setter may be handed the array that it already holds, and must not free it then.

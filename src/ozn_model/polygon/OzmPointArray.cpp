@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "ozn/model/archive/OzaTransform.h"
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/polygon/OzmPolygonIndexUtil.h"
 #include "ozn/utility/error/OzuGuard.h"
+#include "ozn_model/polygon/PolygonSetSupport.h"
 
 namespace ozn {
 
@@ -27,11 +27,7 @@ void OzmPointArray::ReservePoint(std::uint64_t nPoint) try { m_zPoints.reserve(n
 }
 
 OzmMultiPointImpl* OzmPointArray::Transform(double dZeroTol, const double* adMatrix) try {
-    for (_qh_vec& zPoint : m_zPoints) {
-        double adPoint[3] = {zPoint.x, zPoint.y, zPoint.z};
-        OzaTransformCoord(dZeroTol, adMatrix, adPoint, adPoint);
-        zPoint = {adPoint[0], adPoint[1], adPoint[2]};
-    }
+    TransformPoints(m_zPoints, dZeroTol, adMatrix);
     return this;
 } catch (...) {
     RethrowLogged("OzmPointArray::Transform");

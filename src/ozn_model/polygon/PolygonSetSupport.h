@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
+#include "ozn/model/archive/OzaTransform.h"
 #include "ozn/support/Vector.h"
 
 namespace ozn {
@@ -26,6 +28,15 @@ inline void TransformTriple(const double* adMatrix, double dWeight, double& x, d
     x = adResult[0];
     y = adResult[1];
     z = adResult[2];
+}
+
+/// Unlike TransformTriple, this divides by the weight.
+inline void TransformPoints(std::vector<_qh_vec>& zPoints, double dZeroTol, const double* adMatrix) {
+    for (_qh_vec& zPoint : zPoints) {
+        double adPoint[3] = {zPoint.x, zPoint.y, zPoint.z};
+        OzaTransformCoord(dZeroTol, adMatrix, adPoint, adPoint);
+        zPoint = {adPoint[0], adPoint[1], adPoint[2]};
+    }
 }
 
 }  // namespace ozn

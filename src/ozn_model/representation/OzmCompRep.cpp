@@ -74,6 +74,10 @@ OzmCompRepBackNet* OzmCompRep::GetBackNet() { return GetCompRepScope()->GetBackN
 
 std::int32_t OzmCompRep::IncreaseBrepId() { return GetCompRepScope()->IncreaseBrepId(); }
 
+OzmPolygonVolumePtr OzmCompRep::CreateUnloadedPolygonVolumeForNoxInternalUse(std::int32_t iId) {
+    return GetCompRepScope()->CreateUnloadedPolygonVolumeForNoxInternalUse(iId);
+}
+
 OzmAttachedFileMap& OzmCompRep::ModifyAttachedFileMap() { return GetCompRepScope()->ModifyAttachedFileMap(); }
 
 const OzmAttachedFileMap& OzmCompRep::GetAttachedFileMap() const try {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ozn/model/archive/OzmArchive.h"
+#include "ozn/model/polygon/OzmPolygonVolume.h"
 #include "ozn/model/representation/OzmCompRep.h"
 #include "ozn/model/representation/OzmCompRepChildElement.h"
 #include "ozn/model/representation/OzmCompRepVisitor.h"
@@ -49,6 +50,20 @@ void OzmCompRepScope::AddChildElement(const OzmCompRepChildElementPtr& pzChild) 
     m_zChildElementsRUH.Insert(nullptr, pzChild ? &pzChild->m_zOwnerScopeRUH : nullptr);
 } catch (...) {
     RethrowLogged("OzmCompRepScope::AddChildElement");
+}
+
+OzmPolygonVolumePtr OzmCompRepScope::CreateUnloadedPolygonVolumeForNoxInternalUse(std::int32_t iId) try {
+    for (const OzmCompRepChildElementPtr& pzChild : m_zChildElementsRUH) {
+        OZN_REQUIRE(pzChild->GetId() != iId, "pzOtherVolume.IsNull()");
+    }
+    OzmPolygonVolumePtr pzVolume = OzaCreateObject<OzmPolygonVolume>(GetObjectFamily());
+    AddChildElement(pzVolume);
+    pzVolume->SetId(iId);
+    m_iLastElementId = std::max(m_iLastElementId, iId);
+    pzVolume->SetUnloadedVolumeActualIndex(iId);
+    return pzVolume;
+} catch (...) {
+    RethrowLogged("OzmCompRepScope::CreateUnloadedVolume");
 }
 
 OzmAttachedFileMap& OzmCompRepScope::ModifyAttachedFileMap() try {

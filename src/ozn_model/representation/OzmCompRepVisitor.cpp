@@ -2,6 +2,8 @@
 
 #include "ozn/model/brep/OzmBrep.h"
 #include "ozn/model/brep/topology/OzmBrepVisitor.h"
+#include "ozn/model/object/OzmGlobalFuncs.h"
+#include "ozn/model/polygon/OzmPolygonFace.h"
 
 namespace ozn {
 
@@ -61,8 +63,20 @@ void OzmCompRepVisitor::DoOperation(OzmElement* pElement) try {
 
 void OzmCompRepVisitor::DoOperationSub(OzmElement* pElement) try {
     if (!pElement || BrepVisitor(*this).TryToVisit(*pElement)) return;
+    if (auto* pVolume = OzaDynamicCast<OzmPolygonVolume>(pElement)) return DoOperationImpl(pVolume);
+    for (const OzmRuntimeClass* pzClass :
+         {&classOzmMultiPoint, &classOzmMultiPolyline, &classOzmPolygonFace, &classOzmTriangleSetSection}) {
+        if (pElement->IsKindOf(pzClass)) OnElementOperation(pElement);
+    }
 } catch (...) {
     RethrowLogged("OzmCompRepVisitor::DoOperationSub");
+}
+
+void OzmCompRepVisitor::DoOperationImpl(OzmPolygonVolume* pVolume) try {
+    if (!OnElementOperation(pVolume)) return;
+    for (const OzmPolygonFacePtr& pzFace : pVolume->GetFaceList()) OnElementOperation(pzFace.Get());
+} catch (...) {
+    RethrowLogged("OzmCompRepVisitor::DoOperationImpl(OzmPolygonVolume*)");
 }
 
 }  // namespace ozn

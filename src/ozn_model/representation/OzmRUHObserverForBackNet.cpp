@@ -8,6 +8,7 @@
 #include "ozn/model/brep/topology/OzmBrepVisitor.h"
 #include "ozn/model/object/OzmGlobalFuncs.h"
 #include "ozn/model/object/OzmRuntimeClass.h"
+#include "ozn/model/polygon/OzmPolygonFace.h"
 #include "ozn/model/representation/OzmCompRepVisitor.h"
 #include "ozn/model/session/OzmModelSession.h"
 #include "ozn/model/undo/OzmUndoManager.h"
@@ -212,7 +213,7 @@ void OzmRUHObserverForBackNet::SetElementId(OzmCompRepScope* pScope, OzmElement*
 
 // Undo must bring ids back too, also those of elements that the edit touched in no other way.
 void OzmRUHObserverForBackNet::SetElementIdImpl(OzmCompRepScope* pScope, OzmElement* pElement) try {
-    const bool bNumbered = pElement->IsKindOf(&classOzmCompRepChildElement);
+    const bool bNumbered = pElement->IsKindOf(&classOzmCompRepChildElement) || pElement->IsKindOf(&classOzmPolygonFace);
     if (!bNumbered && pElement->GetId() == 0) return;
     if (st_IsRecordingUndo(*pScope)) {
         if (bNumbered) pScope->PreChange();
@@ -250,7 +251,19 @@ void OzmRUHObserverForBackNet::OnPostAttach(OzmCompRepScope* pScope, OzmCompRepC
         st_TryToChainAs<OzmBrepVertex>(pScope, pElement) || st_TryToChainAs<OzmBrepEdge>(pScope, pElement) ||
         st_TryToChainAs<OzmBrepTSurface>(pScope, pElement) || st_TryToChainAs<OzmBrepFace>(pScope, pElement) ||
         st_TryToChainAs<OzmBrepVolume>(pScope, pElement);
-    if (!bBrep) SetElementIdImpl(pScope, pElement);
+    if (bBrep) return;
+    if (pElement->IsKindOf(&classOzmMultiPoint) || pElement->IsKindOf(&classOzmMultiPolyline)) {
+        SetElementIdImpl(pScope, pElement);
+    } else if (pElement->IsKindOf(&classOzmPolygonVolume)) {
+        SetElementId(pScope, pElement);
+    }
+} catch (...) {
+    RethrowLogged(kOnPostAttach);
+}
+
+void OzmRUHObserverForBackNet::OnPostAttach(OzmPolygonVolume* pVolume, OzmPolygonFace* pFace) try {
+    OzmRUHObserverForUbrBackNet::OnPostAttach(pVolume, pFace);
+    if (const OzmCompRepScopePtr pzScope = pVolume->GetOwnerCompRepScope()) SetElementIdImpl(pzScope.Get(), pFace);
 } catch (...) {
     RethrowLogged(kOnPostAttach);
 }

@@ -153,7 +153,13 @@ public:
     void Transform(double dZeroTol, const double* adMatrix) override;
 
 private:
+    friend class OzmPolygonVolume;
+
     using PolygonGroup = std::vector<std::int32_t>;
+
+    /// All that a clone would get, for undo records only: nothing is checked. Load into an empty set.
+    void StoreTables(OzmArchive& ar) const;
+    void LoadTables(OzmArchive& ar);
 
     std::span<OzmMeshNPolygon> GetPolygons() const;
     std::span<OzmMeshNLoop> GetLoops(std::int64_t iPolygon) const;

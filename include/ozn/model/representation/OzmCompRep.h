@@ -88,6 +88,8 @@ public:
     void AddChildElement(const OzmCompRepChildElementPtr& pzChild);
     OzmCompRepBackNet* GetBackNet();
     std::int32_t IncreaseBrepId();
+    /// Appends a placeholder for the unloaded volume with that id, which no child element may have.
+    OzmPolygonVolumePtr CreateUnloadedPolygonVolumeForNoxInternalUse(std::int32_t iId);
     OzmAttachedFileMap& ModifyAttachedFileMap();
     /// The exception: it fails when there is no scope.
     const OzmAttachedFileMap& GetAttachedFileMap() const;

@@ -64,6 +64,7 @@ private:
     friend class OzmCompRepScopeSerializer;
     friend struct OzmAssemblyAccess;
 
+    OzmPolygonVolumePtr CreateUnloadedPolygonVolumeForNoxInternalUse(std::int32_t iId);
     void PrepareFileStorage();
     /// Documents do not hold the counter.
     void RaiseElementIdCounter();

@@ -28,6 +28,7 @@ private:
     virtual void OnPostOperation() {}
 
     void DoOperationSub(OzmElement* pElement);
+    void DoOperationImpl(OzmPolygonVolume* pVolume);
 };
 
 }  // namespace ozn

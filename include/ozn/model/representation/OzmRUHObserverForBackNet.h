@@ -30,6 +30,7 @@ struct OZN_API OzmRUHObserverForBackNet : OzmRUHObserverForUbrBackNet {
     static void OnPostAttach(OzmBrepLoop* pLoop, OzmBrepTEdge* pTEdge);
     static void OnPostAttach(OzmBrepEdge* pEdge, OzmBrepTVertex* pTVertex);
     static void OnPostAttach(OzmBrepTVertex* pTVertex, OzmBrepEdge* pEdge) { OnPostAttach(pEdge, pTVertex); }
+    static void OnPostAttach(OzmPolygonVolume* pVolume, OzmPolygonFace* pFace);
 
     // A shared element joins the scope of its new use.
     static void OnPostAttach(OzmBrepFace* pFace, OzmBrepTFace* pTFace);

@@ -29,6 +29,7 @@ std::uint32_t OzmTgMultiSection::GetOutOfCoreManagerKey() const {
 bool OzmTgMultiSection::SetIndexOfSectionBitNum(std::uint32_t nDivisions, bool bSixteenBits) {
     const std::uint32_t nSectionBits = bSixteenBits ? 16 : 48;
     if (m_bInitialized || nDivisions > nSectionBits) return Refuse();
+    OnPreChangeTables();
     RememberDataKeyTypes();
     ClearSections();
     m_nDivisions = nDivisions;

@@ -44,6 +44,7 @@ bool Access::WriteItem(std::uint32_t kind, std::int64_t index, Write write) cons
 
 bool Access::AttachData(std::uint32_t kind, const std::string& name, OzmAdditionalDataType eType, std::uint32_t* pKey) {
     if (kind >= tg::kKindCount || !pKey || GetDataKey(kind, name, pKey)) return Refuse();
+    OnPreChangeTables();
     const std::uint32_t key = m_azDataKeys[kind].GetFreeKey();
     const auto attach = [&](OzmTgSection& section, std::uint64_t index) {
         PreChangeByIndexOfSection(index, true);
@@ -60,6 +61,7 @@ bool Access::AttachData(std::uint32_t kind, const std::string& name, OzmAddition
 
 bool Access::DetachData(std::uint32_t kind, std::uint32_t key) {
     if (kind >= tg::kKindCount) return Refuse();
+    OnPreChangeTables();
     const bool bDetached = st_ChangeAllSections(*this, [&](OzmTgSection& section, std::uint64_t index) {
         PreChangeByIndexOfSection(index, true);
         return section.DetachData(kind, key);

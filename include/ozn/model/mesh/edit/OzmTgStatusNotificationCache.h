@@ -7,11 +7,13 @@
 namespace ozn {
 
 class OzmTgMultiTriangleBaseWithPrimitiveOperation;
+class OzmTriangleSet;
 
 /// A scope for a run of mesh edits: the tidying that each edit would do is done once, when the outermost scope ends.
 /// Until then boxes are stale and vertices are not marked as non-manifold; adjacency queries are always right.
 class OZN_API OzmTgStatusNotificationCache {
 public:
+    explicit OzmTgStatusNotificationCache(OzmTriangleSet* pzSet);
     /// The number has no effect.
     OzmTgStatusNotificationCache(OzmTgMultiTriangleBaseWithPrimitiveOperation* pMesh, std::int32_t);
     OzmTgStatusNotificationCache(const OzmTgStatusNotificationCache&) = delete;
@@ -26,6 +28,7 @@ private:
 /// A scope that puts off only the updating of a mesh's boxes, until the outermost scope of either kind ends.
 class OZN_API OzmTgAvoidFrequentlyMinMaxBoxUpdate {
 public:
+    explicit OzmTgAvoidFrequentlyMinMaxBoxUpdate(OzmTriangleSet* pzSet);
     /// The number has no effect.
     OzmTgAvoidFrequentlyMinMaxBoxUpdate(OzmTgMultiTriangleBaseWithPrimitiveOperation* pMesh, std::int32_t);
     OzmTgAvoidFrequentlyMinMaxBoxUpdate(const OzmTgAvoidFrequentlyMinMaxBoxUpdate&) = delete;

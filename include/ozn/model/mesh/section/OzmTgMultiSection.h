@@ -236,6 +236,8 @@ protected:
 
     /// Called for a new pair of extended sections, which need the mesh's keys: see AttachKeysToSection.
     virtual bool InitializeExtendedSectionAdditionalData(std::uint64_t parent, const std::uint64_t children[2]) = 0;
+    /// Called before the data keys change, and before a build replaces the sections.
+    virtual void OnPreChangeTables() {}
     /// Called after a load. The work data and its keys are gone.
     virtual void OnPostLoad(OzmArchive& /*ar*/) {}
     /// Called when primitives came or went other than by an edit: a section or the whole content was replaced.
