@@ -2,6 +2,7 @@
 
 #include "ozn/utility/core/OzuScopeExit.h"
 #include "ozn_model/mesh/creator/OzmTgMeshInput.h"
+#include "ozn_model/mesh/creator/OzmTgSectionFiller.h"
 #include "ozn_model/mesh/facade/OzmTgMeshAccess.h"
 
 namespace ozn {
@@ -116,8 +117,7 @@ private:
 
     bool CreateVertices() {
         m_mesh.ForEachSection([](OzmTgSection& section, std::uint64_t) {
-            // The rest is for instances.
-            section.Reserve(static_cast<std::size_t>(section.GetPrimitiveNum(tg::kVertex) * 1.38), 0, 0, 0);
+            section.Reserve(static_cast<std::size_t>(section.GetPrimitiveNum(tg::kVertex)) + 1, 0, 0, 0);
             section.AppendPlaceholderVertex();
         });
         for (std::size_t id = 0; id < m_viVertex.size(); ++id) {
@@ -152,14 +152,19 @@ private:
         const OzmTgAvoidFrequentlyMinMaxBoxUpdate boxScope(&m_mesh, 0);
         m_mesh.SetCreating(true);
         const OzuScopeExit stopCreating([&] { m_mesh.SetCreating(false); });
+        std::vector<OzmTgSectionFiller::Corners> corners;
+        Indices indices;
         for (std::uint64_t section = 0; section < m_mesh.GetOriginalSectionCount(); ++section) {
-            const OzmTgStatusNotificationCache scope(&m_mesh, 0);
-            for (const Id id : buckets[section]) {
-                const Id* points = m_triangles.m_zValues[static_cast<std::size_t>(id)];
-                const std::int64_t corners[3] = {VertexOf(points[0]), VertexOf(points[1]), VertexOf(points[2])};
-                std::int64_t triangle = -1;
-                if (!m_mesh.AddTriangle(corners, &triangle)) return false;
-                if (pTriangleMap) (*pTriangleMap)[static_cast<std::size_t>(id)] = triangle;
+            const std::span<const Id> ids = buckets[section];
+            corners.resize(ids.size());
+            indices.resize(ids.size());
+            for (std::size_t i = 0; i < ids.size(); ++i) {
+                const Id* points = m_triangles.m_zValues[static_cast<std::size_t>(ids[i])];
+                corners[i] = {VertexOf(points[0]), VertexOf(points[1]), VertexOf(points[2])};
+            }
+            if (!OzmTgSectionFiller(m_mesh, section).Fill(corners, indices)) return false;
+            for (std::size_t i = 0; pTriangleMap && i < ids.size(); ++i) {
+                (*pTriangleMap)[static_cast<std::size_t>(ids[i])] = indices[i];
             }
         }
         m_mesh.ForEachSection([](OzmTgSection& section, std::uint64_t) { section.ShrinkToFit(); });

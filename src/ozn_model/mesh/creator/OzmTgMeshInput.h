@@ -24,6 +24,14 @@ public:
     const T* operator[](std::size_t i) const { return m_vvBlock[i / kBlockSize].data() + i % kBlockSize * m_nWidth; }
 
     void GrowTo(std::size_t nSize, T fill = {}) {
+        if (m_nRoom < nSize) MakeRoom(nSize, fill);
+        m_nSize = std::max(m_nSize, nSize);
+    }
+
+private:
+    static constexpr std::size_t kBlockSize = 65536;
+
+    void MakeRoom(std::size_t nSize, T fill) {
         while (m_nRoom < nSize) {
             const std::size_t block = m_nRoom / kBlockSize;
             const std::size_t first = block * kBlockSize;
@@ -33,11 +41,7 @@ public:
             m_vvBlock[block].resize(nEntries * m_nWidth, fill);
             m_nRoom = first + nEntries;
         }
-        m_nSize = std::max(m_nSize, nSize);
     }
-
-private:
-    static constexpr std::size_t kBlockSize = 65536;
 
     std::size_t m_nWidth;
     std::size_t m_nSize = 0;

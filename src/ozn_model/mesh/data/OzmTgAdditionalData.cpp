@@ -175,16 +175,16 @@ bool OzmTgAdditionalData::InvalidateAllData(std::uint32_t key) {
     return true;
 }
 
-void OzmTgAdditionalData::ExpandDataSize(std::uint32_t nItems, std::uint32_t nReserve) {
+bool OzmTgAdditionalData::ExpandSlots(std::uint32_t nItems, std::uint32_t nReserve) {
     for (Slot& slot : m_vzSlot) {
         // A key without values stays empty, except while there are no items yet; files show the difference.
         if (slot.IsFree() || (slot.m_vFlag.empty() && m_nItems != 0)) continue;
-        if (slot.m_vFlag.size() < m_nItems) return CallAssertHook();
+        if (slot.m_vFlag.size() < m_nItems) return Refuse();
         slot.m_vFlag.reserve(nReserve);
         slot.m_vValue.reserve(nReserve * slot.Size());
         slot.Resize(nItems);
     }
-    m_nItems = nItems;
+    return true;
 }
 
 bool OzmTgAdditionalData::UpdateMospt(const std::vector<std::int32_t>& order) {

@@ -10,6 +10,10 @@
 
 namespace ozn {
 
+/// With more listed than this, an inner scope's end restores some, which bounds the memory of a long run of edits.
+inline constexpr std::uint32_t kMaxListedVertices = 2500;
+inline constexpr std::uint32_t kMaxListedEdges = 7500;
+
 /// The vertices or edges that an edit scope has put into rich format.
 ///
 /// They are restored by bucket (the low bits of the local index), then by section, then in the order listed. That

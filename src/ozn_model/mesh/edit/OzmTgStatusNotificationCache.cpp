@@ -6,15 +6,8 @@
 #include "ozn_model/mesh/edit/OzmTgIndexMap.h"
 
 namespace ozn {
-namespace {
 
 using Operation = OzmTgMultiTriangleBaseWithPrimitiveOperation;
-
-/// With more listed than this, an inner scope's end restores some, which bounds the memory of a long run of edits.
-constexpr std::uint32_t kMaxListedVertices = 2500;
-constexpr std::uint32_t kMaxListedEdges = 7500;
-
-}  // namespace
 
 OzmTgStatusNotificationCache::OzmTgStatusNotificationCache(Operation* pMesh, std::int32_t) : m_pMesh(pMesh) {
     m_pMesh ? m_pMesh->OpenStatusScope() : CallAssertHook();

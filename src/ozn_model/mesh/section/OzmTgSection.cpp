@@ -46,7 +46,7 @@ void st_MakeRoom(std::vector<T>& items, std::size_t nMore) {
 template <class T>
 void st_AppendZeroPoint(std::vector<T>& points) {
     st_MakeRoom(points, 3);
-    points.resize(points.size() + 3);
+    for (int axis = 0; axis < 3; ++axis) points.push_back(0);
 }
 
 void st_CollapseToCenter(OzmTguMMBox& box) {
@@ -181,10 +181,10 @@ void OzmTgSection::Preset(const OzmTguMMBox& box, std::uint16_t nVertices) {
     ChangeCount(tg::kVertex, nVertices - m_anCount[tg::kVertex]);
 }
 
-void OzmTgSection::ExpandPayloads(std::uint32_t kind, std::size_t nRecords, std::size_t nCapacity) {
-    for (OzmTgAdditionalData* pData : {&ModifyAdditionalData(kind), &ModifyWorkAdditionalData(kind)}) {
-        pData->ExpandDataSize(static_cast<std::uint32_t>(nRecords), static_cast<std::uint32_t>(nCapacity));
-    }
+inline void OzmTgSection::ExpandPayloads(std::uint32_t kind, std::size_t nRecords, std::size_t nCapacity) {
+    const auto nItems = static_cast<std::uint32_t>(nRecords), nReserve = static_cast<std::uint32_t>(nCapacity);
+    ModifyAdditionalData(kind).ExpandDataSize(nItems, nReserve);
+    ModifyWorkAdditionalData(kind).ExpandDataSize(nItems, nReserve);
 }
 
 std::uint16_t OzmTgSection::CreateNewVertex() {

@@ -36,6 +36,49 @@ TEST(MeshCreator, BuildsAClosedSurfaceAcrossSections) {
     EXPECT_EQ(hook.TakeCalls(), 0);
 }
 
+/// Takes triangles out, doubles some and adds some at random, so that there are borders and non-manifold places.
+SampleMesh DamagedTorus(std::int64_t nu, std::int64_t nv, std::size_t nStrays, bool bDegenerate) {
+    SampleMesh sample = SampleMesh::Torus(nu, nv);
+    std::mt19937 random(1);
+    std::erase_if(sample.triangles, [&](const MeshCorners&) { return random() % 6 == 0; });
+    const auto anyTriangle = [&]() -> MeshCorners& { return sample.triangles[random() % sample.triangles.size()]; };
+    for (std::size_t i = 0; i < nStrays; ++i) {
+        MeshCorners stray = anyTriangle();
+        if (i % 3 != 0) stray[2] = i % 3 == 1 || !bDegenerate ? anyTriangle()[0] : stray[0];
+        if (bDegenerate || (stray[2] != stray[0] && stray[2] != stray[1])) sample.triangles.push_back(stray);
+    }
+    for (MeshCorners& triangle : sample.triangles) std::swap(triangle, anyTriangle());
+    return sample;
+}
+
+TEST(MeshCreator, StoresTheSameBytesAsSingleInsertions) {
+    AssertHook hook;
+    const struct {
+        SampleMesh sample;
+        std::size_t nSections;
+        bool bDegenerate;
+    } cases[] = {
+        {SampleMesh::Torus(24, 16), 4, false},
+        {DamagedTorus(24, 16, 60, false), 8, false},
+        {DamagedTorus(24, 16, 60, true), 4, true},
+        // So many vertices in one scope that it restores some of them early.
+        {DamagedTorus(80, 79, 5500, false), 4, false},
+    };
+    for (auto [sample, nSections, bDegenerate] : cases) {
+        TestMesh built, inserted;
+        built.SetEnableCreateDegenerateTriangle(bDegenerate);
+        inserted.SetEnableCreateDegenerateTriangle(bDegenerate);
+        sample.Build(built, nSections);
+        // Any test limit, even the usual count, sends every triangle through AddTriangle.
+        const SectionLimit limit(29500);
+        const MeshIndices triangleMap = sample.triangleMap;
+        sample.Build(inserted, nSections);
+        EXPECT_EQ(sample.triangleMap, triangleMap);
+        EXPECT_TRUE(built.Save() == inserted.Save());
+    }
+    EXPECT_EQ(hook.TakeCalls(), 0);
+}
+
 TEST(MeshCreator, BothWidthsAndBothStylesGiveTheSameMesh) {
     const SampleMesh torus = SampleMesh::Torus(12, 9);
     std::vector<ByteVector> saved;

@@ -83,7 +83,9 @@ public:
     bool InvalidateAllData(std::uint32_t key);
 
     /// Sets the item count; new items are unset.
-    void ExpandDataSize(std::uint32_t nItems, std::uint32_t nReserve);
+    void ExpandDataSize(std::uint32_t nItems, std::uint32_t nReserve) {
+        if (m_vzSlot.empty() || ExpandSlots(nItems, nReserve)) m_nItems = nItems;
+    }
     /// Renumbers: item i takes the values of old item `order[i]`, or none when there was no such item.
     bool UpdateMospt(const std::vector<std::int32_t>& order);
     /// Copies what one item has set. The target must have the same keys.
@@ -116,6 +118,7 @@ private:
     };
 
     bool AddKeyImpl(std::uint32_t key, OzmAdditionalDataType eType, std::uint32_t nElementSize, std::uint32_t nItems);
+    bool ExpandSlots(std::uint32_t nItems, std::uint32_t nReserve);
     Slot& GetSlotToWrite(std::uint32_t item, std::uint32_t key);
     bool IsSet(const Slot& slot, std::uint32_t item) const;
 

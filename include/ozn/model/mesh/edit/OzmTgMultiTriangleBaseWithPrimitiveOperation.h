@@ -40,6 +40,7 @@ public:
     /// Starts to collect the primitives that edits change, up to `limit` of them; or gives the running collection
     /// a new limit.
     bool StartDetectModifiedElement(std::int32_t limit) const;
+    bool IsDetectingModifiedElement() const { return m_zModified.m_bDetecting; }
     /// Hands out what was collected; each set may be null. False means that everything must count as modified.
     bool EndDetectModifiedElement(std::set<std::int64_t>* pVertices, std::set<std::int64_t>* pEdges,
                                   std::set<std::int64_t>* pTriangles) const;
@@ -57,6 +58,7 @@ protected:
 
 private:
     friend class OzmTgMultiTriangleBaseWithIterativeAccess;
+    friend class OzmTgSectionFiller;
     friend class OzmTgStatusNotificationCache;
     friend class OzmTgAvoidFrequentlyMinMaxBoxUpdate;
 

@@ -37,6 +37,8 @@ public:
     }
     /// Appends the index unless it is listed. The list must exist.
     void Add(std::int64_t index);
+    /// The same for an index that is known not to be listed.
+    void Append(std::int64_t index) { m_pEntries->push_back(index); }
     /// Moves the last entry into the index's place, if it is listed. The list must exist.
     void Remove(std::int64_t index);
 

@@ -261,6 +261,7 @@ public:
 private:
     friend class OzmTgMultiSection;
     friend class OzmTgMeshArchive;
+    friend class OzmTgSectionFiller;
     friend class OzmTgVertexRef;
     friend class OzmTgEdgeRef;
     friend class OzmTgTriangleRef;
