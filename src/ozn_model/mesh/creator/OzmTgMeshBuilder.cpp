@@ -1,5 +1,3 @@
-#include <numeric>
-
 #include "ozn/utility/core/OzuScopeExit.h"
 #include "ozn_model/mesh/creator/OzmTgMeshInput.h"
 #include "ozn_model/mesh/creator/OzmTgSectionFiller.h"
@@ -89,16 +87,6 @@ public:
     }
 
 private:
-    /// The ids of the triangles, ascending within each section.
-    struct Buckets {
-        std::span<const Id> operator[](std::uint64_t section) const {
-            return {m_viId.data() + m_viStart[section], m_viId.data() + m_viStart[section + 1]};
-        }
-
-        std::vector<Id> m_viId;
-        std::vector<std::size_t> m_viStart;
-    };
-
     void DivideVertexImplStrict(std::uint32_t depth, const OzmTgMultiSectionPart& part, std::span<Site<Id>> sites) {
         const OzmTguMMBox box = st_GetBox(sites);
         if (m_mesh.IsLeafMultiSectionPart(part)) {
@@ -130,32 +118,27 @@ private:
         return true;
     }
 
-    /// A triangle goes to the section of its first corner.
-    Buckets BucketTriangles() {
-        const auto forEachTriangle = [&](auto visit) {
-            for (std::size_t id = m_triangles.GetSize(); id-- > 0;) {
-                const Id first = *m_triangles.m_zValues[id];
-                if (first >= 0) visit(static_cast<Id>(id), m_mesh.SectionOf(VertexOf(first)));
-            }
-        };
-        Buckets buckets{{}, std::vector<std::size_t>(m_mesh.GetSectionCount() + 1)};
-        forEachTriangle([&](Id, std::uint64_t section) { ++buckets.m_viStart[section]; });
-        std::partial_sum(buckets.m_viStart.begin(), buckets.m_viStart.end(), buckets.m_viStart.begin());
-        buckets.m_viId.resize(buckets.m_viStart.back());
-        forEachTriangle([&](Id id, std::uint64_t section) { buckets.m_viId[--buckets.m_viStart[section]] = id; });
+    /// The ids of the triangles for each section, ascending. A triangle goes to the section of its first corner.
+    std::vector<std::vector<Id>> BucketTriangles() {
+        std::vector<std::vector<Id>> buckets(m_mesh.GetSectionCount());
+        for (std::vector<Id>& bucket : buckets) bucket.reserve(m_triangles.GetSize() / buckets.size() * 9 / 8);
+        for (std::size_t id = 0; id < m_triangles.GetSize(); ++id) {
+            const Id first = *m_triangles.m_zValues[id];
+            if (first >= 0) buckets[m_mesh.SectionOf(VertexOf(first))].push_back(static_cast<Id>(id));
+        }
         return buckets;
     }
 
     bool CreateTriangles(Indices* pTriangleMap) {
         if (pTriangleMap) pTriangleMap->assign(m_triangles.GetSize(), -1);
-        const Buckets buckets = BucketTriangles();
+        std::vector<std::vector<Id>> buckets = BucketTriangles();
         const OzmTgAvoidFrequentlyMinMaxBoxUpdate boxScope(&m_mesh, 0);
         m_mesh.SetCreating(true);
         const OzuScopeExit stopCreating([&] { m_mesh.SetCreating(false); });
         std::vector<OzmTgSectionFiller::Corners> corners;
         Indices indices;
         for (std::uint64_t section = 0; section < m_mesh.GetOriginalSectionCount(); ++section) {
-            const std::span<const Id> ids = buckets[section];
+            const std::vector<Id> ids = std::move(buckets[section]);
             corners.resize(ids.size());
             indices.resize(ids.size());
             for (std::size_t i = 0; i < ids.size(); ++i) {
