@@ -12,6 +12,9 @@ struct OzmAssemblyAccess {
     static void AddChildElement(OzmCompRep& zRep, const OzmCompRepChildElementPtr& pzChild) {
         zRep.GetCompRepScope()->AddChildElement(pzChild);
     }
+    static void MoveToComponent(OzmCompRep& zRep, const OzmComponentPtr& pzComponent) {
+        zRep.MoveToComponent(pzComponent);
+    }
 };
 
 }  // namespace ozn

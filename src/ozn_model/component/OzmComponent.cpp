@@ -58,6 +58,11 @@ OzmOccTreePtr OzmComponent::CreateOccTree(const OzmCompRepPtr& pzRep) {
     return GetComponentScope()->CreateOccTree(pzRep);
 }
 
+void OzmComponent::ImmigrateOccTree(const OzmOccTreePtr& pzOccTree, const OzmCompRepCloningPolicy* pzCloningPolicy,
+                                    OzmComponentScope::AliasMap* pzAliasMap) {
+    GetComponentScope()->ImmigrateOccTree(pzOccTree, pzCloningPolicy, pzAliasMap);
+}
+
 std::int32_t OzmComponent::IncreaseOccTreeId() { return GetComponentScope()->IncreaseOccTreeId(); }
 
 OzmOccTreePtr OzmComponent::GetCurrentOccTree() try { return GetComponentScope()->GetCurrentOccTree(); } catch (...) {

@@ -78,6 +78,12 @@ void OzmComponentScope::OnHandOverTo(OzmObject& zSuccessor) {
     static_cast<OzmComponentScope&>(zSuccessor).m_pzCurrentOccTree = m_pzCurrentOccTree;
 }
 
+void OzmComponentScope::OnPostSerialize(const OzmArchive&) {
+    // Undo may have sent the current tree back to the component that it came from.
+    const OzmOccTreePtr pzCurrent = m_pzCurrentOccTree.Lock();
+    if (pzCurrent && pzCurrent->GetOwnerComponentScope() != this) StoreCurrentOccTree(nullptr);
+}
+
 bool OzmComponentScope::AliasMapSourceComparator::operator()(const AliasMapSource& zLeft,
                                                              const AliasMapSource& zRight) const {
     const auto key = [](const AliasMapSource& z) {

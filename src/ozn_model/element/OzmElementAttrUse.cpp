@@ -64,6 +64,10 @@ void OzmElement::CopyElementReferenceRelationFrom(const OzmElementPtr& pzSource)
         if (!pzAlias) pzAlias = PrepareElementAlias();
         const OzmElementOwnerPtr pzOwner = pzReference->GetElementOwner();
         OZN_ASSERT(!pzOwner.IsNull());
+        if (pzOwner == GetElementOwner()) {
+            CopyAttrUseFrom(pzReference, false);  // An owner cannot refer to its own element, and does not need to.
+            continue;
+        }
         const OzmElementPtr pzCopy = pzOwner->CreateElementReference(nullptr, pzAlias);
         pzCopy->CopyAttrUseFrom(pzReference, false);
         pzCopy->CopyPropertiesFrom(pzReference);

@@ -39,7 +39,7 @@ std::uint64_t OzmRuntimeClassTable::GetAllRuntimeClass(std::vector<OzmRuntimeCla
 void OzaRegisterRuntimeClassForOzn(OzmRuntimeClassTablePtr pzTable) try {
     OZN_ASSERT(!pzTable.IsNull());
     for (OzmRuntimeClass* pzClass : std::span(OzmLibraryClass::s_apzById).subspan(OzmLibraryClass::kFirstDefaultId)) {
-        if (pzClass) pzTable->AddRuntimeClass(pzClass);
+        pzTable->AddRuntimeClass(pzClass);
     }
 } catch (...) {
     RethrowLogged("OzaRegisterRuntimeClassForOzn");

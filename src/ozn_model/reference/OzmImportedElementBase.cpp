@@ -75,6 +75,12 @@ void OzmImportedElementBase::SetUnloadedElementAliasPath(const OzmAliasPath& zPa
     RethrowLogged("OzmImportedElementBase::SetUnloadedElementAliasPath");
 }
 
+void OzmImportedElementBase::ForgetAliasForOznInternalUse() {
+    SetAliasPath({});
+    m_zReferredAliasRUH.Detach(true);
+    RemovePairOfReferredUnloadedAlias();
+}
+
 void OzmImportedElementBase::RemovePairOfReferredUnloadedAlias() { GetUnloadedAliasOwnerNode()->Detach(); }
 
 void OzmImportedElementBase::WaitForAliasOf(const OzmElementOwnerPtr& pzAliasOwner) {

@@ -69,7 +69,7 @@ TEST(RuntimeClass, LibraryClassesHaveTheirFixedIdsBasesAndOrder) {
     for (OzmRuntimeClass* record : OzmRuntimeClassList::GetRuntimeClassList()) {
         if (record->GetLibName() != "OZN") continue;
         const std::uint32_t id = record->GetClassID();
-        ASSERT_LT(id, std::exchange(previousId, id));
+        ASSERT_EQ(id, --previousId);
         const Row& row = rows[id - 1];
         SCOPED_TRACE(row.name);
         EXPECT_EQ(record, OzmRuntimeClassList::FindRuntimeClass("Ozm" + row.name));
@@ -83,7 +83,7 @@ TEST(RuntimeClass, LibraryClassesHaveTheirFixedIdsBasesAndOrder) {
         if (!object) continue;
         EXPECT_EQ(object->GetClassID(), id);
     }
-    EXPECT_LE(previousId, 4u);
+    EXPECT_EQ(previousId, 1u);
 }
 
 TEST(RuntimeClass, CallersClassesGetNewIdsUnlessTheyChooseAPermittedOne) {

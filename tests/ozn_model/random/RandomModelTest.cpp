@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 
+#include "ozn/assembly/OzaMoveModel.h"
 #include "ozn/model/element/OzmElementOwner.h"
+#include "ozn/model/occurrence/OzmOccTree.h"
 #include "support/Documents.h"
+#include "support/EventRecorder.h"
 #include "support/ModelDump.h"
 #include "support/RandomEdits.h"
 
@@ -49,6 +53,50 @@ void MakeAllScopes(const TestModel& model) {
     for (const OzmObjectPtr& object : ObjectsOf(model)) {
         if (const OzmElementOwnerPtr owner = object.DynamicCast<OzmElementOwner>()) owner->GetAttributeList();
     }
+}
+
+void Fill(const TestModel& model, std::uint32_t seed) {
+    RandomEdits(model, seed).Apply(kSteps * kEditsPerStep / 2);
+    model->GetCurrentOccTree()->GetRootOccurrence();
+    MakeAllScopes(model);
+    model.Undo().Check();
+}
+
+/// Every object that the move brings is reported, and announced once.
+void MoveAndCheckAnnouncements(decltype(&OzaMoveModelToNewModel) move, const TestModel& source,
+                               const TestModel& target) {
+    EventRecorder events(target.Session());
+    std::vector<OzmObjectPtr> moved;
+    move(source.Session(), target.Session(), &moved);
+    std::map<const OzmObject*, int> announcements;
+    for (const auto& [id, object] : events.Take()) announcements[object] += id == OzmModelEvent::EVENT_CREATE;
+    for (const OzmObjectPtr& object : moved) EXPECT_EQ(announcements[object.Get()], 1);
+    for (const TestModel* model : {&source, &target}) {
+        for (const OzmObjectPtr& object : ObjectsOf(*model)) EXPECT_EQ(object->GetObjectFamily(), model->Family());
+    }
+    EXPECT_FALSE(source.Undo().IsEnableUndo());
+}
+
+/// The end of one session must go unnoticed in the other, which can still be saved, edited and undone.
+void CloseOneAndUseTheOther(TestModel& source, TestModel& target, std::uint32_t seed) {
+    const TestModel& survivor = seed % 2 ? source : target;
+    survivor.Undo().Enable(true);
+    MakeAllScopes(survivor);
+    survivor.Undo().Check();
+    const std::string before = Dump(survivor);
+    (seed % 2 ? target : source).Close();
+    EXPECT_FALSE(survivor.Undo().IsChangeOccured());
+    ASSERT_EQ(Dump(survivor), before);
+
+    const TestModel loaded;
+    LoadModel(loaded, SaveModel(survivor));
+    MakeAllScopes(loaded);
+    ASSERT_EQ(Dump(loaded, Detail::Stored), Dump(survivor, Detail::Stored));
+
+    RandomEdits later(survivor, seed);
+    const std::vector<std::string> states = MakeSteps(survivor, later, kSteps / 4);
+    SCOPED_TRACE(later.History());
+    UndoAll(survivor, states);
 }
 
 using RandomModel = testing::TestWithParam<std::uint32_t>;
@@ -105,6 +153,30 @@ TEST_P(RandomModel, LoadsAsSavedAndCanBeEditedAndUndoneAfterwards) {
     const std::vector<std::string> states = MakeSteps(loaded, later, kSteps / 4);
     SCOPED_TRACE(later.History());
     UndoAll(loaded, states);
+}
+
+TEST_P(RandomModel, MovesToANewModelAsALoadWouldBringIt) {
+    TestModel source(/*undoCount=*/100), target;
+    Fill(source, GetParam() + 3000);
+    const std::string before = Dump(source, Detail::Stored);
+    MoveAndCheckAnnouncements(&OzaMoveModelToNewModel, source, target);
+    ASSERT_EQ(Dump(target, Detail::Stored), before);
+    EXPECT_EQ(Dump(source), Dump(TestModel()));
+    CloseOneAndUseTheOther(source, target, GetParam());
+}
+
+TEST_P(RandomModel, MovesIntoAnotherAsOneStepOfThat) {
+    TestModel source(/*undoCount=*/100), target(/*undoCount=*/100);
+    Fill(source, GetParam() + 4000);
+    Fill(target, GetParam() + 5000);
+    const int components = source->CollectAllComponentInModel(nullptr) + target->CollectAllComponentInModel(nullptr);
+    std::vector<std::string> states{Dump(target)};
+    MoveAndCheckAnnouncements(&OzaMoveModelToExistingModel, source, target);
+    EXPECT_EQ(target->CollectAllComponentInModel(nullptr), components);
+    states.push_back(Dump(target));
+    ASSERT_NO_FATAL_FAILURE(UndoAll(target, states));
+    ASSERT_NO_FATAL_FAILURE(RedoAll(target, states));
+    CloseOneAndUseTheOther(source, target, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomModel, testing::Range(0u, SeedCount()));

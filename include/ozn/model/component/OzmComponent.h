@@ -41,6 +41,8 @@ public:
     OzmOccTreePtr GetFirstOccTree();
     OzmOccTreePtr CreateOccTree(const OzmCompRepPtr& pzRep);
     OzmOccTreePtr CreateOccTree() { return CreateOccTree(nullptr); }
+    void ImmigrateOccTree(const OzmOccTreePtr& pzOccTree, const OzmCompRepCloningPolicy* pzCloningPolicy,
+                          OzmComponentScope::AliasMap* pzAliasMap);
     std::int32_t IncreaseOccTreeId();
     OzmOccTreePtr GetCurrentOccTree();
     void SetCurrentOccTree(const OzmOccTreePtr& pzOccTree);

@@ -11,6 +11,8 @@
 
 namespace ozn {
 
+class OzmCompRepCloningPolicy;
+
 /// What a component holds: its representations and occurrence trees, each kind numbered from 1.
 class OZN_API OzmComponentScope : public OzmElementOwnerScope {
     OZM_DECLARE_CLASS(OzmComponentScope, OzmElementOwnerScope);
@@ -44,6 +46,12 @@ public:
     /// The root occurrence of the tree uses `pzRep`, if given.
     OzmOccTreePtr CreateOccTree(const OzmCompRepPtr& pzRep);
 
+    /// Takes a tree from another component of the same session, and deletes the references to the tree itself. The
+    /// root's representation and those equal to it come along; if anything else uses one of them, they are cloned
+    /// instead, and `pzAliasMap`, if given, learns the new indices of the root representation's referred aliases.
+    void ImmigrateOccTree(const OzmOccTreePtr& pzOccTree, const OzmCompRepCloningPolicy* pzCloningPolicy,
+                          AliasMap* pzAliasMap);
+
     /// The choice is neither stored nor undone. Without one, or once that tree is deleted, the first tree is current.
     OzmOccTreePtr GetCurrentOccTree();
     void SetCurrentOccTree(const OzmOccTreePtr& pzOccTree);
@@ -54,6 +62,7 @@ public:
 
     void SerializeContents(OzmArchive& ar) override;
     void SerializeRelations(OzmArchive& ar) override;
+    void OnPostSerialize(const OzmArchive& ar) override;
 
 protected:
     OzmComponentScope();

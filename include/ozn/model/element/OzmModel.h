@@ -62,6 +62,10 @@ public:
 
     /// Takes over the content of another model of the same session.
     void CopyModelContentsFromForInternalUse(OzmModelPtr pzModel);
+    /// Gives the components to another model, where one whose id is taken gets a new one. The model's own component
+    /// stays: its attributes and extra elements move, and its properties and references are copied. The objects keep
+    /// their session; OzaMoveModelToExistingModel does the whole job.
+    void MoveComponentForOznInternalUse(OzmModelPtr pzTargetModel);
 
     void SerializeContents(OzmArchive& ar) override;
     void SerializeRelations(OzmArchive& ar) override;
@@ -76,6 +80,7 @@ protected:
     virtual void OnDeleteRelations();
 
 private:
+    friend class OzmComponentScope;
     friend class OzmModelSession;
     friend class OzmOccTree;
     friend class OzmOpMemento;
@@ -90,6 +95,7 @@ private:
     OzmComponentPtr LookupComponentByID(std::int32_t iId) const;
     ComponentRUH& GetCompRuhList() { return m_zComponentsRUH; }
     void SetLastComponentId(std::int32_t iId);
+    static void MoveModelComponentContents(OzmComponent& zSource, OzmComponent& zTarget);
 
     /// Creates nothing.
     void RebuildAttachMap(Misfits eMisfits);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ozn/Export.h"
 #include "ozn/model/OzmForward.h"
@@ -45,6 +46,11 @@ public:
     OzmOccTreePtr CreateCloneIntoComponent(const OzmComponentPtr& pzNewOwner, const OzmCompRepPtr& pzCompRep,
                                            OzmElementMap* pzOrgToNew);
 
+    /// Takes over the placements, representation, properties and attributes of another tree, and its place in third
+    /// trees. That tree is then deleted, and the pointer reset. Its root's representation is merged into this root's,
+    /// even if other trees use it. Fails, with nothing changed, when the result would contain itself.
+    void MergeOccTreeWith(OzmOccTreePtr* ppzTreeToBeDeleted);
+
     void SerializeRelations(OzmArchive& ar) override;
     void OnPostSerialize(const OzmArchive& ar) override;
 
@@ -65,6 +71,13 @@ private:
     /// Makes nothing, and so may give null.
     OzmOccurrencePtr FindRootOccurrence() const;
     OzmOccurrencePtr CreateRootOccurrence(OzmOccurrence::UsingOccurrenceRUH* pzUsers);
+
+    /// Moves an instance, and all that is built below it, into this tree's scope under new ids.
+    void ImmigrateOccInst(const OzmOccInstPtr& pzOccInst);
+    void TakeOverPlacementsOf(OzmOccurrence& zSourceRoot, const std::vector<OzmOccInstPtr>& zEarlierChildren);
+    void TakeOverAssyElementsOf(OzmOccTree& zSource);
+    /// Puts the instance, and each derived from it, first among its siblings.
+    static void MoveToFront(OzmOccInst& zOccInst);
 
     OzmRUHNTo1<OzmSmartPtr<OzmOccTree, 1>, OzmSmartPtr<OzmComponentScope, 0>> m_zOwnerScopeRUH;
     OzmRUH1To1<OzmSmartPtr<OzmOccTree, 0>, OzmSmartPtr<OzmOccTreeScope, 1>> m_zChildScopeRUH;

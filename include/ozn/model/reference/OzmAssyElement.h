@@ -26,6 +26,8 @@ protected:
                             const OzmElementOwnerPtr& pzAliasOwner) override;
 
 private:
+    friend class OzmOccTree;
+
     using OccurrenceNode = OzmLinkedListNode<OzmOccurrence, OzmAssyElement>;
 
     /// Also enters the list by which the occurrence finds its assembly elements. Announces no change.

@@ -42,6 +42,8 @@ public:
                           const OzmElementOwnerPtr& pzAliasOwner) {
         OnSetUnloadedAlias(pzSpecifyingOcc, zPath, pzAliasOwner);
     }
+    /// Drops the binding and the path: the reference stands for nothing from then on.
+    void ForgetAliasForOznInternalUse();
     /// The place of the reference in an owner's waiting list.
     UnloadedAliasOwnerNode* GetUnloadedAliasOwnerNode() { return this; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "ozn/model/OzmForward.h"
 #include "ozn/model/component/OzmComponentScope.h"
 #include "ozn/model/element/OzmElementOwner.h"
+#include "ozn/model/representation/OzmCompRepCloningPolicy.h"
 #include "ozn/model/representation/OzmCompRepEquality.h"
 #include "ozn/model/representation/OzmCompRepScope.h"
 
@@ -116,6 +118,32 @@ public:
     /// Takes the other members out of the group, and deletes those that no occurrence uses.
     void CleanAllEqualCompRep();
 
+    // ---- Cloning, swapping and moving ----
+    // A failure rolls nothing back. B-rep elements can be cloned only by a body operation, and extra elements are not
+    // cloned. An unloaded representation is loaded for a clone, and then unloaded into the same holder.
+
+    /// A copy in `pzComponent`, with the attached files. For each alias that has references, `pzReferredIdMap`, if
+    /// given, receives its index and that of the clone's alias.
+    OzmCompRepPtr CreateClone(const OzmComponentPtr& pzComponent, const OzmCompRepCloningPolicy* pzCloningPolicy,
+                              std::map<std::uint64_t, std::uint64_t>* pzReferredIdMap);
+    /// A copy without the attached files, together with a copy of a tree whose root shows this representation.
+    OzmCompRepPtr CreateCloneIntoComponent(const OzmOccTreePtr& pzOrgTree, const OzmComponentPtr& pzNewOwner,
+                                           OzmOccTreePtr* pzOutTree);
+    /// The two must be of one session and type; B-reps also exchange their bodies, and need one body operation.
+    /// References follow the contents, loaded or not.
+    void SwapCompRepContents(OzmCompRepPtr pzTargetCompRep);
+
+    /// These three load both representations and leave them loaded. References follow what moves.
+    ///
+    /// Takes all but the attached files; the child elements only if this representation has one of the two types.
+    void MoveElementsInCompRepFrom(const OzmCompRepPtr& pzSource);
+    /// Takes the child elements whatever the type, and the properties and attribute uses too. The other representation
+    /// is then deleted, and the pointer reset.
+    void MergeCompRepWith(OzmCompRepPtr* ppzRepToBeDeleted);
+    /// Gives the B-rep elements away. If the target is of another session, they join that one as new objects, and this
+    /// session's undo history is dropped. `pzMovedObjects`, if given, has them appended with all their parts.
+    void MoveCompRepBrepElement(OzmCompRepPtr pzTarget, std::vector<OzmObjectPtr>* pzMovedObjects);
+
     // ---- Unloading ----
     // Unloading or loading in the state that holds already only disposes of the holder passed in or out.
 
@@ -171,8 +199,22 @@ private:
     /// Null unless there is a body too.
     BodyOperation* GetActiveBodyOperation() const { return m_pBody ? m_pzBodyOperation : nullptr; }
 
+    OzmCompRepPtr CreateCloneImpl(const OzmComponentPtr& pzComponent, const OzmCompRepCloningPolicy& zPolicy,
+                                  std::map<std::uint64_t, std::uint64_t>* pzReferredIdMap);
+    OzmCompRepPtr CreateSameTypeCompRep() const;
+    void CopyElementsInCompRepFrom(const OzmCompRepPtr& pzSource, OzmElementMap* pzOrgToNew);
+    void MoveChildElementsFrom(OzmCompRep& zSource);
+    /// The references into the contents stay good, unlike those to the representation itself.
+    void MoveToComponent(const OzmComponentPtr& pzComponent);
+    /// The references that wait for the unloaded contents.
+    std::vector<OzmImportedElementBasePtr> CollectWaitingReferences();
+    /// Has them wait for the aliases of the same indices in this representation.
+    void AdoptWaitingReferences(const std::vector<OzmImportedElementBasePtr>& zReferences);
+
     /// Loading and unloading for the library's own use: the undo history stays. Null stands for nothing to do.
     SharedDataPtr LoadContents();
+    /// Does not tell the body operation when there is nothing to load.
+    SharedDataPtr LoadContentsIfUnloaded() { return IsLoaded() ? nullptr : LoadContents(); }
     void UnloadContents(SharedDataPtr pzData);
     /// Loading, up to the last call of the body operation.
     SharedDataPtr RebuildContents();

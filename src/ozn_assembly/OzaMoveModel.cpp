@@ -1,0 +1,229 @@
+#include "ozn/assembly/OzaMoveModel.h"
+
+#include <utility>
+
+#include "ozn/assembly/OzmAsmInst.h"
+#include "ozn/model/archive/OzaCollectObject.h"
+#include "ozn/model/attribute/OzmAttribute.h"
+#include "ozn/model/component/OzmComponent.h"
+#include "ozn/model/object/OzmGlobalFuncs.h"
+#include "ozn/model/occurrence/OzmOccInst.h"
+#include "ozn/model/occurrence/OzmOccTree.h"
+#include "ozn/model/reference/OzmExtraElement.h"
+#include "ozn/model/reference/OzmImportedElementBase.h"
+#include "ozn/model/representation/OzmCompRep.h"
+#include "ozn/model/undo/OzmUndoManager.h"
+#include "ozn/utility/core/OzuScopeExit.h"
+#include "ozn_model/session/MergeSupport.h"
+
+namespace ozn {
+namespace {
+
+using Objects = std::vector<OzmObjectPtr>;
+
+template <class Range>
+void st_Append(Objects& zObjects, const Range& zMore) {
+    zObjects.insert(zObjects.end(), zMore.begin(), zMore.end());
+}
+
+void st_RequireTwoSessions(const OzmModelSessionPtr& pzSource, const OzmModelSessionPtr& pzTarget) {
+    OZN_ASSERT(!pzSource.IsNull());
+    OZN_ASSERT(!pzTarget.IsNull());
+    OZN_ASSERT(pzSource != pzTarget);
+}
+
+// ---- Finding what moves ----
+
+/// The bodies and assemblies of the top trees.
+Objects st_GetGraphTops(const std::vector<OzmOccTreePtr>& zTopTrees) {
+    Objects zTops;
+    for (const OzmOccTreePtr& pzTree : zTopTrees) {
+        const OzmOccurrencePtr pzRoot = pzTree->GetRootOccurrence();
+        if (const OzmBodyPtr pzBody = OzaGetOzmBodyRelatedToOccurrence(pzRoot)) zTops.push_back(pzBody);
+        if (const OzmAssemblyPtr pzAssembly = OzaGetOzmAssemblyRelatedToOccurrence(pzRoot)) zTops.push_back(pzAssembly);
+    }
+    return zTops;
+}
+
+/// The objects of the assembly graph that are paired with any of these.
+Objects st_GetGraphPartners(const Objects& zObjects) {
+    Objects zPartners;
+    for (const OzmObjectPtr& pzObject : zObjects) {
+        const auto* pElement = OzaDynamicCast<OzmElement>(pzObject.Get());
+        if (!pElement || !pElement->HasGenericRUHList()) continue;
+        for (auto it = pElement->GetGruhMasterWholeListBegin(); it.GetCurrentRelation(); ++it) {
+            const OzmElementPtr pzSlave = *it;
+            if (pzSlave->IsKindOf(&classOzmAssembly) || pzSlave->IsKindOf(&classOzmBody) ||
+                pzSlave->IsKindOf(&classOzmAsmInst)) {
+                zPartners.push_back(pzSlave);
+            }
+        }
+    }
+    return zPartners;
+}
+
+/// All that the top objects hold, followed by the parts of the assembly graph that hang under no top tree.
+Objects st_Collect(const Objects& zTops, Objects zStops) {
+    Objects zObjects;
+    OzaCollectAllObjectInTopObject(zTops, zStops, &zObjects);
+    if (const Objects zPartners = st_GetGraphPartners(zObjects); !zPartners.empty()) {
+        st_Append(zStops, zObjects);
+        Objects zRest;
+        OzaCollectAllObjectInTopObject(zPartners, zStops, &zRest);
+        st_Append(zObjects, zRest);
+    }
+    return zObjects;
+}
+
+/// What leaves a model whose own component stays. Everything else that leaves is held by these.
+Objects st_GetLeavingObjects(OzmModel& zModel, const std::vector<OzmOccTreePtr>& zTopTrees) {
+    const OzmComponentPtr pzModelComponent = zModel.GetModelComponentForNoxInternalUse();
+    std::vector<OzmComponentPtr> zComponents;
+    zModel.CollectAllComponentInModel(&zComponents);
+
+    Objects zLeaving;
+    st_Append(zLeaving, pzModelComponent->GetAttributeList());
+    st_Append(zLeaving, pzModelComponent->GetExtraElementList());
+    st_Append(zLeaving, zComponents);
+    st_Append(zLeaving, st_GetGraphTops(zTopTrees));
+    return zLeaving;
+}
+
+void st_LoadAllRepresentations(const OzmModel& zModel) {
+    std::vector<OzmComponentPtr> zComponents;
+    zModel.CollectAllComponentInModel(&zComponents);
+    for (const OzmComponentPtr& pzComponent : zComponents) {
+        for (const OzmCompRepPtr& pzRep : pzComponent->GetCompRepList()) {
+            if (!pzRep->IsLoaded()) pzRep->LoadTemporaryFile();
+        }
+    }
+}
+
+// ---- Parting what stays from what has moved ----
+// A link that remained would let an edit, an undo or the end of either session reach into the other.
+
+template <class T>
+bool st_AreParted(const OzmObject& zObject, const OzmSmartPtr<T>& pzOther) {
+    return pzOther && pzOther->GetObjectFamily() != zObject.GetObjectFamily();
+}
+
+void st_CutLinksOfOccurrence(OzmOccurrence& zOccurrence) {
+    if (st_AreParted(zOccurrence, zOccurrence.GetRepresentation())) {
+        zOccurrence.SetRepresentationWithoutConfigureForNoxInternalUse(nullptr);
+    }
+    if (const OzmOccInstPtr pzPlacing = zOccurrence.GetParentOccInst();
+        pzPlacing && st_AreParted(zOccurrence, zOccurrence.GetBaseOccurrence())) {
+        pzPlacing->DeleteElement();
+    }
+}
+
+void st_CutLinksOfStayingObject(OzmObject* pObject) {
+    if (auto* pElement = OzaDynamicCast<OzmElement>(pObject)) CutRelationsOutOfSession(*pElement);
+
+    if (auto* pOccurrence = OzaDynamicCast<OzmOccurrence>(pObject)) {
+        st_CutLinksOfOccurrence(*pOccurrence);
+    } else if (const auto* pRep = OzaDynamicCast<OzmCompRep>(pObject)) {
+        for (const OzmOccurrencePtr& pzUser : pRep->GetUsingOccurrenceList().Snapshot()) {
+            if (st_AreParted(*pRep, pzUser)) pzUser->SetRepresentationWithoutConfigureForNoxInternalUse(nullptr);
+        }
+    } else if (auto* pReference = OzaDynamicCast<OzmImportedElementBase>(pObject)) {
+        const OzmElementAliasPtr pzAlias = pReference->GetReferredElementAlias();
+        if (pzAlias ? st_AreParted(*pReference, pzAlias)
+                    : st_AreParted(*pReference, pReference->GetReferredAliasPath().GetRootElement())) {
+            pReference->ForgetAliasForOznInternalUse();
+        }
+    } else if (const auto* pAlias = OzaDynamicCast<OzmElementAlias>(pObject)) {
+        for (const OzmImportedElementBasePtr& pzReference : pAlias->GetElementReferenceList().Snapshot()) {
+            if (st_AreParted(*pAlias, pzReference)) pzReference->DeleteElement();
+        }
+    }
+}
+
+/// The model's own component and its references have copied values that name the source's patterns.
+void st_ReplaceCopiedPatterns(OzmModelSession& zTarget, const OzmHatchingPatternMap& zPatternMap) {
+    const OzmComponentPtr pzComponent = zTarget.GetModelComponentForNoxInternalUse();
+    OzaOverWriteHatchingPatternProperty(pzComponent, zTarget.GetObjectFamily(), zPatternMap);
+    for (const OzmImportedElementBasePtr& pzReference : pzComponent->GetImportedElementBaseList()) {
+        OzaOverWriteHatchingPatternProperty(pzReference, zTarget.GetObjectFamily(), zPatternMap);
+    }
+}
+
+/// Returns the objects that have joined the target.
+Objects st_MoveComponents(const OzmModelSessionPtr& pzSource, const OzmModelSessionPtr& pzTarget) {
+    const OzmModelPtr pzSourceModel = pzSource->GetModel();
+    if (pzSource->GetHatchingPatternContainer().GetAllHatchingPattern(nullptr) != 0) {
+        st_LoadAllRepresentations(*pzSourceModel);
+    }
+    std::vector<OzmOccTreePtr> zTopTrees;
+    pzSourceModel->CollectTopComponentOccTree(&zTopTrees);
+    const Objects zLeaving = st_GetLeavingObjects(*pzSourceModel, zTopTrees);
+
+    for (const OzmOccTreePtr& pzTree : zTopTrees) {
+        pzSourceModel->DetachOccTree(pzTree);
+        pzTarget->AttachOccTree(pzTree);
+    }
+    pzSourceModel->MoveComponentForOznInternalUse(pzTarget->GetModel());
+
+    // Collected only now, when it is settled what stays, what has been deleted and what has been made on the way.
+    Objects zStaying;
+    OzaCollectAllObjectInTopObject({pzSourceModel}, zLeaving, &zStaying);
+    Objects zMoved = st_Collect(zLeaving, zStaying);
+    std::erase_if(zMoved, [&](const OzmObjectPtr& pz) { return pz->GetObjectFamily() == pzTarget->GetObjectFamily(); });
+
+    OzaMergeMaterialColor(pzSource, pzTarget);
+    OzmHatchingPatternMap zPatternMap;
+    OzaMergeHatchingPatternContainer(pzSource, pzTarget, zPatternMap);
+    st_ReplaceCopiedPatterns(*pzTarget, zPatternMap);
+    RehomeObjects(zMoved, *pzTarget, zPatternMap);
+    for (const OzmObjectPtr& pzObject : zStaying) st_CutLinksOfStayingObject(pzObject.Get());
+    return zMoved;
+}
+
+}  // namespace
+
+void OzaMoveModelToExistingModel(OzmModelSessionPtr pzSource, OzmModelSessionPtr pzTarget,
+                                 std::vector<OzmObjectPtr>* pzMovedObjects) try {
+    st_RequireTwoSessions(pzSource, pzTarget);
+    const Objects zMoved = st_MoveComponents(pzSource, pzTarget);
+    pzSource->GetUndoManager()->Clear();
+    OzaMergeModelAttachedFile(pzSource, pzTarget);
+    ReportMovedObjects(zMoved, pzMovedObjects);
+} catch (...) {
+    RethrowLogged("OzaMoveModelToExistingModel");
+}
+
+void OzaMoveModelToNewModel(OzmModelSessionPtr pzSource, OzmModelSessionPtr pzTarget,
+                            std::vector<OzmObjectPtr>* pzMovedObjects) try {
+    st_RequireTwoSessions(pzSource, pzTarget);
+    const OzmModelPtr pzModel = pzSource->GetModel();
+    std::vector<OzmOccTreePtr> zTopTrees;
+    pzModel->CollectTopComponentOccTree(&zTopTrees);
+    Objects zMoved{pzModel};
+    st_Append(zMoved, st_GetGraphTops(std::exchange(zTopTrees, {})));
+    zMoved = st_Collect(zMoved, {});
+    zMoved.erase(zMoved.begin());
+
+    pzTarget->SetModelForOznInternalUse(pzModel);
+    // Switching undo off drops the history, and is what lets the source take another model.
+    OzmUndoManager& zSourceUndo = *pzSource->GetUndoManager();
+    const OzuScopeExit zRestoreUndo(
+        [&zSourceUndo, bEnabled = zSourceUndo.IsEnable()] { zSourceUndo.Enable(bEnabled); });
+    zSourceUndo.Enable(false);
+    pzModel->SetObjectFamily(pzTarget->GetObjectFamily());
+
+    OzaMergeMaterialColor(pzSource, pzTarget);
+    std::vector<OzmHatchingPatternPtr> zPatterns;
+    pzModel->GetHatchingPatternContainer().GetAllHatchingPattern(&zPatterns);
+    for (const OzmHatchingPatternPtr& pzPattern : zPatterns)
+        pzPattern->SetModelSessionForOznInternalUse(pzTarget.Get());
+    // The values still find their patterns through the source, so that has to keep the model until now.
+    RehomeObjects(zMoved, *pzTarget, {});
+    pzSource->SetModelForOznInternalUse(OzaCreateObject<OzmModel>(pzSource->GetObjectFamily()));
+
+    OzaMergeModelAttachedFile(pzSource, pzTarget);
+    ReportMovedObjects(zMoved, pzMovedObjects);
+} catch (...) {
+    RethrowLogged("OzaMoveModelToNewModel");
+}
+
+}  // namespace ozn

@@ -1,0 +1,118 @@
+#include "ozn/model/component/OzmComponent.h"
+#include "ozn/model/element/OzmElementAlias.h"
+#include "ozn/model/element/OzmElementMap.h"
+#include "ozn/model/object/OzmGlobalFuncs.h"
+#include "ozn/model/occurrence/OzmOccTree.h"
+#include "ozn/model/representation/OzmCompRep.h"
+#include "ozn/model/representation/OzmCompRepChildElement.h"
+#include "ozn_model/session/MergeSupport.h"
+
+namespace ozn {
+namespace {
+
+void st_CopyReferences(const OzmCompRepPtr& pzOriginal, const OzmCompRepPtr& pzClone, const OzmElementMap& zOrgToNew) {
+    pzClone->PrepareElementAlias();
+    pzClone->CopyElementReferenceRelationFrom(pzOriginal);
+    CopyElementReferences(pzOriginal, pzClone, &zOrgToNew, [&](const OzmElementPtr& pzElement) {
+        // The references to an attribute were doubled when it was copied.
+        if (pzElement->IsKindOf(&classOzmAttribute)) return false;
+        const bool bMayLackClone = pzElement->IsKindOf(&classOzmImportedElementBase) ||
+                                   pzElement->IsKindOf(&classOzmExtraElement) ||
+                                   pzElement->IsKindOf(&classOzmAlienSelection);
+        return !bMayLackClone || !zOrgToNew.FindElement(pzElement).IsNull();
+    });
+}
+
+}  // namespace
+
+OzmCompRepPtr OzmCompRep::CreateSameTypeCompRep() const try {
+    if (BodyOperation* pzOperation = GetActiveBodyOperation()) {
+        OzmCompRepPtr pzClone = pzOperation->OnCreateSameTypeCompRep();
+        OZN_ASSERT(!pzClone.IsNull());
+        return pzClone;
+    }
+    OzmCompRepPtr pzClone = OzaCreateObject<OzmCompRep>(GetObjectFamily());
+    pzClone->SetCompRepType(m_eType);
+    return pzClone;
+} catch (...) {
+    RethrowLogged("OzmCompRep::CreateSameTypeCompRep");
+}
+
+void OzmCompRep::CopyElementsInCompRepFrom(const OzmCompRepPtr& pzSource, OzmElementMap* pzOrgToNew) try {
+    CopyAllAttributeWithoutElementPropertyFrom(pzSource, pzOrgToNew);
+    if (BodyOperation* pzOperation = GetActiveBodyOperation()) {
+        return pzOperation->OnCopyElements(pzSource->m_pBody, m_pBody, pzOrgToNew);
+    }
+    for (const OzmCompRepChildElementPtr& pzChild : pzSource->GetChildElementList()) {
+        pzChild->CreateCloneIntoForNoxInternalUse(this, pzOrgToNew);
+    }
+} catch (...) {
+    RethrowLogged("OzmCompRep::CopyElementsInCompRepFrom");
+}
+
+OzmCompRepPtr OzmCompRep::CreateCloneImpl(const OzmComponentPtr& pzComponent, const OzmCompRepCloningPolicy& zPolicy,
+                                          std::map<std::uint64_t, std::uint64_t>* pzReferredIdMap) try {
+    OzmCompRepPtr pzClone = CreateSameTypeCompRep();
+    pzClone->CopyPropertiesFrom(this);
+    OzmElementMap zOrgToNew;
+    pzClone->CopyElementsInCompRepFrom(this, &zOrgToNew);
+    CopyAllElementPropertyOfAttributeTo(pzClone, &zOrgToNew);
+    pzClone->GetCompRepScope()->CopyAttachedFileMap(GetCompRepScope());
+    if (pzReferredIdMap) GetChildScope()->CreateAliasIdMapForReference(zOrgToNew, pzReferredIdMap);
+
+    pzComponent->AddRepresentation(pzClone);
+    if (zPolicy.IsForCopyReferringElementProperty()) st_CopyReferences(this, pzClone, zOrgToNew);
+    return pzClone;
+} catch (...) {
+    RethrowLogged("OzmCompRep::CreateClone");
+}
+
+OzmCompRepPtr OzmCompRep::CreateClone(const OzmComponentPtr& pzComponent,
+                                      const OzmCompRepCloningPolicy* pzCloningPolicy,
+                                      std::map<std::uint64_t, std::uint64_t>* pzReferredIdMap) try {
+    OZN_REQUIRE(pzCloningPolicy, "pzCloningPolicy != NULL");
+    OZN_ASSERT(!pzComponent.IsNull());
+    BodyOperation* pzOperation = GetActiveBodyOperation();
+    if (!pzOperation) {
+        const SharedDataPtr pzData = LoadContentsIfUnloaded();
+        OzmCompRepPtr pzClone = CreateCloneImpl(pzComponent, *pzCloningPolicy, pzReferredIdMap);
+        UnloadContents(pzData);
+        return pzClone;
+    }
+
+    if (pzOperation->OnIsBodyLoaded(m_pBody)) return CreateCloneImpl(pzComponent, *pzCloningPolicy, pzReferredIdMap);
+    pzOperation->OnLoadBody(m_pBody);
+    OzmCompRepPtr pzClone = CreateCloneImpl(pzComponent, *pzCloningPolicy, pzReferredIdMap);
+    OZN_ASSERT(!pzClone.IsNull() && pzClone->GetCompRepType() == BREP_TYPE);
+    pzOperation->OnUnloadBody(m_pBody);
+    pzOperation->OnUnloadBody(pzClone->m_pBody);
+    return pzClone;
+} catch (...) {
+    RethrowLogged("OzmCompRep::CreateClone");
+}
+
+OzmCompRepPtr OzmCompRep::CreateCloneIntoComponent(const OzmOccTreePtr& pzOrgTree, const OzmComponentPtr& pzNewOwner,
+                                                   OzmOccTreePtr* pzOutTree) try {
+    OZN_ASSERT(!pzOrgTree.IsNull());
+    OZN_ASSERT(!pzNewOwner.IsNull());
+    const OzmCompRepPtr pzThis = this;
+    OzmCompRepPtr pzClone = CreateSameTypeCompRep();
+    OZN_ASSERT(pzThis == pzOrgTree->GetRootOccurrence()->GetUsedRepresentation());
+    const SharedDataPtr pzData = LoadContentsIfUnloaded();
+
+    pzNewOwner->AddRepresentation(pzClone);
+    pzClone->CopyPropertiesFrom(pzThis);
+    OzmElementMap zOrgToNew;
+    pzClone->CopyElementsInCompRepFrom(pzThis, &zOrgToNew);
+    const OzmOccTreePtr pzNewTree = pzOrgTree->CreateCloneIntoComponent(pzNewOwner, pzClone, &zOrgToNew);
+    pzNewTree->GetRootOccurrence()->SetRepresentation(pzClone);
+    CopyAllElementPropertyOfAttributeTo(pzClone, &zOrgToNew);
+
+    UnloadContents(pzData);
+    if (pzOutTree) *pzOutTree = pzNewTree;
+    return pzClone;
+} catch (...) {
+    RethrowLogged("OzmCompRep::CreateCloneIntoComponent");
+}
+
+}  // namespace ozn

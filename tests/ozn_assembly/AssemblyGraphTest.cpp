@@ -1,0 +1,269 @@
+#include <gmock/gmock.h>
+
+#include <random>
+#include <utility>
+
+#include "support/ErrorLog.h"
+#include "support/References.h"
+#include "support/TestGraph.h"
+
+namespace ozn::test {
+namespace {
+
+using testing::ElementsAre;
+
+/// Notes the hooks, with a "*" where the instance has its occurrence instance at that moment.
+class NotingPlugin : public PermissivePlugin {
+public:
+    std::string Take() { return std::exchange(m_calls, {}); }
+
+private:
+    void Note(const std::string& call, const OzmAsmInst* instance = nullptr) {
+        m_calls += call + (instance && instance->GetPairOccInst() ? "* " : " ");
+    }
+    void OnPostAttachBodyToAsmInst(OzmBody*, OzmAsmInst* i) override { Note("+body", i); }
+    void OnPreDetachBodyFromAsmInst(OzmBody*, OzmAsmInst* i) override { Note("-body", i); }
+    void OnPostAttachChildAsmInstToAssembly(OzmAsmInst* i, OzmAssembly*) override { Note("+parent", i); }
+    void OnPreDetachChildAsmInstFromAssembly(OzmAsmInst* i, OzmAssembly*) override { Note("-parent", i); }
+    void OnPostAttachAssemblyToParentAsmInst(OzmAssembly*, OzmAsmInst* i) override { Note("+child", i); }
+    void OnPreDetachAssemblyFromParentAsmInst(OzmAssembly*, OzmAsmInst* i) override { Note("-child", i); }
+    void OnPostAttachOccInstToAsmInst(OzmOccInstPtr paired, OzmAsmInst*) override { Note(paired ? "pair" : "unpair"); }
+    void OnPostAttachCompRepToBody(OzmCompRepPtr, OzmBody*) override { Note("rep"); }
+    void OnPostAttachOccurrenceToAssembly(OzmOccurrencePtr, OzmAssembly*) override { Note("occurrence"); }
+
+    std::string m_calls;
+};
+
+std::size_t PlacementCount(const OzmAssemblyPtr& assembly) {
+    return assembly->GetPairOccurrence()->GetChildOccInstList().size();
+}
+
+/// Assemblies place only later assemblies and the body, so that there is no cycle.
+struct Graph {
+    explicit Graph(const TestModel& model) : body(AddBody(model)) {
+        for (int i = 0; i < 3; ++i) assemblies.push_back(AddAssembly(model));
+        for (int i = 0; i < 5; ++i) {
+            const double matrix[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {1.0 * i, 0, 0, 1}};
+            instances.push_back(model.Create<OzmAsmInst>());
+            instances[i]->SetAsmInstName(std::to_string(i));
+            instances[i]->SetAsmInstMatrix(matrix);
+        }
+    }
+
+    void Edit(std::mt19937& random) const {
+        const std::size_t i = random() % instances.size();
+        const OzmAsmInstPtr& instance = instances[i];
+        const OzmAssemblyPtr& parent = assemblies[i % 2];
+        const OzmAssemblyPtr& child = assemblies[i % 2 + 1];
+        if (random() % 2) {
+            if (!instance->IsSetParentAssembly()) return parent->AddChildAsmInst(instance);
+            return random() % 2 ? parent->RemoveChildAsmInst(instance) : instance->DeleteElement();
+        }
+        if (instance->IsSetBody()) return random() % 4 ? body->RemoveAsmInst(instance) : body->RemoveAllAsmInst();
+        if (instance->IsSetChildAssembly()) return child->RemoveParentAsmInst(instance);
+        random() % 2 ? body->AddAsmInst(instance) : child->AddParentAsmInst(instance);
+    }
+
+    void Verify() const {
+        std::size_t unmatched = PlacementCount(assemblies[0]) + PlacementCount(assemblies[1]);
+        for (std::size_t i = 0; i < instances.size(); ++i) {
+            const OzmAsmInstPtr& instance = instances[i];
+            std::string name;
+            double matrix[4][4];
+            ASSERT_TRUE(instance->GetAsmInstName(&name) && instance->GetAsmInstMatrix(matrix));
+            EXPECT_EQ(name, std::to_string(i));
+            EXPECT_EQ(matrix[3][0], i);
+
+            const OzmOccInstPtr paired = instance->GetPairOccInst();
+            ASSERT_EQ(!paired.IsNull(),
+                      instance->IsSetParentAssembly() && (instance->IsSetBody() || instance->IsSetChildAssembly()));
+            if (!paired) continue;
+            --unmatched;
+            EXPECT_EQ(OzaGetOzmAsmInstRelatedToOccInst(paired), instance);
+            EXPECT_EQ(paired->GetParentOccurrence(), instance->GetParentAssembly()->GetPairOccurrence());
+            EXPECT_EQ(
+                paired->GetChildOccurrence()->GetBaseOccurrence(),
+                instance->IsSetBody() ? body->GetPairOccurrence() : instance->GetChildAssembly()->GetPairOccurrence());
+        }
+        EXPECT_EQ(unmatched, 0u);
+    }
+
+    OzmBodyPtr body;
+    std::vector<OzmAssemblyPtr> assemblies;
+    std::vector<OzmAsmInstPtr> instances;
+};
+
+TEST(AssemblyGraph, EveryCompleteInstanceHasOneOccurrenceInstanceThroughEditsAndUndo) {
+    const TestModel model = GraphModel();
+    const Graph graph(model);
+    graph.body->SetRyl2Body(model.Family());
+    graph.assemblies[0]->SetRyl2Assembly(model.Family());
+    model.Undo().SetUndoCount(200);
+    model.Undo().Enable(true);
+
+    std::mt19937 random(1);
+    std::vector<std::string> states;
+    for (int i = 0; i < 120; ++i) {
+        states.push_back(Dump(model));
+        graph.Edit(random);
+        ASSERT_TRUE(model.Undo().Check());
+        ASSERT_NO_FATAL_FAILURE(graph.Verify());
+    }
+    for (; !states.empty(); states.pop_back()) {
+        ASSERT_TRUE(model.Undo().Undo());
+        ASSERT_NO_FATAL_FAILURE(graph.Verify());
+        ASSERT_EQ(Dump(model), states.back());
+    }
+    while (model.Undo().Redo()) ASSERT_NO_FATAL_FAILURE(graph.Verify());
+    EXPECT_EQ(graph.body->GetRyl2Body(), model.Family());
+    EXPECT_EQ(graph.assemblies[0]->GetRyl2Assembly(), model.Family());
+}
+
+TEST(AssemblyGraph, ThePluginHearsOfEveryLinkAndCanSwitchMaintenanceOff) {
+    auto* plugin = new NotingPlugin;
+    const TestModel model = GraphModel(plugin);
+    const OzmAssemblyPtr parent = AddAssembly(model), child = AddAssembly(model);
+    const OzmBodyPtr body = AddBody(model);
+    EXPECT_EQ(plugin->Take(), "occurrence occurrence rep ");
+
+    const auto linkAndUnlink = [&] {
+        const OzmAsmInstPtr instance = PlaceBody(model, parent, body);
+        body->RemoveAsmInst(instance);
+        child->AddParentAsmInst(instance);
+        child->RemoveParentAsmInst(instance);
+        child->RemoveParentAsmInst(instance);
+        parent->RemoveChildAsmInst(instance);
+        return plugin->Take();
+    };
+    EXPECT_EQ(linkAndUnlink(), "+parent +body pair -body* unpair +child pair -child* unpair -parent ");
+    plugin->SetMaintainingRyl3AssemblyStructure(false);
+    EXPECT_EQ(linkAndUnlink(), "+parent +body -body +child -child -parent ");
+}
+
+TEST(AssemblyGraph, APairingReplacesTheFormerOne) {
+    const TestModel model = GraphModel();
+    const OzmBodyPtr body = AddBody(model);
+    const OzmOccurrencePtr first = body->GetPairOccurrence();
+    const OzmOccTreePtr tree = AddTree(model, {AddTree(model), AddTree(model)});
+    const OzmOccurrencePtr root = tree->GetRootOccurrence();
+
+    body->SetPairCompRep(root->GetRepresentation());
+    body->SetPairOccurrence(OccurrenceAt(tree, {0}));
+    EXPECT_EQ(body->GetPairOccurrence(), root);
+    EXPECT_EQ(body->GetElementOwner(), tree->GetOwnerComponent());
+    EXPECT_EQ(OzaGetOzmBodyRelatedToOccurrence(OccurrenceAt(tree, {1})), body);
+    EXPECT_EQ(OzaGetOzmBodyRelatedToCompRep(root->GetRepresentation()), body);
+    EXPECT_FALSE(OzaGetOzmBodyRelatedToOccurrence(first) || OzaGetOzmBodyRelatedToCompRep(first->GetRepresentation()));
+
+    const OzmAssemblyPtr assembly = AddAssembly(model);
+    assembly->SetPairOccurrence(OccurrenceAt(tree, {0}));
+    EXPECT_EQ(assembly->GetElementOwner(), tree);
+    EXPECT_EQ(assembly->GetAssemblyComponent(), OccurrenceAt(tree, {0})->GetOriginalComponent());
+
+    const OzmAsmInstPtr instance = model.Create<OzmAsmInst>();
+    for (const int position : {0, 1}) instance->SetPairOccInst(InstanceAt(tree, {position}));
+    EXPECT_EQ(instance->GetPairOccInst(), InstanceAt(tree, {1}));
+    EXPECT_FALSE(OzaGetOzmAsmInstRelatedToOccInst(InstanceAt(tree, {0})));
+
+    root->AddGruhPair(assembly, model->GetConnectOccurrenceAssemblyMeaningCode(), false, false);
+    EXPECT_EQ(FailureOf([&] { assembly->GetPairOccurrence(); }), "nOccurrence < 2");
+    const OzmBodyPtr second = AddBody(model);
+    second->SetPairOccurrence(root);
+    EXPECT_EQ(FailureOf([&] { OzaGetOzmBodyRelatedToOccurrence(root); }), "nBody < 2");
+}
+
+TEST(AssemblyGraph, NamesAndMatricesLiveOnTheOccurrenceSide) {
+    const TestModel model = GraphModel();
+    const OzmAssemblyPtr assembly = AddAssembly(model);
+    const OzmBodyPtr body = AddBody(model);
+    const OzmAsmInstPtr instance = PlaceBody(model, assembly, body);
+    assembly->SetAssemblyName("frame");
+    body->SetBodyName("bolt");
+    instance->SetAsmInstName("left");
+    EXPECT_EQ(NameOf(assembly->GetAssemblyComponent()), "frame");
+    EXPECT_EQ(NameOf(body->GetPairCompRep()->GetOwnerComponent()), "bolt");
+    EXPECT_EQ(NameOf(instance->GetPairOccInst()), "left");
+
+    assembly->SetAssemblyName("");
+    body->SetBodyName("");
+    instance->SetAsmInstName("");
+    std::string name;
+    EXPECT_FALSE(assembly->GetAssemblyName(&name) || body->GetBodyName(&name) || instance->GetAsmInstName(&name));
+    double matrix[4][4] = {{7, 7}};
+    EXPECT_FALSE(instance->GetAsmInstMatrix(matrix));
+    EXPECT_THAT(matrix[0], ElementsAre(1, 0, 0, 0));
+}
+
+TEST(AssemblyGraph, RefusesWhatCannotBePlaced) {
+    const TestModel model = GraphModel();
+    const OzmAssemblyPtr assembly = AddAssembly(model), loose = model.Create<OzmAssembly>();
+    const OzmBodyPtr body = AddBody(model);
+    const OzmAsmInstPtr instance = PlaceBody(model, assembly, body);
+    EXPECT_EQ(FailureOf([&] { assembly->AddChildAsmInst(instance); }), "pzOccInst.IsNull()");
+    EXPECT_EQ(FailureOf([&] { PlaceBody(model, loose, body); }), "!pzParentOcc.IsNull()");
+    EXPECT_EQ(FailureOf([&] { PlaceBody(model, assembly, model.Create<OzmBody>()); }), "!pzChildOcc.IsNull()");
+    EXPECT_EQ(FailureOf([&] { assembly->AddParentAsmInst(loose->GetChildAsmInstList().front()); }), "pzBody.IsNull()");
+    EXPECT_EQ(FailureOf([&] { loose->SetAssemblyName("x"); }), "!pzComponent.IsNull()");
+    EXPECT_EQ(FailureOf([&] { model.Create<OzmBody>()->SetBodyName("x"); }), "!pzCompRep.IsNull()");
+    EXPECT_EQ(PlacementCount(assembly), 1u);
+
+    const TestModel plain;
+    EXPECT_FALSE(AddAssembly(plain)->GetPairOccurrence() || AddBody(plain)->GetPairCompRep());
+}
+
+TEST(AssemblyGraph, DeletingOrReleasingANodeDeletesItsPlacements) {
+    TestModel model = GraphModel();
+    OzmAssemblyPtr top = AddAssembly(model);
+    const OzmOccurrencePtr root = top->GetPairOccurrence();
+    const OzmAsmInstPtr ofBody = PlaceBody(model, top, AddBody(model));
+    const OzmAsmInstPtr ofAssembly = model.Create<OzmAsmInst>();
+    AddAssembly(model)->AddParentAsmInst(ofAssembly);
+    top->AddChildAsmInst(ofAssembly);
+    PlaceBody(model, top, AddBody(model));
+    EXPECT_EQ(ofAssembly->GetPrevChildAsmInstInParentAssembly(), ofBody);
+
+    // The instances are all that holds these two.
+    OzmElement* const nodes[] = {ofBody->GetBody().Get(), ofAssembly->GetChildAssembly().Get()};
+    for (OzmElement* node : nodes) node->DeleteElement();
+    EXPECT_EQ(root->GetChildOccInstList().size(), 1u);
+    top.Reset();
+    EXPECT_EQ(root->GetChildOccInstList().size(), 0u);
+
+    top = AddAssembly(model);
+    PlaceBody(model, top, AddBody(model));
+    model.Close();
+    const ErrorLog log;
+    top.Reset();
+    EXPECT_THAT(log.Names(), testing::IsEmpty());
+}
+
+TEST(AssemblyGraph, IsStoredAsAFurtherRootWithItsPairings) {
+    const TestModel model = GraphModel();
+    const OzmAssemblyPtr top = AddAssembly(model);
+    const OzmBodyPtr body = AddBody(model);
+    body->SetBodyName("bolt");
+    for (const char* name : {"left", "right"}) PlaceBody(model, top, body)->SetAsmInstName(name);
+
+    OzuMemFile file;
+    OzmDocArchiveMapper storeMapper, loadMapper;
+    OzmArchive store(&file, OzmArchive::STORE, &storeMapper, model.Family());
+    model->Serialize(store);
+    store << top;
+    store.Close();
+
+    const TestModel loaded = GraphModel();
+    BytesFile bytes(BytesOf(file));
+    OzmArchive load(&bytes, OzmArchive::LOAD, &loadMapper, loaded.Family());
+    loaded->Serialize(load);
+    const auto loadedTop = load.ReadValue<OzmAssemblyPtr>();
+    EXPECT_EQ(Dump(loaded, Detail::Stored), Dump(model, Detail::Stored));
+
+    const OzmAsmInstPtr first = loadedTop->GetChildAsmInstList().front();
+    EXPECT_EQ(NameOf(first->GetNextAsmInstInBody()->GetPairOccInst()), "right");
+    EXPECT_EQ(NameOf(first->GetBody()->GetPairOccurrence()->GetComponent()), "bolt");
+    first->DeleteElement();
+    EXPECT_THAT(NamesOf(loadedTop->GetPairOccurrence()->GetChildOccInstList()), ElementsAre("right"));
+}
+
+}  // namespace
+}  // namespace ozn::test

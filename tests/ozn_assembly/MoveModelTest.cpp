@@ -1,0 +1,188 @@
+// RandomModelTest.cpp moves whole random models.
+#include <gmock/gmock.h>
+
+#include "ozn/assembly/OzaMoveModel.h"
+#include "ozn/model/reference/OzmAlienSelectionManager.h"
+#include "support/ErrorLog.h"
+#include "support/References.h"
+#include "support/ScopeFiles.h"
+#include "support/TestGraph.h"
+
+namespace ozn::test {
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+
+const auto kBothMoves = {&OzaMoveModelToExistingModel, &OzaMoveModelToNewModel};
+
+OzmHatchingPatternPtr AddPattern(const TestModel& model, const std::string& name) {
+    const auto pattern = model->ModifyHatchingPatternContainer()->CreatePattern(name);
+    pattern->AddSolidLine(pattern->AddSubpattern(0.5, 2, 0, nullptr), 0);
+    return pattern;
+}
+
+std::string PatternOf(const OzmElementPtr& element, const char* key = "Hatch") {
+    OzmHatchingPatternPtr pattern;
+    if (!element->GetHatchingPatternProperty(key, &pattern)) return "none";
+    return pattern.IsNull() ? "gone" : pattern->GetName() + std::to_string(pattern->GetId());
+}
+
+void AttachFile(const TestModel& model, const std::string& id, std::uint8_t byte) {
+    BytesFile file(ByteVector{byte});
+    model->AddModelAttachedFile(id, &file);
+}
+
+ByteVector AttachedFile(const TestModel& model, const std::string& id) {
+    OzuMemFile file;
+    model->GetModelAttachedFile(id, &file);
+    return BytesOf(file);
+}
+
+TEST(MoveModel, ComponentsKeepTheirIdsWhereTheyAreFreeAndTopTreesAreAttachedAnew) {
+    const TestModel source, target;
+    std::vector<OzmOccTreePtr> trees;
+    for (int i = 0; i < 5; ++i) trees.push_back(AddTree(source));
+    for (const int i : {1, 3}) trees[i]->GetOwnerComponent()->DeleteElement();
+    for (const int i : {4, 0}) source->AttachOccTree(trees[i]);
+    const OzmOccTreePtr resident = AddTree(target);
+    AddTree(target);
+    target->AttachOccTree(resident);
+
+    std::vector<OzmObjectPtr> moved{resident};
+    OzaMoveModelToExistingModel(source.Session(), target.Session(), &moved);
+    std::vector<std::int32_t> ids;
+    for (const int i : {0, 2, 4}) ids.push_back(trees[i]->GetOwnerComponent()->GetComponentID());
+    EXPECT_THAT(ids, ElementsAre(3, 4, 5));
+    EXPECT_EQ(target->CreateComponent(kPartType)->GetComponentID(), 6);
+    EXPECT_EQ(source->CreateComponent(kPartType)->GetComponentID(), 1);
+
+    std::vector<OzmOccTreePtr> tops;
+    target->CollectTopComponentOccTree(&tops);
+    EXPECT_THAT(tops, ElementsAre(resident, trees[4], trees[0]));
+    EXPECT_EQ(source->CollectTopComponentOccTree(nullptr), 0);
+    EXPECT_EQ(moved[0], resident);
+    EXPECT_EQ(moved[1], trees[0]->GetOwnerComponent());
+}
+
+TEST(MoveModel, TheModelsOwnAttributesKeepTheirSubjectsAndWhatRefersToThem) {
+    TestModel source, target;
+    const OzmComponentPtr own = source->GetModelComponentForNoxInternalUse();
+    const OzmCompRepPtr loaded = Named(AddRep(source), "loaded"), unloaded = Named(AddRep(source), "unloaded");
+    const OzmAttributePtr note = AddNote(
+        own, {Named(unloaded->CreateAttribute(), "a"), Named(own, "model"), Named(loaded->CreateAttribute(), "b")});
+    const OzmImportedElementBasePtr shared = own->GetImportedElementBaseList().back();
+    Named(own->CreateAttribute(), "second")->AddElementProperty("Subject", shared);
+    loaded->CreateImportedElement(note->PrepareElementAlias());
+    own->AddExtraElement(Named(source.Create<OzmAlienSelectionManager>(), "extra"));
+    ScopeFileFactory factory;
+    unloaded->UnloadToTemporaryFile(&factory);
+
+    OzaMoveModelToExistingModel(source.Session(), target.Session(), nullptr);
+    EXPECT_EQ(shared->GetModelSession(), source.Session());
+    EXPECT_FALSE(shared->GetReferredElementAlias());
+    source.Close();
+    unloaded->LoadTemporaryFile();
+
+    for (const TestModel& model : {target, Reloaded(target)}) {
+        EXPECT_THAT(Subjects(model), ElementsAre("unloaded/a", "?/model", "loaded/b"));
+        std::vector<OzmElementPtr> subjects;
+        FindNamed<OzmAttribute>(model, "second")->GetElementPropertyAsElement("Subject", nullptr, &subjects);
+        EXPECT_THAT(NamesOf(subjects), ElementsAre("b"));
+        const auto references = FindNamed<OzmCompRep>(model, "loaded")->GetImportedElementBaseList();
+        EXPECT_EQ(NameOf(references.front()->GetReferredElement()), "note");
+        EXPECT_THAT(NamesOf(model->GetAttributeOwner()->GetExtraElementList()), ElementsAre("extra"));
+    }
+}
+
+TEST(MoveModel, HatchingValuesNameTheTargetsPatterns) {
+    TestModel source, target;
+    AddPattern(target, "other");
+    AddPattern(target, "shared");
+    const OzmHatchingPatternPtr shared = AddPattern(source, "shared"), own = AddPattern(source, "own");
+    const OzmCompRepPtr rep = AddRep(source);
+    rep->SetHatchingPatternProperty("Hatch", shared);
+    rep->CreateAttribute()->SetHatchingPatternProperty("Hatch", own);
+    source->GetPropertyOwner()->SetHatchingPatternProperty("Hatch", own);
+    ScopeFileFactory factory;
+    rep->UnloadToTemporaryFile(&factory);
+
+    OzaMoveModelToExistingModel(source.Session(), target.Session(), nullptr);
+    source.Close();
+    rep->LoadTemporaryFile();
+    EXPECT_EQ(target->GetHatchingPatternContainer().GetAllHatchingPattern(nullptr), 3u);
+    EXPECT_EQ(PatternOf(rep), "shared2");
+    EXPECT_EQ(PatternOf(rep->GetFirstAttribute()), "own3");
+    EXPECT_EQ(PatternOf(target->GetPropertyOwner()), "own3");
+}
+
+TEST(MoveModel, AValueWhosePatternWasRemovedIsDropped) {
+    for (const auto move : kBothMoves) {
+        for (const bool anyLeft : {false, true}) {
+            TestModel source, target;
+            const OzmCompRepPtr rep = AddRep(source);
+            const OzmHatchingPatternPtr removed = AddPattern(source, "removed");
+            rep->SetHatchingPatternProperty("Hatch", removed);
+            if (anyLeft) rep->SetHatchingPatternProperty("Kept", AddPattern(source, "kept"));
+            source->ModifyHatchingPatternContainer()->RemoveHatchingPatternFromMap(removed);
+
+            move(source.Session(), target.Session(), nullptr);
+            source.Close();
+            EXPECT_EQ(PatternOf(rep), "none");
+            EXPECT_THAT(PatternOf(rep, "Kept"), testing::StartsWith(anyLeft ? "kept" : "none"));
+        }
+    }
+}
+
+TEST(MoveModel, ColoursFilesAndTheWholeAssemblyGraphComeAlong) {
+    for (const auto move : kBothMoves) {
+        TestModel source = GraphModel(), target = GraphModel();
+        const OzmMaterialColor* both = target->GetMaterialColorInstanceForAlpha(0.5);
+        const OzmMaterialColor* fresh = source->GetMaterialColorInstanceForAlpha(0.25);
+        source->GetMaterialColorInstanceForAlpha(0.5);
+        AttachFile(source, "both", 1);
+        AttachFile(source, "fresh", 2);
+        AttachFile(target, "both", 3);
+        const OzmAssemblyPtr top = AddAssembly(source);
+        const OzmAsmInstPtr instance = PlaceBody(source, top, AddBody(source));
+        const OzmBodyPtr unplaced = AddBody(source);
+        source->AttachOccTree(top->GetPairOccurrence()->GetOwnerOccTree());
+
+        std::vector<OzmObjectPtr> moved;
+        move(source.Session(), target.Session(), &moved);
+        source.Close();
+        EXPECT_EQ(target->GetMaterialColorId(both), 1);
+        EXPECT_EQ(target->GetMaterialColorId(fresh), 2);
+        EXPECT_THAT(AttachedFile(target, "both"), ElementsAre(3));
+        EXPECT_THAT(AttachedFile(target, "fresh"), ElementsAre(2));
+        for (const OzmElementPtr& node : std::vector<OzmElementPtr>{top, instance, instance->GetBody(), unplaced}) {
+            EXPECT_THAT(moved, Contains(node).Times(1));
+            EXPECT_EQ(node->GetElementOwner()->GetModelSession(), target.Session());
+        }
+    }
+}
+
+TEST(MoveModel, PlacementsInAnotherTreeOfTheModelComponentDoNotOutlastTheMove) {
+    const TestModel source, target;
+    const OzmOccTreePtr part = AddTree(source);
+    const OzmOccurrencePtr root = source->GetModelComponentForNoxInternalUse()->CreateOccTree()->GetRootOccurrence();
+    root->AddChildOccurrenceFromOccTree(part);
+    OzaMoveModelToExistingModel(source.Session(), target.Session(), nullptr);
+    EXPECT_TRUE(root->GetChildOccInstList().empty());
+    EXPECT_TRUE(part->GetRootOccurrence()->GetCurrentDerivedOccurrences().empty());
+}
+
+TEST(MoveModel, ARefusedMoveChangesNothing) {
+    const TestModel source(/*undoCount=*/4), target(/*undoCount=*/4);
+    source->AttachOccTree(AddTree(source));
+    const std::string before = Dump(source);
+    EXPECT_EQ(FailureOf([&] { OzaMoveModelToNewModel(source.Session(), target.Session(), nullptr); }),
+              "!GetUndoManager()->IsEnable()");
+    EXPECT_EQ(FailureOf([&] { OzaMoveModelToExistingModel(source.Session(), source.Session(), nullptr); }),
+              "pzSource != pzTarget");
+    EXPECT_EQ(Dump(source), before);
+    EXPECT_TRUE(source.Undo().Undo());
+}
+
+}  // namespace
+}  // namespace ozn::test

@@ -1,0 +1,315 @@
+#include <gmock/gmock.h>
+
+#include "ozn/model/polygon/OzmDefaultPolygonSet.h"
+#include "ozn/model/polygon/OzmPolygonFace.h"
+#include "ozn/model/reference/OzmAlienSelectionManager.h"
+#include "ozn/model/reference/OzmImportedElement.h"
+#include "ozn/model/representation/OzaHandleCompRep.h"
+#include "support/ErrorLog.h"
+#include "support/EventRecorder.h"
+#include "support/References.h"
+#include "support/ScopeFiles.h"
+#include "support/TestSolid.h"
+#include "support/TestTrees.h"
+
+namespace ozn::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::Pair;
+
+/// A volume of one triangle, whose face is returned.
+OzmPolygonFacePtr AddTriangle(const OzmCompRepPtr& rep, const std::string& name) {
+    const OzmPolygonVolumePtr volume = OzaCreatePolygonVolume(rep);
+    OzmDefaultPolygonSet* set = volume->InitializePolygonSetByDefaultPolygonSet(OZM_NORM_VEC_MODE_NONE);
+    const std::int64_t corners[] = {set->AddVertex({0, 0, 0}), set->AddVertex({1, 0, 0}), set->AddVertex({0, 1, 0})};
+    return Named(volume->CreateFace(set->AddPolygonGroup({set->AddPolygon(3, corners, nullptr)})), name);
+}
+
+void Unload(const OzmCompRepPtr& rep) {
+    ScopeFileFactory factory;
+    rep->UnloadToTemporaryFile(&factory);
+}
+
+OzmComponentPtr AddComponent(const TestModel& model, const std::string& name = "elsewhere") {
+    return Named(model->CreateComponent(kPartType), name);
+}
+
+void ExpectSubjects(const TestModel& model, const Names& expected) {
+    EXPECT_EQ(Subjects(model), expected);
+    EXPECT_EQ(Subjects(Reloaded(model)), expected);
+}
+
+/// Makes the edit one step, and ends with it undone and redone.
+template <class Edit>
+void ExpectUndoable(const TestModel& model, Edit edit) {
+    model.Undo().Enable(true);
+    const std::string before = Dump(model);
+    edit();
+    const std::string after = Dump(model);
+    ASSERT_TRUE(model.Undo().Undo());
+    EXPECT_EQ(Dump(model), before);
+    ASSERT_TRUE(model.Undo().Redo());
+    EXPECT_EQ(Dump(model), after);
+}
+
+/// Each runs on loaded and on unloaded representations.
+class RepresentationContents : public testing::TestWithParam<bool> {
+protected:
+    void MaybeUnload(const OzmCompRepPtr& rep) const {
+        if (GetParam()) Unload(rep);
+    }
+
+    const TestModel model;
+    const OzmCompRepPtr source = Named(AddRep(model), "source");
+    OzmCompRepCloningPolicy policy;
+};
+
+INSTANTIATE_TEST_SUITE_P(Unloaded, RepresentationContents, testing::Bool());
+
+TEST_P(RepresentationContents, ACloneIsCompleteIndependentAndReportsItsAliases) {
+    AddTriangle(source, "unreferred")->PrepareElementAlias();
+    const OzmPolygonFacePtr face = AddTriangle(source, "face");
+    source->CreateAttribute()->AddElementProperty("Subject", face);
+    AddNote(AddComponent(model), {face});
+    BytesFile file(ByteVector{1, 2});
+    source->ModifyAttachedFileMap().AddAttachedFile("file", &file);
+    MaybeUnload(source);
+    const OzmCompRepUnloadedData* holder = source->GetUnloadedDataForNoxInternalUse();
+
+    const OzmComponentPtr component = AddComponent(model);
+    std::map<std::uint64_t, std::uint64_t> indices;
+    ExpectUndoable(model, [&] { source->CreateClone(component, &policy, &indices); });
+    EXPECT_EQ(source->GetUnloadedDataForNoxInternalUse(), holder);
+    source->LoadTemporaryFile();
+    ExpectSubjects(model, {"source/face"});
+    source->DeleteElement();
+
+    const OzmCompRepPtr clone = component->GetFirstCompRep();
+    ASSERT_THAT(indices, ElementsAre(Pair(2, 1)));
+    const auto clonedFace = clone->LookupElementAliasById(1)->GetRegisteredElement().DynamicCast<OzmPolygonFace>();
+    EXPECT_EQ(NameOf(clone) + '/' + NameOf(clonedFace), "source/face");
+    EXPECT_EQ(clone->GetCompRepType(), OzmCompRep::POLYGON_TYPE);
+    EXPECT_EQ(clone->GetChildElementList().back(), clonedFace->GetVolume());
+    EXPECT_EQ(clonedFace->GetVolume()->GetPolygonSet()->GetAllVertexIndex(0, nullptr), 3u);
+    EXPECT_TRUE(clone->GetFirstAttribute()->IsConnectedAttributeTo(clonedFace, "Subject"));
+    EXPECT_TRUE(clone->GetAttachedFileMap().IsAttachedFileIdExist("file"));
+}
+
+TEST_P(RepresentationContents, ThePolicyDoublesEveryOutsideReferenceOnce) {
+    const OzmExtraElementPtr extra = Named(model.Create<OzmAlienSelectionManager>(), "extra");
+    source->AddExtraElement(extra);
+    const OzmComponentPtr home = AddComponent(model, "home");
+    AddNote(home, {source, AddTriangle(source, "face"), Named(source->CreateAttribute(), "attribute"), extra});
+    const OzmMultiPointPtr deleted = OzaCreateMultiPoint(source);
+    deleted->PrepareElementAlias();
+    deleted->DeleteElement();
+    MaybeUnload(source);
+
+    policy.SetIsForCopyReferringElementProperty(true);
+    Named(source->CreateClone(home, &policy, nullptr), "clone");
+    source->LoadTemporaryFile();
+    ExpectSubjects(model, {"home/clone", "?/source", "clone/face", "source/face", "clone/attribute", "source/attribute",
+                           "source/extra"});
+}
+
+TEST_P(RepresentationContents, ACloneWithATreeIsShownByThatTree) {
+    AddTriangle(source, "face");
+    const OzmOccTreePtr tree = source->GetOwnerComponent()->CreateOccTree(source);
+    Named(tree->GetRootOccurrence()->AddChildOccurrenceFromOccTree(AddTree(model)), "placement");
+    MaybeUnload(source);
+
+    const OzmComponentPtr component = AddComponent(model);
+    OzmOccTreePtr clonedTree;
+    const OzmCompRepPtr clone = source->CreateCloneIntoComponent(tree, component, &clonedTree);
+    EXPECT_EQ(source->IsLoaded(), !GetParam());
+    EXPECT_EQ(clone->GetChildElementList().size(), 1u);
+    EXPECT_EQ(clonedTree, component->GetFirstOccTree());
+    EXPECT_EQ(OccurrenceAt(clonedTree)->GetRepresentation(), clone);
+    EXPECT_EQ(NameOf(InstanceAt(clonedTree, {0})), "placement");
+    EXPECT_EQ(FailureOf([&] { clone->CreateCloneIntoComponent(tree, component, nullptr); }),
+              "pzThis == pzOrgTree->GetRootOccurrence()->GetUsedRepresentation()");
+}
+
+TEST_P(RepresentationContents, ReferencesFollowASwap) {
+    const OzmCompRepPtr second = Named(AddRep(model), "second"), third = Named(AddRep(model), "third");
+    AddNote(AddComponent(model), {AddTriangle(source, "a"), AddTriangle(second, "b")});
+    MaybeUnload(source);
+    ExpectUndoable(model, [&] {
+        source->SwapCompRepContents(second);
+        second->SwapCompRepContents(third);
+    });
+    EXPECT_EQ(third->IsLoaded(), !GetParam());
+    third->LoadTemporaryFile();
+    ExpectSubjects(model, {"third/a", "source/b"});
+}
+
+TEST_P(RepresentationContents, AMergeLosesNothingWhateverTheType) {
+    for (const auto type : {OzmCompRep::BREP_TYPE, OzmCompRep::UNKNOWN_TYPE}) {
+        const TestModel model;
+        OzmCompRepPtr other = AddRep(model);
+        const OzmCompRepPtr target = Named(AddRep(model, other->GetOwnerComponent()), "target");
+        target->SetCompRepType(type);
+        other->SetIntegerProperty("Number", 7);
+        AddCube(other);
+        AddNote(other->GetOwnerComponent(),
+                {Named(other->GetBackNet()->GetBrepLoopList().front(), "loop"), AddTriangle(other, "face"),
+                 Named(other->CreateAttribute(), "attribute"), AddTriangle(target, "own"), other});
+        OzaCreateMultiPoint(other)->PrepareElementAlias()->GetRegisteredElement()->DeleteElement();
+        MaybeUnload(other);
+        MaybeUnload(target);
+
+        ExpectUndoable(model, [&] { target->MergeCompRepWith(&other); });
+        EXPECT_TRUE(other.IsNull());
+        EXPECT_TRUE(target->IsLoaded() && target->HasProperty("Number"));
+        EXPECT_EQ(target->GetBackNet()->GetBrepEdgeList().size(), 12u);
+        ExpectSubjects(model, {"target/loop", "target/face", "target/attribute", "target/own", "?/target"});
+    }
+}
+
+TEST_P(RepresentationContents, BrepElementsMoveWithTheirAliasesWithinASession) {
+    const OzmCompRepPtr target = Named(AddRep(model), "target");
+    AddCube(source);
+    const OzmBrepLoopPtr loop = Named(source->GetBackNet()->GetBrepLoopList().front(), "loop");
+    AddNote(AddComponent(model), {loop, Named(loop->GetTEdgeList().front(), "use"), AddTriangle(source, "polygon")});
+    OzaCreateMultiPoint(source)->PrepareElementAlias()->GetRegisteredElement()->DeleteElement();
+    MaybeUnload(source);
+    MaybeUnload(target);
+
+    ExpectUndoable(model, [&] { source->MoveCompRepBrepElement(target, nullptr); });
+    ExpectSubjects(model, {"target/loop", "target/use", "source/polygon"});
+    EXPECT_TRUE(source->GetBackNet()->GetBrepFaceList().empty());
+}
+
+TEST_P(RepresentationContents, ATreeThatImmigratesTakesItsOwnRepresentationsAlong) {
+    const OzmComponentPtr from = source->GetOwnerComponent(), to = AddComponent(model, "to");
+    const OzmCompRepPtr equal = AddRep(model, from);
+    source->AddEqualCompRep(equal);
+    const OzmOccTreePtr tree = Named(from->CreateOccTree(source), "tree");
+    from->SetCurrentOccTree(tree);
+    // The components on either side of the note's come before and after it in a file.
+    AddNote(AddComponent(model), {AddTriangle(source, "face"), Named(tree->CreateAttribute(), "attribute"), tree});
+    const OzmComponentPtr last = AddComponent(model);
+    MaybeUnload(source);
+
+    ExpectUndoable(model, [&] { to->ImmigrateOccTree(tree, nullptr, nullptr); });
+    EXPECT_THAT(to->GetCompRepList().Snapshot(), ElementsAre(source, equal));
+    EXPECT_EQ(to->GetCurrentOccTree(), tree);
+    EXPECT_FALSE(from->GetCurrentOccTree());
+    ASSERT_TRUE(model.Undo().Undo());
+    EXPECT_FALSE(to->GetCurrentOccTree());
+
+    for (const OzmComponentPtr& component : {to, last}) {
+        component->ImmigrateOccTree(tree, nullptr, nullptr);
+        source->LoadTemporaryFile();
+        ExpectSubjects(model, {"source/face", "tree/attribute"});
+    }
+}
+
+TEST_P(RepresentationContents, ATreeThatImmigratesGetsClonesOfSharedRepresentations) {
+    const OzmComponentPtr from = source->GetOwnerComponent(), to = AddComponent(model);
+    const OzmCompRepPtr equal = AddRep(model, from);
+    source->AddEqualCompRep(equal);
+    from->CreateOccTree(equal);
+    const OzmOccTreePtr tree = from->CreateOccTree(source);
+    AddTriangle(source, "unreferred")->PrepareElementAlias();
+    AddNote(AddComponent(model), {AddTriangle(source, "face"), AddTriangle(equal, "equal")});
+    MaybeUnload(source);
+
+    OzmComponentScope::AliasMap aliases;
+    to->ImmigrateOccTree(tree, &policy, &aliases);
+    const OzmCompRepPtr clone = OccurrenceAt(tree)->GetRepresentation();
+    EXPECT_EQ(clone, to->GetFirstCompRep());
+    EXPECT_EQ(clone->GetAllEqualCompRep(nullptr), 1);
+    EXPECT_EQ(from->GetCompRepList().size(), 2u);
+    EXPECT_EQ(tree->GetId(), 1);
+    ASSERT_EQ(aliases.size(), 1u);
+    const std::int32_t index = OzmComponent::LookupNewAliasId(aliases, source, clone, 2);
+    EXPECT_EQ(NameOf(clone->LookupElementAliasById(index)->GetRegisteredElement()), "face");
+}
+
+TEST(Representation, BrepElementsJoinAnotherSessionAsNewObjects) {
+    TestModel from(/*undoCount=*/4), to;
+    const OzmCompRepPtr source = AddRep(from), target = AddRep(to);
+    const OzmBrepVolumePtr cube = AddCube(source);
+    const OzmBrepFacePtr face = source->GetBackNet()->GetBrepFaceList().front();
+    face->SetHatchingPatternProperty("Hatch", from->ModifyHatchingPatternContainer()->CreatePattern("steel"));
+    face->SetMaterialColorProperty("Color", from->GetMaterialColorInstanceForAlpha(0.5));
+    const OzmAttributePtr staying = source->CreateAttribute();
+    staying->AddGruhPair(face, staying->PrepareGruhMeaningCode("Held"), true, false);
+    const OzmImportedElementPtr reference = AddComponent(from)->CreateImportedElement(face->PrepareElementAlias());
+    target->GetChildElementList();
+    to.Undo().Enable(true);
+
+    EventRecorder events(to.Session());
+    std::vector<OzmObjectPtr> moved;
+    source->MoveCompRepBrepElement(target, &moved);
+    const std::vector<EventRecorder::Entry> heard = events.Take();
+    ASSERT_EQ(moved.front(), cube);
+    for (const OzmObjectPtr& object : moved) {
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), EventRecorder::Entry(OzmModelEvent::EVENT_CREATE, &*object)),
+                  1);
+    }
+    for (const OzmObjectPtr& object : ObjectsOf(to)) EXPECT_EQ(object->GetModelSession(), to.Session());
+    EXPECT_EQ(staying->GetModelSession(), from.Session());
+    EXPECT_EQ(reference->GetReferredElementAlias()->GetElementOwner(), target);
+    EXPECT_FALSE(from.Undo().IsEnableUndo());
+
+    from.Close();
+    OzmHatchingPatternPtr pattern;
+    ASSERT_TRUE(face->GetHatchingPatternProperty("Hatch", &pattern));
+    EXPECT_EQ(pattern, to->GetHatchingPatternContainer().Find("steel"));
+    const std::string stored = Dump(to, Detail::Stored);
+    EXPECT_EQ(Dump(Reloaded(to), Detail::Stored), stored);
+    ASSERT_TRUE(to.Undo().Undo());
+    EXPECT_TRUE(target->GetChildElementList().empty());
+    ASSERT_TRUE(to.Undo().Redo());
+    EXPECT_EQ(Dump(to, Detail::Stored), stored);
+}
+
+TEST(Representation, OnlyAMergeGivesChildElementsToOneWithoutAType) {
+    const TestModel model;
+    OzmCompRepPtr source = AddRep(model), target = AddRep(model);
+    target->SetCompRepType(OzmCompRep::UNKNOWN_TYPE);
+    AddTriangle(source, "face");
+    source->CreateAttribute();
+    target->MoveElementsInCompRepFrom(source);
+    EXPECT_EQ(target->GetAttributeList().size(), 1u);
+    EXPECT_TRUE(target->GetChildElementList().empty());
+
+    source->DeleteElement();
+    for (OzmCompRepPtr* other : {&source, &target}) target->MergeCompRepWith(other);
+    EXPECT_TRUE(source.IsNull() && !target->IsDeletedObject());
+}
+
+TEST(Representation, ABodyOperationClonesAndSwapsBreps) {
+    struct Operation : RecordingBodyOperation {
+        OzmCompRepPtr OnCreateSameTypeCompRep() override { return spare; }
+        bool OnIsBodyLoaded(void*) override { return false; }
+        OzmCompRepPtr spare;
+    } operation;
+    const TestModel model;
+    const OzmCompRepPtr rep = AddRep(model), other = operation.spare = model.Create<OzmCompRep>();
+    for (const OzmCompRepPtr& each : {rep, other}) each->SetCompRepType(OzmCompRep::BREP_TYPE);
+    const OzmBrepVolumePtr cube = AddCube(rep);
+    const OzmCompRepCloningPolicy policy;
+    const auto clone = [&] { rep->CreateClone(rep->GetOwnerComponent(), &policy, nullptr); };
+
+    EXPECT_EQ(FailureOf(clone), "not implemented");
+    EXPECT_EQ(FailureOf([&] { rep->SwapCompRepContents(other); }),
+              "m_pzBodyOperation != NULL && m_pzBodyOperation == pzTargetCompRep->m_pzBodyOperation");
+    EXPECT_EQ(cube->GetOwnerCompRep(), rep);
+
+    operation.AttachTo(rep);
+    operation.AttachTo(other);
+    clone();
+    EXPECT_EQ(operation.TakeCalls(), "LoadBody CopyElements UnloadBody UnloadBody");
+    EXPECT_EQ(other->GetOwnerComponent(), rep->GetOwnerComponent());
+    rep->SwapCompRepContents(other);
+    EXPECT_EQ(operation.TakeCalls(), "AttachBody AttachBody");
+    EXPECT_EQ(cube->GetOwnerCompRep(), other);
+    EXPECT_EQ(other->GetBodyForNoxInternalUse(), rep.GetObjectHeader());
+}
+
+}  // namespace
+}  // namespace ozn::test
