@@ -1,41 +1,15 @@
 #include <cstring>
-#include <memory>
 #include <utility>
 
 #include "ozn/model/attribute/OzmAttribute.h"
 #include "ozn/model/attribute/OzmAttributeRyl2PropertyUtil.h"
-#include "ozn/utility/core/OzuMemory.h"
 #include "ozn_model/attribute/OzmAttributeLines.h"
+#include "ozn_model/attribute/OzmAttributeText.h"
 
 namespace ozn {
 namespace {
 
 using Util = OzmAttributeRyl2PropertyUtil;
-
-/// Texts on their way to a caller who frees them with OzaFreeDoubleArray.
-class st_TextArray {
-public:
-    explicit st_TextArray(std::size_t nCapacity)
-        : m_pRows(static_cast<void**>(OzaCallocMemory(nCapacity, sizeof(void*)))) {}
-    st_TextArray(const st_TextArray&) = delete;
-    st_TextArray& operator=(const st_TextArray&) = delete;
-    ~st_TextArray() {
-        if (m_pRows) OzaFreeDoubleArray(m_nCount, &m_pRows);
-    }
-
-    void Add(const std::string& strText) {
-        void* pRow = OzaCallocMemory(strText.size() + 1, 1);
-        m_pRows[m_nCount++] = std::memcpy(pRow, strText.data(), strText.size());
-    }
-
-    void HandTo(char*** pppRows) {
-        if (pppRows) *pppRows = reinterpret_cast<char**>(std::exchange(m_pRows, nullptr));
-    }
-
-private:
-    void** m_pRows;
-    std::int32_t m_nCount = 0;
-};
 
 }  // namespace
 
@@ -91,8 +65,8 @@ void OzmAttribute::GetRyl2PropertyAt(std::int32_t i, bool bPad, OzuString* pstrN
 void OzmAttribute::GetAllRyl2Property(std::int32_t bPad, std::int32_t* pnCount, char*** pppName, char*** pppValue) const
     try {
     const auto& zProperties = GetLines().zProperties;
-    st_TextArray zNames(zProperties.size());
-    st_TextArray zValues(zProperties.size());
+    OzmAttributeTextArray zNames(zProperties.size());
+    OzmAttributeTextArray zValues(zProperties.size());
     for (const auto& [strName, strValue] : zProperties) {
         zNames.Add(strName.GetString());
         zValues.Add(Util::ConvertMemoryTo1line(strValue, bPad != 0).GetString());

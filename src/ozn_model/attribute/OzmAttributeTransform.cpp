@@ -5,6 +5,7 @@
 #include "ozn/model/attribute/OzmAttribute.h"
 #include "ozn/model/attribute/OzmAttributeRyl2PropertyUtil.h"
 #include "ozn/utility/text/OzuGlobalFuncs.h"
+#include "ozn_model/attribute/OzmAttributeText.h"
 #include "ozn_utility/text/FormatText.h"
 
 namespace ozn {
@@ -19,36 +20,6 @@ constexpr TransformFunction kDirection = &OzaTransformDirection;
 constexpr char kCardGap[] = "     ";
 
 enum class Which { First, All };
-
-/// Reads a known quantity of numbers from the start of a text, which must outlive it.
-class st_NumberReader {
-public:
-    st_NumberReader(const std::string& strText, std::size_t nExpected)
-        : m_pcNext(strText.c_str()), m_nExpected(nExpected) {}
-
-    double ReadReal() {
-        char* pcEnd = nullptr;
-        const double dValue = oza_strtod(m_pcNext, &pcEnd);
-        AdvanceTo(pcEnd);
-        return dValue;
-    }
-
-    int ReadInteger() {
-        char* pcEnd = nullptr;
-        const int iValue = oza_strtol(m_pcNext, &pcEnd, 10);
-        AdvanceTo(pcEnd);
-        return iValue;
-    }
-
-private:
-    void AdvanceTo(const char* pcEnd) {
-        OZN_REQUIRE(pcEnd != m_pcNext, ("iRcF == " + std::to_string(m_nExpected)).c_str());
-        m_pcNext = pcEnd;
-    }
-
-    const char* m_pcNext;
-    std::size_t m_nExpected;
-};
 
 /// Rewrites the coordinates in an attribute's text. A step that fails is logged and ends; the others still run.
 class st_Transformer {
@@ -86,7 +57,7 @@ public:
 
     void TransformDimWitness() try {
         RewriteLines("WITNESS", Util::SPLIT_INTO_CARDS, Which::All, [&](const std::string& strText) {
-            st_NumberReader zReader(strText, 10);
+            OzmAttributeNumberReader zReader(strText, 10);
             const std::string strLine = TransformTriples(zReader, {kPoint, kDirection});
             const double adKept[] = {zReader.ReadReal(), zReader.ReadReal()};
             const int aiKept[] = {zReader.ReadInteger(), zReader.ReadInteger()};
@@ -120,19 +91,20 @@ public:
 
 private:
     /// Reads one triple for each function, and writes each on a card of its own.
-    std::string TransformTriples(st_NumberReader& zReader, std::initializer_list<TransformFunction> zFunctions) const {
+    std::string TransformTriples(OzmAttributeNumberReader& zReader,
+                                 std::initializer_list<TransformFunction> zFunctions) const {
         std::string strResult;
         for (const TransformFunction pfn : zFunctions) {
             double ad[] = {zReader.ReadReal(), zReader.ReadReal(), zReader.ReadReal()};
             pfn(m_dTolerance, m_adMatrix, ad, ad);
             if (!strResult.empty()) strResult += kCardGap;
-            strResult += FormatText("%25.16E%25.16E%25.16E", ad[0], ad[1], ad[2]);
+            strResult += FormatRealFields(ad);
         }
         return strResult;
     }
 
     std::string TransformText(const std::string& strText, std::initializer_list<TransformFunction> zFunctions) const {
-        st_NumberReader zReader(strText, 3 * zFunctions.size());
+        OzmAttributeNumberReader zReader(strText, 3 * zFunctions.size());
         return TransformTriples(zReader, zFunctions);
     }
 

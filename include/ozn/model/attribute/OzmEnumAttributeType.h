@@ -7,7 +7,14 @@
 namespace ozn {
 
 /// The type code of an attribute in the neutral attribute format. Any number is accepted: `_tag_TQ_ATTR_TYPE{7}`.
-enum _tag_TQ_ATTR_TYPE : std::int32_t {};
+enum _tag_TQ_ATTR_TYPE : std::int32_t {
+    TQ_NOTE = 6,
+    TQ_USER_ATTR = 23,
+    TQ_CAMERA = 26,
+    TQ_CAMERA_FOLDER = 30005,
+    OZL_LAYER_FILTER = 30006,
+    HWD_COMP_OCCTREE_ELEM_GROUP = 30025,
+};
 
 /// The fixed facts about an attribute type. No query fails: a code that the format does not know gets the usual answer.
 class OZN_API OzmEnumAttributeType {

@@ -27,6 +27,14 @@ void OzaFreeMemory(T** ppMemory) {
 /// Frees the first `rowCount` rows and then the table that holds them.
 OZN_API void OzaFreeDoubleArray(std::int32_t rowCount, void*** pppRows);
 
+/// The same for typed rows, without the cast.
+template <class T>
+void OzaFreeDoubleArray(std::int32_t rowCount, T*** pppRows) {
+    if (!pppRows) return;
+    for (std::int32_t i = 0; *pppRows && i < rowCount; ++i) OzaFreeMemory(&(*pppRows)[i]);
+    OzaFreeMemory(pppRows);
+}
+
 /// Moves the block to a larger one whose new part is zero. It never shrinks: a smaller count changes nothing.
 OZN_API void OzaReallocMemory(std::size_t oldCount, std::size_t size, std::size_t newCount, void** ppMemory);
 
