@@ -37,6 +37,7 @@ std::vector<OzmObjectPtr> ObjectsOf(const TestModel& model) {
 Dumper::Dumper(const TestModel& model, Detail detail) : m_detail(detail) {
     m_text.precision(std::numeric_limits<double>::max_digits10);
     for (const OzmObjectPtr& object : ObjectsOf(model)) NumberOf(object);
+    m_modelSize = m_objects.size();
 }
 
 bool Dumper::Register(OzmRuntimeClass* (*getClass)(), Describe describe) {

@@ -51,6 +51,15 @@ public:
         for (const auto& object : objects) Link(name, object);
     }
 
+    /// For a list that may also show objects which only a caller still holds. Those are left out.
+    template <class Range>
+    void LinksInModel(std::string_view name, const Range& objects) {
+        for (const auto& object : objects) {
+            if (const auto it = m_numbers.find(object); it != m_numbers.end() && it->second < m_modelSize)
+                Link(name, object);
+        }
+    }
+
     using Describe = void (*)(Dumper&, OzmObject&);
     static bool Register(OzmRuntimeClass* (*getClass)(), Describe describe);
     std::string Run();
@@ -62,6 +71,7 @@ private:
     Detail m_detail;
     std::vector<OzmObjectPtr> m_objects;
     std::unordered_map<OzmObjectPtr, std::size_t> m_numbers;
+    std::size_t m_modelSize = 0;
     std::ostringstream m_text;
 };
 

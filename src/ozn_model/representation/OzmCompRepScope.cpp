@@ -156,7 +156,7 @@ void OzmCompRepScope::RaiseElementIdCounter() {
     const auto noteAll = [&zVisitor](const auto& zElements) {
         for (const auto& pzElement : zElements) zVisitor.Note(*pzElement);
     };
-    // A walk would miss the parts of a B-rep whose first use lies elsewhere, so those are taken from the back net.
+    // The walk misses what has its first use in another representation, and the back net what was registered there.
     noteAll(GetBrepVolumeList());
     noteAll(GetBrepFaceList());
     noteAll(GetBrepTSurfaceList());
@@ -164,7 +164,7 @@ void OzmCompRepScope::RaiseElementIdCounter() {
     noteAll(GetBrepVertexList());
     for (const OzmCompRepChildElementPtr& pzChild : m_zChildElementsRUH) {
         zVisitor.Note(*pzChild);
-        if (!pzChild->IsBrepElement()) zVisitor.DoOperation(pzChild.Get());
+        zVisitor.DoOperation(pzChild.Get());
     }
     m_iLastElementId = std::max(m_iLastElementId, zVisitor.iHighestId);
 }

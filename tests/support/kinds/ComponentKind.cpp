@@ -1,3 +1,4 @@
+#include "ozn/model/brep/OzmBrep.h"
 #include "ozn/model/occurrence/OzmOccTree.h"
 #include "ozn/model/representation/OzmCompRepChildElement.h"
 #include "support/ArchiveBytes.h"
@@ -27,6 +28,14 @@ OZN_DESCRIBE(OzmCompRep, rep) {
 
 OZN_DESCRIBE(OzmCompRepScope, scope) {
     if (const OzmCompRepPtr rep = scope.GetOwnerCompRep()) out.Links("child", rep->GetChildElementList());
+    const OzmCompRepBackNet& net = *scope.GetBackNet();
+    out.LinksInModel("volume", net.GetBrepVolumeList());
+    out.LinksInModel("shell", net.GetBrepShellList());
+    out.LinksInModel("face", net.GetBrepFaceList());
+    out.LinksInModel("tsurface", net.GetBrepTSurfaceList());
+    out.LinksInModel("loop", net.GetBrepLoopList());
+    out.LinksInModel("edge", net.GetBrepEdgeList());
+    out.LinksInModel("vertex", net.GetBrepVertexList());
     std::vector<OzuString> ids;
     scope.GetAttachedFileMap().CollectAllAttachedFileId(&ids);
     for (const OzuString& id : ids) {
