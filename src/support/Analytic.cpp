@@ -18,49 +18,49 @@ bool st_HasNull(std::initializer_list<Pointer> pointers) {
 template <class Record>
 std::int32_t st_Create(Record prototype, std::initializer_list<const double*> vectors,
                        std::initializer_list<double> numbers, Record** record) {
-    if (!record) return FAILED;
+    if (!record) return kFailed;
     *record = nullptr;
-    if (st_HasNull(vectors)) return FAILED;
+    if (st_HasNull(vectors)) return kFailed;
     for (std::size_t i = 0; const double* vector : vectors) std::copy_n(vector, 3, prototype.vectors[i++].begin());
     std::copy(numbers.begin(), numbers.end(), prototype.numbers.begin());
     return Attempt([&] {
         *record = new Record(std::move(prototype));
-        return OK;
+        return kOk;
     });
 }
 
 template <class Record>
 std::int32_t st_Read(const Record* record, std::initializer_list<double*> vectors,
                      std::initializer_list<double*> numbers) {
-    if (!record || st_HasNull(vectors) || st_HasNull(numbers)) return FAILED;
+    if (!record || st_HasNull(vectors) || st_HasNull(numbers)) return kFailed;
     for (std::size_t i = 0; double* vector : vectors) std::copy_n(record->vectors[i++].begin(), 3, vector);
     for (std::size_t i = 0; double* number : numbers) *number = record->numbers[i++];
-    return OK;
+    return kOk;
 }
 
 template <class Value, class Record>
 std::int32_t st_Attach(Value* value, Record* record) {
     const std::unique_ptr<Record> owned(record);
-    if (!value || !record) return FAILED;
+    if (!value || !record) return kFailed;
     return Attempt([&] {
         value->analytic.shape = std::make_unique<typename decltype(Value::analytic)::Variant>(std::move(*record));
-        value->type = Record::TYPE;
-        return OK;
+        value->type = Record::kType;
+        return kOk;
     });
 }
 
 template <class Value, class Record>
 std::int32_t st_Lend(const Value* value, const Record** record) {
-    if (!value || !record) return FAILED;
+    if (!value || !record) return kFailed;
     *record = std::get_if<Record>(value->analytic.shape.get());
-    return *record ? OK : FAILED;
+    return *record ? kOk : kFailed;
 }
 
 template <class Value>
 std::int32_t st_Check(const Value* value, std::int32_t* flag) {
-    if (!value || !flag) return FAILED;
+    if (!value || !flag) return kFailed;
     *flag = value->analytic.shape ? 1 : 0;
-    return OK;
+    return kOk;
 }
 
 }  // namespace
@@ -134,13 +134,13 @@ std::int32_t ac_GetNbfSphere(const _nf_surf* surface, const _ac_sphere** sphere)
 std::int32_t ac_CreateHelix(const double* origin, const double* axis1, const double* axis2, const double* axis3,
                             double d1, double d2, double d3, double d4, const _nw_curv* curve, double d5,
                             _ac_helix** helix) noexcept {
-    if (!curve) return FAILED;
+    if (!curve) return kFailed;
     return Attempt([&] { return st_Create({{}, *curve}, {origin, axis1, axis2, axis3}, {d1, d2, d3, d4, d5}, helix); });
 }
 
 std::int32_t ac_GetHelixAll(const _ac_helix* helix, double* origin, double* axis1, double* axis2, double* axis3,
                             _nw_curv** curve, double* d1, double* d2, double* d3, double* d4, double* d5) noexcept {
-    if (st_Read(helix, {origin, axis1, axis2, axis3}, {d1, d2, d3, d4, d5}) != OK) return FAILED;
+    if (st_Read(helix, {origin, axis1, axis2, axis3}, {d1, d2, d3, d4, d5}) != kOk) return kFailed;
     return nwCpyNbs(&helix->curve, curve);
 }
 

@@ -20,16 +20,16 @@ bool st_IsIndex(std::int32_t index, std::size_t size) { return index >= 0 && sta
 
 template <class Record>
 std::int32_t st_Get(const Record* record, std::int32_t Record::*field, std::int32_t* value) {
-    if (!record || !value) return FAILED;
+    if (!record || !value) return kFailed;
     *value = record->*field;
-    return OK;
+    return kOk;
 }
 
 template <class Record>
 std::int32_t st_Set(Record* record, std::int32_t Record::*field, std::int32_t value) {
-    if (!record) return FAILED;
+    if (!record) return kFailed;
     record->*field = value;
-    return OK;
+    return kOk;
 }
 
 template <class Record>
@@ -40,19 +40,19 @@ std::int32_t st_SetType(Record* record, std::int32_t type) {
 
 template <class Record>
 std::int32_t st_GetKnot(const Record* record, std::int32_t i, double* knot) {
-    if (!record || !knot || !st_IsIndex(i, record->knots.size())) return FAILED;
+    if (!record || !knot || !st_IsIndex(i, record->knots.size())) return kFailed;
     *knot = record->knots[i];
-    return OK;
+    return kOk;
 }
 
 template <class Record>
 std::int32_t st_Copy(const Record* source, Record** target) {
-    if (!target) return FAILED;
+    if (!target) return kFailed;
     *target = nullptr;
-    if (!source) return FAILED;
+    if (!source) return kFailed;
     return Attempt([&] {
         *target = new Record(*source);
-        return OK;
+        return kOk;
     });
 }
 
@@ -72,9 +72,9 @@ void st_Fill(std::vector<Point>& points, const double* values) {
 
 std::int32_t nwAlcNbs2(std::int32_t k, std::int32_t n, std::int32_t dimension, std::int32_t rational,
                        _nw_curv** curve) noexcept {
-    if (!curve) return FAILED;
+    if (!curve) return kFailed;
     *curve = nullptr;
-    if (!st_IsValidSize(k, n) || (dimension != 2 && dimension != 3)) return FAILED;
+    if (!st_IsValidSize(k, n) || (dimension != 2 && dimension != 3)) return kFailed;
     return Attempt([&] {
         auto made = std::make_unique<_nw_curv>();
         made->dimension = dimension;
@@ -82,19 +82,19 @@ std::int32_t nwAlcNbs2(std::int32_t k, std::int32_t n, std::int32_t dimension, s
         made->knots.resize(k + n);
         made->points.resize(n, Point{0, 0, 0, 1});
         *curve = made.release();
-        return OK;
+        return kOk;
     });
 }
 
 std::int32_t nwSetDbl(_nw_curv* curve, const double* points, const double* knots) noexcept {
-    if (!curve || !points || !knots) return FAILED;
+    if (!curve || !points || !knots) return kFailed;
     std::copy_n(knots, curve->knots.size(), curve->knots.begin());
     st_Fill(curve->points, points);
     for (Point& point : curve->points) {
         if (curve->dimension == 2) point[2] = 0;
         if (curve->rational == 0) point[3] = 1;
     }
-    return OK;
+    return kOk;
 }
 
 std::int32_t nwCpyNbs(const _nw_curv* source, _nw_curv** target) noexcept { return st_Copy(source, target); }
@@ -104,11 +104,11 @@ void nwFreNbs(_nw_curv** curve) noexcept {
 }
 
 std::int32_t nwGetInt(const _nw_curv* curve, std::int32_t* k, std::int32_t* n, std::int32_t* m) noexcept {
-    if (!curve || !k || !n || !m) return FAILED;
+    if (!curve || !k || !n || !m) return kFailed;
     *n = static_cast<std::int32_t>(curve->points.size());
     *m = static_cast<std::int32_t>(curve->knots.size());
     *k = *m - *n;
-    return OK;
+    return kOk;
 }
 
 std::int32_t ac_GetNbcDimension(const _nw_curv* curve, std::int32_t* dimension) noexcept {
@@ -146,16 +146,16 @@ std::int32_t ac_GetNbcKnot(const _nw_curv* curve, std::int32_t i, double* knot) 
 }
 
 std::int32_t ac_GetNbcCptHom(const _nw_curv* curve, std::int32_t j, double* point) noexcept {
-    if (!curve || !point || !st_IsIndex(j, curve->points.size())) return FAILED;
+    if (!curve || !point || !st_IsIndex(j, curve->points.size())) return kFailed;
     *std::copy_n(curve->points[j].begin(), curve->dimension, point) = curve->points[j][3];
-    return OK;
+    return kOk;
 }
 
 std::int32_t nfStNURB(std::int32_t ku, std::int32_t kv, std::int32_t nu, std::int32_t nv, const double* points,
                       const double* uKnots, const double* vKnots, _nf_surf** surface) noexcept {
-    if (!surface) return FAILED;
+    if (!surface) return kFailed;
     *surface = nullptr;
-    if (!points || !uKnots || !vKnots || !st_IsValidSize(ku, nu) || !st_IsValidSize(kv, nv)) return FAILED;
+    if (!points || !uKnots || !vKnots || !st_IsValidSize(ku, nu) || !st_IsValidSize(kv, nv)) return kFailed;
     return Attempt([&] {
         auto made = std::make_unique<_nf_surf>();
         made->directions = {Direction{.count = nu, .knots = {uKnots, uKnots + ku + nu}},
@@ -163,7 +163,7 @@ std::int32_t nfStNURB(std::int32_t ku, std::int32_t kv, std::int32_t nu, std::in
         made->points.resize(static_cast<std::size_t>(nu) * nv);
         st_Fill(made->points, points);
         *surface = made.release();
-        return OK;
+        return kOk;
     });
 }
 
@@ -175,7 +175,7 @@ void nfFreNbf(_nf_surf** surface) noexcept {
 
 std::int32_t nfGetInt(const _nf_surf* surface, std::int32_t* ku, std::int32_t* kv, std::int32_t* nu, std::int32_t* nv,
                       std::int32_t* mu, std::int32_t* mv) noexcept {
-    if (!surface || !ku || !kv || !nu || !nv || !mu || !mv) return FAILED;
+    if (!surface || !ku || !kv || !nu || !nv || !mu || !mv) return kFailed;
     const auto& [u, v] = surface->directions;
     *nu = u.count;
     *nv = v.count;
@@ -183,7 +183,7 @@ std::int32_t nfGetInt(const _nf_surf* surface, std::int32_t* ku, std::int32_t* k
     *mv = static_cast<std::int32_t>(v.knots.size());
     *ku = *mu - *nu;
     *kv = *mv - *nv;
-    return OK;
+    return kOk;
 }
 
 std::int32_t ac_GetNbfRational(const _nf_surf* surface, std::int32_t direction, std::int32_t* code) noexcept {
@@ -195,10 +195,10 @@ std::int32_t ac_GetNbfOpnCls(const _nf_surf* surface, std::int32_t direction, st
 }
 
 std::int32_t ac_GetNbfPoleFlags(const _nf_surf* surface, std::int32_t* uCode, std::int32_t* vCode) noexcept {
-    if (!surface || !uCode || !vCode) return FAILED;
+    if (!surface || !uCode || !vCode) return kFailed;
     *uCode = surface->directions[0].pole;
     *vCode = surface->directions[1].pole;
-    return OK;
+    return kOk;
 }
 
 std::int32_t ac_GetNbfType(const _nf_surf* surface, std::int32_t* code) noexcept {
@@ -240,11 +240,11 @@ std::int32_t ac_GetNbfKnot(const _nf_surf* surface, std::int32_t direction, std:
 }
 
 std::int32_t ac_GetNbfCntrolPoint(const _nf_surf* surface, std::int32_t i, std::int32_t j, double* point) noexcept {
-    if (!surface || !point) return FAILED;
+    if (!surface || !point) return kFailed;
     const auto& [u, v] = surface->directions;
-    if (!st_IsIndex(i, u.count) || !st_IsIndex(j, v.count)) return FAILED;
+    if (!st_IsIndex(i, u.count) || !st_IsIndex(j, v.count)) return kFailed;
     std::copy_n(surface->points[static_cast<std::size_t>(i) * v.count + j].begin(), 4, point);
-    return OK;
+    return kOk;
 }
 
 }  // namespace ozn

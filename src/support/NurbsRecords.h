@@ -12,15 +12,15 @@ namespace ozn {
 
 namespace nurbs {
 
-inline constexpr std::int32_t OK = 0;
-inline constexpr std::int32_t FAILED = 1;
+inline constexpr std::int32_t kOk = 0;
+inline constexpr std::int32_t kFailed = 1;
 
 using Point = std::array<double, 4>;
 
 /// The parameters of an analytic record. The first vector is a point and the others are directions.
 template <std::int32_t TypeCode, std::size_t VectorCount, std::size_t NumberCount>
 struct Shape {
-    static constexpr std::int32_t TYPE = TypeCode;
+    static constexpr std::int32_t kType = TypeCode;
     std::array<std::array<double, 3>, VectorCount> vectors;
     std::array<double, NumberCount> numbers;
 };
@@ -44,7 +44,7 @@ template <class Step>
 std::int32_t Attempt(Step step) noexcept try {
     return step();
 } catch (const std::exception&) {
-    return FAILED;
+    return kFailed;
 }
 
 }  // namespace nurbs

@@ -18,12 +18,12 @@ Point st_Moved(const double* matrix, const Point& point) {
 
 /// A rotation and a translation, with no scale, shear, mirror or perspective.
 bool st_IsRigid(const double* m) {
-    constexpr double TOLERANCE = 1e-9;
+    constexpr double kTolerance = 1e-9;
     if (m[3] != 0 || m[7] != 0 || m[11] != 0 || m[15] != 1) return false;
     for (int a = 0; a < 12; a += 4) {
         for (int b = a; b < 12; b += 4) {
             const double dot = m[a] * m[b] + m[a + 1] * m[b + 1] + m[a + 2] * m[b + 2];
-            if (!(std::abs(dot - (a == b ? 1 : 0)) <= TOLERANCE)) return false;
+            if (!(std::abs(dot - (a == b ? 1 : 0)) <= kTolerance)) return false;
         }
     }
     const double determinant =
@@ -73,11 +73,11 @@ void st_Move(const double* matrix, Value& value) {
 
 template <class Value>
 std::int32_t st_Transform(const double* tol, const double* matrix, Value* value) {
-    if (!tol || !matrix || !value) return FAILED;
+    if (!tol || !matrix || !value) return kFailed;
     const auto keepsWeight = [&](const Point& point) { return st_Moved(matrix, point)[3] >= tol[0]; };
-    if (!std::all_of(value->points.begin(), value->points.end(), keepsWeight)) return FAILED;
+    if (!std::all_of(value->points.begin(), value->points.end(), keepsWeight)) return kFailed;
     st_Move(matrix, *value);
-    return OK;
+    return kOk;
 }
 
 }  // namespace

@@ -30,10 +30,10 @@ void st_Rotate(Matrix& m, Matrix& axes, int p, int q) {
 
 /// Leaves the eigenvalues on the diagonal of `m`, and returns their eigenvectors as rows.
 Matrix st_Diagonalise(Matrix& m, double relativeZero) {
-    constexpr int MAX_SWEEPS = 32;
+    constexpr int kMaxSweeps = 32;
     Matrix axes{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
     const double negligible = relativeZero * (m[0][0] + m[1][1] + m[2][2]);
-    for (int sweep = 0; sweep < MAX_SWEEPS; ++sweep) {
+    for (int sweep = 0; sweep < kMaxSweeps; ++sweep) {
         if (!(std::abs(m[0][1]) + std::abs(m[0][2]) + std::abs(m[1][2]) > negligible)) break;
         st_Rotate(m, axes, 0, 1);
         st_Rotate(m, axes, 0, 2);

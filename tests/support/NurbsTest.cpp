@@ -15,7 +15,7 @@ using testing::DoubleNear;
 using testing::ElementsAre;
 using testing::Pointwise;
 
-constexpr double TOL[] = {1e-12, 1e-12};
+constexpr double kTolerances[] = {1e-12, 1e-12};
 
 std::array<double, 16> Doubles(const EMatrix4& matrix) { return std::bit_cast<std::array<double, 16>>(matrix); }
 
@@ -35,8 +35,8 @@ TEST(Nurbs, TransformsAgreeWithTheMathRecords) {
         const auto curve = SampleCurve(0, 3, run % 2);
         const auto surface = SampleSurface(5);
         for (const EMatrix4& step : {a, b}) {
-            ASSERT_EQ(nwMtxNbs(TOL, Doubles(step).data(), curve), 0);
-            ASSERT_EQ(nfMtxNbf(TOL, Doubles(step).data(), surface), 0);
+            ASSERT_EQ(nwMtxNbs(kTolerances, Doubles(step).data(), curve), 0);
+            ASSERT_EQ(nfMtxNbf(kTolerances, Doubles(step).data(), surface), 0);
         }
         ExpectAt(ControlPoint(curve, 1), ECoord3(1, 2, 3) * (a * b));
         ExpectAt(ControlPoint(surface, 1, 2), ECoord3(1, 2, 5) * (a * b));
@@ -50,7 +50,7 @@ TEST(Nurbs, ATransformThatLosesAWeightChangesNothing) {
     auto matrix = Doubles(EMatrix4().Scale(2));
     matrix[3] = -1;  // the weight is 1 - x
     const auto curve = SampleCurve(0.5);
-    EXPECT_NE(nwMtxNbs(TOL, matrix.data(), curve), 0);
+    EXPECT_NE(nwMtxNbs(kTolerances, matrix.data(), curve), 0);
     EXPECT_THAT(ControlPoint(curve, 0), ElementsAre(0.5, 0, 0, 1));
 }
 
@@ -62,9 +62,9 @@ TEST(Nurbs, TheAnalyticFormFollowsRigidMotionsOnly) {
     ASSERT_EQ(ac_SetNbfHelix(surface, made), 0);
 
     const auto rigid = Doubles(EMatrix4().RotateZ(std::numbers::pi / 2).Translate({0, 0, 7}));
-    ASSERT_EQ(nfMtxNbf(TOL, rigid.data(), surface), 0);
+    ASSERT_EQ(nfMtxNbf(kTolerances, rigid.data(), surface), 0);
     const OzmNfSurfaceValue copy = surface;
-    ASSERT_EQ(nfMtxNbf(TOL, Doubles(EMatrix4().Scale(2)).data(), surface), 0);
+    ASSERT_EQ(nfMtxNbf(kTolerances, Doubles(EMatrix4().Scale(2)).data(), surface), 0);
 
     const _ac_helix* helix = nullptr;
     EXPECT_NE(ac_GetNbfHelix(surface, &helix), 0);

@@ -14,20 +14,20 @@ namespace ozn {
 namespace {
 
 // The first version to hold each thing.
-constexpr std::uint16_t VERSION_CIRCLE_AND_SPHERE = 1;
-constexpr std::uint16_t VERSION_SURFACE_ORIENTATION = 2;
-constexpr std::uint16_t VERSION_PERIODIC = 3;
-constexpr std::uint16_t VERSION_HELIX = 4;
-constexpr std::uint16_t CURRENT_VERSION = VERSION_HELIX;
+constexpr std::uint16_t kVersionCircleAndSphere = 1;
+constexpr std::uint16_t kVersionSurfaceOrientation = 2;
+constexpr std::uint16_t kVersionPeriodic = 3;
+constexpr std::uint16_t kVersionHelix = 4;
+constexpr std::uint16_t kCurrentVersion = kVersionHelix;
 
 // The highest value of each code. Anything outside 0 to that is stored and read as -1.
-constexpr std::int32_t MAX_FLAG = 1;
-constexpr std::int32_t MAX_CLOSED = 2;
-constexpr std::int32_t MAX_POLE = 3;
-constexpr std::int32_t MAX_CURVE_TYPE = 6;
-constexpr std::int32_t MAX_SURFACE_TYPE = 9;
+constexpr std::int32_t kMaxFlag = 1;
+constexpr std::int32_t kMaxClosed = 2;
+constexpr std::int32_t kMaxPole = 3;
+constexpr std::int32_t kMaxCurveType = 6;
+constexpr std::int32_t kMaxSurfaceType = 9;
 
-constexpr std::int32_t DIRECTIONS[] = {0, 1};
+constexpr std::int32_t kDirections[] = {0, 1};
 
 using Point = std::array<double, 4>;
 using PerDirection = std::array<std::int32_t, 2>;
@@ -43,8 +43,8 @@ std::int32_t st_ReadCode(OzmArchive& ar, std::int32_t max) {
 
 /// Older versions knew only open and closed.
 std::int32_t st_ReadClosedCode(OzmArchive& ar, std::uint16_t version) {
-    const std::int32_t code = st_ReadCode(ar, MAX_CLOSED);
-    return version >= VERSION_PERIODIC ? code : std::min(code, 1);
+    const std::int32_t code = st_ReadCode(ar, kMaxClosed);
+    return version >= kVersionPeriodic ? code : std::min(code, 1);
 }
 
 std::int32_t st_KnotCount(OzmArchive& ar, std::int32_t order, std::int32_t count) {
@@ -86,10 +86,10 @@ void st_SerializeNwCurve(OzmArchive& ar, const _nw_curv* pzNbs) try {
     CHECKED_CALL(ac_GetNbcPlnflg, pzNbs, &planar);
 
     ar << order << count << static_cast<std::uint16_t>(dimension);
-    st_WriteCode(ar, rational, MAX_FLAG);
-    st_WriteCode(ar, closed, MAX_CLOSED);
-    st_WriteCode(ar, type, MAX_CURVE_TYPE);
-    st_WriteCode(ar, planar, MAX_FLAG);
+    st_WriteCode(ar, rational, kMaxFlag);
+    st_WriteCode(ar, closed, kMaxClosed);
+    st_WriteCode(ar, type, kMaxCurveType);
+    st_WriteCode(ar, planar, kMaxFlag);
     for (std::int32_t i = 0; i < knotCount; ++i) {
         double knot;
         CHECKED_CALL(ac_GetNbcKnot, pzNbs, i, &knot);
@@ -109,7 +109,7 @@ void st_SerializeAnalyticCurve(OzmArchive& ar, const _nw_curv* pzNbs) try {
     std::int32_t isAnalytic, type = AC_TYPE_FREE_FORM;
     CHECKED_CALL(ac_CheckNbcAnalytic, pzNbs, &isAnalytic);
     if (isAnalytic) CHECKED_CALL(ac_GetNbcType, pzNbs, &type);
-    st_WriteCode(ar, type, MAX_CURVE_TYPE);
+    st_WriteCode(ar, type, kMaxCurveType);
 
     if (type == AC_CURVE_LINE) {
         const _ac_line* pzLine;
@@ -133,10 +133,10 @@ void st_DeserializeNwCurve(OzmArchive& ar, std::uint16_t version, OzmAutoNwCurvP
     std::int32_t order, count;
     ar >> order >> count;
     const std::int32_t dimension = ar.ReadValue<std::uint16_t>() == 2 ? 2 : 3;
-    const std::int32_t rational = st_ReadCode(ar, MAX_FLAG);
+    const std::int32_t rational = st_ReadCode(ar, kMaxFlag);
     const std::int32_t closed = st_ReadClosedCode(ar, version);
-    const std::int32_t type = st_ReadCode(ar, MAX_CURVE_TYPE);
-    const std::int32_t planar = st_ReadCode(ar, MAX_FLAG);
+    const std::int32_t type = st_ReadCode(ar, kMaxCurveType);
+    const std::int32_t planar = st_ReadCode(ar, kMaxFlag);
 
     std::vector<double> knots;
     ar.ReadArray<double>(knots, st_KnotCount(ar, order, count));
@@ -160,14 +160,14 @@ void st_DeserializeNwCurve(OzmArchive& ar, std::uint16_t version, OzmAutoNwCurvP
 
 void st_DeserializeAnalyticCurve(OzmArchive& ar, std::uint16_t version, _nw_curv* pzNbs) try {
     const OzmArchiveSizeBlock block(ar);
-    const std::int32_t type = st_ReadCode(ar, MAX_CURVE_TYPE);
+    const std::int32_t type = st_ReadCode(ar, kMaxCurveType);
     if (type == AC_CURVE_LINE) {
         _ac_line* pzLine;
         Parameters<2, 2> p;
         p.Read(ar);
         CHECKED_CALL(ac_CreateLine, p.v[0], p.v[1], p.d[0], p.d[1], &pzLine);
         CHECKED_CALL(ac_SetNbcLine, pzNbs, pzLine);
-    } else if (type == AC_CURVE_CIRCLE && version >= VERSION_CIRCLE_AND_SPHERE) {
+    } else if (type == AC_CURVE_CIRCLE && version >= kVersionCircleAndSphere) {
         _ac_circle* pzCircle;
         Parameters<3, 3> p;
         p.Read(ar);
@@ -185,19 +185,19 @@ void st_SerializeNfSurface(OzmArchive& ar, const _nf_surf* pzNbf) try {
     PerDirection order, count, knotCount, rational, closed, pole;
     std::int32_t type, rotation, normal;
     CHECKED_CALL(nfGetInt, pzNbf, &order[0], &order[1], &count[0], &count[1], &knotCount[0], &knotCount[1]);
-    for (const auto dir : DIRECTIONS) CHECKED_CALL(ac_GetNbfRational, pzNbf, dir, &rational[dir]);
-    for (const auto dir : DIRECTIONS) CHECKED_CALL(ac_GetNbfOpnCls, pzNbf, dir, &closed[dir]);
+    for (const auto dir : kDirections) CHECKED_CALL(ac_GetNbfRational, pzNbf, dir, &rational[dir]);
+    for (const auto dir : kDirections) CHECKED_CALL(ac_GetNbfOpnCls, pzNbf, dir, &closed[dir]);
     CHECKED_CALL(ac_GetNbfPoleFlags, pzNbf, &pole[0], &pole[1]);
     CHECKED_CALL(ac_GetNbfType, pzNbf, &type);
     CHECKED_CALL(ac_GetNbfRotationParam, pzNbf, &rotation);
     CHECKED_CALL(ac_GetNbfNormalDirection, pzNbf, &normal);
 
     ar << order[0] << order[1] << count[0] << count[1];
-    for (const auto code : rational) st_WriteCode(ar, code, MAX_FLAG);
-    for (const auto code : closed) st_WriteCode(ar, code, MAX_CLOSED);
-    for (const auto code : pole) st_WriteCode(ar, code, MAX_POLE);
-    st_WriteCode(ar, type, MAX_SURFACE_TYPE);
-    for (const auto dir : DIRECTIONS) {
+    for (const auto code : rational) st_WriteCode(ar, code, kMaxFlag);
+    for (const auto code : closed) st_WriteCode(ar, code, kMaxClosed);
+    for (const auto code : pole) st_WriteCode(ar, code, kMaxPole);
+    st_WriteCode(ar, type, kMaxSurfaceType);
+    for (const auto dir : kDirections) {
         for (std::int32_t i = 0; i < knotCount[dir]; ++i) {
             double knot;
             CHECKED_CALL(ac_GetNbfKnot, pzNbf, dir, i, &knot);
@@ -211,8 +211,8 @@ void st_SerializeNfSurface(OzmArchive& ar, const _nf_surf* pzNbf) try {
             ar.WriteArray<double>(point.data(), point.size());
         }
     }
-    st_WriteCode(ar, rotation, MAX_FLAG);
-    st_WriteCode(ar, normal, MAX_FLAG);
+    st_WriteCode(ar, rotation, kMaxFlag);
+    st_WriteCode(ar, normal, kMaxFlag);
 } catch (...) {
     RethrowLogged("st_SerializeNfSurface");
 }
@@ -222,7 +222,7 @@ void st_SerializeAnalyticSurface(OzmArchive& ar, const _nf_surf* pzNbf) try {
     std::int32_t isAnalytic, type = AC_TYPE_FREE_FORM;
     CHECKED_CALL(ac_CheckNbfAnalytic, pzNbf, &isAnalytic);
     if (isAnalytic) CHECKED_CALL(ac_GetNbfType, pzNbf, &type);
-    st_WriteCode(ar, type, MAX_SURFACE_TYPE);
+    st_WriteCode(ar, type, kMaxSurfaceType);
 
     if (type == AC_SURFACE_PLANE) {
         const _ac_plane* pzPlane;
@@ -256,26 +256,26 @@ void st_DeserializeNfSurface(OzmArchive& ar, std::uint16_t version, OzmAutoNfSur
     const OzmArchiveSizeBlock block(ar);
     PerDirection order, count, rational, closed, pole;
     ar >> order[0] >> order[1] >> count[0] >> count[1];
-    for (auto& code : rational) code = st_ReadCode(ar, MAX_FLAG);
+    for (auto& code : rational) code = st_ReadCode(ar, kMaxFlag);
     for (auto& code : closed) code = st_ReadClosedCode(ar, version);
-    for (auto& code : pole) code = st_ReadCode(ar, MAX_POLE);
-    const std::int32_t type = st_ReadCode(ar, MAX_SURFACE_TYPE);
+    for (auto& code : pole) code = st_ReadCode(ar, kMaxPole);
+    const std::int32_t type = st_ReadCode(ar, kMaxSurfaceType);
 
     std::vector<double> knots[2], points;
-    for (const auto dir : DIRECTIONS) ar.ReadArray<double>(knots[dir], st_KnotCount(ar, order[dir], count[dir]));
+    for (const auto dir : kDirections) ar.ReadArray<double>(knots[dir], st_KnotCount(ar, order[dir], count[dir]));
     ar.ReadArray<double>(points, std::uint64_t{4} * count[0] * count[1]);
 
     CHECKED_CALL(nfStNURB, order[0], order[1], count[0], count[1], points.data(), knots[0].data(), knots[1].data(),
                  &pzNbf);
     CHECKED_CALL(ac_SetNbfType, pzNbf, type);
-    for (const auto dir : DIRECTIONS) {
+    for (const auto dir : kDirections) {
         CHECKED_CALL(ac_SetNbfRationalFlag, pzNbf, dir, rational[dir]);
         CHECKED_CALL(ac_SetNbfCloseFlag, pzNbf, dir, closed[dir]);
         CHECKED_CALL(ac_SetNbfPoleFlag, pzNbf, dir, pole[dir]);
     }
-    if (version >= VERSION_SURFACE_ORIENTATION) {
-        CHECKED_CALL(ac_SetNbfRotationParam, pzNbf, st_ReadCode(ar, MAX_FLAG));
-        CHECKED_CALL(ac_SetNbfNormalDirection, pzNbf, st_ReadCode(ar, MAX_FLAG));
+    if (version >= kVersionSurfaceOrientation) {
+        CHECKED_CALL(ac_SetNbfRotationParam, pzNbf, st_ReadCode(ar, kMaxFlag));
+        CHECKED_CALL(ac_SetNbfNormalDirection, pzNbf, st_ReadCode(ar, kMaxFlag));
     }
 } catch (...) {
     RethrowLogged("st_DeserializeNfSurface");
@@ -283,21 +283,21 @@ void st_DeserializeNfSurface(OzmArchive& ar, std::uint16_t version, OzmAutoNfSur
 
 void st_DeserializeAnalyticSurface(OzmArchive& ar, std::uint16_t version, _nf_surf* pzNbf) try {
     const OzmArchiveSizeBlock block(ar);
-    const std::int32_t type = st_ReadCode(ar, MAX_SURFACE_TYPE);
+    const std::int32_t type = st_ReadCode(ar, kMaxSurfaceType);
     if (type == AC_SURFACE_PLANE) {
         _ac_plane* pzPlane;
         Parameters<4, 4> p;
         p.Read(ar);
         CHECKED_CALL(ac_CreatePlane, p.v[0], p.v[1], p.v[2], p.v[3], p.d[0], p.d[1], p.d[2], p.d[3], &pzPlane);
         CHECKED_CALL(ac_SetNbfPlane, pzNbf, pzPlane);
-    } else if (type == AC_SURFACE_SPHERE && version >= VERSION_CIRCLE_AND_SPHERE) {
+    } else if (type == AC_SURFACE_SPHERE && version >= kVersionCircleAndSphere) {
         _ac_sphere* pzSphere;
         Parameters<4, 5> p;
         p.Read(ar);
         CHECKED_CALL(ac_CreateSphere, p.v[0], p.v[1], p.v[2], p.v[3], p.d[0], p.d[1], p.d[2], p.d[3], p.d[4],
                      &pzSphere);
         CHECKED_CALL(ac_SetNbfSphere, pzNbf, pzSphere);
-    } else if (type == AC_SURFACE_HELIX && version >= VERSION_HELIX) {
+    } else if (type == AC_SURFACE_HELIX && version >= kVersionHelix) {
         _ac_helix* pzHelix;
         Parameters<4, 5> p;
         p.ReadVectors(ar);
@@ -315,7 +315,7 @@ void st_DeserializeAnalyticSurface(OzmArchive& ar, std::uint16_t version, _nf_su
 
 void OzaSerializeNwCurve(OzmArchive& ar, const _nw_curv* pzNbs) try {
     OZN_REQUIRE(pzNbs, "pzNbs != NULL");
-    ar << CURRENT_VERSION;
+    ar << kCurrentVersion;
     st_SerializeNwCurve(ar, pzNbs);
     st_SerializeAnalyticCurve(ar, pzNbs);
 } catch (...) {
@@ -324,7 +324,7 @@ void OzaSerializeNwCurve(OzmArchive& ar, const _nw_curv* pzNbs) try {
 
 void OzaSerializeNfSurface(OzmArchive& ar, const _nf_surf* pzNbf) try {
     OZN_REQUIRE(pzNbf, "pzNbf != NULL");
-    ar << CURRENT_VERSION;
+    ar << kCurrentVersion;
     st_SerializeNfSurface(ar, pzNbf);
     st_SerializeAnalyticSurface(ar, pzNbf);
 } catch (...) {

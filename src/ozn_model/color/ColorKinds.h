@@ -10,7 +10,7 @@
 
 namespace ozn::color {
 
-inline constexpr double TOLERANCE = 1e-12;
+inline constexpr double kTolerance = 1e-12;
 
 struct Kind {
     std::size_t count;
@@ -21,7 +21,7 @@ struct Kind {
     const char* logName;
 };
 
-inline constexpr Kind KINDS[] = {
+inline constexpr Kind kKinds[] = {
     {NUM_VALUE_RGB, 1, 0, "st_IsValidRgb( zRgb )", "nRead == NUM_VALUE_RGB",
      "OzmMaterialColorContainer::GetInstanceForRGB"},
     {1, 1, 4, "0 <= dAlpha && dAlpha <= 1.0", "nRead == 1", "OzmMaterialColorContainer::GetInstanceForAlpha"},
@@ -36,7 +36,7 @@ inline constexpr Kind KINDS[] = {
 /// Null for an unknown kind.
 inline const Kind* KindOf(const OzmMaterialColorDef& zDef) {
     const bool bKnown = zDef.eType >= OZM_MATERIAL_COLOR_RGB && zDef.eType <= OZM_MATERIAL_COLOR_MAT_RGBA;
-    return bKnown ? &KINDS[zDef.eType - OZM_MATERIAL_COLOR_RGB] : nullptr;
+    return bKnown ? &kKinds[zDef.eType - OZM_MATERIAL_COLOR_RGB] : nullptr;
 }
 
 /// The values that the definition's kind uses.
@@ -46,7 +46,7 @@ auto ValuesOf(Def& zDef) {
     return std::span(zDef.adValue, pKind ? pKind->count : 0);
 }
 
-inline bool IsNear(double a, double b) { return std::abs(a - b) <= TOLERANCE; }
+inline bool IsNear(double a, double b) { return std::abs(a - b) <= kTolerance; }
 
 /// The doubles of one kind's structure, in order.
 template <class Structure>

@@ -11,7 +11,7 @@ namespace {
 
 using namespace color;
 
-constexpr std::size_t TEXT_SIZE_LIMIT = 427;
+constexpr std::size_t kTextSizeLimit = 427;
 
 bool st_IsInRange(const OzmMaterialColorDef& zDef) {
     const auto values = ValuesOf(zDef);
@@ -26,8 +26,8 @@ OzmMaterialColor* st_FindColorInTable(const std::multimap<double, OzmMaterialCol
     const auto values = ValuesOf(zDef);
     OzmMaterialColor* pzBest = nullptr;
     double bestDistance = std::numeric_limits<double>::infinity();
-    const auto end = zTable.upper_bound(key + 3 * TOLERANCE + TOLERANCE);
-    for (auto it = zTable.lower_bound(key - 3 * TOLERANCE - TOLERANCE); it != end; ++it) {
+    const auto end = zTable.upper_bound(key + 3 * kTolerance + kTolerance);
+    for (auto it = zTable.lower_bound(key - 3 * kTolerance - kTolerance); it != end; ++it) {
         const OzmMaterialColorDef& zCandidate = it->second->GetDefinition();
         if (!OzaIsEqualMaterialColor(zDef, zCandidate)) continue;
         const double distance = std::inner_product(values.begin(), values.end(), zCandidate.adValue, 0.0, std::plus(),
@@ -74,7 +74,7 @@ OzmMaterialColor* OzmMaterialColorContainer::GetInstanceFor(const OzmMaterialCol
 }
 
 OzmMaterialColor* OzmMaterialColorContainer::GetInstanceByText(const std::string& strValue) try {
-    OZN_REQUIRE(strValue.size() < TEXT_SIZE_LIMIT, "strValue.size() < sizeof(acBuffer)");
+    OZN_REQUIRE(strValue.size() < kTextSizeLimit, "strValue.size() < sizeof(acBuffer)");
     const char* pcEndOfHeader = oza_strchr(strValue.c_str(), ':');
     OZN_REQUIRE(pcEndOfHeader, "pcEndOfHeader != NULL");
 

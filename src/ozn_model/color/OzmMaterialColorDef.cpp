@@ -15,7 +15,7 @@ using Strength = OzmMaterialColorDefMaterialStrength;
 using Material = OzmMaterialColorDefMaterialRgba;
 
 /// The ratio of two zeros.
-constexpr double ANY_FACTOR = -1;
+constexpr double kAnyFactor = -1;
 
 Doubles<Rgba> st_Components(const Rgba& c) { return std::bit_cast<Doubles<Rgba>>(c); }
 
@@ -28,11 +28,11 @@ Rgba st_Mean(const Rgba& a, const Rgba& b) {
 }
 
 std::optional<double> st_SplitColorValue(double dNumerator, double dDenominator) try {
-    constexpr double ZERO = 1e-15;
+    constexpr double kZero = 1e-15;
     OZN_ASSERT(0 <= dNumerator && 0 <= dDenominator);
-    if (dDenominator > ZERO) return dNumerator / dDenominator;
-    if (dNumerator > ZERO) return std::nullopt;
-    return ANY_FACTOR;
+    if (dDenominator > kZero) return dNumerator / dDenominator;
+    if (dNumerator > kZero) return std::nullopt;
+    return kAnyFactor;
 } catch (...) {
     RethrowLogged("st_SplitColorValue");
 }
@@ -46,7 +46,7 @@ std::optional<double> st_SplitRgba(const Rgba& multiple, const Rgba& base) try {
         ratios[i] = *ratio;
     }
     const double factor = std::max(0.0, *std::max_element(ratios.begin(), ratios.end()));
-    const auto agrees = [factor](double ratio) { return ratio == ANY_FACTOR || IsNear(ratio, factor); };
+    const auto agrees = [factor](double ratio) { return ratio == kAnyFactor || IsNear(ratio, factor); };
     return std::all_of(ratios.begin(), ratios.end(), agrees) ? std::optional(factor) : std::nullopt;
 } catch (...) {
     RethrowLogged("st_SplitRgba");

@@ -14,7 +14,7 @@ namespace ozn {
 namespace {
 
 /// Nearly all lists are no longer than this, and are stored and loaded without scratch memory from the heap.
-constexpr std::size_t SHORT_LIST = 16;
+constexpr std::size_t kShortList = 16;
 
 bool st_BelongsInDocument(const OzmPropertyValue& zValue, const OzmArchive& ar) {
     const OzmPropertyType eType = zValue.GetPropertyMajorType();
@@ -50,8 +50,8 @@ void OzmPropertyContainer::WriteByKey(OzmArchive& ar) const {
         const std::string* pstrKey;
         const OzmPropertyValue* pzValue;
     };
-    Entry aShortList[SHORT_LIST];
-    std::vector<Entry> zLongList(m_zValues.size() > SHORT_LIST ? m_zValues.size() : 0);
+    Entry aShortList[kShortList];
+    std::vector<Entry> zLongList(m_zValues.size() > kShortList ? m_zValues.size() : 0);
     Entry* const pBegin = zLongList.empty() ? aShortList : zLongList.data();
     Entry* pEnd = pBegin;
     for (const OzmPropertyValue& zValue : m_zValues) {
@@ -84,14 +84,14 @@ OzmArchive& operator>>(OzmArchive& ar, OzmPropertyContainer& container) try {
     OzmModelSession* pzSession = ar.IsUndoing() ? nullptr : container.GetModelSessionForPropertyContainer();
     const std::uint64_t nCount = ar.ReadCount<std::int32_t>();
     OzmPropertyContainer::ValueList zValues;
-    zValues.reserve(std::min<std::uint64_t>(nCount, SHORT_LIST));
+    zValues.reserve(std::min<std::uint64_t>(nCount, kShortList));
     std::unordered_set<std::int32_t> zCodesOfLongList;
 
     for (std::uint64_t i = 0; i < nCount; ++i) {
         const std::int32_t iCode = pzSession ? pzSession->PrepareMeaningCode(OzmSingleton::CODE_CATEGORY_PROPERTY_KEY,
                                                                              ar.ReadValue<std::string>())
                                              : ar.ReadValue<std::int32_t>();
-        const bool bRepeated = nCount <= SHORT_LIST ? OzmPropertyContainer::FindKeyIndexFromMap(zValues, iCode) >= 0
+        const bool bRepeated = nCount <= kShortList ? OzmPropertyContainer::FindKeyIndexFromMap(zValues, iCode) >= 0
                                                     : !zCodesOfLongList.insert(iCode).second;
         OzmPropertyValue& zValue = zValues.emplace_back();
         zValue.first() = iCode;

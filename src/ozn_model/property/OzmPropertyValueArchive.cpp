@@ -15,7 +15,7 @@ namespace ozn {
 
 namespace {
 
-constexpr const char* WRITER_NAME = "operator<<(OzmArchive, OzmPropertyValue)";
+constexpr const char* kWriterName = "operator<<(OzmArchive, OzmPropertyValue)";
 
 /// Writes an empty block, or skips a block whatever it holds.
 void st_PassBlock(OzmArchive& ar) { const OzmArchiveSizeBlock zBlock(ar); }
@@ -94,7 +94,7 @@ void OzmPropertyValue::WritePayload(OzmArchive& ar) const {
         case OZM_PROPTYPE_INVALID:
             ThrowRuntimeError("Invalid property type");
         default:
-            OzuErrorLog::ErrorPush(WRITER_NAME, 0, "Invalid property value");
+            OzuErrorLog::ErrorPush(kWriterName, 0, "Invalid property value");
             st_PassBlock(ar);
             break;
     }
@@ -171,7 +171,7 @@ OzmArchive& operator<<(OzmArchive& ar, const OzmPropertyValue& zValue) try {
     zValue.WritePayload(ar);
     return ar;
 } catch (...) {
-    RethrowLogged(WRITER_NAME);
+    RethrowLogged(kWriterName);
 }
 
 OzmArchive& operator>>(OzmArchive& ar, OzmPropertyValue& zValue) try {

@@ -238,6 +238,19 @@ TEST(ArchiveBlock, ReportsAnOverrunUnlessItsCountIsZeroOrAnotherExceptionPasses)
     EXPECT_THROW(overrun(100, true), int);
 }
 
+TEST(ArchiveBlock, ContentTooLargeForTheCountFailsTheSave) {
+    // A narrow count stands in for the 2 GiB of a real block.
+    const auto store = [](OzmArchive& ar, std::size_t size) {
+        const OzmBasicArchiveSizeBlock<std::uint16_t> block(ar);
+        ar.Write(ByteVector(size).data(), size);
+    };
+    OzuMemFile file;
+    OzmArchive ar(&file, OzmArchive::STORE);
+    store(ar, INT16_MAX);
+    EXPECT_EQ(FailureOf([&] { store(ar, INT16_MAX + 1); }), "m_nSerialSize <= INT_MAX");
+    EXPECT_EQ(FailureOf([&] { ar.Close(); }), "an earlier write failed");
+}
+
 TEST(ArchiveBlock, ActsAsTheCurrentFileAndCanBeDiverted) {
     BytesFile source(ByteVector{8, 9}), aside;
     const auto bytes = StoreBare([&](OzmArchive& ar) {

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "ozn/model/color/OzmMaterialColor.h"
+#include "support/ArchiveBytes.h"
 #include "support/ErrorLog.h"
 
 namespace ozn::test {
@@ -73,6 +74,19 @@ TEST(MaterialColor, BadTextIsRefused) {
     };
     for (const auto& c : cases) EXPECT_EQ(FailureOf([&] { colors.GetInstanceByText(c.first); }), c.second);
     EXPECT_EQ(colors.GetAllInstance(nullptr), 0);
+}
+
+TEST(MaterialColor, IsStoredAsItsKindAndThatKindsValues) {
+    struct Scratch : OzmMaterialColor {
+        Scratch() = default;
+    } color;
+    const ByteVector rgb = Bytes().I32(OZM_MATERIAL_COLOR_RGB).Xyz(0.5, 0.25, 1).Get();
+    const auto serialize = [&](OzmArchive& ar) { color.Serialize(ar); };
+    LoadBare(rgb, serialize);
+    EXPECT_EQ(color.GetDefinitionAsText(), "1:0.5 0.25 1 ");
+    EXPECT_EQ(StoreBare(serialize), rgb);
+    EXPECT_EQ(ArchiveFailureOf([&] { LoadBare(Bytes().I32(6).F64(1).Get(), serialize); }),
+              OzmArchiveException::generic);
 }
 
 TEST(MaterialColor, MaterialsConvertBothWays) {

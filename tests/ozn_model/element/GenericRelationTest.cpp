@@ -5,8 +5,10 @@
 #include <random>
 #include <tuple>
 
+#include "ozn/model/element/OzmObjectWrapper.h"
 #include "ozn/model/relation/OzmGenericRUHList.h"
 #include "ozn_model/element/ElementTestSupport.h"
+#include "ozn_model/property/PropertyHolder.h"
 #include "support/ErrorLog.h"
 #include "support/EventRecorder.h"
 
@@ -313,6 +315,18 @@ TEST(GenericRelation, ADocumentHasNullEntriesForDeletedRefusedAndUnreachedElemen
 
     const OzmElementPtr loaded = LoadElement(model, bytes);
     EXPECT_EQ(WalkOf(loaded->GetGruhWholeListBegin(), loaded->GetGruhWholeListEnd()), (Walk{{code, true, 1}}));
+}
+
+TEST(GenericRelation, AFileThatLinksToSomethingOtherThanAnElementIsRefused) {
+    const TestModel model;
+    const OzmElementPtr element = NewElement(model);
+    // Present; one hook; its code; one master entry, which names index 1.
+    const ByteVector bytes = DocumentOf(model, Bytes().U8(1).I32(1).I32(1).I32(1).U8(0).I32(1).I32(0));
+    const auto read = [&](OzmArchive& ar) {
+        ar.MapXmObject(model.Create<OzmObjectWrapper>());
+        ar.SerializeRelationsAtOnce(element.Get());
+    };
+    EXPECT_EQ(ArchiveFailureOf([&] { LoadFromDocument(model, bytes, read); }), OzmArchiveException::badClass);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -541,7 +542,7 @@ public:
     }
 
 private:
-    static constexpr Count kMaxSize = ~Count{0} >> 1;
+    static constexpr Count kMaxSize = (std::numeric_limits<std::make_signed_t<Count>>::max)();
 
     OzmArchive& m_ar;
     OzmArchive::CountedFrame m_zFrame{};

@@ -16,7 +16,8 @@ class OzuFile;
 
 /// The buffered byte stream under an archive: it reads from or writes to one file, which it neither owns nor closes.
 ///
-/// Call Close when done. It is the one place where a failure to write the last bytes is reported.
+/// Call Close when done: the destructor can only log a failure to write the last bytes. Close does not flush the file,
+/// which may hold bytes back itself, so a save is complete only once the file has been closed too.
 class OZN_API OzmArchiveBase {
 public:
     /// Bits of the mode.

@@ -21,7 +21,8 @@ class FlatPointerMap;
 /// which the archive meets them, and meaning codes in another. Use a new one for each archive.
 ///
 /// Loaded objects are held until the archive is destroyed; those that nothing else holds are deleted then. An index
-/// from the file that names nothing, or a thing of another kind, throws badIndex.
+/// from the file that names nothing, or a thing of another kind, throws badIndex; that of a void pointer, when it is
+/// out of range, throws std::out_of_range.
 class OZN_API OzmDocArchiveMapper : public OzmArchiveMapper {
 public:
     OzmDocArchiveMapper();

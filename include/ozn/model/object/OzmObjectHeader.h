@@ -9,7 +9,7 @@
 namespace ozn {
 
 /// The type and id by which the neutral format knows an element.
-struct OzmRyl2ElementHeadInfo {
+struct OZN_API OzmRyl2ElementHeadInfo {
     OzmRyl2ElementHeadInfo() = default;
     OzmRyl2ElementHeadInfo(_tag_TQ_ELMTYP eType, std::int32_t nId) : m_eElementType(eType), m_nElementId(nId) {}
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "ozn/Export.h"
+
 namespace ozn {
 
 /// The kinds of property value, and the minor codes that are or-ed to some of them. All are stored in files.
@@ -42,7 +44,7 @@ enum OzmPropertyType : std::uint32_t {
 };
 
 /// The type word of a property value: its kind in the low byte, a minor code in bits 16 to 23.
-class OzmEnumPropertyType {
+class OZN_API OzmEnumPropertyType {
 public:
     constexpr OzmEnumPropertyType() = default;
     constexpr OzmEnumPropertyType(std::uint32_t nWord) : m_nWord(nWord) {}

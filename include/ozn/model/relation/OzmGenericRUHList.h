@@ -18,7 +18,7 @@ namespace ozn {
 struct OzmGenericRUHListObserver;
 
 /// The types that the three classes share.
-struct OzmGenericRUHListDef {
+struct OZN_API OzmGenericRUHListDef {
     using HookList = OzmLinkedList<OzmGenericRUHList, OzmGenericRUHListRelationHook, OzmGenericRUHListObserver, 0>;
     using HookNode = OzmLinkedListNode<OzmGenericRUHList, OzmGenericRUHListRelationHook, OzmGenericRUHListObserver, 0>;
 

@@ -5,13 +5,14 @@
 #include <iterator>
 #include <type_traits>
 
+#include "ozn/Export.h"
 #include "ozn/utility/error/OzuGuard.h"
 
 namespace ozn {
 
 /// The hooks that a list calls with itself and the node concerned. An observer derives from this and adds the
 /// overloads it acts on (`using OzmLinkedListNullObserver::OnPreInsert;` keeps the default for the other lists).
-struct OzmLinkedListNullObserver {
+struct OZN_API OzmLinkedListNullObserver {
     static void OnPreInsert(const void* /*pList*/, const void* /*pNode*/) {}
     static void OnPostInsert(const void* /*pList*/, const void* /*pNode*/) {}
     static void OnPreErase(const void* /*pList*/, const void* /*pNode*/) {}

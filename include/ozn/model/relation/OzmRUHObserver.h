@@ -12,7 +12,7 @@ class OzmObject;
 /// OzmDefaultRUHObserver and adds overloads for the classes it cares about. Each hook that it overloads needs
 /// `using Base::Hook;`, or the overloads hide the default. In a destructor or during undo an object's header may
 /// already lead to another instance; the pointer passed is the one that holds the handle.
-struct OzmNullRUHObserver {
+struct OZN_API OzmNullRUHObserver {
     /// Before the object's side of a relation changes.
     static void OnPreChange(OzmObject* /*pObject*/) {}
     /// Around a link, with (owner, item). A one-to-one handle passes its own object first.

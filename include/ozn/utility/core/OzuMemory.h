@@ -39,7 +39,7 @@ void OzaFreeDoubleArray(std::int32_t rowCount, T*** pppRows) {
 OZN_API void OzaReallocMemory(std::size_t oldCount, std::size_t size, std::size_t newCount, void** ppMemory);
 
 /// Owns a block from OzaCallocMemory: `std::unique_ptr<double[], OzuMemoryDeleter>`.
-struct OzuMemoryDeleter {
+struct OZN_API OzuMemoryDeleter {
     void operator()(void* pMemory) const { OzaFreeMemory(&pMemory); }
 };
 

@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "ozn/Export.h"
+
 namespace ozn {
 
 /// A number is valid when it is zero or normal: not infinite, not NaN and not denormal.
-class EUtil {
+class OZN_API EUtil {
 public:
     EUtil() = delete;
 

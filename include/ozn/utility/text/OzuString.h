@@ -81,7 +81,7 @@ private:
 };
 
 /// Sets the current character-set mode for a scope.
-class OzuAutoRestoreCharSetMode {
+class OZN_API OzuAutoRestoreCharSetMode {
 public:
     explicit OzuAutoRestoreCharSetMode(OzuCharSetMode mode = OzuString::GetCharSetMode())
         : m_eSavedMode(OzuString::GetCharSetMode()) {
