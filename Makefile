@@ -10,8 +10,8 @@ export CMAKE_CXX_COMPILER_LAUNCHER ?= ccache
 export CCACHE_SLOPPINESS ?= pch_defines,time_macros
 endif
 
-.PHONY: example test check bench format clean
-.PHONY: configure check-format check-sanitize check-windows check-install
+.PHONY: example test check bench docs format clean
+.PHONY: configure check-format check-headers check-sanitize check-windows check-install
 .NOTPARALLEL:
 
 example: configure
@@ -22,10 +22,16 @@ test: configure
 	cmake --build build/release --parallel $(JOBS)
 	$(CTEST) --test-dir build/release
 
-check: check-format check-sanitize check-windows check-install
+check: check-format check-headers check-sanitize check-windows check-install
 
 bench: configure
 	cmake --build build/release --parallel $(JOBS) --target ozn_bench
+
+docs:
+	@$(NEED) doxygen
+	mkdir -p build/docs
+	doxygen docs/Doxyfile
+	@echo "The reference is at build/docs/html/index.html"
 
 format:
 	@$(NEED) clang-format
@@ -41,6 +47,10 @@ configure:
 check-format:
 	@$(NEED) clang-format
 	@clang-format --dry-run --Werror $(SOURCES)
+
+check-headers:
+	@$(NEED) g++
+	scripts/check-headers $(JOBS)
 
 check-sanitize:
 	@$(NEED) clang lld libclang-rt-dev cmake ninja-build libgtest-dev libgmock-dev
@@ -62,4 +72,4 @@ check-install: configure
 	cmake --install build/release --prefix build/install/prefix >/dev/null
 	cmake -S examples -B build/install/examples -G Ninja -DCMAKE_PREFIX_PATH="$(CURDIR)/build/install/prefix"
 	cmake --build build/install/examples
-	cd build/install && examples/ozn_tour
+	cd build/install && examples/ozn_tour && examples/ozn_own_class
