@@ -118,9 +118,8 @@ bool OzmTgSectionFiller::WireDirectly(const Corners& corners, std::int64_t& inde
         } else if (existing[k] < 0 && existing[kPrevious[k]] < 0) {
             m_vbSecondFan[triangle.m_aiCorner[k]] = true;
         }
-        for (const std::size_t side : {k, kPrevious[k]}) {
-            if (existing[side] < 0) apVertex[k]->m_zEdges.Append(m_iFirstIndex + triangle.m_aiEdge[side]);
-        }
+        if (existing[k] < 0) apVertex[k]->m_zEdges.Append(m_iFirstIndex + triangle.m_aiEdge[k]);
+        if (existing[kPrevious[k]] < 0) apVertex[k]->m_zEdges.Append(m_iFirstIndex + triangle.m_aiEdge[kPrevious[k]]);
     }
     index = m_iFirstIndex + local;
     return true;

@@ -28,10 +28,11 @@ struct OzmTguMMBox {
     bool operator==(const OzmTguMMBox&) const = default;
 
     void Add(const float point[3]) {
-        for (int axis = 0; axis < 3; ++axis) {
-            m_afMin[axis] = point[axis] < m_afMin[axis] ? point[axis] : m_afMin[axis];
-            m_afMax[axis] = point[axis] > m_afMax[axis] ? point[axis] : m_afMax[axis];
-        }
+        // Spelt out, so that a box that takes many points stays in registers.
+        const float x = point[0], y = point[1], z = point[2];
+        Widen(0, x);
+        Widen(1, y);
+        Widen(2, z);
     }
     void Add(const OzmTguMMBox& box) {
         for (int axis = 0; axis < 3; ++axis) {
@@ -48,6 +49,10 @@ struct OzmTguMMBox {
     float m_afMax[3] = {-kFar, -kFar, -kFar};
 
 private:
+    void Widen(int axis, float value) {
+        m_afMin[axis] = value < m_afMin[axis] ? value : m_afMin[axis];
+        m_afMax[axis] = value > m_afMax[axis] ? value : m_afMax[axis];
+    }
     float GetSquareGap(const float lower[3], const float upper[3]) const {
         float sum = 0;
         for (int axis = 0; axis < 3; ++axis) {
