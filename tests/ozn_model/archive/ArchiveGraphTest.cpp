@@ -385,7 +385,8 @@ TEST_F(ArchiveGraph, ALongChainNeedsNoDeepStack) {
     Store({chain.back()});
     EXPECT_EQ(g_stored.size(), chain.size());
     EXPECT_EQ(Collect({chain.back()}).size(), chain.size());
-    for (const PartPtr& part : chain) part->handle.held.clear();
+    chain.erase(chain.begin(), chain.end() - 1);
+    chain.clear();  // The last pointer takes all of it along.
 }
 
 /// Names objects by their headers, as undo does.

@@ -202,6 +202,32 @@ TEST(GenericRelation, UndoBringsBackAnElementThatOnlyARelationHeld) {
     EXPECT_EQ(e[0]->GetGruhWholeListSize(true, true), 0u);
 }
 
+TEST(GenericRelation, ALongChainGoesWithItsFirstLinkAndComesBackByUndo) {
+    constexpr int kLength = 500;
+    const TestModel model(/*undoCount=*/8);
+    Elements e = NewElements(model, 1 + kLength);
+    const int code = e[0]->PrepareGruhMeaningCode("A");
+    for (int i = 0; i < kLength; ++i) e[i]->AddGruhPair(e[i + 1], code, false, true);
+    e.resize(1);
+    model.Undo().AddNullOperation();
+    model.Undo().Check();
+    model.Undo().Clear();
+
+    int deleted = 0;
+    EventRecorder events(model.Session());
+    events.onEvent = [&](const OzmModelEvent& event) { deleted += event.m_eEventId == OzmModelEvent::EVENT_DELETE; };
+    e[0]->RemoveAllGruhPair();
+    EXPECT_EQ(deleted, kLength);
+
+    model.Undo().Check();
+    ASSERT_TRUE(model.Undo().Undo());
+    OzmElementPtr link = e[0];
+    for (int i = 1; i <= kLength; ++i) {
+        link = *link->GetGruhWholeListBegin();
+        ASSERT_EQ(NumberOf(link), i);
+    }
+}
+
 TEST(GenericRelation, HooksAreSortedAndOnlySomeRemovalsDropTheFarOne) {
     const TestModel model;
     const Elements e = NewElements(model, 2);
