@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "Workloads.h"
+#include "Builders.h"
 #include "ozn/model/point_cloud/OzmPointCloud.h"
 #include "ozn/model/point_cloud/OzmTgMultiMosptCreator.h"
 
@@ -33,34 +33,6 @@ std::vector<Point> Queries(std::size_t count) {
     std::vector<Point> queries(count);
     for (Point& query : queries) query = Scan()[random.Below(kPoints)];
     return queries;
-}
-
-/// Delivers `count` points, each made by `pointAt(index)`.
-template <class PointAt>
-class Reader : public OzmTgPointReader {
-public:
-    Reader(std::size_t count, PointAt pointAt) : m_count(count), m_pointAt(pointAt) {}
-
-    bool IsUseNormal() const override { return false; }
-    bool IsUseColor() const override { return false; }
-    std::int64_t GetPointNum() const override { return static_cast<std::int64_t>(m_count); }
-
-    bool ReadPoint(std::uint32_t* pnCount, float* aPoint, float*, std::uint8_t*, std::uint64_t*, bool* pbEnd) override {
-        *pnCount = static_cast<std::uint32_t>(std::min<std::size_t>(*pnCount, m_count - m_next));
-        for (std::uint32_t i = 0; i < *pnCount; ++i) aPoint = std::copy_n(m_pointAt(m_next++).data(), 3, aPoint);
-        *pbEnd = m_next == m_count;
-        return true;
-    }
-
-private:
-    std::size_t m_count;
-    std::size_t m_next = 0;
-    PointAt m_pointAt;
-};
-
-void Build(OzmPointCloud& cloud, const std::vector<Point>& points) {
-    Reader reader(points.size(), [&points](std::size_t i) { return points[i]; });
-    cloud.CreatePointCloud(&reader);
 }
 
 double SumOfNearestDistances(const OzmPointCloud& cloud, const std::vector<Point>& queries) {

@@ -2,28 +2,18 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Workloads.h"
-#include "ozn/model/mesh/creator/OzmTgMultiTriangleCreator.h"
+#include "Builders.h"
 #include "ozn/model/polygon/OzmTriangleSet.h"
 
 namespace ozn::bench {
 namespace {
-
-using Indices = std::vector<std::int64_t>;
-
-void Build(const Torus& torus, OzmTgMultiTriangle& mesh, Indices* pPointMap, Indices* pTriangleMap) {
-    OzmTgMultiTriangleCreator creator(false, std::ssize(torus.triangles), std::ssize(torus.points));
-    for (const auto& [x, y, z] : torus.points) creator.AddPoint(x, y, z, nullptr);
-    for (const auto& [a, b, c] : torus.triangles) creator.AddTriangle(a, b, c, nullptr);
-    creator.Create(&mesh, pPointMap, pTriangleMap);
-}
 
 void MeshBuild(benchmark::State& state) {
     const Torus torus(1000, 1000);
     OzmTriangleSet mesh;
     TrimHeap();
     const double heapBefore = HeapInUse();
-    for (auto _ : state) Build(torus, mesh, nullptr, nullptr);
+    for (auto _ : state) Build(torus, mesh);
     state.counters["bytes"] = HeapInUse() - heapBefore;
     state.SetLabel(std::to_string(mesh.GetValidVertexCount()) + "/" + std::to_string(mesh.GetValidEdgeCount()) + "/" +
                    std::to_string(mesh.GetValidTriangleCount()));

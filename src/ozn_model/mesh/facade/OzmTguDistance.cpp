@@ -5,44 +5,29 @@
 #include <limits>
 #include <utility>
 
+#include "ozn_model/mesh/facade/OzmTguVector.h"
+
 namespace ozn {
 namespace {
 
-constexpr double kNegligible = 1e-12;
+using tg::kNegligible;
+using tg::Vector;
+
 constexpr double kShortestToNormalize = 1e-13;
 
-struct Vector {
-    float x, y, z;
-};
-
-Vector st_Between(const float from[3], const float to[3]) {
-    return {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
-}
-
-float st_Dot(const Vector& a, const Vector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-Vector st_Cross(const Vector& a, const Vector& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-bool st_IsNegligible(const Vector& v) { return std::abs(v.x) + std::abs(v.y) + std::abs(v.z) < kNegligible; }
-
 Vector st_Normalize(const Vector& v) {
-    const float length = std::sqrt(st_Dot(v, v));
+    const float length = std::sqrt(Dot(v, v));
     return length > kShortestToNormalize ? Vector{v.x / length, v.y / length, v.z / length} : v;
 }
 
-float st_GetSquareDistance(const float a[3], const float b[3]) {
-    const Vector gap = st_Between(a, b);
-    return st_Dot(gap, gap);
-}
+float st_GetSquareDistance(const float a[3], const float b[3]) { return Vector::Between(a, b).GetSquareLength(); }
 
 }  // namespace
 
 float OzaTguGetSquareDistancePointToSegment(const float a[3], const float b[3], const float point[3]) {
-    const Vector edge = st_Between(a, b);
-    const float squareLength = st_Dot(edge, edge);
-    const float t = squareLength >= kNegligible ? st_Dot(st_Between(a, point), edge) / squareLength : 0;
+    const Vector edge = Vector::Between(a, b);
+    const float squareLength = Dot(edge, edge);
+    const float t = squareLength >= kNegligible ? Dot(Vector::Between(a, point), edge) / squareLength : 0;
     if (!(t >= kNegligible)) return st_GetSquareDistance(a, point);
     if (t > 1) return st_GetSquareDistance(b, point);
     const float foot[3] = {a[0] + t * edge.x, a[1] + t * edge.y, a[2] + t * edge.z};
@@ -50,21 +35,21 @@ float OzaTguGetSquareDistancePointToSegment(const float a[3], const float b[3], 
 }
 
 float OzaTguGetSquareDistancePointToTriangle(const float corners[9], const float point[3], const float limits[2]) {
-    const Vector edge1 = st_Between(corners, corners + 3);
-    const Vector edge2 = st_Between(corners, corners + 6);
-    const Vector normal = st_Cross(edge1, edge2);
-    if (!st_IsNegligible(edge1) && !st_IsNegligible(edge2) && !st_IsNegligible(normal)) {
-        const Vector offset = st_Between(corners, point);
-        const float lift = st_Dot(offset, normal);
-        if (lift * lift / st_Dot(normal, normal) > limits[1]) return limits[1];
+    const Vector edge1 = Vector::Between(corners, corners + 3);
+    const Vector edge2 = Vector::Between(corners, corners + 6);
+    const Vector normal = Cross(edge1, edge2);
+    if (!edge1.IsNegligible() && !edge2.IsNegligible() && !normal.IsNegligible()) {
+        const Vector offset = Vector::Between(corners, point);
+        const float lift = Dot(offset, normal);
+        if (lift * lift / Dot(normal, normal) > limits[1]) return limits[1];
 
         const Vector unitNormal = st_Normalize(normal);
-        const Vector across2 = st_Cross(unitNormal, st_Normalize(edge2));
-        const Vector across1 = st_Cross(unitNormal, st_Normalize(edge1));
-        const float u = st_Dot(offset, across2) / st_Dot(edge1, across2);
-        const float v = st_Dot(offset, across1) / st_Dot(edge2, across1);
+        const Vector across2 = Cross(unitNormal, st_Normalize(edge2));
+        const Vector across1 = Cross(unitNormal, st_Normalize(edge1));
+        const float u = Dot(offset, across2) / Dot(edge1, across2);
+        const float v = Dot(offset, across1) / Dot(edge2, across1);
         if (u > 0 && u < 1 && v > 0 && u + v < 1) {
-            const float height = st_Dot(offset, unitNormal);
+            const float height = Dot(offset, unitNormal);
             return height * height;
         }
     }
