@@ -95,6 +95,21 @@ TEST(MoveModel, TheModelsOwnAttributesKeepTheirSubjectsAndWhatRefersToThem) {
     }
 }
 
+TEST(MoveModel, AnUnloadedRepresentationFindsItsSubjectsAfterTheComponentsWereRenumbered) {
+    const TestModel source, target;
+    AddRep(target);
+    const OzmCompRepPtr rep = AddRep(source);
+    AddNote(rep, {Named(Named(AddRep(source), "other")->CreateAttribute(), "subject")});
+    ScopeFileFactory factory;
+    rep->UnloadToTemporaryFile(&factory);
+
+    OzaMoveModelToExistingModel(source.Session(), target.Session(), nullptr);
+    ASSERT_EQ(rep->GetOwnerComponent()->GetComponentID(), 2);  // The id under which the holder knows the other.
+    ASSERT_FALSE(rep->IsLoaded());
+    rep->LoadTemporaryFile();
+    EXPECT_THAT(Subjects(target), ElementsAre("other/subject"));
+}
+
 TEST(MoveModel, HatchingValuesNameTheTargetsPatterns) {
     TestModel source, target;
     AddPattern(target, "other");

@@ -129,10 +129,10 @@ bool OzmAttribute::AddElementReference(const OzmPropertyKey& zKey, const OzmImpo
         pzOccurrence = pzOrgToNew->FindOccurrence(pzOccurrence);
         if (!pzOccurrence) return false;
     }
-    const OzmElementAliasPtr pzAlias = pzReference->GetReferredElementAlias();
-    AddElementProperty(zKey,
-                       pzAlias ? pzNewOwner->CreateElementReference(pzOccurrence, pzAlias)
-                               : pzNewOwner->CreateElementReference(pzOccurrence, pzReference->GetReferredAliasPath()));
+    const OzmImportedElementBasePtr pzCopy =
+        pzReference->CreateLikeReferenceForOznInternalUse(*pzNewOwner, pzOccurrence);
+    if (!pzCopy) return false;
+    AddElementProperty(zKey, pzCopy);
     return true;
 } catch (...) {
     RethrowLogged("OzmAttribute::AddElementReference");

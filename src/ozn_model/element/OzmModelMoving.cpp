@@ -12,24 +12,10 @@
 namespace ozn {
 namespace {
 
-/// Null for a reference that stands for nothing.
-OzmImportedElementBasePtr st_CreateLikeReference(const OzmImportedElementBase& zOld, OzmElementOwner& zOwner) {
-    if (const OzmElementAliasPtr pzAlias = zOld.GetReferredElementAlias()) {
-        return zOwner.CreateElementReference(zOld.GetSpecifyingOccurrence(), pzAlias);
-    }
-    const OzmAliasPath zPath = zOld.GetReferredAliasPath();
-    // A path that was loaded from a file can lead through an alias whose element is gone.
-    if (!zPath.IsValid()) return nullptr;
-    if (const OzmAliasPath zOwnerPath = zPath.GetOwnerPath(); zOwnerPath.IsValid()) {
-        const OzmElementAliasPtr pzOwnerAlias = zOwnerPath.FindAliasIfResolvable();
-        if (pzOwnerAlias && !pzOwnerAlias->GetRegisteredElement()) return nullptr;
-    }
-    return zOwner.CreateElementReference(zOld.GetSpecifyingOccurrence(), zPath);
-}
-
 /// The new reference takes the place of the old one for all that lead to that.
 void st_ReplaceReference(const OzmImportedElementBasePtr& pzOld, OzmElementOwner& zOwner) {
-    const OzmImportedElementBasePtr pzNew = st_CreateLikeReference(*pzOld, zOwner);
+    const OzmImportedElementBasePtr pzNew =
+        pzOld->CreateLikeReferenceForOznInternalUse(zOwner, pzOld->GetSpecifyingOccurrence());
     if (!pzNew) return;
     pzNew->CopyPropertiesFrom(pzOld);
     for (auto it = pzOld->GetGruhSlaveWholeListBegin(); it.GetCurrentRelation(); ++it) {

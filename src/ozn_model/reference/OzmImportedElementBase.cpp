@@ -75,6 +75,20 @@ void OzmImportedElementBase::SetUnloadedElementAliasPath(const OzmAliasPath& zPa
     RethrowLogged("OzmImportedElementBase::SetUnloadedElementAliasPath");
 }
 
+OzmImportedElementBasePtr OzmImportedElementBase::CreateLikeReferenceForOznInternalUse(
+    OzmElementOwner& zOwner, const OzmOccurrencePtr& pzOccurrence) const {
+    if (const OzmElementAliasPtr pzAlias = GetReferredElementAlias()) {
+        return zOwner.CreateElementReference(pzOccurrence, pzAlias);
+    }
+    const OzmAliasPath zPath = GetReferredAliasPath();
+    if (!zPath.IsValid()) return nullptr;
+    // The owner that the path leads through may have been deleted, leaving its alias behind.
+    const OzmAliasPath zOwnerPath = zPath.GetOwnerPath();
+    const OzmElementAliasPtr pzOwnerAlias = zOwnerPath.IsValid() ? zOwnerPath.FindAliasIfResolvable() : nullptr;
+    if (pzOwnerAlias && !pzOwnerAlias->GetRegisteredElement()) return nullptr;
+    return zOwner.CreateElementReference(pzOccurrence, zPath);
+}
+
 void OzmImportedElementBase::ForgetAliasForOznInternalUse() {
     SetAliasPath({});
     m_zReferredAliasRUH.Detach(true);

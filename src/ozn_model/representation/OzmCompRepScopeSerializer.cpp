@@ -61,6 +61,12 @@ private:
     std::map<std::string, WatchedComponent> m_zComponents;
 };
 
+/// Components can be renumbered while a file waits, so that the owner's symbol names another of them in that file.
+bool st_IsSymbolTaken(const OzmComponent& zOwner, OzmPointerSymbolTable* pzTable) {
+    const auto* pzKnown = pzTable ? dynamic_cast<OzmComponent*>(pzTable->FindPointer(zOwner.MakeSymbol())) : nullptr;
+    return pzKnown && pzKnown->GetObjectFamily() == zOwner.GetObjectFamily();
+}
+
 }  // namespace
 
 OzmCompRepScopeSerializer::OzmCompRepScopeSerializer(const OzmLibInfoTable& zLibInfoTable,
@@ -114,7 +120,10 @@ void OzmCompRepScopeSerializer::Load(const OzmCompRepPtr& pzRep, OzuFile* pzFile
 
 OzmCompRepScopePtr OzmCompRepScopeSerializer::SerializeImpl(OzmArchive& ar, const OzmCompRepPtr& pzRep,
                                                             const OzmCompRepScopePtr& pzScope) try {
-    if (const OzmComponentPtr pzComponent = pzRep->GetOwnerComponent()) ar.MapPointerSymbol(pzComponent.Get());
+    if (const OzmComponentPtr pzComponent = pzRep->GetOwnerComponent();
+        pzComponent && (ar.IsStoring() || !st_IsSymbolTaken(*pzComponent, m_pzSymbolTable.Get()))) {
+        ar.MapPointerSymbol(pzComponent.Get());
+    }
     const OzmModelSessionPtr pzModelSession = pzRep->GetModelSession();
     OZN_ASSERT(!pzModelSession.IsNull());
     if (m_bFullContents) {

@@ -7,11 +7,11 @@
 
 #include "ozn/assembly/OzaMoveModel.h"
 #include "ozn/model/element/OzmElementOwner.h"
-#include "ozn/model/occurrence/OzmOccTree.h"
 #include "support/Documents.h"
 #include "support/EventRecorder.h"
 #include "support/ModelDump.h"
 #include "support/RandomEdits.h"
+#include "support/TestTrees.h"
 
 namespace ozn::test {
 namespace {
@@ -57,7 +57,7 @@ void MakeAllScopes(const TestModel& model) {
 
 void Fill(const TestModel& model, std::uint32_t seed) {
     RandomEdits(model, seed).Apply(kSteps * kEditsPerStep / 2);
-    model->GetCurrentOccTree()->GetRootOccurrence();
+    model->AttachOccTree(AddTree(model));
     MakeAllScopes(model);
     model.Undo().Check();
 }

@@ -267,6 +267,17 @@ TEST(Representation, BrepElementsJoinAnotherSessionAsNewObjects) {
     EXPECT_EQ(Dump(to, Detail::Stored), stored);
 }
 
+TEST(Representation, AReferenceIntoADeletedRepresentationDoesNotStopAClone) {
+    const TestModel model;
+    const OzmCompRepPtr source = AddRep(model);
+    OzmCompRepPtr gone = AddRep(model);
+    AddNote(source, {gone->CreateAttribute()});
+    Unload(gone);
+    std::exchange(gone, nullptr)->DeleteElement();
+    const OzmCompRepCloningPolicy policy;
+    EXPECT_TRUE(source->CreateClone(AddComponent(model), &policy, nullptr)->GetImportedElementBaseList().empty());
+}
+
 TEST(Representation, OnlyAMergeGivesChildElementsToOneWithoutAType) {
     const TestModel model;
     OzmCompRepPtr source = AddRep(model), target = AddRep(model);

@@ -76,6 +76,8 @@ OZN_RANDOM_EDIT(MergeTrees, 2) {
     const OzmOccTreePtr target = edits.Pick<OzmOccTree>(IsOrdinaryTree);
     OzmOccTreePtr source = edits.Pick<OzmOccTree>(IsOrdinaryTree);
     if (!source) return false;
+    // The model would place the result twice, and know only one of the placements.
+    if (edits.Model()->GetModelTopOccInstFor(target) && edits.Model()->GetModelTopOccInstFor(source)) return false;
     const OzmCompRepPtr rep = source->GetRootOccurrence()->GetRepresentation();
     if (rep && rep->GetUsingOccurrenceList().size() > 1) return true;
     const std::string failure = FailureOf([&] { target->MergeOccTreeWith(&source); });

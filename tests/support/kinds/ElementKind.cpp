@@ -43,7 +43,12 @@ void DescribeProperties(Dumper& out, const OzmPropertyContainer& container) {
     for (const auto& [key, value] : values) DescribeValue(out, key, *value);
 }
 
-void DescribeRelations(Dumper& out, const OzmElement& element) {
+/// A document drops a relation whose ends have come to different owners, unless the plug-in allows that.
+bool IsDropped(const Dumper& out, const OzmElementPtr& master, const OzmElementPtr& slave) {
+    return out.IsStoredOnly() && !master->GetObjectPlugin()->OnCanLinkToGenericRUHList(master, slave);
+}
+
+void DescribeRelations(Dumper& out, OzmElement& element) {
     std::vector<std::int32_t> codes;
     element.CollectAllMeaningCode(&codes);
     std::map<std::string, std::int32_t> codesByKey;
@@ -51,9 +56,12 @@ void DescribeRelations(Dumper& out, const OzmElement& element) {
         codesByKey[OzmElement::GetGruhKeyStringFromMeaningCode(code).GetUTF8String()] = code;
     for (const auto& [key, code] : codesByKey) {
         for (auto it = element.GetGruhMasterListBegin(code); it != element.GetGruhMasterListEnd(code); ++it) {
+            if (IsDropped(out, &element, *it)) continue;
             out.Link("master of " + key + (it.GetCurrentRelation()->IsIncRefForSlaveElement() ? " holding" : ""), *it);
         }
-        out.Links("slave of " + key, element.GetGruhSlaveList(code));
+        for (const OzmElementPtr& master : element.GetGruhSlaveList(code)) {
+            if (!IsDropped(out, master, &element)) out.Link("slave of " + key, master);
+        }
     }
 }
 

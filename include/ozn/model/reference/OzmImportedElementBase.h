@@ -42,6 +42,9 @@ public:
                           const OzmElementOwnerPtr& pzAliasOwner) {
         OnSetUnloadedAlias(pzSpecifyingOcc, zPath, pzAliasOwner);
     }
+    /// A new reference of `zOwner` to the same alias, loaded or not. Null when this one can never be bound again.
+    OzmImportedElementBasePtr CreateLikeReferenceForOznInternalUse(OzmElementOwner& zOwner,
+                                                                   const OzmOccurrencePtr& pzOccurrence) const;
     /// Drops the binding and the path: the reference stands for nothing from then on.
     void ForgetAliasForOznInternalUse();
     /// The place of the reference in an owner's waiting list.

@@ -121,6 +121,7 @@ public:
     // ---- Cloning, swapping and moving ----
     // A failure rolls nothing back. B-rep elements can be cloned only by a body operation, and extra elements are not
     // cloned. An unloaded representation is loaded for a clone, and then unloaded into the same holder.
+    // References that are themselves unloaded, inside a third representation, cannot follow what moves: load it first.
 
     /// A copy in `pzComponent`, with the attached files. For each alias that has references, `pzReferredIdMap`, if
     /// given, receives its index and that of the clone's alias.
