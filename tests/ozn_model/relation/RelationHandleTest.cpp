@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -235,6 +236,55 @@ TEST_F(RelationHandle, AnItemReloadedFromAnUndoArchiveTakesItsPlaceInTheRing) {
     delete static_cast<OzmObjectBase*>(replaced);
     EXPECT_EQ(NodeGraph::HeldBy({a}), before);
     EXPECT_EQ(c.GetObjectHeader()->GetRefCount(), 2);
+}
+
+TEST_F(RelationHandle, AnOwnerReloadedFromAnUndoArchiveTakesBackItsRing) {
+    for (const LinkedNodePtr& child : {b, c, d}) a->children.Insert(nullptr, &child->parent);
+    const NodeGraph before = NodeGraph::HeldBy({a});
+    const std::vector<int> counts = {a.GetObjectHeader()->GetRefCount(), c.GetObjectHeader()->GetRefCount()};
+    // The owner alone, and the owner with one of its items in the same step.
+    const std::vector<std::vector<LinkedNodePtr*>> steps = {{&a}, {&a, &c}};
+    for (const auto& reloaded : steps) {
+        SCOPED_TRACE(reloaded.size());
+        std::set<std::uint64_t> ids;
+        for (const LinkedNodePtr* node : reloaded) ids.insert(node->GetObjectHeader()->GetID());
+        // One record per object, as undo keeps them. All contents are read before any relations.
+        std::vector<std::unique_ptr<BytesFile>> files;
+        for (const LinkedNodePtr* node : reloaded) {
+            files.push_back(std::make_unique<BytesFile>());
+            OzmUndoArchiveMapper mapper;
+            OzmArchive ar(files.back().get(), OzmArchive::STORE | OzmArchive::UNDO, &mapper, model.Family(),
+                          OzmArchive::DERIVED_CLASS_MODE);
+            ar << *node;
+            ar.Close();
+        }
+        std::vector<LinkedNode*> replaced, successors;
+        {
+            std::vector<std::unique_ptr<OzmUndoArchiveMapper>> mappers;
+            std::vector<std::unique_ptr<OzmArchive>> archives;
+            for (std::size_t i = 0; i < reloaded.size(); ++i) {
+                files[i]->Seek(0, OzuFile::FROM_BEGIN);
+                mappers.push_back(std::make_unique<OzmUndoArchiveMapper>());
+                archives.push_back(std::make_unique<OzmArchive>(files[i].get(), OzmArchive::LOAD | OzmArchive::UNDO,
+                                                                mappers.back().get(), model.Family(),
+                                                                OzmArchive::DERIVED_CLASS_MODE));
+                archives.back()->SetUndoObjectIdSet(&ids);
+                replaced.push_back(reloaded[i]->Get());
+                successors.push_back(static_cast<LinkedNode*>(
+                    archives.back()->ReadXmObject(OzmObject::_GetOzmClass(), reloaded[i]->GetObjectHeader()).Get()));
+            }
+            for (std::size_t i = 0; i < reloaded.size(); ++i) archives[i]->SerializeRelationsAtOnce(successors[i]);
+        }
+        EXPECT_EQ(replaced[0]->children.GetCount(), reloaded.size() - 1);  // what the step reloads itself
+        for (std::size_t i = 0; i < reloaded.size(); ++i) {
+            EXPECT_EQ(reloaded[i]->Get(), successors[i]);
+            delete static_cast<OzmObjectBase*>(replaced[i]);
+        }
+        EXPECT_EQ(NodeGraph::HeldBy({a}), before);
+        EXPECT_EQ(Ids(a->Items(Link::RingOwnsItems)), (std::vector<int>{2, 3, 4}));
+        EXPECT_EQ(a.GetObjectHeader()->GetRefCount(), counts[0]);
+        EXPECT_EQ(c.GetObjectHeader()->GetRefCount(), counts[1]);
+    }
 }
 
 }  // namespace
