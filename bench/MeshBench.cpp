@@ -3,7 +3,10 @@
 #include <vector>
 
 #include "Builders.h"
+#include "ozn/model/polygon/OzmPolygonVolume.h"
 #include "ozn/model/polygon/OzmTriangleSet.h"
+#include "ozn/model/representation/OzaHandleCompRep.h"
+#include "support/TestAssembly.h"
 
 namespace ozn::bench {
 namespace {
@@ -54,8 +57,31 @@ void MeshWalk(benchmark::State& state) {
     state.SetLabel(std::to_string(checksum));
 }
 
+/// One vertex of a volume's set of a million triangles moves, after the step that fetched the set for change has
+/// closed. Only the sections that the vertex touches should be recorded, not the whole mesh.
+void MeshVertexUndo(benchmark::State& state) {
+    const test::TestModel model(/*undoCount=*/10);
+    const OzmPolygonVolumePtr volume = OzaCreatePolygonVolume(test::AddRep(model));
+    Build(Torus(1000, 500), *volume->InitializePolygonSetByTriangleSet());
+    model.Undo().Check();
+    model.Undo().ClearUndo();
+    OzmTriangleSet* set = volume->GetTriangleSet();
+    model.Undo().Check();
+    const std::int64_t vertex = set->GetBeginVertex().GetIndex();
+    const float moved[3] = {0.5F, 0.25F, 0.125F};
+    TrimHeap();
+    const double heapBefore = HeapInUse();
+    for (auto _ : state) {
+        set->SetPoint(moved, vertex);
+        model.Undo().Check();
+    }
+    state.counters["bytes"] = HeapInUse() - heapBefore;
+    state.SetLabel(std::to_string(set->GetValidTriangleCount()));
+}
+
 BENCHMARK(MeshBuild)->Name("mesh-build")->Apply(ThreeFreshRuns);
 BENCHMARK(MeshWalk)->Name("mesh-walk")->Apply(ThreeFreshRuns);
+BENCHMARK(MeshVertexUndo)->Name("mesh-vertex-undo")->Apply(ThreeFreshRuns);
 
 }  // namespace
 }  // namespace ozn::bench
