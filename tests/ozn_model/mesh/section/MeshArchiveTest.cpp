@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <array>
+#include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "support/AssertHook.h"
@@ -242,6 +245,216 @@ TEST(MeshArchive, ALoadedOrDuplicatedMeshIsTheSameAndGoesOnTheSame) {
     EXPECT_EQ(duplicate.Save(), busy.mesh.Save());
     onLoaded.oracle.ExpectMatches(loaded);
     EXPECT_TRUE(loaded.IsValid() && duplicate.IsValid());
+}
+
+/// Reads little-endian values of full width off the front of a byte sequence.
+class ByteReader {
+public:
+    explicit ByteReader(const ByteVector& bytes) : m_bytes(bytes) {}
+
+    template <class T>
+    T Take() {
+        T value{};
+        if (m_at + sizeof value > m_bytes.size()) throw std::out_of_range("past the end");
+        std::memcpy(&value, m_bytes.data() + m_at, sizeof value);
+        m_at += sizeof value;
+        return value;
+    }
+    std::int64_t I64() { return Take<std::int64_t>(); }
+    std::int16_t I16() { return Take<std::int16_t>(); }
+    std::string String() {
+        std::string text(static_cast<std::size_t>(Take<std::int32_t>()), '\0');
+        for (char& c : text) c = Take<char>();
+        return text;
+    }
+    void Skip(std::int64_t nBytes) {
+        for (std::int64_t i = 0; i < nBytes; ++i) Take<std::uint8_t>();
+    }
+    bool AtEnd() const { return m_at == m_bytes.size(); }
+
+private:
+    const ByteVector& m_bytes;
+    std::size_t m_at = 0;
+};
+
+/// What a section block holds, read by the layout alone and held against the records of the section it came from.
+struct SectionBlockReading {
+    int nRichLists = 0;
+    int nExternalReferences = 0;
+    int nPreparedKinds = 0;
+
+    void Read(ByteReader& in, const OzmTgSection& section, std::uint64_t s) {
+        const auto triangles = section.GetTriangles();
+        const auto edges = section.GetEdges();
+        const auto vertices = section.GetVertices();
+        ASSERT_EQ(in.I64(), std::ssize(triangles));
+        for (const OzmTgTriangle& triangle : triangles) {
+            for (const std::int16_t edge : triangle.m_aiEdge) EXPECT_EQ(in.I16(), edge);
+        }
+        ASSERT_EQ(in.I64(), std::ssize(edges));
+        for (const OzmTgEdge& edge : edges) {
+            EXPECT_EQ(in.I16(), edge.m_aiTriangle[0]);
+            EXPECT_EQ(in.I16(), edge.m_aiTriangle[1]);
+            ReadList(in, edge.m_zTriangles);
+        }
+        ASSERT_EQ(in.I64(), std::ssize(vertices));
+        for (const OzmTgVertex& vertex : vertices) {
+            EXPECT_EQ(in.I64(), vertex.m_iLink);
+            EXPECT_EQ(in.I64(), vertex.m_iEdge);
+            ReadList(in, vertex.m_zEdges);
+        }
+        std::vector<std::int64_t> external(static_cast<std::size_t>(in.I64()));
+        for (std::int64_t& entry : external) entry = in.I64();
+        CheckExternal(section, s, external);
+
+        ASSERT_EQ(in.I64(), 3 * std::ssize(vertices));
+        for (std::size_t local = 0; local < vertices.size(); ++local) {
+            float point[3];
+            section.GetPoint(static_cast<std::uint16_t>(local), point);
+            for (const float value : point) EXPECT_EQ(in.Take<float>(), value);
+        }
+        EXPECT_EQ(in.I64(), 0) << "precise points";
+        ASSERT_EQ(in.I64(), 3 * std::ssize(triangles));
+        for (const OzmTgTriangle& triangle : triangles) {
+            for (const std::uint16_t corner : triangle.m_aiCorner) EXPECT_EQ(in.Take<std::int32_t>(), corner);
+        }
+        ASSERT_EQ(in.I64(), 2 * std::ssize(edges));
+        for (const OzmTgEdge& edge : edges) {
+            for (const std::uint16_t end : edge.m_aiEnd) EXPECT_EQ(in.Take<std::int32_t>(), end);
+        }
+        for (const std::uint32_t kind : {tg::kVertex, tg::kEdge, tg::kTriangle}) {
+            EXPECT_EQ(in.I16(), section.GetPrimitiveNum(kind));
+        }
+        in.Skip(4 * 2);  // the cursors
+        float box[6];
+        section.GetMMBox().CopyTo(box);
+        for (const float value : box) EXPECT_EQ(in.Take<float>(), value);
+        EXPECT_EQ(in.Take<std::uint16_t>(), section.IsMMBoxDirty());
+        for (const std::uint32_t kind : {tg::kVertex, tg::kEdge, tg::kTriangle}) ReadData(in, section, kind);
+        EXPECT_EQ(in.I64(), section.GetOwnIndex());
+        EXPECT_EQ(in.I64(), section.GetParentIndex());
+        EXPECT_EQ(in.I64(), section.GetChildIndex(0));
+        EXPECT_EQ(in.I64(), section.GetChildIndex(1));
+        ReadLocalSections(in, section);
+    }
+
+    void ReadList(ByteReader& in, const OzmTgRichList& list) {
+        const auto flag = in.Take<std::uint16_t>();
+        ASSERT_EQ(flag, list.Exists() ? 1 : 0);
+        if (flag == 0) return;
+        ++nRichLists;
+        ASSERT_EQ(in.I64(), std::ssize(list.GetEntries()));
+        for (const std::int64_t entry : list.GetEntries()) EXPECT_EQ(in.I64(), entry);
+    }
+
+    /// Each negative reference of a live record names the table entry that holds its neighbour.
+    void CheckExternal(const OzmTgSection& section, std::uint64_t s, const std::vector<std::int64_t>& external) {
+        const auto check = [&](std::int16_t reference) {
+            if (reference >= 0 || reference < -tg::kMaxExternal) return;
+            ++nExternalReferences;
+            ASSERT_LT(-reference, std::ssize(external));
+            EXPECT_EQ(external[static_cast<std::size_t>(-reference)], section.ResolveReference(reference, s));
+        };
+        for (const OzmTgTriangle& triangle : section.GetTriangles()) {
+            if (!triangle.IsInvalid()) std::ranges::for_each(triangle.m_aiEdge, check);
+        }
+        for (const OzmTgEdge& edge : section.GetEdges()) {
+            if (!edge.IsInvalid() && !edge.IsRichFormat()) std::ranges::for_each(edge.m_aiTriangle, check);
+        }
+        if (!external.empty()) EXPECT_EQ(external[0], -1);
+    }
+
+    static void ReadData(ByteReader& in, const OzmTgSection& section, std::uint32_t kind) {
+        const OzmTgAdditionalData& data = section.GetAdditionalData(kind);
+        EXPECT_EQ(in.I64(), data.GetItemCount());
+        ASSERT_EQ(in.I64(), data.GetKeyCount());
+        for (std::uint32_t key = 0; key < data.GetKeyCount(); ++key) {
+            in.Take<std::int32_t>();
+            const auto size = in.Take<std::int32_t>();
+            const std::int64_t nFlags = in.I64();
+            in.Skip(nFlags);
+            const std::int64_t nValueBytes = in.I64();
+            EXPECT_EQ(nValueBytes, nFlags * size);
+            in.Skip(nValueBytes);
+        }
+    }
+
+    void ReadLocalSections(ByteReader& in, const OzmTgSection& section) {
+        std::array<bool, tg::kKindCount> prepared{};
+        for (std::uint32_t kind = 0; kind < tg::kKindCount; ++kind) {
+            prepared[kind] = in.Take<std::uint16_t>() == 1;
+            EXPECT_EQ(prepared[kind], section.IsLocalSectionPrepared(kind));
+            nPreparedKinds += prepared[kind];
+        }
+        for (std::uint32_t kind = 0; kind < tg::kKindCount; ++kind) {
+            ASSERT_EQ(in.I64(), prepared[kind] ? 9 : 0);
+            for (int pair = 0; prepared[kind] && pair < 9; ++pair) {
+                // The first value ends the lower cell, the second begins the upper one.
+                const int axis = pair / 3, digit = pair % 3;
+                OzmTguMMBox lower = section.GetMMBox(), upper = section.GetMMBox();
+                section.NarrowToLocalSection(kind, axis, digit, lower);
+                section.NarrowToLocalSection(kind, axis, digit + 1, upper);
+                EXPECT_EQ(in.Take<float>(), lower.m_afMax[axis]);
+                EXPECT_EQ(in.Take<float>(), upper.m_afMin[axis]);
+            }
+        }
+        for (std::uint32_t kind = 0; kind < tg::kKindCount; ++kind) {
+            std::vector<std::uint16_t> listed;
+            for (std::uint16_t cell = 0; prepared[kind] && cell < 64; ++cell) {
+                const auto locals = section.GetLocalSectionPrimitives(kind, cell);
+                listed.insert(listed.end(), locals.begin(), locals.end());
+            }
+            ASSERT_EQ(in.I64(), std::ssize(listed));
+            for (const std::uint16_t local : listed) EXPECT_EQ(in.Take<std::uint16_t>(), local);
+        }
+        for (std::uint32_t kind = 0; kind < tg::kKindCount; ++kind) {
+            ASSERT_EQ(in.I64(), prepared[kind] ? 64 : 0);
+            std::int64_t end = 0;
+            for (std::uint16_t cell = 0; prepared[kind] && cell < 64; ++cell) {
+                end += section.GetLocalSectionPrimitiveNum(kind, cell);
+                EXPECT_EQ(in.Take<std::uint16_t>(), end);
+            }
+        }
+    }
+};
+
+TEST(MeshArchive, ABusyMeshIsStoredFieldByFieldInTheDocumentedOrder) {
+    const SectionLimit limit(105);
+    BusyMesh busy(300);
+    const TestMesh& mesh = busy.mesh;
+    const ByteVector bytes = mesh.Save();
+    ByteReader in(bytes);
+    const std::uint64_t nSections = mesh.Inside().GetSectionCount();
+    EXPECT_EQ(in.I64(), 2);
+    EXPECT_EQ(in.I64(), static_cast<std::int64_t>(nSections));
+    EXPECT_EQ(in.I64(), 1);
+    EXPECT_EQ(in.I64(), 48);
+    EXPECT_EQ(in.I64(), 0xFFFFFFFFFFFF);
+    ASSERT_EQ(in.I64(), static_cast<std::int64_t>(nSections));
+    SectionBlockReading reading;
+    for (std::uint64_t s = 0; s < nSections; ++s) {
+        SCOPED_TRACE(s);
+        reading.Read(in, mesh.Section(s), s);
+        if (testing::Test::HasFatalFailure()) return;
+    }
+    ASSERT_EQ(in.I64(), 2) << "nodes";
+    for (int node = 0; node < 2; ++node) {
+        in.Skip(6 * 4);
+        EXPECT_LE(in.Take<std::int32_t>(), 1);
+    }
+    ASSERT_EQ(in.I64(), 2) << "axes";
+    in.Skip(2 * 4);
+    ASSERT_EQ(in.I64(), 1);
+    EXPECT_EQ(in.String(), "id");
+    EXPECT_EQ(in.Take<std::int32_t>(), static_cast<std::int32_t>(busy.key));
+    EXPECT_EQ(in.I64(), 0);
+    EXPECT_EQ(in.I64(), 0);
+    for (const int flag : {1, 0, 1, 1, 0}) EXPECT_EQ(in.Take<std::int32_t>(), flag);
+    EXPECT_TRUE(in.AtEnd());
+    // The fields that the tiny mesh leaves empty were all met.
+    EXPECT_GT(reading.nRichLists, 0);
+    EXPECT_GT(reading.nExternalReferences, 0);
+    EXPECT_GT(reading.nPreparedKinds, 0);
 }
 
 TEST(MeshArchive, EqualitySeesSingleDifferences) {
