@@ -5,6 +5,12 @@
 #include <array>
 #include <random>
 
+#ifndef _WIN32
+#include <unistd.h>
+
+#include <thread>
+#endif
+
 #include "ozn/utility/file/OzuBufferFile.h"
 #include "ozn/utility/file/OzuEndianControl.h"
 #include "ozn/utility/file/OzuMemFile.h"
@@ -240,6 +246,26 @@ TEST(WinFile, IsAScratchFile) {
     EXPECT_TRUE(folder.IsEmpty());
     EXPECT_THROW(OzuWinFile(folder.Path("missing/a").c_str()), OzuFileException);
 }
+
+#ifndef _WIN32
+TEST(WinFile, ReadsOnWhenTheSystemDeliversLessThanAsked) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    std::mt19937 random(1);
+    const std::string bytes = RandomBytes(random, 300'000);
+    // A pipe hands over at most what its buffer holds, far less than one read asks for here.
+    std::thread writer([&] {
+        OzuWinFile sink(static_cast<OzuFileHandle>(ends[1]), nullptr);
+        for (std::size_t at = 0; at < bytes.size(); at += 70'000) WriteBytes(sink, bytes.substr(at, 70'000));
+    });
+    OzuWinFile source(static_cast<OzuFileHandle>(ends[0]), nullptr);
+    const std::string received = ReadBytes(source, bytes.size() + 1);
+    while (!ReadBytes(source, bytes.size()).empty()) {
+    }
+    writer.join();
+    EXPECT_TRUE(received == bytes) << received.size() << " bytes";
+}
+#endif
 
 TEST(BufferFile, BehavesLikeAByteVectorInOneDirection) {
     for (const int bufferSize : {1, 8, 1000}) {
