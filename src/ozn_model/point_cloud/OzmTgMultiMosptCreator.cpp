@@ -19,6 +19,13 @@ std::vector<T> st_Head(const std::vector<T>& items, std::size_t count) {
     return {items.data(), items.data() + std::min(count, items.size())};
 }
 
+void st_ShrinkToFit(OzmTgPointArrays& points) {
+    points.m_vPoint.shrink_to_fit();
+    points.m_vNormal.shrink_to_fit();
+    points.m_vColor.shrink_to_fit();
+    points.m_vOrgIndex.shrink_to_fit();
+}
+
 void st_MakeCube(float box[2][3]) {
     float center[3];
     cloud::GetMidpoint(box, center);
@@ -191,6 +198,8 @@ void OzmTgMultiMosptCreator::KeepRun(const OzmTgPointArrays& run, std::size_t co
     if (!m_vpBlock.empty() && m_vpBlock.back()->GetArrays().GetCount() + count <= BLOCK_POINTS) {
         m_vpBlock.back()->ModifyArrays().Append(points);
     } else {
+        // The block that is full now took its runs one by one, and may have grown room that it will not use.
+        if (!m_vpBlock.empty()) st_ShrinkToFit(m_vpBlock.back()->ModifyArrays());
         m_vpBlock.push_back(std::make_unique<OzmTgMosptNodeExPointData>(m_zKeyOwner.GetKey()));
         m_vpBlock.back()->ModifyArrays() = std::move(points);
     }

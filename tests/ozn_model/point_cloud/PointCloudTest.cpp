@@ -5,6 +5,7 @@
 #include <map>
 
 #include "ozn/model/point_cloud/OzmTgMultiMosptCreator.h"
+#include "ozn/utility/core/OzuScopeExit.h"
 #include "support/ArchiveBytes.h"
 #include "support/AssertHook.h"
 #include "support/TestCloud.h"
@@ -213,6 +214,7 @@ TEST(PointCloud, SwappingChangesNoStoredByte) {
     AssertHook hook;
     const auto script = [](bool swap) {
         OzmPointCloud::SetEnableOutOfCore(swap);
+        const OzuScopeExit restore([] { OzmPointCloud::SetEnableOutOfCore(false); });
         ModelledCloud subject(CrowdedPoints(6), true);
         for (int round = 0; round < 2; ++round) {
             subject.Edit(200);
@@ -229,6 +231,7 @@ TEST(PointCloud, BuildsFromSwappedBlocks) {
     const ScratchFolder folder;
     OzmTgOutOfCoreManager::SetOutOfCoreFileBase(folder.Path().c_str());
     OzmTgMultiMosptCreator::SetEnableOutOfCore(true);
+    const OzuScopeExit restore([] { OzmTgMultiMosptCreator::SetEnableOutOfCore(false); });
     // No two of these runs fit one block, and there is one more of them than stay in memory.
     ListReader reader(RandomPoints(4 * 32769));
     reader.runLength = 32769;
