@@ -29,7 +29,7 @@ bool st_UpdateBackNet(const OzmSmartPtr<X, 1>& pzElement, OzmCompRepBackNet* pBa
     RethrowLogged("st_UpdateBackNet");
 }
 
-/// Goes below an element only when it had to register it.
+/// Goes below an element only when it had to register it, and never on to the geometry of a TSurface or a vertex.
 class SetBackNetVisitor : public OzmBrepVisitor {
 public:
     explicit SetBackNetVisitor(OzmCompRepScope* pScope) : m_pBackNet(pScope->GetBackNet()) {}
@@ -52,7 +52,8 @@ private:
         return Register(pzFace, "SetBackNetVisitor::OnVisitFace");
     }
     bool OnVisitTSurface(const OzmBrepTSurfacePtr& pzTSurface) override {
-        return Register(pzTSurface, "SetBackNetVisitor::OnVisitTSurface");
+        Register(pzTSurface, "SetBackNetVisitor::OnVisitTSurface");
+        return false;
     }
     bool OnVisitLoop(const OzmBrepLoopPtr& pzLoop) override {
         return Register(pzLoop, "SetBackNetVisitor::OnVisitLoop");
@@ -61,7 +62,8 @@ private:
         return Register(pzEdge, "SetBackNetVisitor::OnVisitEdge");
     }
     bool OnVisitVertex(const OzmBrepVertexPtr& pzVertex) override {
-        return Register(pzVertex, "SetBackNetVisitor::OnVisitVertex");
+        Register(pzVertex, "SetBackNetVisitor::OnVisitVertex");
+        return false;
     }
 
     OzmCompRepBackNet* m_pBackNet;
