@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "ozn/attribute/functions/OzaCreateAttribute.h"
 #include "ozn/attribute/presentation/OzmCamera.h"
 #include "ozn/model/brep/topology/OzmBrepFace.h"
 #include "ozn/model/brep/topology/OzmBrepShell.h"
 #include "ozn/model/brep/topology/OzmBrepTFace.h"
+#include "support/ErrorLog.h"
 #include "support/References.h"
 #include "support/TestSolid.h"
 
@@ -100,6 +102,63 @@ TEST(Camera, ColourEntriesComeBackInOrderAndRestartAfterRemoval) {
         OzaFreeMemory(&elements);
         camera.RemoveAllElementColor();
     }
+}
+
+// A reference stands for what it refers to, through any number of references; a note of another owner is PMI.
+TEST(Camera, AReferenceIsPmiWhenTheElementItReachesIs) {
+    const TestModel model;
+    OzmCamera camera = AddCamera(model);
+    const OzmComponentPtr part = model->CreateComponent(kPartType);
+    OzmAttributePtr note, other;
+    OzaCreateAttribute(TQ_NOTE, part, &note);
+    OzaCreateAttribute(static_cast<_tag_TQ_ATTR_TYPE>(8), part, &other);
+    const OzmElementOwnerPtr home = model->GetAttributeOwner();
+    const OzmComponentPtr middle = model->CreateComponent(kPartType);
+    const auto refer = [](const OzmElementOwnerPtr& from, const OzmElementPtr& to) -> OzmElementPtr {
+        return from->CreateElementReference(nullptr, to->PrepareElementAlias());
+    };
+    const struct {
+        OzmElementPtr element;
+        bool pmi;
+    } cases[] = {
+        {refer(home, note), true},
+        {refer(home, refer(middle, note)), true},
+        {refer(home, other), false},
+        {refer(home, refer(middle, other)), false},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const auto& [element, pmi] = cases[i];
+        const std::string pmiFailure = FailureOf([&] { camera.SetPmiVisibility(element, TQ_VISIBILITY_VISIBLE); });
+        const std::string plainFailure =
+            FailureOf([&] { camera.SetElementVisibility(element, TQ_VISIBILITY_VISIBLE); });
+        EXPECT_EQ(pmiFailure, pmi ? "(did not fail)" : "st_IsAllowedAsPmi( pzPmi, true)");
+        EXPECT_EQ(plainFailure, pmi ? "!st_IsAllowedAsPmi( pzElement, false )" : "(did not fail)");
+        bool found = false;
+        const auto visibility =
+            pmi ? camera.GetPmiVisibility(element, &found) : camera.GetElementVisibility(element, &found);
+        EXPECT_EQ(visibility, TQ_VISIBILITY_VISIBLE);
+        EXPECT_TRUE(found);
+    }
+}
+
+// Keys 0, 1, 2, 4, ... 65536 read like a list of 65537 entries, which the camera does not hold.
+TEST(Camera, ScatteredColourKeysInAFileAreRefused) {
+    const TestModel model;
+    const OzmAttributePtr camera = Named(OzmAttributePtr(AddCamera(model)), "camera");
+    const OzmComponentPtr part = Named(model->CreateComponent(kPartType), "part");
+    for (std::uint32_t entry = 0; entry <= 65536; entry = entry == 0 ? 1 : 2 * entry) {
+        camera->AddElementProperty("$ElementColorRel/" + std::to_string(entry), part);
+        camera->SetBoolProperty("$ElementColorImpl/" + std::to_string(entry), false);
+    }
+    const TestModel loaded = Reloaded(model);
+    OzmCamera copy(FindNamed<OzmAttribute>(loaded, "camera"));
+    constexpr char kFailure[] = "Fail to find index for color key.";
+    std::int32_t count = -1;
+    EXPECT_EQ(FailureOf([&] { copy.GetAllElementColor(&count, nullptr, nullptr); }), kFailure);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(FailureOf([&] { copy.SetElementColor(FindNamed(loaded, "part"), nullptr); }), kFailure);
+    EXPECT_EQ(FailureOf([&] { copy.RemoveAllElementColor(); }), kFailure);
 }
 
 }  // namespace

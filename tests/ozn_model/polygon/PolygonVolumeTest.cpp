@@ -5,6 +5,7 @@
 
 #include "ozn/model/element/OzmElementMap.h"
 #include "ozn/model/mesh/creator/OzmTgMultiTriangleCreator.h"
+#include "ozn/model/mesh/facade/OzmMultiTrianglePrimitiveSet.h"
 #include "ozn/model/point_cloud/OzmPointCloud.h"
 #include "ozn/model/polygon/OzmMeshNPolygonSet.h"
 #include "ozn/model/polygon/OzmMultiPoint.h"
@@ -15,6 +16,7 @@
 #include "ozn/model/representation/OzaHandleCompRep.h"
 #include "ozn/utility/core/OzuMemory.h"
 #include "ozn_model/polygon/PolygonSetContents.h"
+#include "support/AssertHook.h"
 #include "support/ErrorLog.h"
 #include "support/References.h"
 #include "support/TestMesh.h"
@@ -136,6 +138,28 @@ TEST(PolygonVolume, AMeshNSetIsNeitherLostByADocumentNorByUndo) {
     EXPECT_EQ(PolygonSetContents(*volume->GetPolygonSet()).vertices, original.vertices);
     ASSERT_TRUE(model.Undo().Redo());
     EXPECT_EQ(volume->GetMeshNPolygonSet()->GetVertexCoord(0, 2), 5);
+}
+
+// While a vertex set keeps members in the mesh, the mesh cannot be copied; neither can its volume.
+TEST(PolygonVolume, ACloneFailsWhenItsTriangleSetCannotBeCopied) {
+    const TestModel model;
+    const OzmCompRepPtr rep = AddRep(model);
+    const OzmPolygonVolumePtr volume = OzaCreatePolygonVolume(rep);
+    FillTriangles(*volume->InitializePolygonSetByTriangleSet(), 4);
+    const OzmTriangleSet* set = volume->GetTriangleSetNotForEdit();
+    AssertHook hook;
+    OzmMultiTriangleVertexSet members(set);
+    ASSERT_TRUE(members.insert(set->GetBeginVertex().GetIndex()));
+    const OzmComponentPtr component = model->CreateComponent(kPartType);
+    const OzmCompRepCloningPolicy policy;
+    EXPECT_EQ(FailureOf([&] { volume->Duplicate(nullptr, nullptr); }), "pzSet != NULL");
+    EXPECT_EQ(FailureOf([&] { rep->CreateClone(component, &policy, nullptr); }), "pzSet != NULL");
+    EXPECT_GT(hook.TakeCalls(), 0);
+
+    members.clear();
+    const auto copy = volume->Duplicate(nullptr, nullptr).DynamicCast<OzmPolygonVolume>();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->GetTriangleSetNotForEdit()->GetValidTriangleCount(), 4);
 }
 
 TEST(TriangleSet, ClearEmptiesTheSetAndIsUndone) {
