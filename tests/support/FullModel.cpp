@@ -1,5 +1,7 @@
 #include "support/FullModel.h"
 
+#include <regex>
+
 #include "ozn/model/attribute/OzmAnnotationWrapper.h"
 #include "ozn/model/attribute/OzmAttribute.h"
 #include "ozn/model/element/OzmElementWrapper.h"
@@ -91,6 +93,12 @@ void AddPolygons(const OzmCompRepPtr& rep, FullModel::Extent extent) {
 }
 
 }  // namespace
+
+std::string CarriedBy(std::uint32_t libVersion, std::string dump) {
+    if (libVersion != 1) return dump;
+    dump = std::regex_replace(dump, std::regex(R"(\n  id -?\d+ alias)"), "\n  id ? alias");
+    return std::regex_replace(dump, std::regex(R"(\n  (master|slave) of [^ \n]*)"), "\n  $1 of ?");
+}
 
 FullModel::FullModel(Extent extent) : m_model(GraphModel()) { Build(extent); }
 

@@ -11,6 +11,10 @@
 
 namespace ozn::test {
 
+/// What a document of the library version keeps of a dump: the oldest version stores no element ids and no names for
+/// kinds of relation, which come back as -1 and as codes that name nothing.
+std::string CarriedBy(std::uint32_t libVersion, std::string dump);
+
 /// A small model with an object of every creatable persistent class and a property of every kind that a document
 /// keeps. What the model cannot reach, the assembly graph and two plain objects, comes along as further top objects.
 class FullModel {

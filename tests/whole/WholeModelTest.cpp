@@ -34,14 +34,6 @@ TEST(WholeModel, HoldsEveryCreatableClassAndEveryStoredPropertyKind) {
     EXPECT_EQ(kinds, (std::set<int>{1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
 }
 
-/// The oldest version stores no element ids, and no names for kinds of relation: they come back as -1 and as codes
-/// that name nothing.
-std::string CarriedBy(const DocumentForm& form, std::string dump) {
-    if (form.libVersion != 1) return dump;
-    dump = std::regex_replace(dump, std::regex(R"(\n  id -?\d+ alias)"), "\n  id ? alias");
-    return std::regex_replace(dump, std::regex(R"(\n  (master|slave) of [^ \n]*)"), "\n  $1 of ?");
-}
-
 struct Form {
     const char* name;
     DocumentForm form;
@@ -60,12 +52,12 @@ TEST_P(EveryForm, LoadsAsSavedAndSavesWhatItLoadedByteForByte) {
 
     FullModel loaded{FullModel::Empty{}};
     loaded.Load(saved, form);
-    ASSERT_EQ(CarriedBy(form, loaded.Dump()), CarriedBy(form, full.Dump()));
+    ASSERT_EQ(CarriedBy(form.libVersion, loaded.Dump()), CarriedBy(form.libVersion, full.Dump()));
 
     const ByteVector resaved = loaded.Save(form);
     FullModel reloaded{FullModel::Empty{}};
     reloaded.Load(resaved, form);
-    EXPECT_EQ(CarriedBy(form, reloaded.Dump()), CarriedBy(form, loaded.Dump()));
+    EXPECT_EQ(CarriedBy(form.libVersion, reloaded.Dump()), CarriedBy(form.libVersion, loaded.Dump()));
     // The same bytes again are asked of the latest version only.
     if (form.libVersion == 0) EXPECT_TRUE(reloaded.Save(form) == resaved) << "the second save differs from the first";
 }
