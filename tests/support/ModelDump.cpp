@@ -26,17 +26,21 @@ std::size_t HashOf(const ByteVector& bytes) { return std::hash<std::string>()({b
 
 }  // namespace
 
-std::string Dump(const TestModel& model, Detail detail) { return Dumper(model, detail).Run(); }
+std::string Dump(const TestModel& model, Detail detail, const std::vector<OzmObjectPtr>& roots) {
+    return Dumper(model, detail, roots).Run();
+}
 
-std::vector<OzmObjectPtr> ObjectsOf(const TestModel& model) {
+std::vector<OzmObjectPtr> ObjectsOf(const TestModel& model, const std::vector<OzmObjectPtr>& roots) {
+    std::vector<OzmObjectPtr> tops{model.Model()};
+    tops.insert(tops.end(), roots.begin(), roots.end());
     std::vector<OzmObjectPtr> objects;
-    OzaCollectAllObjectInTopObject({model.Model()}, {}, &objects);
+    OzaCollectAllObjectInTopObject(tops, {}, &objects);
     return objects;
 }
 
-Dumper::Dumper(const TestModel& model, Detail detail) : m_detail(detail) {
+Dumper::Dumper(const TestModel& model, Detail detail, const std::vector<OzmObjectPtr>& roots) : m_detail(detail) {
     m_text.precision(std::numeric_limits<double>::max_digits10);
-    for (const OzmObjectPtr& object : ObjectsOf(model)) NumberOf(object);
+    for (const OzmObjectPtr& object : ObjectsOf(model, roots)) NumberOf(object);
     m_modelSize = m_objects.size();
 }
 

@@ -21,15 +21,16 @@ enum class Detail {
 /// The model as text that is equal for equal models, whatever their addresses and sessions. Reading creates nothing.
 ///
 /// It lists every object that the model holds, with what the OZN_DESCRIBE blocks of its class and bases say about it.
-std::string Dump(const TestModel& model, Detail detail = Detail::Undone);
+/// Objects that the model cannot reach come in as further roots, with all that they hold.
+std::string Dump(const TestModel& model, Detail detail = Detail::Undone, const std::vector<OzmObjectPtr>& roots = {});
 
-/// The objects that the model holds, in the order of the dump.
-std::vector<OzmObjectPtr> ObjectsOf(const TestModel& model);
+/// The objects that the model and the roots hold, in the order of the dump.
+std::vector<OzmObjectPtr> ObjectsOf(const TestModel& model, const std::vector<OzmObjectPtr>& roots = {});
 
 /// What an OZN_DESCRIBE block writes to.
 class Dumper {
 public:
-    Dumper(const TestModel& model, Detail detail);
+    Dumper(const TestModel& model, Detail detail, const std::vector<OzmObjectPtr>& roots = {});
 
     bool IsStoredOnly() const { return m_detail == Detail::Stored; }
 

@@ -1,5 +1,6 @@
 #include "support/ModelDump.h"
 #include "support/RandomEdits.h"
+#include "support/TestFiles.h"
 
 namespace ozn::test {
 namespace {
@@ -11,6 +12,18 @@ OZN_DESCRIBE(OzmModel, model) {
         out.Field("pattern", pattern->GetId(), pattern->GetName());
         for (int i = 0; i < pattern->GetSubpatternCount(); ++i) {
             out.Field("subpattern", pattern->GetSubpatternOffset(i), pattern->GetLinePatternCount(i));
+        }
+    }
+    // A session's own files stay out of its documents.
+    const OzmModelSessionPtr session = model.GetModelSession();
+    if (!out.IsStoredOnly() && session && session->GetModel() == &model) {
+        std::vector<OzuString> ids;
+        session->GetAttachedFileMap().CollectAllAttachedFileId(&ids);
+        for (const OzuString& id : ids) {
+            OzuMemFile file;
+            session->GetModelAttachedFile(id.GetUTF8String(), &file);
+            const std::string bytes = ContentOf(file);
+            out.Field("file", id.GetUTF8String(), bytes);
         }
     }
 }
