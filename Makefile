@@ -11,7 +11,7 @@ export CCACHE_SLOPPINESS ?= pch_defines,time_macros
 endif
 
 .PHONY: example test check bench docs format clean
-.PHONY: configure check-format check-headers check-sanitize check-windows check-install
+.PHONY: configure check-format check-headers check-exports check-sanitize check-windows check-install
 .NOTPARALLEL:
 
 example: configure
@@ -22,7 +22,7 @@ test: configure
 	cmake --build build/release --parallel $(JOBS)
 	$(CTEST) --test-dir build/release
 
-check: check-format check-headers check-sanitize check-windows check-install
+check: check-format check-headers check-exports check-sanitize check-windows check-install
 
 bench: configure
 	cmake --build build/release --parallel $(JOBS) --target ozn_bench
@@ -52,6 +52,12 @@ check-headers:
 	@$(NEED) g++
 	scripts/check-headers $(JOBS)
 
+# What the public headers declare, the library exports.
+check-exports: configure
+	@$(NEED) clang python3 binutils
+	cmake --build build/release --parallel $(JOBS) --target ozn
+	scripts/check-exports build/release/src/libozn.so
+
 check-sanitize:
 	@$(NEED) clang lld libclang-rt-dev cmake ninja-build libgtest-dev libgmock-dev
 	cmake --preset sanitize
@@ -62,6 +68,8 @@ check-windows:
 	@$(NEED) g++-mingw-w64-x86-64-posix wine wine64 googletest cmake ninja-build
 	cmake --preset windows
 	cmake --build build/windows --parallel $(JOBS)
+	scripts/check-headers $(JOBS) x86_64-w64-mingw32-g++-posix
+	scripts/check-exports build/windows/bin/ozn.dll
 	scripts/run-windows --start
 	trap 'scripts/run-windows --stop' EXIT; $(CTEST) --test-dir build/windows
 
