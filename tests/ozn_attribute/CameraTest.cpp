@@ -128,7 +128,8 @@ TEST(Camera, AReferenceIsPmiWhenTheElementItReachesIs) {
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
-        const auto& [element, pmi] = cases[i];
+        const OzmElementPtr& element = cases[i].element;
+        const bool pmi = cases[i].pmi;
         const std::string pmiFailure = FailureOf([&] { camera.SetPmiVisibility(element, TQ_VISIBILITY_VISIBLE); });
         const std::string plainFailure =
             FailureOf([&] { camera.SetElementVisibility(element, TQ_VISIBILITY_VISIBLE); });
