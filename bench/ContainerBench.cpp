@@ -2,7 +2,8 @@
 // loading it and cloning the container. Each runs at two sizes, ten times apart, to show that the cost grows linearly.
 //
 // Saving also reports the most that the heap grows while it runs, as a share of the file's size (`heap`), and its
-// speed as a share of that of fwrite writing as many bytes in 64 KB pieces (`fwrite`).
+// speed as a share of that of fwrite writing as many bytes in 64 KB pieces, at its best of three (`fwrite`).
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -102,7 +103,9 @@ void Save(benchmark::State& state, Fill fill) {
         state.SetIterationTime(seconds);
         const auto size = static_cast<double>(file.Size());
         state.counters["bytes"] = size;
-        state.counters["fwrite"] = file.FwriteSeconds(file.Size()) / seconds;
+        const double fwriteSeconds = std::min(
+            {file.FwriteSeconds(file.Size()), file.FwriteSeconds(file.Size()), file.FwriteSeconds(file.Size())});
+        state.counters["fwrite"] = fwriteSeconds / seconds;
         TrimHeap();
         state.counters["heap"] = PeakHeapOf([&] { file.Save(model); }, std::chrono::milliseconds(1)) / size;
     }
