@@ -1,9 +1,6 @@
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <functional>
-#include <thread>
 #include <vector>
 
 #include "Builders.h"
@@ -100,20 +97,6 @@ void CloudEdit(benchmark::State& state) {
         cloud.MovePoint(random.Below(kPoints), ScanPoint(random).data());
         cloud.UpdatePointCloud();
     }
-}
-
-/// The most that the heap grows during `work`, sampled ten times a second: each look holds up malloc.
-double PeakHeapOf(const std::function<void()>& work) {
-    const double before = HeapInUse();
-    double peak = before;
-    std::atomic<bool> done = false;
-    std::thread sampler([&] {
-        for (; !done; std::this_thread::sleep_for(std::chrono::milliseconds(100))) peak = std::max(peak, HeapInUse());
-    });
-    work();
-    done = true;
-    sampler.join();
-    return peak - before;
 }
 
 /// Builds and searches a large cloud, with swapping on or off. The time is the build's, and `bytes` the heap's peak.

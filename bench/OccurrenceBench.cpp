@@ -1,5 +1,5 @@
 // An assembly that places a sub-assembly of 100 parts many times: expanding, walking, saving, loading and deleting it.
-// Each runs on 25,000 and on 100,000 instances, to show that the cost is linear.
+// Each runs on 10,000 and on 100,000 instances, to show that the cost is linear.
 #include "Workloads.h"
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/archive/OzmDocArchiveMapper.h"
@@ -104,7 +104,7 @@ void OccurrenceDelete(benchmark::State& state) {
     for (auto _ : state) assembly.top->DeleteElement();
 }
 
-void BothSizes(benchmark::internal::Benchmark* pBenchmark) { ThreeFreshRuns(pBenchmark->Arg(25000)->Arg(100000)); }
+void BothSizes(benchmark::internal::Benchmark* pBenchmark) { ThreeFreshRuns(pBenchmark->Arg(10000)->Arg(100000)); }
 
 BENCHMARK(OccurrenceExpand)->Apply(BothSizes);
 BENCHMARK(OccurrenceWalk)->Apply(BothSizes);

@@ -2,12 +2,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifdef __GLIBC__
@@ -87,6 +92,21 @@ inline void TrimHeap() {
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
+}
+
+/// The most that the heap grows during `work`, sampled every `interval`: each look holds up malloc.
+inline double PeakHeapOf(const std::function<void()>& work,
+                         std::chrono::milliseconds interval = std::chrono::milliseconds(100)) {
+    const double before = HeapInUse();
+    double peak = before;
+    std::atomic<bool> done = false;
+    std::thread sampler([&] {
+        for (; !done; std::this_thread::sleep_for(interval)) peak = std::max(peak, HeapInUse());
+    });
+    work();
+    done = true;
+    sampler.join();
+    return std::max(peak, HeapInUse()) - before;
 }
 
 /// The checksum form of a sum of distances.

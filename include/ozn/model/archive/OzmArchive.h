@@ -104,6 +104,16 @@ public:
     template <class T>
     requires std::is_scalar_v<T> OzmArchive& operator<<(T) = delete;
 
+    /// The same bytes as `<<` for each integer in turn, with one check for room: for the fields of a record.
+    template <std::integral... T>
+    requires((sizeof(T) > 1) && ...) OzmArchive& WriteIntegers(T... values) {
+        unsigned char* p = Reserve(((1 + sizeof(T)) + ...));
+        const bool bCompress = m_bCompressInForce;
+        ((p = Encode(p, values, bCompress)), ...);
+        m_pCursor = p;
+        return *this;
+    }
+
     OzmArchive& operator>>(bool& b) {
         b = *Take(1) != 0;
         return *this;

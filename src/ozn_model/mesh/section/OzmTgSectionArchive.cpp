@@ -15,7 +15,9 @@ std::uint64_t st_ReadCount(OzmArchive& ar, std::uint64_t limit) {
     return count;
 }
 
-void st_WriteFlag(OzmArchive& ar, bool bFlag) { ar << static_cast<std::uint16_t>(bFlag); }
+std::uint16_t st_Flag(bool bFlag) { return static_cast<std::uint16_t>(bFlag); }
+
+void st_WriteFlag(OzmArchive& ar, bool bFlag) { ar << st_Flag(bFlag); }
 
 bool st_ReadFlag(OzmArchive& ar) { return ar.ReadValue<std::uint16_t>() != 0; }
 
@@ -31,8 +33,8 @@ void st_WriteReals(OzmArchive& ar, const std::vector<Real>& values) {
     if (!values.empty()) ar.WriteArray<Real>(values.data(), values.size());
 }
 
-void st_WriteList(OzmArchive& ar, const OzmTgRichList& list) {
-    st_WriteFlag(ar, list.Exists());
+/// A list is stored as its flag, then its entries if it exists.
+void st_WriteEntries(OzmArchive& ar, const OzmTgRichList& list) {
     if (list.Exists()) st_WriteIntegers(ar, list.GetEntries());
 }
 
@@ -45,7 +47,13 @@ template <class Record, std::size_t N>
 void st_WriteVertexTable(OzmArchive& ar, const std::vector<Record>& records, std::uint16_t (Record::*vertices)[N]) {
     st_WriteCount(ar, N * records.size());
     for (const Record& record : records) {
-        for (const std::int32_t local : record.*vertices) ar << local;
+        const auto& locals = record.*vertices;
+        if constexpr (N == 3) {
+            ar.WriteIntegers(std::int32_t{locals[0]}, std::int32_t{locals[1]}, std::int32_t{locals[2]});
+        } else {
+            static_assert(N == 2);
+            ar.WriteIntegers(std::int32_t{locals[0]}, std::int32_t{locals[1]});
+        }
     }
 }
 
@@ -67,17 +75,17 @@ void st_ReadVertexTable(OzmArchive& ar, std::vector<Record>& records, std::uint1
 void OzmTgMeshArchive::Write(OzmArchive& ar, const OzmTgSection& section) {
     st_WriteCount(ar, section.m_vzTriangle.size());
     for (const OzmTgTriangle& triangle : section.m_vzTriangle) {
-        ar << triangle.m_aiEdge[0] << triangle.m_aiEdge[1] << triangle.m_aiEdge[2];
+        ar.WriteIntegers(triangle.m_aiEdge[0], triangle.m_aiEdge[1], triangle.m_aiEdge[2]);
     }
     st_WriteCount(ar, section.m_vzEdge.size());
     for (const OzmTgEdge& edge : section.m_vzEdge) {
-        ar << edge.m_aiTriangle[0] << edge.m_aiTriangle[1];
-        st_WriteList(ar, edge.m_zTriangles);
+        ar.WriteIntegers(edge.m_aiTriangle[0], edge.m_aiTriangle[1], st_Flag(edge.m_zTriangles.Exists()));
+        st_WriteEntries(ar, edge.m_zTriangles);
     }
     st_WriteCount(ar, section.m_vzVertex.size());
     for (const OzmTgVertex& vertex : section.m_vzVertex) {
-        ar << vertex.m_iLink << vertex.m_iEdge;
-        st_WriteList(ar, vertex.m_zEdges);
+        ar.WriteIntegers(vertex.m_iLink, vertex.m_iEdge, st_Flag(vertex.m_zEdges.Exists()));
+        st_WriteEntries(ar, vertex.m_zEdges);
     }
     st_WriteIntegers(ar, section.m_viExternal);
     st_WriteReals(ar, section.m_vfPoint);
