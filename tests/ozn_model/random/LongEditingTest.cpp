@@ -71,16 +71,18 @@ private:
     int Below(int n) { return static_cast<int>(m_random() % n); }
     const TestModel& Model() const { return *m_model; }
 
-    /// Continues with `model` as it stands, with its undo history forgotten.
-    void Begin(std::unique_ptr<TestModel> model) {
+    /// Continues with `model` as it stands. Undo may go back through `history`, the states before this one.
+    void Begin(std::unique_ptr<TestModel> model, std::vector<std::string> history = {}) {
         m_edits.reset();
         if (m_model) m_retired.push_back(std::move(m_model));
         m_model = std::move(model);
         m_edits.emplace(*m_model, m_seed * 7919 + ++m_sessions);
-        // Releasing the pointers that the last edits held may make a change.
-        Model().Undo().Check();
-        m_states = {Dump(Model())};
-        m_position = 0;
+        // A load with undo on is a step, and releasing the pointers that the last edits held may make one. Either
+        // goes back to a state that the test does not know.
+        if (Model().Undo().Check()) history.clear();
+        m_states = std::move(history);
+        m_states.push_back(Dump(Model()));
+        m_position = m_states.size() - 1;
     }
 
     void Check() {
@@ -158,13 +160,9 @@ private:
         const std::string before = Dump(*target);
         OzaMoveModelToExistingModel(Model().Session(), target->Session(), nullptr);
         target->Undo().Check();
-        const std::string after = Dump(*target);
-        Begin(std::move(target));
-        // The move is a step of the target, which may be undone like any other.
-        const std::string now = m_states.back();
-        m_states = {before, after};
-        if (now != after) m_states.push_back(now);
-        m_position = m_states.size() - 1;
+        // The move is a step of the target, which may be undone like any other; a move of nothing makes none.
+        const bool moved = Dump(*target) != before;
+        Begin(std::move(target), moved ? std::vector<std::string>{before} : std::vector<std::string>{});
     }
 
     /// Puts the model aside, and goes on with a new one; some of its objects are kept for a while.
