@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ozn/model/point_cloud/OzmPointCloud.h"
+#include "ozn/model/polygon/OzmMultiPoint.h"
+#include "support/ErrorLog.h"
 #include "support/ModelDump.h"
 
 namespace ozn::test {
@@ -31,6 +34,7 @@ bool RandomEdits::Register(const char* name, int weight, Edit edit) {
 
 void RandomEdits::Apply(int count) {
     for (int i = 0; i < count; ++i) ApplyOne();
+    UpdateClouds();
     // A step that opened with the release of a pointer would be undone together with the step before it.
     if (OneIn(3) && m_model.Undo().IsChangeOccured() == m_model.Undo().IsEnable()) m_held.clear();
     m_history += "| ";
@@ -39,16 +43,32 @@ void RandomEdits::Apply(int count) {
 void RandomEdits::ApplyOne() {
     m_objects = ObjectsOf(m_model);
     Ticket ticket{};
+    const ErrorLog log;
     try {
         do {
             ticket = Tickets()[Below(Tickets().size())];
         } while (!ticket.edit(*this));
-    } catch (const OzuException&) {
-        ADD_FAILURE() << ticket.name << " failed after " << m_history;
+    } catch (...) {
+        const std::vector<std::string> names = log.Names();
+        ADD_FAILURE() << ticket.name << " failed in " << (names.empty() ? "?" : names.back()) << " with \""
+                      << log.Message() << "\" after " << m_history;
         throw;
     }
     m_history.append(ticket.name).append(" ");
     m_objects.clear();
+}
+
+void RandomEdits::UpdateClouds() {
+    if (m_awaitingUpdate.empty()) return;
+    const std::vector<OzmObjectPtr> objects = ObjectsOf(m_model);
+    for (const OzmMultiPointPtr& points : m_awaitingUpdate) {
+        // The element may have left the model since, or have become an array, which is always up to date.
+        if (points->GetMultiPointType() != OzmMultiPoint::CLOUD_TYPE ||
+            std::find(objects.begin(), objects.end(), OzmObjectPtr(points)) == objects.end())
+            continue;
+        if (!points->ModifyPointCloud()->UpdatePointCloud()) ADD_FAILURE() << "a cloud refused its update";
+    }
+    m_awaitingUpdate.clear();
 }
 
 }  // namespace ozn::test

@@ -48,16 +48,22 @@ public:
         return Pick<T>([](T&) { return true; });
     }
 
+    /// Has a cloud whose edits still wait for an update get it before Apply returns, so that the step which undo
+    /// records, and what a document holds, show them.
+    void AwaitUpdate(const OzmMultiPointPtr& points) { m_awaitingUpdate.push_back(points); }
+
     using Edit = bool (*)(RandomEdits&);
     static bool Register(const char* name, int weight, Edit edit);
 
 private:
     void ApplyOne();
+    void UpdateClouds();
 
     const TestModel& m_model;
     std::mt19937 m_random;
     std::vector<OzmObjectPtr> m_objects;  ///< Of the model, while an edit runs.
     std::vector<OzmObjectPtr> m_held;     ///< As a caller would: for a while, also past their deletion.
+    std::vector<OzmMultiPointPtr> m_awaitingUpdate;
     std::string m_history;
 };
 

@@ -41,6 +41,12 @@ OzmElementOwnerPtr PickLoadedOwner(RandomEdits& edits) {
     return edits.Pick<OzmElementOwner>([](OzmElementOwner& owner) { return owner.IsAliasLoaded(); });
 }
 
+/// Of the types that CreateAttribute gives. Others keep a structure in their lines that raw edits would break.
+bool IsPlain(OzmAttribute& attribute) {
+    const std::int32_t type = attribute.GetAttributeType();
+    return type >= 40 && type <= 42;
+}
+
 template <class T>
 bool DeleteOne(RandomEdits& edits) {
     const OzmSmartPtr<T> element = edits.Pick<T>();
@@ -66,7 +72,7 @@ OZN_RANDOM_EDIT(InsertAttributeAgain, 1) {
 }
 
 OZN_RANDOM_EDIT(EditAttributeLines, 5) {
-    const OzmAttributePtr attribute = edits.Pick<OzmAttribute>();
+    const OzmAttributePtr attribute = edits.Pick<OzmAttribute>(IsPlain);
     if (!attribute) return false;
     attribute->PreChange();
     const std::string text = edits.UniqueText();
@@ -83,7 +89,7 @@ OZN_RANDOM_EDIT(EditAttributeLines, 5) {
 }
 
 OZN_RANDOM_EDIT(CopyAttributeProperties, 1) {
-    const OzmAttributePtr target = edits.Pick<OzmAttribute>();
+    const OzmAttributePtr target = edits.Pick<OzmAttribute>(IsPlain);
     if (!target) return false;
     target->PreChange();
     target->CopyPropertiesFrom(edits.Pick<OzmAttribute>());
