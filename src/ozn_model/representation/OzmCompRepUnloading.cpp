@@ -64,6 +64,8 @@ void OzmCompRep::LoadTemporaryFile(UnloadedDataPtr* pzOutData) try {
         return;
     }
     if (pzOutData) {
+        // A caller that owns this very holder already must not see it deleted by the hand-over.
+        if (pzOutData->get() == pzData->pzHolder.get()) static_cast<void>(pzOutData->release());
         *pzOutData = std::move(pzData->pzHolder);
         // The steps that share the holder would bring the representation back without its contents.
         if (const OzmModelSessionPtr pzSession = GetModelSession(); pzSession && pzData.use_count() > 1) {
@@ -115,6 +117,11 @@ void OzmCompRep::PostProcessOfLoading() try {
 }
 
 void OzmCompRep::StoreBrepDataAfterLoading(UnloadedDataPtr pzData) try {
+    // The kept holder, handed in again, stays as it is.
+    if (m_pzKeptData && pzData && m_pzKeptData->pzHolder.get() == pzData.get()) {
+        static_cast<void>(pzData.release());
+        return;
+    }
     m_pzKeptData = pzData ? std::make_shared<SharedData>(std::move(pzData)) : nullptr;
 } catch (...) {
     RethrowLogged("OzmCompRep::StoreBrepDataAfterLoading");

@@ -103,8 +103,11 @@ OzuFile* OzmMemFileController::OnOpenFileToRead(const std::string& strFileId) tr
 }
 
 OzuFile* OzmMemFileController::OnOpenFileToWrite(const std::string& strFileId) try {
-    OnRemoveFile(strFileId);
-    return new MemoryWindow(OzuPartialFile::MODE_WRITE, FindOrAdd(strFileId).m_pzMemFile);
+    // A fresh memory file under the id's stored file: whoever holds that one reads what is written now, as with a
+    // file on disk, while the windows open already keep the earlier bytes.
+    OzmMemoryStoredFile& zStoredFile = FindOrAdd(strFileId);
+    zStoredFile.m_pzMemFile = std::make_shared<OzuMemFile>();
+    return new MemoryWindow(OzuPartialFile::MODE_WRITE, zStoredFile.m_pzMemFile);
 } catch (...) {
     RethrowLogged("OzmMemFileController::OnOpenFileToWrite");
 }

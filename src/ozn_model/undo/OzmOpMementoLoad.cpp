@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ozn/model/archive/OzmArchive.h"
+#include "ozn/model/archive/OzmArchiveException.h"
 #include "ozn/model/element/OzmElement.h"
 #include "ozn/model/element/OzmModel.h"
 #include "ozn/model/object/OzmGlobalFuncs.h"
@@ -242,6 +243,10 @@ private:
 bool OzmOpMemento::OnLoad() {
     OZN_REQUIRE(GetModelSession(), "pzSession != NULL");
     std::erase_if(m_zOperations, [](const Operation& z) { return z.nType == OzmObject::MEMENTO_NULL; });
+    // A model is read in place, which cannot be taken back halfway, so a file that lost its end is refused whole.
+    if (m_pzStorageFile->GetLength() < m_nStoredSize) {
+        OzaThrowArchiveException(OzmArchiveException::endOfFile, m_pzStorageFile->GetFilePath());
+    }
     Loader(*this).Run();
     return !IsSmartPtrOp();
 }

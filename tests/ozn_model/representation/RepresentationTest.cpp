@@ -160,6 +160,26 @@ TEST_F(Unloading, KeptHolderStandsInOnlyWhileLoaded) {
     EXPECT_EQ(factory.counts->alive, 0);
 }
 
+TEST_F(Unloading, AHolderHandedBackToWhereItIsKeptStaysAlive) {
+    model.Undo().Enable(false);
+    OzmCompRepUnloadedData* kept = factory.OnCreateUnloadedData(rep);
+    rep->StoreBrepDataAfterLoading(OzmCompRep::UnloadedDataPtr(kept));
+    rep->StoreBrepDataAfterLoading(OzmCompRep::UnloadedDataPtr(kept));
+    EXPECT_EQ(rep->GetUnloadedBrepDataForNoxInternalUse(), kept);
+    EXPECT_EQ(factory.counts->alive, 1);
+
+    rep->UnloadToTemporaryFile(&factory);
+    OzmCompRepUnloadedData* unloaded = rep->GetUnloadedDataForNoxInternalUse();
+    OzmCompRep::UnloadedDataPtr holder(unloaded);
+    rep->LoadTemporaryFile(&holder);
+    EXPECT_EQ(holder.get(), unloaded);
+    EXPECT_EQ(factory.counts->alive, 2);
+    EXPECT_EQ(ReferredNumber(), 7);
+    holder.reset();
+    rep->ClearUnloadedBrepData();
+    EXPECT_EQ(factory.counts->alive, 0);
+}
+
 TEST_F(Unloading, BodyOperationHearsOfEachStageAlsoAfterUndo) {
     body.AttachTo(rep);
     rep->SetTextProperty("$Name", "renamed");

@@ -221,6 +221,13 @@ TEST(AttachedFileMap, IsStoredInIdOrderAndLoadedOnTopOfWhatItHas) {
     EXPECT_EQ(Save(map), Int64(2) + Entry("a", 0, "") + Entry("b", 5, "bytes"));
     Load(Int64(1) + Entry("c", 1, "x"), map);
     EXPECT_EQ(ContentsOf(map), (Contents{{"a", ""}, {"b", "bytes"}, {"c", "x"}}));
+
+    // An id that is there already keeps its entry, which must then read the bytes that are saved.
+    const auto entry = map.GetAttachedFile("b");
+    Load(Int64(1) + Entry("b", 3, "new"), map);
+    EXPECT_EQ(map.GetAttachedFile("b"), entry);
+    EXPECT_EQ(ContentsOf(map), (Contents{{"a", ""}, {"b", "new"}, {"c", "x"}}));
+    EXPECT_EQ(Save(map), Int64(3) + Entry("a", 0, "") + Entry("b", 3, "new") + Entry("c", 1, "x"));
 }
 
 TEST(AttachedFileMap, NeedsAStorageAndPrintableIds) {

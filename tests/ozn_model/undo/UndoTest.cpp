@@ -12,6 +12,8 @@
 #include "ozn/model/object/OzmObjectPlugin.h"
 #include "support/ErrorLog.h"
 #include "support/LinkedNodes.h"
+#include "support/ModelDump.h"
+#include "support/TestAssembly.h"
 #include "support/TestFiles.h"
 
 namespace ozn::test {
@@ -147,6 +149,30 @@ TEST(UndoHistory, RestoresEveryCheckPointInMemoryAndInFiles) {
         ASSERT_TRUE(LinkedNode::instances.empty());
         ASSERT_TRUE(folder.IsEmpty());
     }
+}
+
+TEST(UndoHistory, RefusesAStepFileThatLostItsEndBeforeTouchingTheModel) {
+    const ScratchFolder folder;
+    TestModel model(/*undoCount=*/20);
+    model.Undo().SetStorageFolderPath(folder.Path().c_str());
+    const OzmComponentPtr part = model->CreateComponent(kPartType);
+    model.Undo().Check();
+    // The model's own record comes last, where the cut is.
+    part->SetIntegerProperty("N", 1);
+    model->CreateComponent(kPartType);
+    model.Undo().Check();
+    const std::string before = Dump(model);
+
+    // The newest step has the highest number.
+    std::filesystem::path step;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+        if (step.empty() || std::stoul(entry.path().filename().string()) > std::stoul(step.filename().string()))
+            step = entry.path();
+    }
+    std::filesystem::resize_file(step, std::filesystem::file_size(step) - 1);
+    EXPECT_THROW(model.Undo().Undo(), OzmArchiveException);
+    EXPECT_EQ(Dump(model), before);
+    EXPECT_TRUE(folder.IsEmpty());
 }
 
 TEST_F(Undo, BringsADeletedSubtreeBackAndHandsOverWhatIsNotArchived) {
