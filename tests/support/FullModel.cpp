@@ -1,5 +1,6 @@
 #include "support/FullModel.h"
 
+#include <cmath>
 #include <regex>
 
 #include "ozn/model/attribute/OzmAnnotationWrapper.h"
@@ -127,6 +128,15 @@ void FullModel::Build(Extent extent) {
     const OzmCompRepPtr solid = AddRep(model, part);
     solid->SetCompRepType(OzmCompRep::BREP_TYPE);
     AddCube(solid)->SetIntegerProperty("Faces", 6);
+    // The corners come from cos and sin, whose last bits differ between runtimes. Whole numbers make the model, and the
+    // documents stored of it, the same on every platform.
+    for (const OzmObjectPtr& object : ObjectsOf(model)) {
+        if (const OzmBrepPointPtr point = object.DynamicCast<OzmBrepPoint>()) {
+            const ECoord3 at = point->GetCoordinate();
+            const auto whole = [](double value) { return std::round(value) + 0.0; };  // and never -0
+            point->SetCoordinate({whole(at.x()), whole(at.y()), whole(at.z())});
+        }
+    }
     polygons->AddEqualCompRep(solid);
 
     const auto manager = model.Create<OzmAlienSelectionManager>();

@@ -1,6 +1,7 @@
 // One model with an object of every class, through documents of every form, unloading and moving.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
 #include <set>
 
@@ -42,6 +43,15 @@ struct Form {
 
 class EveryForm : public testing::TestWithParam<Form> {};
 
+/// Where two documents of one length differ, and by how much each byte of the second is above the first.
+std::map<std::size_t, int> Raised(const ByteVector& first, const ByteVector& second) {
+    std::map<std::size_t, int> raised;
+    for (std::size_t i = 0; i < first.size() && i < second.size(); ++i) {
+        if (first[i] != second[i]) raised[i] = int{second[i]} - int{first[i]};
+    }
+    return raised;
+}
+
 // A document of the oldest version has only what that version knew, so the model for it holds no more.
 TEST_P(EveryForm, LoadsAsSavedAndSavesWhatItLoadedByteForByte) {
     const DocumentForm& form = GetParam().form;
@@ -58,8 +68,20 @@ TEST_P(EveryForm, LoadsAsSavedAndSavesWhatItLoadedByteForByte) {
     FullModel reloaded{FullModel::Empty{}};
     reloaded.Load(resaved, form);
     EXPECT_EQ(CarriedBy(form.libVersion, reloaded.Dump()), CarriedBy(form.libVersion, loaded.Dump()));
-    // The same bytes again are asked of the latest version only.
-    if (form.libVersion == 0) EXPECT_TRUE(reloaded.Save(form) == resaved) << "the second save differs from the first";
+    const ByteVector again = reloaded.Save(form);
+    if (form.libVersion == 0) {
+        EXPECT_TRUE(again == resaved) << "the second save differs from the first";
+        return;
+    }
+    // The oldest version keeps the counters behind the numbers of representations, trees, occurrences and instances,
+    // but not the numbers. A load numbers each of them past its counter, so that no number that the writer handed out
+    // comes back on another element, and the counter rises by as many. That is all that a save of the loaded model
+    // changes, and every load changes it by the same amount.
+    ASSERT_EQ(resaved.size(), saved.size());
+    ASSERT_EQ(again.size(), resaved.size());
+    const std::map<std::size_t, int> raised = Raised(saved, resaved);
+    EXPECT_FALSE(raised.empty());
+    EXPECT_EQ(Raised(resaved, again), raised);
 }
 
 INSTANTIATE_TEST_SUITE_P(

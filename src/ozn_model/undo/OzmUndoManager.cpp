@@ -124,6 +124,8 @@ void OzmUndoManager::LoseHistory(const char* pszLogName) noexcept {
 void OzmUndoManager::DropLostHistory() {
     if (m_bHistoryLost && !m_bUndoing && m_nRecordsInProgress == 0 && !OzmObjectAccess::IsDeletionInProgress()) {
         DropSteps();
+        // Nothing was thrown at the caller, whose edit went through; the listeners are the only ones to tell.
+        ThrowOnFailToSaveFile();
     }
 }
 
@@ -186,7 +188,10 @@ bool OzmUndoManager::LoadBack(OzmOpMementoDeque& zSource) try {
 }
 
 bool OzmUndoManager::EndOppositeStep(bool bSkip) {
-    if (m_bHistoryLost) Clear();
+    if (m_bHistoryLost) {
+        Clear();
+        ThrowOnFailToSaveFile();
+    }
     OzmOpMementoDeque* pzTarget = GetCurrentMem();
     const bool bClosed = pzTarget->EndCurrentMemento();
     if (bClosed) pzTarget->Back()->SetSkipFlg(bSkip);

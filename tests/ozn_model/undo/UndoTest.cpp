@@ -388,22 +388,28 @@ TEST_F(Undo, AStepThatCannotBeReadOrReversedLeavesTheModelAsItWas) {
 }
 
 TEST_F(Undo, AFailedRecordStopsAnEditButNotADeletion) {
+    UndoListener listener(undo);
     Step(1);
     FailAt(1, true);
     EXPECT_THROW(root->SetValue(2), OzuFileException);
+    EXPECT_EQ(listener.Take(), "");
     Step(3);
     EXPECT_THAT(UndoAll(), ElementsAre(1, 0));
 
-    // The record of the dying node itself, and that of a neighbour from within its destructor.
+    // The record of the dying node itself, and that of a neighbour from within its destructor. Nothing can be thrown
+    // there, so the listeners hear of the lost history.
     for (const int failAt : {1, 2}) {
         LinkedNodePtr loose = MakeNode(model, 9);
         root->members.Insert(nullptr, &loose->group);
         undo.Check();
         first->SetValue(4);
         FailAt(failAt, true);
+        listener.Take();
         loose = nullptr;
         EXPECT_EQ(root->members.GetCount(), 0u);
         EXPECT_FALSE(undo.IsEnableUndo());
+        EXPECT_FALSE(undo.Check());
+        EXPECT_EQ(listener.Take(), "7");
         ExpectOnlyTheNextStepIsUndone();
     }
 }

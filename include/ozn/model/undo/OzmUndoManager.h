@@ -21,7 +21,7 @@ namespace ozn {
 /// opens none. Any open step ends redo, even one that only holds the release of the last pointer to an object.
 ///
 /// When a record cannot be written, PreChange throws before the edit is made. A deletion cannot be stopped
-/// halfway: there the failure is logged and the history dropped.
+/// halfway: there the failure is logged, the history dropped, and the listeners hear FailToSaveFile.
 class OZN_API OzmUndoManager : public OzmUndoEventDispatcher, public OzmModelEventListener {
 public:
     explicit OzmUndoManager(int nUndoCount);
