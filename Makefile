@@ -3,14 +3,14 @@
 JOBS ?= $(shell nproc)
 NEED := scripts/need-packages
 CTEST := ctest --parallel $(JOBS) --output-on-failure --no-tests=error --timeout 600
-SOURCES = $(shell find include src tests examples bench -name '*.h' -o -name '*.cpp')
+SOURCES = $(shell find include src tests examples bench fuzz -name '*.h' -o -name '*.cpp')
 
 ifneq ($(shell command -v ccache),)
 export CMAKE_CXX_COMPILER_LAUNCHER ?= ccache
 export CCACHE_SLOPPINESS ?= pch_defines,time_macros
 endif
 
-.PHONY: example test check bench docs format clean
+.PHONY: example test check bench fuzz docs format clean
 .PHONY: configure check-format check-headers check-sanitize check-windows check-install
 .NOTPARALLEL:
 
@@ -26,6 +26,12 @@ check: check-format check-headers check-sanitize check-windows check-install
 
 bench: configure
 	cmake --build build/release --parallel $(JOBS) --target ozn_bench
+
+# Feeds damaged input to each reader for FUZZ_SECONDS seconds; fails on a finding. Needs clang and its libFuzzer.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@$(NEED) clang lld libclang-rt-dev cmake ninja-build
+	JOBS=$(JOBS) scripts/fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 docs:
 	@$(NEED) doxygen
