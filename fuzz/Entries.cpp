@@ -112,8 +112,10 @@ void WalkOccurrences(const OzmOccTreePtr& tree, std::size_t& budget) {
         --budget;
         if (occurrence.IsNull()) continue;
         for (const OzmOccInstPtr& placement : occurrence->GetChildOccInstList()) {
+            // The file decides a property's kind, and a getter of another kind refuses it.
             double matrix[16];
-            placement->GetTransformationProperty("$Xform", matrix);
+            if (placement->GetPropertyType("$Xform").GetMajorType() == OZM_PROPTYPE_TRANSFORMATION)
+                placement->GetTransformationProperty("$Xform", matrix);
             pending.push_back(placement->GetChildOccurrence());
         }
     }
@@ -128,7 +130,8 @@ void WalkSession(const OzmModelSessionPtr& session) {
     std::size_t budget = kOccurrenceBudget;
     for (const OzmComponentPtr& component : components) {
         std::string name;
-        component->GetTextProperty("$Name", &name);
+        if (component->GetPropertyType("$Name").GetMajorType() == OZM_PROPTYPE_TEXT)
+            component->GetTextProperty("$Name", &name);
         for (const OzmCompRepPtr& rep : component->GetCompRepList()) WalkRepresentation(rep);
         for (const OzmOccTreePtr& tree : component->GetOccTreeList()) WalkOccurrences(tree, budget);
     }
@@ -138,12 +141,35 @@ void WalkSession(const OzmModelSessionPtr& session) {
     }
 }
 
-void SaveSession(const OzmModelSessionPtr& session, OzmArchive::SerializeMode mode) {
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ContentOf(OzuFile& file) {
+    Bytes bytes(file.GetLength());
+    file.Seek(0, OzuFile::FROM_BEGIN);
+    if (file.Read(bytes.data(), bytes.size()) != bytes.size()) Fail("a memory file lost its content");
+    return bytes;
+}
+
+Bytes SaveSession(const OzmModelSessionPtr& session, OzmArchive::SerializeMode mode) {
     OzuMemFile file;
     OzmDocArchiveMapper mapper;
     OzmArchive archive(&file, OzmArchive::STORE, &mapper, session->GetObjectFamily(), mode);
     session->Serialize(archive);
     archive.Close();
+    return ContentOf(file);
+}
+
+/// What the library saved loads again, and saves as the same bytes.
+void CheckSavedDocument(const Bytes& saved, OzmArchive::SerializeMode mode) {
+    OzmModelSessionPtr session = NewSession();
+    const bool loaded = Accepted([&] {
+        InputFile file(saved);
+        OzmDocArchiveMapper mapper;
+        OzmArchive archive(&file, OzmArchive::LOAD, &mapper, session->GetObjectFamily(), mode);
+        session->Serialize(archive);
+    });
+    if (!loaded) Fail("a document that the library saved cannot be loaded again");
+    if (SaveSession(session, mode) != saved) Fail("a document that the library saved does not save as the same bytes");
 }
 
 /// The first byte holds options; the rest is a document.
@@ -160,9 +186,10 @@ void LoadDocument(Input input) {
     });
     if (loaded) {
         WalkSession(session);
-        SaveSession(session, ModeOf(options));
+        const Bytes saved = SaveSession(session, ModeOf(options));
+        session = nullptr;
+        CheckSavedDocument(saved, ModeOf(options));
     }
-    session = nullptr;
 }
 
 /// The first byte holds options: bit 0 the representation's type, bit 1 full contents, bit 2 the mode.
@@ -184,8 +211,17 @@ void LoadRepresentation(Input input) {
     if (loaded) {
         WalkRepresentation(rep);
         WalkSession(session);
+        // As an unload and a reload would: the stored contents come back, and store as the same bytes.
         OzuMemFile out;
-        serializer.Store(rep, &out, fullContents);
+        const auto symbols = serializer.Store(rep, &out, fullContents);
+        const Bytes stored = ContentOf(out);
+        out.Seek(0, OzuFile::FROM_BEGIN);
+        if (!Accepted([&] { serializer.Load(rep, &out, symbols, fullContents); }))
+            Fail("a representation that the library stored cannot be loaded again");
+        OzuMemFile again;
+        serializer.Store(rep, &again, fullContents);
+        if (ContentOf(again) != stored)
+            Fail("a representation that the library stored does not store as the same bytes");
         SaveSession(session, ModeOf(options));
     }
     session = nullptr;
@@ -208,12 +244,24 @@ bool LoadBare(Input input, Read&& read) {
 }
 
 template <class Write>
-void StoreBare(Write&& write) {
+Bytes StoreBare(Write&& write) {
     OzuMemFile file;
     OzmArchive ar(&file, OzmArchive::STORE, nullptr, nullptr, OzmArchive::OZN_COMPATIBLE_MODE);
     ar.StartToApplayCompressSetting();
     write(ar);
     ar.Close();
+    return ContentOf(file);
+}
+
+/// What the library stored of a value loads again into a fresh one, and stores as the same bytes.
+template <class Value, class Read, class Write>
+void CheckStoredBare(const Bytes& stored, Read&& read, Write&& write) {
+    Bytes input{0};
+    input.insert(input.end(), stored.begin(), stored.end());
+    Value value;
+    if (!LoadBare(input, [&](OzmArchive& ar) { read(ar, value); })) Fail("what the library stored cannot be loaded");
+    if (StoreBare([&](OzmArchive& ar) { write(ar, value); }) != stored)
+        Fail("what the library stored does not store as the same bytes");
 }
 
 void WalkMesh(const Mesh& mesh) {
@@ -240,10 +288,17 @@ void LoadMesh(Input input) {
     const CleanErrorLog log;
     const bool withContents = input.empty() || !(input[0] & 2);
     Mesh mesh;
-    if (LoadBare(input, [&](OzmArchive& ar) { ar >> std::pair<OzmTgMultiTriangle*, bool>(&mesh, withContents); })) {
-        WalkMesh(mesh);
-        StoreBare([&](OzmArchive& ar) { ar << std::pair<const OzmTgMultiTriangle*, bool>(&mesh, withContents); });
-    }
+    const auto read = [&](OzmArchive& ar, Mesh& into) {
+        ar >> std::pair<OzmTgMultiTriangle*, bool>(&into, withContents);
+    };
+    const auto write = [&](OzmArchive& ar, const Mesh& from) {
+        ar << std::pair<const OzmTgMultiTriangle*, bool>(&from, withContents);
+    };
+    if (!LoadBare(input, [&](OzmArchive& ar) { read(ar, mesh); })) return;
+    WalkMesh(mesh);
+    const Bytes stored = StoreBare([&](OzmArchive& ar) { write(ar, mesh); });
+    // An invalid mesh may load, to be found by the audit; it need not come back.
+    if (mesh.IsValid()) CheckStoredBare<Mesh>(stored, read, write);
 }
 
 void LoadPointCloud(Input input) {
@@ -261,7 +316,12 @@ void LoadPointCloud(Input input) {
         cloud.GetNeighboringPoint(origin, bounds, found);
         cloud.UpdatePointCloud();
     }
-    StoreBare([&](OzmArchive& ar) { ar << cloud; });
+    const Bytes stored = StoreBare([&](OzmArchive& ar) { ar << cloud; });
+    if (cloud.IsValid()) {
+        CheckStoredBare<OzmPointCloud>(
+            stored, [](OzmArchive& ar, OzmPointCloud& into) { ar >> into; },
+            [](OzmArchive& ar, const OzmPointCloud& from) { ar << from; });
+    }
 }
 
 template <class Query, class... Args>
@@ -294,7 +354,10 @@ void LoadPolygonSet(Input input) {
     OzmDefaultPolygonSet set;
     if (!LoadBare(input, [&](OzmArchive& ar) { ar >> set; })) return;
     WalkPolygonSet(set);
-    StoreBare([&](OzmArchive& ar) { ar << set; });
+    const Bytes stored = StoreBare([&](OzmArchive& ar) { ar << set; });
+    CheckStoredBare<OzmDefaultPolygonSet>(
+        stored, [](OzmArchive& ar, OzmDefaultPolygonSet& into) { ar >> into; },
+        [](OzmArchive& ar, const OzmDefaultPolygonSet& from) { ar << from; });
 }
 
 // ---- Containers ----
