@@ -262,6 +262,20 @@ TEST(SingleFileContainer, WritesShortAndLongFramesFromItsFilesPosition) {
               "GetFirstRecordBasePosition() <= iFile && iFile < GetBaseEndPosition()");
 }
 
+TEST(SingleFileContainer, RefusesADamagedSizeRatherThanGrowTheFileByIt) {
+    OzuMemFile file;
+    const std::unique_ptr<OzuFileContainer> container(OzuFileContainer::CreateSingleFileImpl(&file));
+    const Index first = Add(*container, 300), second = Add(*container, 300);
+    Add(*container, 10);
+    container->RemoveFile(second);
+    // The freed neighbour's body size and file size, as a failing disk might give them back.
+    file.Seek(static_cast<std::int64_t>(second + 2), OzuFile::FROM_BEGIN);
+    WriteBytes(file, Int64(1 << 24) + Int64(0));
+    const std::string before = ContentOf(file);
+    EXPECT_EQ(FailureOf([&] { container->RemoveFile(first); }), "the record lies within the file");
+    EXPECT_EQ(ContentOf(file), before);
+}
+
 TEST(SingleFileContainer, SplitsAndAbsorbsAtItsThresholds) {
     // A first record of `hole` bytes is freed and reused; `type` and `body` describe it afterwards.
     const struct {
