@@ -444,12 +444,21 @@ private:
     std::filesystem::path m_path;
 };
 
+bool NamesALargeNumber(Input text) {
+    std::uint64_t value = 0;
+    for (const std::uint8_t byte : text) {
+        value = byte >= '0' && byte <= '9' ? value * 10 + (byte - '0') : 0;
+        if (value > 100000) return true;
+    }
+    return false;
+}
+
 /// The first byte chooses: odd replays the rest as a history text, even drives the container by commands.
 void RunContainer(Input input, OzuFileContainer& container, std::span<OzuFile* const> files) {
     Reader reader(input);
     if (reader.Byte() & 1) {
-        // Keep the histories small: each Add command copies its size in bytes.
-        if (input.size() > 2000) return;
+        // A history names the sizes of its sub-files, and the container makes them as asked: keep them small.
+        if (input.size() > 2000 || NamesALargeNumber(reader.Rest())) return;
         const HistoryFile history(reader.Rest());
         Accepted([&] { container.RepeatDebugHistory(history.Path().c_str()); });
     } else {
@@ -468,10 +477,11 @@ void UseSingleFileContainer(Input input) {
 void UseFastFileContainer(Input input) {
     const CleanErrorLog log;
     OzuMemFile base, unused;
-    const std::uint32_t order = input.size() > 1 ? input[1] % 24 : 4;
-    OzuFastFileContainer container(&base, &unused, order);
+    // The first byte is the width of the tree's nodes; the rest is as for any container.
+    Reader reader(input);
+    OzuFastFileContainer container(&base, &unused, reader.Byte() % 24);
     OzuFile* const files[] = {&base, &unused};
-    RunContainer(input.size() > 1 ? input.subspan(1) : input, container, files);
+    RunContainer(reader.Rest(), container, files);
 }
 
 // ---- Texts ----

@@ -210,10 +210,10 @@ void WriteContainerScripts() {
     const Bytes damage = {0, 200, 0, 0, 10, 0, 4, 0, 20, 0, 7, 2, 0, 5, 1, 1, 5};
     const std::string history = "Add 1 100\nAdd 2 40\nRemove 1 0\nAdd 3 50\nAdd 4 600\nRemove 3 0\nRemove 2 0\n";
     for (const std::string target : {"file_container", "fast_file_container"}) {
-        // The fast container reads its tree's width from the second byte.
+        // The fast container takes the width of its tree's nodes from a byte ahead of the mode.
         const bool fast = target == "fast_file_container";
         const auto script = [&](std::uint8_t mode, Bytes rest) {
-            if (fast) rest.insert(rest.begin(), mode), mode = 4;
+            if (fast) rest.insert(rest.begin(), mode), mode = 6;
             return std::pair(mode, rest);
         };
         for (const auto& [name, bytes] : {std::pair{"commands", commands}, {"damage", damage}}) {
