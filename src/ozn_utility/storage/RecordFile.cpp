@@ -76,6 +76,7 @@ Record RecordFile::ReadHead(std::uint64_t nOffset) {
     // A damaged size must not make a later write of the frame grow the file by that much.
     OZN_REQUIRE(RangeEndsBy(zRecord.nOffset + zRecord.FrameSize(), zRecord.nBodySize, m_zFile.GetLength()),
                 "the record lies within the file");
+    OZN_REQUIRE(zRecord.nFileSize <= zRecord.nBodySize, "the record's content fits its body");
     return zRecord;
 }
 

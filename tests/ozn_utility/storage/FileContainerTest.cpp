@@ -263,17 +263,30 @@ TEST(SingleFileContainer, WritesShortAndLongFramesFromItsFilesPosition) {
 }
 
 TEST(SingleFileContainer, RefusesADamagedSizeRatherThanGrowTheFileByIt) {
-    OzuMemFile file;
-    const std::unique_ptr<OzuFileContainer> container(OzuFileContainer::CreateSingleFileImpl(&file));
-    const Index first = Add(*container, 300), second = Add(*container, 300);
-    Add(*container, 10);
-    container->RemoveFile(second);
-    // The freed neighbour's body size and file size, as a failing disk might give them back.
-    file.Seek(static_cast<std::int64_t>(second + 2), OzuFile::FROM_BEGIN);
-    WriteBytes(file, Int64(1 << 24) + Int64(0));
-    const std::string before = ContentOf(file);
-    EXPECT_EQ(FailureOf([&] { container->RemoveFile(first); }), "the record lies within the file");
-    EXPECT_EQ(ContentOf(file), before);
+    // Sizes of a neighbour of the removed sub-file as a failing disk might give them back, and the refusal.
+    struct Case {
+        bool freeRight;  ///< Damage the free right neighbour, else the used left one.
+        std::uint64_t bodySize, fileSize;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {true, 1 << 24, 0, "the record lies within the file"},
+        {true, kAllOnes - 7, 0, "the record lies within the file"},
+        {false, 300, 1 << 24, "the record's content fits its body"},
+    };
+    for (const Case& damage : cases) {
+        OzuMemFile file;
+        const std::unique_ptr<OzuFileContainer> container(OzuFileContainer::CreateSingleFileImpl(&file));
+        const Index left = Add(*container, 300), removed = Add(*container, damage.freeRight ? 300 : 40);
+        const Index right = Add(*container, 300);
+        Add(*container, 10);
+        if (damage.freeRight) container->RemoveFile(right);
+        file.Seek(static_cast<std::int64_t>((damage.freeRight ? right : left) + 2), OzuFile::FROM_BEGIN);
+        WriteBytes(file, Int64(damage.bodySize) + Int64(damage.fileSize));
+        const std::string before = ContentOf(file);
+        EXPECT_EQ(FailureOf([&] { container->RemoveFile(removed); }), damage.failure) << damage.failure;
+        EXPECT_EQ(ContentOf(file), before);
+    }
 }
 
 TEST(SingleFileContainer, SplitsAndAbsorbsAtItsThresholds) {
