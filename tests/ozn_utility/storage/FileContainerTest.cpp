@@ -338,6 +338,32 @@ TEST(SingleFileContainer, ReplaysAHistory) {
     EXPECT_EQ(FailureOf([&] { store.container->RepeatDebugHistory(store.folder.Path().c_str()); }), "!ifs.fail()");
 }
 
+TEST(FastFileContainer, RefusesADamagedSizeRatherThanGrowTheFileByIt) {
+    // The size and data length of a neighbour of the removed sub-file, as a failing disk might give them back.
+    struct Case {
+        bool freeRight;  ///< Damage the free right neighbour, else the used left one.
+        std::uint64_t size, dataLength;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {true, 1 << 24, 1 << 24, "the record lies within the file"},
+        {true, 3, 3, "the record lies within the file"},
+        {false, 324, 1 << 24, "the record's content fits its body"},
+    };
+    for (const Case& damage : cases) {
+        FastStore store;
+        OzuFileContainer& container = *store.container;
+        const Index left = Add(container, 300), removed = Add(container, 300), right = Add(container, 300);
+        Add(container, 10);
+        if (damage.freeRight) container.RemoveFile(right);
+        store.base->Seek(static_cast<std::int64_t>(damage.freeRight ? right : left), OzuFile::FROM_BEGIN);
+        WriteBytes(*store.base, Int64(damage.size) + Int64(damage.dataLength));
+        const std::string before = ContentOf(*store.base) + ContentOf(*store.tree);
+        EXPECT_EQ(FailureOf([&] { container.RemoveFile(removed); }), damage.failure) << damage.failure;
+        EXPECT_EQ(ContentOf(*store.base) + ContentOf(*store.tree), before);
+    }
+}
+
 TEST(FastFileContainer, WritesRecordsAndSplitsRemaindersOfFiftyBytes) {
     FastStore store;
     OzuFileContainer& container = *store.container;
