@@ -111,6 +111,9 @@ OzuFastFileContainer::Record OzuFastFileContainer::ChooseRecord(std::uint64_t nD
     const std::uint64_t nWanted = nDataLength + kFrameSize;
     const auto zFree = m_pzTree->FindDataForReuse(nWanted);
     if (!zFree) return {m_nBaseEndPosition, nWanted, nDataLength};
+    // The tree lives in a file of its own: what it says is checked against the record before it is relied on.
+    const Record zFreeRecord = ReadRecord(zFree->nOffset);
+    OZN_REQUIRE(!zFreeRecord.IsUsedRecord() && zFreeRecord.nSize == zFree->nSize, "the tree agrees with the record");
 
     m_pzTree->DeleteInfo(*zFree);
     if (zFree->nSize - nWanted < kMinRemainder) return {zFree->nOffset, zFree->nSize, nDataLength};

@@ -364,6 +364,23 @@ TEST(FastFileContainer, RefusesADamagedSizeRatherThanGrowTheFileByIt) {
     }
 }
 
+TEST(FastFileContainer, ChecksWhatItsTreeSaysAgainstTheRecord) {
+    FastStore store;
+    OzuFileContainer& container = *store.container;
+    const Index freed = Add(container, 300);
+    Add(container, 10);
+    container.RemoveFile(freed);
+    // The tree's entry for the free record, with its size damaged.
+    const std::string tree = ContentOf(*store.tree);
+    const std::size_t entry = tree.find(Int64(324) + Int64(freed));
+    ASSERT_NE(entry, std::string::npos);
+    store.tree->Seek(static_cast<std::int64_t>(entry), OzuFile::FROM_BEGIN);
+    WriteBytes(*store.tree, Int64(1 << 24));
+    const std::string before = ContentOf(*store.base) + ContentOf(*store.tree);
+    EXPECT_EQ(FailureOf([&] { Add(container, 200); }), "the tree agrees with the record");
+    EXPECT_EQ(ContentOf(*store.base) + ContentOf(*store.tree), before);
+}
+
 TEST(FastFileContainer, WritesRecordsAndSplitsRemaindersOfFiftyBytes) {
     FastStore store;
     OzuFileContainer& container = *store.container;
