@@ -10,6 +10,7 @@
 
 #include "ozn/utility/file/OzuWinMappedFile.h"
 #include "ozn/utility/storage/OzuFastFileContainer.h"
+#include "ozn_utility/storage/UnusedRecordTree.h"
 #include "support/ErrorLog.h"
 #include "support/TestFiles.h"
 
@@ -379,6 +380,21 @@ TEST(FastFileContainer, ChecksWhatItsTreeSaysAgainstTheRecord) {
     const std::string before = ContentOf(*store.base) + ContentOf(*store.tree);
     EXPECT_EQ(FailureOf([&] { Add(container, 200); }), "the tree agrees with the record");
     EXPECT_EQ(ContentOf(*store.base) + ContentOf(*store.tree), before);
+}
+
+TEST(FastFileContainer, RefusesATreeNodeThatSaysItIsElsewhere) {
+    FastStore store;
+    OzuFileContainer& container = *store.container;
+    const Index freed = Add(container, 300);
+    Add(container, 10);
+    // The root's own position, as a failing disk might give it back.
+    store.tree->Seek(UnusedRecordTree::kHeaderSize + 32, OzuFile::FROM_BEGIN);
+    WriteBytes(*store.tree, Int64(1 << 24));
+    const std::uint64_t lengths[] = {store.base->GetLength(), store.tree->GetLength()};
+    EXPECT_EQ(FailureOf([&] { container.RemoveFile(freed); }), "the tree's node lies within its file");
+    // The record is marked free before the tree is asked; neither file grows.
+    EXPECT_EQ(store.base->GetLength(), lengths[0]);
+    EXPECT_EQ(store.tree->GetLength(), lengths[1]);
 }
 
 TEST(FastFileContainer, WritesRecordsAndSplitsRemaindersOfFiftyBytes) {
