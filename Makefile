@@ -10,7 +10,7 @@ export CMAKE_CXX_COMPILER_LAUNCHER ?= ccache
 export CCACHE_SLOPPINESS ?= pch_defines,time_macros
 endif
 
-.PHONY: example test check bench fuzz docs format clean
+.PHONY: example test check bench docs format clean
 .PHONY: configure check-format check-headers check-sanitize check-windows check-install
 .NOTPARALLEL:
 
@@ -29,6 +29,7 @@ bench: configure
 
 # Feeds damaged input to each reader for FUZZ_SECONDS seconds; fails on a finding. Needs clang and its libFuzzer.
 FUZZ_SECONDS ?= 60
+.PHONY: fuzz
 fuzz:
 	@$(NEED) clang lld libclang-rt-dev cmake ninja-build
 	JOBS=$(JOBS) scripts/fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
