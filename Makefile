@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 NEED := scripts/need-packages
 CTEST := ctest --parallel $(JOBS) --output-on-failure --no-tests=error --timeout 600
-SOURCES = $(shell find include src tests examples bench -name '*.h' -o -name '*.cpp')
+SOURCES = $(shell find include src tests examples bench fuzz -name '*.h' -o -name '*.cpp')
 
 ifneq ($(shell command -v ccache),)
 export CMAKE_CXX_COMPILER_LAUNCHER ?= ccache
@@ -26,6 +26,13 @@ check: check-format check-headers check-exports check-sanitize check-windows che
 
 bench: configure
 	cmake --build build/release --parallel $(JOBS) --target ozn_bench
+
+# Feeds damaged input to each reader for FUZZ_SECONDS seconds; fails on a finding. Needs clang and its libFuzzer.
+FUZZ_SECONDS ?= 60
+.PHONY: fuzz
+fuzz:
+	@$(NEED) clang lld libclang-rt-dev cmake ninja-build
+	JOBS=$(JOBS) scripts/fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 docs:
 	@$(NEED) doxygen

@@ -132,6 +132,8 @@ void OzmComponentScope::SerializeContents(OzmArchive& ar) try {
         ar << m_iLastCompRepId << m_iLastOccTreeId;
     } else {
         ar >> m_iLastCompRepId >> m_iLastOccTreeId;
+        // The counters only grow from 0: a negative one would hand out ids that are already taken.
+        if (m_iLastCompRepId < 0 || m_iLastOccTreeId < 0) ar.Fail();
     }
 } catch (...) {
     RethrowLogged("OzmComponentScope::SerializeContents");

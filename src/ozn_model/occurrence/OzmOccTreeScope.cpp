@@ -114,6 +114,8 @@ void OzmOccTreeScope::SerializeContents(OzmArchive& ar) try {
         ar << m_iLastOccId << m_iLastOccInstId;
     } else {
         ar >> m_iLastOccId >> m_iLastOccInstId;
+        // The counters only grow from 0: a negative one would hand out ids that are already taken.
+        if (m_iLastOccId < 0 || m_iLastOccInstId < 0) ar.Fail();
     }
 } catch (...) {
     RethrowLogged("OzmOccTreeScope::SerializeContents");

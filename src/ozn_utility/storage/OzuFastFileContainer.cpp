@@ -76,9 +76,16 @@ std::uint64_t OzuFastFileContainer::ReadInt() {
 void OzuFastFileContainer::WriteInt(std::uint64_t nValue) { m_pzBaseFile->Write(&nValue, sizeof nValue); }
 
 /// Leaves the base file at the record's data, as WriteHead does.
+/// A damaged size or length is refused here, before a frame written from it could grow the file by that much.
 OzuFastFileContainer::Record OzuFastFileContainer::ReadRecord(std::uint64_t nOffset) {
     SeekTo(*m_pzBaseFile, nOffset);
-    return {nOffset, ReadInt(), ReadInt()};
+    const Record zRecord{nOffset, ReadInt(), ReadInt()};
+    OZN_REQUIRE(kFirstRecord <= nOffset && zRecord.nSize >= kFrameSize &&
+                    RangeEndsBy(nOffset, zRecord.nSize, m_nBaseEndPosition),
+                "the record lies within the file");
+    OZN_REQUIRE(!zRecord.IsUsedRecord() || zRecord.nDataLength <= zRecord.nSize - kFrameSize,
+                "the record's content fits its body");
+    return zRecord;
 }
 
 void OzuFastFileContainer::WriteHead(const Record& zRecord) {
@@ -104,6 +111,9 @@ OzuFastFileContainer::Record OzuFastFileContainer::ChooseRecord(std::uint64_t nD
     const std::uint64_t nWanted = nDataLength + kFrameSize;
     const auto zFree = m_pzTree->FindDataForReuse(nWanted);
     if (!zFree) return {m_nBaseEndPosition, nWanted, nDataLength};
+    // The tree lives in a file of its own: what it says is checked against the record before it is relied on.
+    const Record zFreeRecord = ReadRecord(zFree->nOffset);
+    OZN_REQUIRE(!zFreeRecord.IsUsedRecord() && zFreeRecord.nSize == zFree->nSize, "the tree agrees with the record");
 
     m_pzTree->DeleteInfo(*zFree);
     if (zFree->nSize - nWanted < kMinRemainder) return {zFree->nOffset, zFree->nSize, nDataLength};
@@ -162,20 +172,23 @@ void OzuFastFileContainer::OnRemoveFile(std::uint64_t iFile) try {
         return;
     }
 
-    std::uint64_t nBegin = iFile;
-    std::uint64_t nEnd = zRecord.EndOffset();
-    const auto absorbIfFree = [&](std::uint64_t nOffset) {
-        const Record zNeighbour = ReadRecord(nOffset);
-        if (zNeighbour.IsUsedRecord()) return;
-        m_pzTree->DeleteInfo({zNeighbour.nSize, nOffset});
-        nBegin = std::min(nBegin, nOffset);
-        nEnd = std::max(nEnd, zNeighbour.EndOffset());
-    };
+    // Both neighbours are read before anything is written, so that a damaged one leaves the files as they were.
+    std::optional<Record> zLeft, zRight;
     if (iFile > kFrameSize) {
         SeekTo(*m_pzBaseFile, iFile - kFieldSize);
-        absorbIfFree(ReadInt());
+        zLeft = ReadRecord(ReadInt());
+        OZN_REQUIRE(zLeft->EndOffset() == iFile, "the record lies within the file");
     }
-    if (nEnd < m_nBaseEndPosition) absorbIfFree(nEnd);
+    if (zRecord.EndOffset() < m_nBaseEndPosition) zRight = ReadRecord(zRecord.EndOffset());
+
+    std::uint64_t nBegin = iFile;
+    std::uint64_t nEnd = zRecord.EndOffset();
+    for (const std::optional<Record>& zNeighbour : {zLeft, zRight}) {
+        if (!zNeighbour || zNeighbour->IsUsedRecord()) continue;
+        m_pzTree->DeleteInfo({zNeighbour->nSize, zNeighbour->nOffset});
+        nBegin = std::min(nBegin, zNeighbour->nOffset);
+        nEnd = std::max(nEnd, zNeighbour->EndOffset());
+    }
 
     // The head outlasts a merge to the left, and must not let the index be opened or removed again.
     if (nBegin < iFile) WriteHead({iFile, zRecord.nSize, zRecord.nSize});

@@ -73,6 +73,10 @@ Record RecordFile::ReadHead(std::uint64_t nOffset) {
     ReadFlags(zRecord);
     zRecord.nBodySize = ReadRecordInt(zRecord.eType);
     zRecord.nFileSize = ReadRecordInt(zRecord.eType);
+    // A damaged size must not make a later write of the frame grow the file by that much.
+    OZN_REQUIRE(RangeEndsBy(zRecord.nOffset + zRecord.FrameSize(), zRecord.nBodySize, m_zFile.GetLength()),
+                "the record lies within the file");
+    OZN_REQUIRE(zRecord.nFileSize <= zRecord.nBodySize, "the record's content fits its body");
     return zRecord;
 }
 
@@ -93,6 +97,7 @@ std::optional<Record> RecordFile::ReadTailBefore(std::uint64_t nOffset) {
     OZN_REQUIRE(st_IsValid(zRecord.eType), "Invalid record type. iFile is wrong, maybe");
     // Of the eight bytes, only the last is a short record's size.
     if (zRecord.eType == RecordType::SHORT) zRecord.nBodySize >>= 56;
+    OZN_REQUIRE(RangeEndsBy(zRecord.FrameSize(), zRecord.nBodySize, nOffset), "the record lies within the file");
     zRecord.nOffset = nOffset - zRecord.FrameSize() - zRecord.nBodySize;
     return zRecord;
 }

@@ -143,24 +143,29 @@ void SingleFileFileContainer::OnRemoveFile(std::uint64_t iFile) try {
     Record zRecord = m_zRecords.ReadHead(iFile);
     OZN_REQUIRE(m_zRecords.ReadTail(zRecord).nBodySize == zRecord.nBodySize,
                 "ReadRecordInt(zCurrRecord.eType) == zCurrRecord.iBodySize");
+    // The neighbours are read before anything is written, so that a damaged one leaves the file as it was.
+    std::optional<Record> zRight;
+    if (zRecord.EndOffset() < m_nEndPosition && !m_zRecords.IsUsedAt(zRecord.EndOffset()))
+        zRight = m_zRecords.ReadHead(zRecord.EndOffset());
+    std::optional<Record> zLeft;
+    if (zLeftTail) {
+        OZN_REQUIRE(zLeftTail->nOffset < iFile, "iPrevFileIndex < iMergedFile");
+        zLeft = m_zRecords.ReadHead(zLeftTail->nOffset);
+    }
 
     // The head outlasts a merge to the left, and must not let the index be opened again.
     zRecord.bUsed = false;
     zRecord.nFileSize = 0;
     m_zRecords.WriteHead(zRecord);
 
-    if (zRecord.EndOffset() < m_nEndPosition && !m_zRecords.IsUsedAt(zRecord.EndOffset())) {
-        const Record zRight = m_zRecords.ReadHead(zRecord.EndOffset());
-        m_zFreeRecords.RemoveFromUnusedRecordTree(zRight);
-        zRecord = MergeIntoFree(zRecord, zRight);
+    if (zRight) {
+        m_zFreeRecords.RemoveFromUnusedRecordTree(*zRight);
+        zRecord = MergeIntoFree(zRecord, *zRight);
     }
     if (!zLeftTail || (zLeftTail->bUsed && zRecord.nBodySize >= kMinLoneBody)) return m_zFreeRecords.Add(zRecord);
-
-    OZN_REQUIRE(zLeftTail->nOffset < iFile, "iPrevFileIndex < iMergedFile");
-    const Record zLeft = m_zRecords.ReadHead(zLeftTail->nOffset);
-    if (zLeft.bUsed) return MergeIntoUsed(zLeft, zRecord);
-    m_zFreeRecords.RemoveFromUnusedRecordTree(zLeft);
-    m_zFreeRecords.Add(MergeIntoFree(zLeft, zRecord));
+    if (zLeft->bUsed) return MergeIntoUsed(*zLeft, zRecord);
+    m_zFreeRecords.RemoveFromUnusedRecordTree(*zLeft);
+    m_zFreeRecords.Add(MergeIntoFree(*zLeft, zRecord));
 } catch (...) {
     RethrowLogged("SingleFileFileContainer::OnRemoveFile");
 }

@@ -71,6 +71,15 @@ UnusedRecordTree::Node UnusedRecordTree::ReadNodeInfo(std::uint64_t nPosition) {
     Node zNode;
     ReadAt(nPosition, &zNode, sizeof zNode);
     OZN_ASSERT(zNode.nCount <= m_nOrder);
+    // Nodes name each other by position, and a node is written where it says it is: a damaged position must not
+    // send a write anywhere else.
+    const auto isSlot = [this](std::uint64_t nSlot) {
+        return nSlot >= kHeaderSize && (nSlot - kHeaderSize) % kNodeSize == 0 &&
+               (nSlot - kHeaderSize) / kNodeSize < m_nNodeNum;
+    };
+    OZN_REQUIRE(zNode.nSelf == nPosition && (zNode.nParent == 0 || isSlot(zNode.nParent)) &&
+                    (!zNode.bInternal || std::all_of(zNode.aChildren, zNode.aChildren + zNode.nCount, isSlot)),
+                "the tree's node lies within its file");
     return zNode;
 }
 

@@ -257,6 +257,25 @@ TEST_F(Occurrence, IdsAreNeverReusedAndTheCountersAreStored) {
     EXPECT_EQ(ByteVector(contents.end() - 8, contents.end()), Bytes().I32(3).I32(1).Get());
 }
 
+TEST_F(Occurrence, ANegativeIdCounterIsRefused) {
+    const OzmOccTreePtr tree = car->GetOwnerComponent()->CreateOccTree();
+    // The tree's own scope, and the component's scope that holds the tree.
+    const std::vector<OzmElementOwnerScopePtr> scopes = {tree->GetRootOccurrence()->GetOwnerOccTreeScope(),
+                                                         tree->GetElementOwnerScope()};
+    for (const OzmElementOwnerScopePtr& scope : scopes) {
+        const ByteVector contents = StoreBare([&](OzmArchive& ar) { scope->SerializeContents(ar); });
+        // Each scope ends with its two counters.
+        for (const std::size_t end : {contents.size() - 4, contents.size()}) {
+            ByteVector damaged = contents;
+            std::fill(damaged.begin() + static_cast<std::ptrdiff_t>(end) - 4,
+                      damaged.begin() + static_cast<std::ptrdiff_t>(end), 0xFF);
+            EXPECT_EQ(
+                ArchiveFailureOf([&] { LoadBare(damaged, [&](OzmArchive& ar) { scope->SerializeContents(ar); }); }),
+                OzmArchiveException::generic);
+        }
+    }
+}
+
 TEST_F(Occurrence, AnOldFileWithoutIdsIsNumberedFromTheCounters) {
     OzuMemFile file;
     OzmDocArchiveMapper mapper;

@@ -10,6 +10,7 @@
 
 #include "ozn/utility/file/OzuWinMappedFile.h"
 #include "ozn/utility/storage/OzuFastFileContainer.h"
+#include "ozn_utility/storage/UnusedRecordTree.h"
 #include "support/ErrorLog.h"
 #include "support/TestFiles.h"
 
@@ -262,6 +263,33 @@ TEST(SingleFileContainer, WritesShortAndLongFramesFromItsFilesPosition) {
               "GetFirstRecordBasePosition() <= iFile && iFile < GetBaseEndPosition()");
 }
 
+TEST(SingleFileContainer, RefusesADamagedSizeRatherThanGrowTheFileByIt) {
+    // Sizes of a neighbour of the removed sub-file as a failing disk might give them back, and the refusal.
+    struct Case {
+        bool freeRight;  ///< Damage the free right neighbour, else the used left one.
+        std::uint64_t bodySize, fileSize;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {true, 1 << 24, 0, "the record lies within the file"},
+        {true, kAllOnes - 7, 0, "the record lies within the file"},
+        {false, 300, 1 << 24, "the record's content fits its body"},
+    };
+    for (const Case& damage : cases) {
+        OzuMemFile file;
+        const std::unique_ptr<OzuFileContainer> container(OzuFileContainer::CreateSingleFileImpl(&file));
+        const Index left = Add(*container, 300), removed = Add(*container, damage.freeRight ? 300 : 40);
+        const Index right = Add(*container, 300);
+        Add(*container, 10);
+        if (damage.freeRight) container->RemoveFile(right);
+        file.Seek(static_cast<std::int64_t>((damage.freeRight ? right : left) + 2), OzuFile::FROM_BEGIN);
+        WriteBytes(file, Int64(damage.bodySize) + Int64(damage.fileSize));
+        const std::string before = ContentOf(file);
+        EXPECT_EQ(FailureOf([&] { container->RemoveFile(removed); }), damage.failure) << damage.failure;
+        EXPECT_EQ(ContentOf(file), before);
+    }
+}
+
 TEST(SingleFileContainer, SplitsAndAbsorbsAtItsThresholds) {
     // A first record of `hole` bytes is freed and reused; `type` and `body` describe it afterwards.
     const struct {
@@ -309,6 +337,64 @@ TEST(SingleFileContainer, ReplaysAHistory) {
     EXPECT_EQ(FailureOf([&] { replay("Add 2 0\nAdd 2 5\n"); }), "zFileIndexMap.find(iFile) == zFileIndexMap.end()");
     EXPECT_EQ(FailureOf([&] { replay("Remove 9 0\n"); }), "itFound != zFileIndexMap.end()");
     EXPECT_EQ(FailureOf([&] { store.container->RepeatDebugHistory(store.folder.Path().c_str()); }), "!ifs.fail()");
+}
+
+TEST(FastFileContainer, RefusesADamagedSizeRatherThanGrowTheFileByIt) {
+    // The size and data length of a neighbour of the removed sub-file, as a failing disk might give them back.
+    struct Case {
+        bool freeRight;  ///< Damage the free right neighbour, else the used left one.
+        std::uint64_t size, dataLength;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {true, 1 << 24, 1 << 24, "the record lies within the file"},
+        {true, 3, 3, "the record lies within the file"},
+        {false, 324, 1 << 24, "the record's content fits its body"},
+    };
+    for (const Case& damage : cases) {
+        FastStore store;
+        OzuFileContainer& container = *store.container;
+        const Index left = Add(container, 300), removed = Add(container, 300), right = Add(container, 300);
+        Add(container, 10);
+        if (damage.freeRight) container.RemoveFile(right);
+        store.base->Seek(static_cast<std::int64_t>(damage.freeRight ? right : left), OzuFile::FROM_BEGIN);
+        WriteBytes(*store.base, Int64(damage.size) + Int64(damage.dataLength));
+        const std::string before = ContentOf(*store.base) + ContentOf(*store.tree);
+        EXPECT_EQ(FailureOf([&] { container.RemoveFile(removed); }), damage.failure) << damage.failure;
+        EXPECT_EQ(ContentOf(*store.base) + ContentOf(*store.tree), before);
+    }
+}
+
+TEST(FastFileContainer, ChecksWhatItsTreeSaysAgainstTheRecord) {
+    FastStore store;
+    OzuFileContainer& container = *store.container;
+    const Index freed = Add(container, 300);
+    Add(container, 10);
+    container.RemoveFile(freed);
+    // The tree's entry for the free record, with its size damaged.
+    const std::string tree = ContentOf(*store.tree);
+    const std::size_t entry = tree.find(Int64(324) + Int64(freed));
+    ASSERT_NE(entry, std::string::npos);
+    store.tree->Seek(static_cast<std::int64_t>(entry), OzuFile::FROM_BEGIN);
+    WriteBytes(*store.tree, Int64(1 << 24));
+    const std::string before = ContentOf(*store.base) + ContentOf(*store.tree);
+    EXPECT_EQ(FailureOf([&] { Add(container, 200); }), "the tree agrees with the record");
+    EXPECT_EQ(ContentOf(*store.base) + ContentOf(*store.tree), before);
+}
+
+TEST(FastFileContainer, RefusesATreeNodeThatSaysItIsElsewhere) {
+    FastStore store;
+    OzuFileContainer& container = *store.container;
+    const Index freed = Add(container, 300);
+    Add(container, 10);
+    // The root's own position, as a failing disk might give it back.
+    store.tree->Seek(UnusedRecordTree::kHeaderSize + 32, OzuFile::FROM_BEGIN);
+    WriteBytes(*store.tree, Int64(1 << 24));
+    const std::uint64_t lengths[] = {store.base->GetLength(), store.tree->GetLength()};
+    EXPECT_EQ(FailureOf([&] { container.RemoveFile(freed); }), "the tree's node lies within its file");
+    // The record is marked free before the tree is asked; neither file grows.
+    EXPECT_EQ(store.base->GetLength(), lengths[0]);
+    EXPECT_EQ(store.tree->GetLength(), lengths[1]);
 }
 
 TEST(FastFileContainer, WritesRecordsAndSplitsRemaindersOfFiftyBytes) {

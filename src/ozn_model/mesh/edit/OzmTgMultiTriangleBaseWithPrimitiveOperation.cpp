@@ -14,10 +14,12 @@ Operation::OzmTgMultiTriangleBaseWithPrimitiveOperation() = default;
 
 OzmTgMultiTriangleBaseWithPrimitiveOperation::~OzmTgMultiTriangleBaseWithPrimitiveOperation() = default;
 
-void Operation::OnPostLoad(OzmArchive& ar) {
+void Operation::OnPostLoad(OzmArchive&) {
     m_zModified = {};
-    // Undo records a mesh in the middle of the edit that gives it more sections.
-    if (ar.IsUndoing()) m_bSuspended = m_nStatusScopes > 0;
+    // Undo records a mesh in the middle of the edit that gives it more sections, and a file may have been written
+    // inside a caller's scope. Either way only this mesh's own open scopes may suspend the checks of its counts
+    // and boxes: a flag that nothing would ever clear lets IsValid pass counts that lie.
+    m_bSuspended = m_nStatusScopes > 0;
 }
 
 bool Operation::SetPoint(const float point[3], std::int64_t vertex) {

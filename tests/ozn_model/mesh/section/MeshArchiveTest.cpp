@@ -27,7 +27,7 @@ public:
         for (int node = 0; node < 2; ++node) Floats({0, 0, 0, 0, 0, 0}).I32(node == 1 ? Field("node state", 0) : 0);
         b.I64(Field("axes", 2)).I32(3).I32(Field("axis", 0));
         b.I64(0).I64(0).I64(1).String("tag").I32(0);
-        b.I32(1).I32(0).I32(Field("deflag", 1)).I32(Field("drawing", 1)).I32(Field("precise", 0));
+        b.I32(1).I32(Field("suspended", 0)).I32(Field("deflag", 1)).I32(Field("drawing", 1)).I32(Field("precise", 0));
         EXPECT_THAT(m_changes, testing::IsEmpty());
     }
 
@@ -167,6 +167,7 @@ TEST(MeshValidity, FaultsThatAreSafeToLoadAreFoundByTheAudit) {
         {{{"node state", 1}}, false},
         {{{"node state", 1}, {"dirty", 0}, {"dirty 1", 0}}, false},
         {{{"vertex count", 3}}, false},
+        {{{"vertex count", 3}, {"suspended", 1}}, false},  // no scope of this mesh is open
         {{{"triangle edge", 1}}, false},
         {{{"edge triangle", -30001}}, false},
         {{{"second triangle", 0}}, false},

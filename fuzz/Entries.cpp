@@ -1,0 +1,557 @@
+#include "Entries.h"
+#include "Mesh.h"
+
+#include <ozn/ozn.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace ozn::fuzz {
+namespace {
+
+/// Stops the run loudly: the library answered something that it must not.
+[[noreturn]] void Fail(const char* what) {
+    std::fprintf(stderr, "self-check failed: %s\n", what);
+    std::abort();
+}
+
+/// Hands out the input's bytes; past its end, zeros.
+class Reader {
+public:
+    explicit Reader(Input input) : m_input(input) {}
+
+    bool AtEnd() const { return m_next >= m_input.size(); }
+    std::uint8_t Byte() { return AtEnd() ? 0 : m_input[m_next++]; }
+    std::uint64_t Number(int bytes) {
+        std::uint64_t value = 0;
+        for (int i = 0; i < bytes; ++i) value |= std::uint64_t{Byte()} << 8 * i;
+        return value;
+    }
+    Input Rest() const { return AtEnd() ? Input{} : m_input.subspan(m_next); }
+
+private:
+    Input m_input;
+    std::size_t m_next = 0;
+};
+
+/// A memory file that holds the bytes, positioned at its beginning.
+class InputFile : public OzuMemFile {
+public:
+    explicit InputFile(Input bytes) {
+        Write(bytes.data(), bytes.size());
+        Seek(0, FROM_BEGIN);
+    }
+};
+
+/// What the library logs while it refuses an input must not pile up from one input to the next.
+class CleanErrorLog {
+public:
+    CleanErrorLog() { erClear(); }
+    CleanErrorLog(const CleanErrorLog&) = delete;
+    CleanErrorLog& operator=(const CleanErrorLog&) = delete;
+    ~CleanErrorLog() { erClear(); }
+};
+
+/// Runs `action`, and answers false when the library refused its input with one of its own exceptions.
+template <class Action>
+bool Accepted(Action&& action) {
+    try {
+        action();
+        return true;
+    } catch (const OzuException&) {
+        return false;
+    }
+}
+
+// ---- Documents and representations ----
+
+OzmModelSessionPtr NewSession() {
+    const OzmRuntimeClassTablePtr classes = new OzmRuntimeClassTable;
+    OzaRegisterRuntimeClassForOzn(classes);
+    return OzmModelSession::CreateModel(classes);
+}
+
+OzmArchive::SerializeMode ModeOf(std::uint8_t options) {
+    return options & 4 ? OzmArchive::DERIVED_CLASS_MODE : OzmArchive::OZN_COMPATIBLE_MODE;
+}
+
+void WalkGeometry(const OzmCompRepChildElementPtr& element) {
+    if (const auto solid = element.DynamicCast<OzmBrepVolume>()) {
+        OzaGetBrepVolumeAllBrepFace(solid, nullptr);
+    } else if (const auto volume = element.DynamicCast<OzmPolygonVolume>()) {
+        if (const OzmTriangleSet* mesh = volume->GetTriangleSetNotForEdit()) {
+            if (mesh->IsValid()) mesh->GetValidTriangleCount();
+        }
+    } else if (const auto scan = element.DynamicCast<OzmMultiPoint>()) {
+        if (const OzmPointCloud* cloud = scan->GetPointCloud()) {
+            if (cloud->IsValid()) cloud->GetPointNum();
+        }
+    }
+}
+
+void WalkRepresentation(const OzmCompRepPtr& rep) {
+    for (const OzmCompRepChildElementPtr& element : rep->GetChildElementList()) WalkGeometry(element);
+}
+
+/// Valid nested placements expand exponentially, so the walk stops after this many occurrences.
+constexpr std::size_t kOccurrenceBudget = 2000;
+
+void WalkOccurrences(const OzmOccTreePtr& tree, std::size_t& budget) {
+    std::deque<OzmOccurrencePtr> pending{tree->GetRootOccurrence()};
+    while (!pending.empty() && budget > 0) {
+        const OzmOccurrencePtr occurrence = pending.front();
+        pending.pop_front();
+        --budget;
+        if (occurrence.IsNull()) continue;
+        for (const OzmOccInstPtr& placement : occurrence->GetChildOccInstList()) {
+            // The file decides a property's kind, and a getter of another kind refuses it.
+            double matrix[16];
+            if (placement->GetPropertyType("$Xform").GetMajorType() == OZM_PROPTYPE_TRANSFORMATION)
+                placement->GetTransformationProperty("$Xform", matrix);
+            pending.push_back(placement->GetChildOccurrence());
+        }
+    }
+}
+
+void WalkSession(const OzmModelSessionPtr& session) {
+    std::vector<OzmObjectPtr> objects;
+    OzaCollectAllObjectInTopObject({session->GetModel()}, {}, &objects);
+
+    std::vector<OzmComponentPtr> components;
+    session->CollectAllComponentInModel(&components);
+    std::size_t budget = kOccurrenceBudget;
+    for (const OzmComponentPtr& component : components) {
+        std::string name;
+        if (component->GetPropertyType("$Name").GetMajorType() == OZM_PROPTYPE_TEXT)
+            component->GetTextProperty("$Name", &name);
+        for (const OzmCompRepPtr& rep : component->GetCompRepList()) WalkRepresentation(rep);
+        for (const OzmOccTreePtr& tree : component->GetOccTreeList()) WalkOccurrences(tree, budget);
+    }
+    for (const OzmAttributePtr& attribute : session->GetAttributeOwner()->GetAttributeList()) {
+        std::string name;
+        OzmCamera(attribute).GetName(&name);
+    }
+}
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ContentOf(OzuFile& file) {
+    Bytes bytes(file.GetLength());
+    file.Seek(0, OzuFile::FROM_BEGIN);
+    if (file.Read(bytes.data(), bytes.size()) != bytes.size()) Fail("a memory file lost its content");
+    return bytes;
+}
+
+Bytes SaveSession(const OzmModelSessionPtr& session, OzmArchive::SerializeMode mode) {
+    OzuMemFile file;
+    OzmDocArchiveMapper mapper;
+    OzmArchive archive(&file, OzmArchive::STORE, &mapper, session->GetObjectFamily(), mode);
+    session->Serialize(archive);
+    archive.Close();
+    return ContentOf(file);
+}
+
+/// What the library saved loads again, and saves as the same bytes.
+void CheckSavedDocument(const Bytes& saved, OzmArchive::SerializeMode mode) {
+    OzmModelSessionPtr session = NewSession();
+    const bool loaded = Accepted([&] {
+        InputFile file(saved);
+        OzmDocArchiveMapper mapper;
+        OzmArchive archive(&file, OzmArchive::LOAD, &mapper, session->GetObjectFamily(), mode);
+        session->Serialize(archive);
+    });
+    if (!loaded) Fail("a document that the library saved cannot be loaded again");
+    if (SaveSession(session, mode) != saved) Fail("a document that the library saved does not save as the same bytes");
+}
+
+/// The first byte holds options; the rest is a document.
+void LoadDocument(Input input) {
+    const CleanErrorLog log;
+    Reader reader(input);
+    const std::uint8_t options = reader.Byte();
+    OzmModelSessionPtr session = NewSession();
+    const bool loaded = Accepted([&] {
+        InputFile file(reader.Rest());
+        OzmDocArchiveMapper mapper;
+        OzmArchive archive(&file, OzmArchive::LOAD, &mapper, session->GetObjectFamily(), ModeOf(options));
+        session->Serialize(archive);
+    });
+    if (loaded) {
+        WalkSession(session);
+        const Bytes saved = SaveSession(session, ModeOf(options));
+        session = nullptr;
+        CheckSavedDocument(saved, ModeOf(options));
+    }
+}
+
+/// The first byte holds options: bit 0 the representation's type, bit 1 full contents, bit 2 the mode.
+void LoadRepresentation(Input input) {
+    const CleanErrorLog log;
+    Reader reader(input);
+    const std::uint8_t options = reader.Byte();
+    const bool fullContents = options & 2;
+    OzmModelSessionPtr session = NewSession();
+    const OzmCompRepPtr rep = OzaCreateObject<OzmCompRep>(session->GetObjectFamily());
+    rep->SetCompRepType(options & 1 ? OzmCompRep::POLYGON_TYPE : OzmCompRep::BREP_TYPE);
+    session->CreateComponent(OzmComponentType{1})->AddRepresentation(rep);
+
+    OzmCompRepScopeSerializer serializer({}, ModeOf(options));
+    const bool loaded = Accepted([&] {
+        InputFile file(reader.Rest());
+        serializer.Load(rep, &file, fullContents);
+    });
+    if (loaded) {
+        WalkRepresentation(rep);
+        WalkSession(session);
+        // As an unload and a reload would: the stored contents come back, and store as the same bytes.
+        OzuMemFile out;
+        const auto symbols = serializer.Store(rep, &out, fullContents);
+        const Bytes stored = ContentOf(out);
+        out.Seek(0, OzuFile::FROM_BEGIN);
+        if (!Accepted([&] { serializer.Load(rep, &out, symbols, fullContents); }))
+            Fail("a representation that the library stored cannot be loaded again");
+        OzuMemFile again;
+        serializer.Store(rep, &again, fullContents);
+        if (ContentOf(again) != stored)
+            Fail("a representation that the library stored does not store as the same bytes");
+        SaveSession(session, ModeOf(options));
+    }
+    session = nullptr;
+}
+
+// ---- The engines' own forms, which stand alone in bare archives ----
+
+/// Reads with `read` from the bytes after the options byte, whose bit 0 asks for compression.
+template <class Read>
+bool LoadBare(Input input, Read&& read) {
+    Reader reader(input);
+    const bool compress = reader.Byte() & 1;
+    return Accepted([&] {
+        InputFile file(reader.Rest());
+        OzmArchive ar(&file, OzmArchive::LOAD, nullptr, nullptr, OzmArchive::OZN_COMPATIBLE_MODE, {},
+                      OzmArchive::DEFAULT_BUFFER_SIZE, compress);
+        ar.StartToApplayCompressSetting();
+        read(ar);
+    });
+}
+
+template <class Write>
+Bytes StoreBare(Write&& write) {
+    OzuMemFile file;
+    OzmArchive ar(&file, OzmArchive::STORE, nullptr, nullptr, OzmArchive::OZN_COMPATIBLE_MODE);
+    ar.StartToApplayCompressSetting();
+    write(ar);
+    ar.Close();
+    return ContentOf(file);
+}
+
+/// What the library stored of a value loads again into a fresh one, and stores as the same bytes.
+template <class Value, class Read, class Write>
+void CheckStoredBare(const Bytes& stored, Read&& read, Write&& write) {
+    Bytes input{0};
+    input.insert(input.end(), stored.begin(), stored.end());
+    Value value;
+    if (!LoadBare(input, [&](OzmArchive& ar) { read(ar, value); })) Fail("what the library stored cannot be loaded");
+    if (StoreBare([&](OzmArchive& ar) { write(ar, value); }) != stored)
+        Fail("what the library stored does not store as the same bytes");
+}
+
+void WalkMesh(const Mesh& mesh) {
+    if (!mesh.IsValid()) return;
+    float box[6];
+    mesh.GetMinMaxBox(box);
+    mesh.GetValidVertexCount();
+    mesh.GetValidEdgeCount();
+    std::int64_t count = 0;
+    for (OzmTgTriangleIt it = mesh.GetBeginTriangle(); !(it == mesh.GetEndTriangle()); ++it, ++count) {
+        std::int64_t corners[3];
+        if (!mesh.GetVertexFromTriangle(it.GetIndex(), corners)) Fail("a valid mesh lost a triangle's corners");
+        float point[3];
+        mesh.GetVertexPoint(corners[0], point);
+    }
+    if (count != mesh.GetValidTriangleCount()) Fail("a valid mesh walks another number of triangles than it counts");
+    const float origin[3] = {0, 0, 0};
+    std::vector<std::uint64_t> found;
+    mesh.GetNeighboringTriangle(origin, 1.0f, found);
+}
+
+/// Options: bit 0 compression, bit 1 without contents.
+void LoadMesh(Input input) {
+    const CleanErrorLog log;
+    const bool withContents = input.empty() || !(input[0] & 2);
+    Mesh mesh;
+    const auto read = [&](OzmArchive& ar, Mesh& into) {
+        ar >> std::pair<OzmTgMultiTriangle*, bool>(&into, withContents);
+    };
+    const auto write = [&](OzmArchive& ar, const Mesh& from) {
+        ar << std::pair<const OzmTgMultiTriangle*, bool>(&from, withContents);
+    };
+    if (!LoadBare(input, [&](OzmArchive& ar) { read(ar, mesh); })) return;
+    WalkMesh(mesh);
+    const Bytes stored = StoreBare([&](OzmArchive& ar) { write(ar, mesh); });
+    // An invalid mesh may load, to be found by the audit; it need not come back.
+    if (mesh.IsValid()) CheckStoredBare<Mesh>(stored, read, write);
+}
+
+void LoadPointCloud(Input input) {
+    const CleanErrorLog log;
+    OzmPointCloud cloud;
+    if (!LoadBare(input, [&](OzmArchive& ar) { ar >> cloud; })) return;
+    if (cloud.IsValid()) {
+        float point[3];
+        for (std::uint64_t i = 0; i < cloud.GetPointNum(); ++i) {
+            if (!cloud.GetPoint(i, point)) Fail("a valid cloud lost a point that it counts");
+        }
+        const std::uint32_t bounds[2] = {1, 4};
+        std::vector<std::uint64_t> found;
+        const float origin[3] = {0, 0, 0};
+        cloud.GetNeighboringPoint(origin, bounds, found);
+        cloud.UpdatePointCloud();
+    }
+    const Bytes stored = StoreBare([&](OzmArchive& ar) { ar << cloud; });
+    if (cloud.IsValid()) {
+        CheckStoredBare<OzmPointCloud>(
+            stored, [](OzmArchive& ar, OzmPointCloud& into) { ar >> into; },
+            [](OzmArchive& ar, const OzmPointCloud& from) { ar << from; });
+    }
+}
+
+template <class Query, class... Args>
+std::vector<std::int64_t> ListOf(const OzmPolygonSet& set, Query query, Args... args) {
+    std::vector<std::int64_t> list((set.*query)(args..., 0, nullptr));
+    (set.*query)(args..., list.size(), list.data());
+    return list;
+}
+
+void WalkPolygonSet(const OzmPolygonSet& set) {
+    using Set = OzmPolygonSet;
+    for (const auto i : ListOf(set, &Set::GetAllVertexIndex)) set.GetVertexCoord(i);
+    for (const auto i : ListOf(set, &Set::GetAllVectorIndex)) set.GetVector(i);
+    for (const auto p : ListOf(set, &Set::GetAllPolygonIndex)) {
+        for (const auto l : ListOf(set, &Set::GetAllLoopIndexInPolygon, p)) {
+            for (const auto t : ListOf(set, &Set::GetAllTVertexIndexInLoop, p, l)) {
+                set.GetTVertexVertexIndex(p, l, t);
+                if (set.GetNormalVectorMode() != OZM_NORM_VEC_MODE_NONE) set.GetTVertexNormalVectorIndex(p, l, t);
+            }
+        }
+    }
+    for (const auto i : ListOf(set, &Set::GetAllPolygonGroupIndex))
+        ListOf(set, &Set::GetAllPolygonIndexInPolygonGroup, i);
+    for (const auto i : ListOf(set, &Set::GetAllTriStripIndex)) ListOf(set, &Set::GetTriStripPolygon, i);
+    for (const auto i : ListOf(set, &Set::GetAllTriFanIndex)) ListOf(set, &Set::GetTriFanPolygon, i);
+}
+
+void LoadPolygonSet(Input input) {
+    const CleanErrorLog log;
+    OzmDefaultPolygonSet set;
+    if (!LoadBare(input, [&](OzmArchive& ar) { ar >> set; })) return;
+    WalkPolygonSet(set);
+    const Bytes stored = StoreBare([&](OzmArchive& ar) { ar << set; });
+    CheckStoredBare<OzmDefaultPolygonSet>(
+        stored, [](OzmArchive& ar, OzmDefaultPolygonSet& into) { ar >> into; },
+        [](OzmArchive& ar, const OzmDefaultPolygonSet& from) { ar << from; });
+}
+
+// ---- Containers ----
+
+/// Drives a container with the commands that the input spells: additions, removals, reads and rewrites of sub-files
+/// by the indices that it returned or by any number, and damage to the bytes of its files beneath it.
+void DriveContainer(OzuFileContainer& container, Reader& reader, std::span<OzuFile* const> files) {
+    std::vector<std::uint64_t> indices;
+    const auto pickIndex = [&]() -> std::uint64_t {
+        const std::uint8_t choice = reader.Byte();
+        if (choice < 192 && !indices.empty()) return indices[choice % indices.size()];
+        return reader.Number(choice & 1 ? 8 : 2);
+    };
+    for (int step = 0; step < 64 && !reader.AtEnd(); ++step) {
+        switch (reader.Byte() % 6) {
+            case 0: {
+                const auto size = reader.Number(2) % 1200;
+                OzuMemFile source;
+                const std::string bytes(size, static_cast<char>(step));
+                source.Write(bytes.data(), bytes.size());
+                source.Seek(0, OzuFile::FROM_BEGIN);
+                Accepted([&] { indices.push_back(container.AddFile(&source)); });
+                break;
+            }
+            case 1: {
+                const std::uint64_t index = pickIndex();
+                Accepted([&] { container.RemoveFile(index); });
+                break;
+            }
+            case 2: {
+                const std::uint64_t index = pickIndex();
+                Accepted([&] {
+                    const std::unique_ptr<OzuFile> file(container.OpenFileToRead(index));
+                    std::string bytes(std::min<std::uint64_t>(file->GetLength(), 4096), '\0');
+                    file->Read(bytes.data(), bytes.size());
+                });
+                break;
+            }
+            case 3: {
+                const std::uint64_t index = pickIndex();
+                const auto size = reader.Number(2) % 1200;
+                Accepted([&] {
+                    const std::unique_ptr<OzuFile> file(container.OpenFileToReadWrite(index));
+                    const std::string bytes(std::min<std::uint64_t>(size, file->GetLength()), 'w');
+                    file->Write(bytes.data(), bytes.size());
+                });
+                break;
+            }
+            case 4: {
+                OzuFile* file = files[reader.Byte() % files.size()];
+                const std::uint64_t length = file->GetLength();
+                const auto offset = reader.Number(2);
+                const std::uint8_t value = reader.Byte();
+                if (length == 0) break;
+                Accepted([&] {
+                    file->Seek(static_cast<std::int64_t>(offset % length), OzuFile::FROM_BEGIN);
+                    file->Write(&value, 1);
+                });
+                break;
+            }
+            default:
+                Accepted([&] { container.IsValidStructure(); });
+        }
+    }
+}
+
+/// A scratch file for the replayed history, private to this process and gone with it.
+class HistoryFile {
+public:
+    explicit HistoryFile(Input text) {
+        std::random_device random;
+        m_path = std::filesystem::temp_directory_path() / ("ozn_fuzz_history_" + std::to_string(random()));
+        std::ofstream(m_path, std::ios::binary).write(reinterpret_cast<const char*>(text.data()), text.size());
+    }
+    HistoryFile(const HistoryFile&) = delete;
+    HistoryFile& operator=(const HistoryFile&) = delete;
+    ~HistoryFile() {
+        std::error_code ignored;
+        std::filesystem::remove(m_path, ignored);
+    }
+    std::string Path() const { return m_path.string(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+bool NamesALargeNumber(Input text) {
+    std::uint64_t value = 0;
+    for (const std::uint8_t byte : text) {
+        value = byte >= '0' && byte <= '9' ? value * 10 + (byte - '0') : 0;
+        if (value > 100000) return true;
+    }
+    return false;
+}
+
+/// The first byte chooses: odd replays the rest as a history text, even drives the container by commands.
+void RunContainer(Input input, OzuFileContainer& container, std::span<OzuFile* const> files) {
+    Reader reader(input);
+    if (reader.Byte() & 1) {
+        // A history names the sizes of its sub-files, and the container makes them as asked: keep them small.
+        if (input.size() > 2000 || NamesALargeNumber(reader.Rest())) return;
+        const HistoryFile history(reader.Rest());
+        Accepted([&] { container.RepeatDebugHistory(history.Path().c_str()); });
+    } else {
+        DriveContainer(container, reader, files);
+    }
+}
+
+void UseSingleFileContainer(Input input) {
+    const CleanErrorLog log;
+    OzuMemFile file;
+    const std::unique_ptr<OzuFileContainer> container(OzuFileContainer::CreateSingleFileImpl(&file));
+    OzuFile* const files[] = {&file};
+    RunContainer(input, *container, files);
+}
+
+void UseFastFileContainer(Input input) {
+    const CleanErrorLog log;
+    OzuMemFile base, unused;
+    // The first byte is the width of the tree's nodes; the rest is as for any container.
+    Reader reader(input);
+    OzuFastFileContainer container(&base, &unused, reader.Byte() % 24);
+    OzuFile* const files[] = {&base, &unused};
+    RunContainer(reader.Rest(), container, files);
+}
+
+// ---- Texts ----
+
+std::string TextOf(Input input) { return {reinterpret_cast<const char*>(input.data()), input.size()}; }
+
+/// A colour's text form parses back to the same colour.
+void ParseColorText(Input input) {
+    const CleanErrorLog log;
+    OzmMaterialColorContainer colors;
+    OzmMaterialColor* color = nullptr;
+    if (!Accepted([&] { color = colors.GetInstanceByText(TextOf(input)); }) || !color) return;
+    const std::string text = color->GetDefinitionAsText();
+    if (colors.GetInstanceByText(text) != color) Fail("a colour's text form gives another colour");
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+/// The first byte holds options: bit 0 the character-set mode, bit 1 joining card lines with line feeds.
+void ParseAttributeText(Input input) {
+    using Util = OzmAttributeRyl2PropertyUtil;
+    const CleanErrorLog log;
+    Reader reader(input);
+    const std::uint8_t options = reader.Byte();
+    const OzuAutoRestoreCharSetMode mode(options & 1 ? OZU_CHARSET_UTF8 : OZU_CHARSET_ACP);
+    const std::string text = TextOf(reader.Rest());
+
+    // Card records, one a line, read one key and value after another.
+    const std::vector<std::string> lines = LinesOf(text);
+    for (auto it = lines.cbegin(); it != lines.cend();) {
+        OzuString key, value;
+        if (!Accepted([&] { it = Util::ConvertAcpAttrDataToMemory(it, lines.cend(), options & 2, &key, &value); }))
+            break;
+        std::vector<std::string> cards;
+        Accepted([&] { Util::ConvertMemoryToAcpAttrData(key, value, &cards); });
+    }
+
+    // The same bytes as a value in each of the other forms.
+    const OzuString value(text);
+    Accepted([&] { Util::ConvertMemoryTo1line(value, options & 2); });
+    for (const std::int32_t split : {0, 1, 2}) Accepted([&] { Util::Convert1LineToMemory(value, split); });
+}
+
+constexpr Entry kEntries[] = {
+    {"document", &LoadDocument},
+    {"representation", &LoadRepresentation},
+    {"mesh", &LoadMesh},
+    {"point_cloud", &LoadPointCloud},
+    {"polygon_set", &LoadPolygonSet},
+    {"file_container", &UseSingleFileContainer},
+    {"fast_file_container", &UseFastFileContainer},
+    {"color_text", &ParseColorText},
+    {"attribute_text", &ParseAttributeText},
+};
+
+}  // namespace
+
+std::span<const Entry> Entries() { return kEntries; }
+
+const Entry* FindEntry(std::string_view name) {
+    const auto it = std::ranges::find(kEntries, name, &Entry::name);
+    return it == std::end(kEntries) ? nullptr : it;
+}
+
+}  // namespace ozn::fuzz

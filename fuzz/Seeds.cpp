@@ -1,0 +1,274 @@
+// Writes valid inputs for each fuzz target, as the library itself stores them: ozn_fuzz_seeds <folder>.
+// Each goes to <folder>/<target>/<name>. A first byte of options precedes what the entries read after it.
+
+#include <ozn/ozn.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "Mesh.h"
+#include "Shapes.h"
+
+using namespace ozn;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::filesystem::path g_folder;
+
+void Write(const std::string& target, const std::string& name, std::uint8_t options, const Bytes& bytes) {
+    std::filesystem::create_directories(g_folder / target);
+    std::ofstream out(g_folder / target / name, std::ios::binary);
+    out.put(static_cast<char>(options));
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void WriteText(const std::string& target, const std::string& name, const std::string& text) {
+    std::filesystem::create_directories(g_folder / target);
+    std::ofstream(g_folder / target / name, std::ios::binary) << text;
+}
+
+Bytes ContentOf(OzuFile& file) {
+    Bytes bytes(file.GetLength());
+    file.Seek(0, OzuFile::FROM_BEGIN);
+    file.Read(bytes.data(), bytes.size());
+    return bytes;
+}
+
+/// A few points on a small grid; the cloud of the tour is too large for a seed.
+class SmallScan : public OzmTgPointReader {
+public:
+    bool IsUseNormal() const override { return false; }
+    bool IsUseColor() const override { return false; }
+    std::int64_t GetPointNum() const override { return kSide * kSide; }
+
+    bool ReadPoint(std::uint32_t* count, float* points, float*, std::uint8_t*, std::uint64_t*, bool* end) override {
+        *count = (std::min)(*count, kSide * kSide - m_next);
+        for (std::uint32_t i = 0; i < *count; ++i, ++m_next) {
+            *points++ = float(m_next % kSide);
+            *points++ = float(m_next / kSide);
+            *points++ = float(m_next % 3);
+        }
+        *end = m_next == kSide * kSide;
+        return true;
+    }
+
+private:
+    static constexpr std::uint32_t kSide = 5;
+    std::uint32_t m_next = 0;
+};
+
+OzmModelSessionPtr NewSession() {
+    const OzmRuntimeClassTablePtr classes = new OzmRuntimeClassTable;
+    OzaRegisterRuntimeClassForOzn(classes);
+    return OzmModelSession::CreateModel(classes);
+}
+
+OzmCompRepPtr AddRepresentation(const OzmComponentPtr& component, OzmCompRep::CompRepType type) {
+    const OzmCompRepPtr rep = OzaCreateObject<OzmCompRep>(component->GetObjectFamily());
+    rep->SetCompRepType(type);
+    component->AddRepresentation(rep);
+    return rep;
+}
+
+struct Model {
+    OzmModelSessionPtr session = NewSession();
+    OzmCompRepPtr exact, faceted;
+};
+
+/// A part with a solid, a mesh and a scan; an assembly that places it twice, and one that places that twice; a camera.
+Model BuildModel() {
+    Model model;
+    const OzmModelSessionPtr& session = model.session;
+    const OzmComponentPtr block = session->CreateComponent(OzmComponentType{1});
+    block->SetTextProperty("$Name", "Block");
+    block->SetFloatingPointProperty("Mass", 7.85);
+    block->SetMaterialColorProperty("$Color", session->GetMaterialColorInstanceForRGB({0.2, 0.4, 0.8}));
+    model.exact = AddRepresentation(block, OzmCompRep::BREP_TYPE);
+    shapes::SolidCube::AddTo(model.exact);
+    model.faceted = AddRepresentation(block, OzmCompRep::POLYGON_TYPE);
+    OzmTriangleSet* mesh = OzaCreatePolygonVolume(model.faceted)->InitializePolygonSetByTriangleSet();
+    OzmPointCloud* cloud = OzaCreateMultiPoint(model.faceted)->InitializeMultiPointByPointCloud();
+    SmallScan scan;
+    if (!shapes::FillWithCube(mesh) || !cloud->CreatePointCloud(&scan)) throw std::runtime_error("bad geometry");
+
+    OzmOccTreePtr placed = block->CreateOccTree(model.exact);
+    for (const char* name : {"Pair", "Quad"}) {
+        const OzmComponentPtr assembly = session->CreateComponent(OzmComponentType{2});
+        assembly->SetTextProperty("$Name", name);
+        const OzmOccTreePtr tree = assembly->CreateOccTree();
+        for (const double x : {-1.0, 1.0}) {
+            const double matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, 0, 0, 1};
+            tree->GetRootOccurrence()->AddChildOccurrenceFromOccTree(placed)->SetTransformationProperty("$Xform",
+                                                                                                        matrix);
+        }
+        placed = tree;
+    }
+    session->AttachOccTree(placed);
+
+    const double rotation[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const double position[3] = {0, 0, 10};
+    OzmCamera camera = OzmCamera::CreateCamera(session, 1, 0, rotation, position);
+    camera.SetName("Top");
+    return model;
+}
+
+void WriteDocuments(const Model& model) {
+    for (const bool compress : {false, true}) {
+        for (const auto mode : {OzmArchive::OZN_COMPATIBLE_MODE, OzmArchive::DERIVED_CLASS_MODE}) {
+            OzuMemFile file;
+            OzmDocArchiveMapper mapper;
+            OzmArchive ar(&file, OzmArchive::STORE, &mapper, model.session->GetObjectFamily(), mode, {},
+                          OzmArchive::DEFAULT_BUFFER_SIZE, compress);
+            model.session->Serialize(ar);
+            ar.Close();
+            const bool derived = mode == OzmArchive::DERIVED_CLASS_MODE;
+            Write("document", std::string("model") + (compress ? "-compressed" : "") + (derived ? "-derived" : ""),
+                  derived ? 4 : 0, ContentOf(file));
+        }
+    }
+}
+
+void WriteRepresentations(const Model& model) {
+    for (const bool full : {false, true}) {
+        for (const auto& [rep, polygon] : {std::pair{model.exact, false}, {model.faceted, true}}) {
+            OzuMemFile file;
+            OzmCompRepScopeSerializer({}, OzmArchive::OZN_COMPATIBLE_MODE).Store(rep, &file, full);
+            Write("representation", std::string(polygon ? "polygon" : "brep") + (full ? "-full" : ""),
+                  (polygon ? 1 : 0) | (full ? 2 : 0), ContentOf(file));
+        }
+    }
+}
+
+template <class Store>
+Bytes StoreBare(Store&& store, bool compress) {
+    OzuMemFile file;
+    OzmArchive ar(&file, OzmArchive::STORE, nullptr, nullptr, OzmArchive::OZN_COMPATIBLE_MODE, {},
+                  OzmArchive::DEFAULT_BUFFER_SIZE, compress);
+    ar.StartToApplayCompressSetting();
+    store(ar);
+    ar.Close();
+    return ContentOf(file);
+}
+
+void WriteEngineForms() {
+    ozn::fuzz::Mesh mesh;
+    OzmTgMultiTriangleCreator creator;
+    for (int i = 0; i < 8; ++i) {
+        const _qh_vec corner = shapes::Corner(i);
+        creator.AddPoint(float(corner.x), float(corner.y), float(corner.z), nullptr);
+    }
+    for (const auto& corners : shapes::kFaces) {
+        creator.AddTriangle(corners[0], corners[1], corners[2], nullptr);
+        creator.AddTriangle(corners[0], corners[2], corners[3], nullptr);
+    }
+    if (!creator.Create(&mesh, nullptr, nullptr)) throw std::runtime_error("bad mesh");
+
+    OzmPointCloud cloud;
+    SmallScan scan;
+    if (!cloud.CreatePointCloud(&scan)) throw std::runtime_error("bad cloud");
+
+    std::vector<OzmDefaultPolygonSet> sets;
+    for (const auto mode : {OZM_NORM_VEC_MODE_NONE, OZM_NORM_VEC_MODE_PER_VERTEX, OZM_NORM_VEC_MODE_PER_TVERTEX}) {
+        OzmDefaultPolygonSet& set = sets.emplace_back(mode);
+        for (double i = 1; i <= 6; ++i) {
+            set.AddVertex({i, i * i, 0});
+            if (mode != OZM_NORM_VEC_MODE_NONE) set.AddVector({0, 0, i});
+        }
+        const std::int64_t outer[] = {1, 2, 3, 4}, inner[] = {5, 6, 5}, strip[] = {1, 2, 3, 4, 5};
+        set.AddPolygon(4, outer, outer);
+        set.AddInnerLoopToLastPolygon(3, inner, inner);
+        set.AddPolygon(3, strip, strip);
+        set.AddTriStrip(3, strip, strip);
+        set.AddTriFan(2, strip, strip);
+        const std::int64_t group[] = {1, 2};
+        set.AddPolygonGroup(2, group);
+    }
+
+    for (const bool compress : {false, true}) {
+        const std::string suffix = compress ? "-compressed" : "";
+        for (const bool contents : {true, false}) {
+            Write("mesh", (contents ? "cube" : "cube-bare") + suffix, (compress ? 1 : 0) | (contents ? 0 : 2),
+                  StoreBare([&](OzmArchive& ar) { ar << std::pair<const OzmTgMultiTriangle*, bool>(&mesh, contents); },
+                            compress));
+        }
+        Write("point_cloud", "grid" + suffix, compress, StoreBare([&](OzmArchive& ar) { ar << cloud; }, compress));
+        for (const OzmDefaultPolygonSet& set : sets) {
+            Write("polygon_set", "mode" + std::to_string(set.GetNormalVectorMode()) + suffix, compress,
+                  StoreBare([&](OzmArchive& ar) { ar << set; }, compress));
+        }
+    }
+}
+
+void WriteContainerScripts() {
+    // Commands: 0 add (2-byte size), 1 remove, 2 read, 3 rewrite (2-byte size), 4 damage, 5 check.
+    const Bytes commands = {0, 40, 0, 0, 44, 1, 0, 0, 1, 2, 0, 1, 1, 0, 0, 24, 0, 5, 2, 1, 3, 0, 10, 0, 5};
+    const Bytes damage = {0, 200, 0, 0, 10, 0, 4, 0, 20, 0, 7, 2, 0, 5, 1, 1, 5};
+    const std::string history = "Add 1 100\nAdd 2 40\nRemove 1 0\nAdd 3 50\nAdd 4 600\nRemove 3 0\nRemove 2 0\n";
+    for (const std::string target : {"file_container", "fast_file_container"}) {
+        // The fast container takes the width of its tree's nodes from a byte ahead of the mode.
+        const bool fast = target == "fast_file_container";
+        const auto script = [&](std::uint8_t mode, Bytes rest) {
+            if (fast) rest.insert(rest.begin(), mode), mode = 6;
+            return std::pair(mode, rest);
+        };
+        for (const auto& [name, bytes] : {std::pair{"commands", commands}, {"damage", damage}}) {
+            const auto [first, rest] = script(0, bytes);
+            Write(target, name, first, rest);
+        }
+        const auto [first, rest] = script(1, Bytes(history.begin(), history.end()));
+        Write(target, "history", first, rest);
+    }
+}
+
+void WriteTexts() {
+    OzmMaterialColorContainer colors;
+    const OzmMaterialColor* samples[] = {
+        colors.GetInstanceForRGB({0.5, 0.25, 1}),
+        colors.GetInstanceForAlpha(0.1),
+        colors.GetInstanceForRGBA({0.1, 0.2, 0.3, 0.4}),
+        colors.GetInstanceForMaterialStrength({{0.1, 0.2, 0.3, 0.4}, {0.5, 0.6, 0.7, 0.8}, 100}),
+        colors.GetInstanceForMaterialRGBA(
+            {{{0.1, 0.2, 0.3, 0.4}, {0.5, 0.6, 0.7, 0.8}, {0.9, 1, 0.5, 0.5}, {0.5, 0.5, 0.5, 0.5}}, 64}),
+    };
+    int i = 0;
+    for (const OzmMaterialColor* color : samples)
+        WriteText("color_text", "kind" + std::to_string(++i), color->GetDefinitionAsText());
+
+    std::string records;
+    for (const auto& [key, value] : {std::pair{"NAME", std::string(85, 'x')}, {"NOTE", "L1\n\nL3\n"}, {"EMPTY", ""}}) {
+        std::vector<std::string> lines;
+        OzmAttributeRyl2PropertyUtil::ConvertMemoryToAcpAttrData(key, value, &lines);
+        for (const std::string& line : lines) records += line + '\n';
+    }
+    for (const std::uint8_t options : {0, 2, 3}) {
+        std::filesystem::create_directories(g_folder / "attribute_text");
+        std::ofstream out(g_folder / "attribute_text" / ("records" + std::to_string(options)), std::ios::binary);
+        out.put(static_cast<char>(options));
+        out << records;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) try {
+    if (argc != 2) {
+        std::cerr << "usage: ozn_fuzz_seeds <folder>\n";
+        return 2;
+    }
+    g_folder = argv[1];
+    const Model model = BuildModel();
+    WriteDocuments(model);
+    WriteRepresentations(model);
+    WriteEngineForms();
+    WriteContainerScripts();
+    WriteTexts();
+    return 0;
+} catch (const OzuException& e) {
+    std::cerr << "Failed with error " << e.GetObjectID() << '\n';
+    return 1;
+}
