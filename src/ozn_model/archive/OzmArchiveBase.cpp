@@ -291,6 +291,7 @@ void OzmArchiveBase::PatchSpilled(std::size_t nStreamOffset, const unsigned char
     OZN_ASSERT(nCount == nGap && nStreamOffset + nGap <= m_nSpilled);
     if (!m_pzFile) return;  // released: the save has failed already
     const std::uint64_t nEnd = m_pzFile->GetPosition();
+    if (nEnd == 0 && m_pzFile->GetLength() == 0) return;  // the file keeps nothing, so there is nothing to correct
     const std::uint64_t nPosition = m_nSpillBase + nStreamOffset;
     m_pzFile->Seek(static_cast<std::int64_t>(nPosition), OzuFile::FROM_BEGIN);
     m_pzFile->Write(pBytes, nCount);

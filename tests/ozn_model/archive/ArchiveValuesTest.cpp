@@ -5,6 +5,7 @@
 #include <random>
 
 #include "ozn/model/archive/OzaTransform.h"
+#include "ozn/utility/file/OzuNullFile.h"
 #include "ozn/utility/math/ECoord3.h"
 #include "ozn/utility/math/EMatrix4.h"
 #include "support/ArchiveBytes.h"
@@ -316,6 +317,11 @@ TEST(ArchiveBlock, ALargeOneGoesAheadToAFileThatCanSeekWithTheSameBytes) {
             // Only a file that can seek has most of the block before the block ends.
             EXPECT_EQ(lengthInside > 2 * big.size(), kind == OneWayFile::kSeeks);
         }
+
+        OzuNullFile nothing;
+        OzmArchive discarding(&nothing, OzmArchive::STORE);
+        EXPECT_NO_THROW(store(discarding, nothing));
+        EXPECT_NO_THROW(discarding.Close());
 
         OneWayFile appending(OneWayFile::kAppends);
         OzmArchive ar(&appending, OzmArchive::STORE, nullptr, nullptr, OzmArchive::OZN_COMPATIBLE_MODE, {}, 4096,
