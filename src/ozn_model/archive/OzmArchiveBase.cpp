@@ -15,8 +15,13 @@ namespace {
 /// The widest integer with its escape byte has to fit.
 constexpr std::int32_t kMinBufferSize = 9;
 
-/// Beyond this the buffer grows by an eighth, since one record can hold a whole point cloud.
+/// Beyond this the buffer grows by an eighth, since one record can hold a whole point cloud. A spillable frame goes
+/// to the file instead.
 constexpr std::size_t kDoublingLimit = 1 << 20;
+
+/// A frame spills only once it holds this much: its byte count then takes the whole gap, compressed or not, and so
+/// can be written over it.
+constexpr std::size_t kSpillableSize = 0x100;
 
 }  // namespace
 
@@ -68,9 +73,12 @@ OzuFile* OzmArchiveBase::GetFile() const {
 void OzmArchiveBase::SetFile(OzuFile* pzFile) {
     if (pzFile == GetFile()) return;
     if (IsInFrame()) {
-        m_zParked.push_back({std::move(m_pBuffer), m_pCursor, m_nCapacity, m_nFrameBegin, m_nFlushed, m_pzFile});
+        m_zParked.push_back({std::move(m_pBuffer), m_pCursor, m_nCapacity, m_nFrameBegin, m_nFlushed, m_nSpilled,
+                             m_nSpillBase, m_nPinnedFrames, m_eSeekable, m_pzFile});
         m_pCursor = m_pLimit = nullptr;
-        m_nCapacity = m_nFlushed = 0;
+        m_nCapacity = m_nFlushed = m_nSpilled = 0;
+        m_nPinnedFrames = 0;
+        m_eSeekable = Seekable::UNKNOWN;
         m_nFrameBegin = kNoFrame;
         m_pzFile = pzFile;
         Resize(m_nBufferSize);
@@ -84,11 +92,16 @@ void OzmArchiveBase::SetFile(OzuFile* pzFile) {
         m_pLimit = m_pBuffer.get() + m_nCapacity;
         m_nFrameBegin = zParked.nFrameBegin;
         m_nFlushed = zParked.nFlushed;
+        m_nSpilled = zParked.nSpilled;
+        m_nSpillBase = zParked.nSpillBase;
+        m_nPinnedFrames = zParked.nPinnedFrames;
+        m_eSeekable = zParked.eSeekable;
         m_pzFile = zParked.pzFile;
         m_zParked.pop_back();
     } else {
         WriteFlushedBytes();
         m_pzFile = pzFile;
+        m_eSeekable = Seekable::UNKNOWN;
         m_nLimitPosition = kUnknownPosition;
     }
 }
@@ -125,10 +138,15 @@ void OzmArchiveBase::Write(const void* pBuffer, std::uint64_t nCount) try {
     if (nCount == 0) return;
     RequireOpen(STORE);
     auto* pSource = static_cast<const unsigned char*>(pBuffer);
-    if (nCount > Available() && !IsInFrame()) {
-        Flush();
+    if (nCount > Available() && (!IsInFrame() || (Offset() + nCount > kDoublingLimit && CanSpill(nCount)))) {
+        if (IsInFrame()) {
+            Spill();
+        } else {
+            Flush();
+        }
         const std::uint64_t nDirect = nCount / m_nBufferSize * m_nBufferSize;
         WriteToFile(pSource, nDirect);
+        if (IsInFrame()) m_nSpilled += nDirect;
         pSource += nDirect;
         nCount -= nDirect;
     }
@@ -180,7 +198,7 @@ void OzmArchiveBase::Abort() try {
 
 std::uint64_t OzmArchiveBase::GetStoringPositionInFile() const {
     OZN_REQUIRE(m_pzFile, "m_pFile != NULL");
-    return IsInFrame() ? Offset() - m_nFrameBegin : m_pzFile->GetPosition() + Offset();
+    return IsInFrame() ? StreamOffset() - m_nFrameBegin : m_pzFile->GetPosition() + Offset();
 }
 
 std::uint64_t OzmArchiveBase::AskLoadingPosition() const {
@@ -232,8 +250,58 @@ void OzmArchiveBase::MakeRoom(std::size_t nCount) {
     RequireOpen(STORE);
     Flush();
     if (Available() >= nCount) return;
+    if (Offset() + nCount > kDoublingLimit && CanSpill(0)) {
+        Spill();
+        if (Available() >= nCount) return;
+    }
     const std::size_t nStep = m_nCapacity < kDoublingLimit ? m_nCapacity : m_nCapacity / 8;
     Resize(std::max(Offset() + nCount, m_nCapacity + nStep));
+}
+
+// Only while no frame may yet be dropped or shortened, and only into a file that can go back for the byte counts.
+// The innermost frame is the smallest, so once it is large enough, with the `nComing` bytes that it is sure to get,
+// every open frame's count fills its gap.
+bool OzmArchiveBase::CanSpill(std::size_t nComing) {
+    if (!IsInFrame() || m_nPinnedFrames != 0 || StreamOffset() - m_nFrameBegin + nComing < kSpillableSize) return false;
+    if (m_eSeekable == Seekable::UNKNOWN) {
+        m_eSeekable = Seekable::NO;
+        if (!dynamic_cast<FrameFile*>(m_pzFile)) {
+            try {
+                const std::uint64_t nPosition = m_pzFile->GetPosition();
+                if (m_pzFile->Seek(static_cast<std::int64_t>(nPosition), OzuFile::FROM_BEGIN) == nPosition)
+                    m_eSeekable = Seekable::YES;
+            } catch (...) {
+                ClearCaught("OzmArchiveBase::CanSpill", "the file cannot seek, so large blocks stay in memory");
+            }
+        }
+    }
+    return m_eSeekable == Seekable::YES;
+}
+
+void OzmArchiveBase::Spill() {
+    if (m_nSpilled == 0) m_nSpillBase = m_pzFile->GetPosition();
+    WriteToFile(m_pBuffer.get(), Offset());
+    m_nSpilled += Offset();
+    m_nFlushed = 0;
+    m_pCursor = m_pBuffer.get();
+}
+
+void OzmArchiveBase::PatchSpilled(std::size_t nStreamOffset, const unsigned char* pBytes, std::size_t nCount,
+                                  std::size_t nGap) try {
+    OZN_ASSERT(nCount == nGap && nStreamOffset + nGap <= m_nSpilled);
+    if (!m_pzFile) return;  // released: the save has failed already
+    const std::uint64_t nEnd = m_pzFile->GetPosition();
+    if (nEnd == 0 && m_pzFile->GetLength() == 0) return;  // the file keeps nothing, so there is nothing to correct
+    const std::uint64_t nPosition = m_nSpillBase + nStreamOffset;
+    m_pzFile->Seek(static_cast<std::int64_t>(nPosition), OzuFile::FROM_BEGIN);
+    m_pzFile->Write(pBytes, nCount);
+    // A file that appends whatever is written cannot take the count where it belongs.
+    if (m_pzFile->GetPosition() != nPosition + nCount) Fail(OzmArchiveException::generic);
+    m_pzFile->Seek(static_cast<std::int64_t>(nEnd), OzuFile::FROM_BEGIN);
+} catch (...) {
+    MarkBroken();
+    if (!IsUnwinding()) RethrowLogged("OzmArchiveBase::PatchSpilled");
+    ClearCaught("OzmArchiveBase::PatchSpilled", "the save fails already");
 }
 
 void OzmArchiveBase::WriteToFile(const void* pBuffer, std::uint64_t nCount) try {

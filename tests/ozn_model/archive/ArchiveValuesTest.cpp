@@ -5,6 +5,7 @@
 #include <random>
 
 #include "ozn/model/archive/OzaTransform.h"
+#include "ozn/utility/file/OzuNullFile.h"
 #include "ozn/utility/math/ECoord3.h"
 #include "ozn/utility/math/EMatrix4.h"
 #include "support/ArchiveBytes.h"
@@ -249,6 +250,86 @@ TEST(ArchiveBlock, ContentTooLargeForTheCountFailsTheSave) {
     store(ar, INT16_MAX);
     EXPECT_EQ(FailureOf([&] { store(ar, INT16_MAX + 1); }), "m_nSerialSize <= INT_MAX");
     EXPECT_EQ(FailureOf([&] { ar.Close(); }), "an earlier write failed");
+}
+
+/// A memory file that cannot seek, or that writes at its end wherever it was sent.
+class OneWayFile : public OzuMemFile {
+public:
+    enum Kind { kSeeks, kCannotSeek, kAppends };
+    explicit OneWayFile(Kind kind) : kind(kind) {}
+
+    Kind kind;
+
+private:
+    std::uint64_t OnSeek(std::int64_t offset, SeekPosition from) override {
+        if (kind == kCannotSeek) OzaThrowNotSupportedException();
+        return OzuMemFile::OnSeek(offset, from);
+    }
+    void OnWrite(const void* bytes, std::uint64_t count) override {
+        if (kind == kAppends) OzuMemFile::OnSeek(0, FROM_END);
+        OzuMemFile::OnWrite(bytes, count);
+    }
+};
+
+TEST(ArchiveBlock, ALargeOneGoesAheadToAFileThatCanSeekWithTheSameBytes) {
+    const std::string big((1 << 20) + 1, 'b');
+    for (const bool compress : {false, true}) {
+        // Around the big run: a block that opens just as the buffer spills, a count of items, which holds back what
+        // it frames, and a trial, which can drop it.
+        // Returns where the outer block stands, and how long the file is, before the outer block ends.
+        const auto store = [&](OzmArchive& ar, const OzuFile& file) {
+            ar << 'a';
+            const OzmArchiveSizeBlock64 outer(ar);
+            ar << big;
+            {
+                const OzmArchiveSizeBlock small(ar);
+                ar << 'c';
+            }
+            {
+                const OzmArchiveSizeBlock block(ar);
+                ar.WriteArray<char>(big.data(), big.size());
+                ar.WriteCounted<std::uint32_t>([&] {
+                    ar << big;
+                    return 1;
+                });
+                OzmArchive::TrialSerializationHelper dropped(ar);
+                ar << big;
+            }
+            EXPECT_EQ(ar.GetFile()->GetLength(), ar.GetStoringPositionInFile());
+            return std::pair(ar.GetStoringPositionInFile(), file.GetLength());
+        };
+        const Bytes inner = Bytes(compress)
+                                .String(big)
+                                .Block(Bytes(compress).U8('c'))
+                                .Block(Bytes(compress).Raw(big).I32(1).String(big));
+        const ByteVector expected = Bytes(compress).U8('a').Block64(inner).Get();
+
+        for (const auto kind : {OneWayFile::kSeeks, OneWayFile::kCannotSeek}) {
+            OneWayFile file(kind);
+            OzmArchive ar(&file, OzmArchive::STORE, nullptr, nullptr, OzmArchive::OZN_COMPATIBLE_MODE, {}, 4096,
+                          compress);
+            ar.StartToApplayCompressSetting();
+            const auto [positionInside, lengthInside] = store(ar, file);
+            ar.Close();
+            file.kind = OneWayFile::kSeeks;
+            EXPECT_TRUE(BytesOf(file) == expected) << compress << kind;
+            EXPECT_EQ(positionInside, inner.Get().size());
+            // Only a file that can seek has most of the block before the block ends.
+            EXPECT_EQ(lengthInside > 2 * big.size(), kind == OneWayFile::kSeeks);
+        }
+
+        OzuNullFile nothing;
+        OzmArchive discarding(&nothing, OzmArchive::STORE);
+        EXPECT_NO_THROW(store(discarding, nothing));
+        EXPECT_NO_THROW(discarding.Close());
+
+        OneWayFile appending(OneWayFile::kAppends);
+        OzmArchive ar(&appending, OzmArchive::STORE, nullptr, nullptr, OzmArchive::OZN_COMPATIBLE_MODE, {}, 4096,
+                      compress);
+        ar.StartToApplayCompressSetting();
+        EXPECT_THROW(store(ar, appending), OzmArchiveException);
+        EXPECT_THROW(ar.Close(), OzuException);
+    }
 }
 
 TEST(ArchiveBlock, ActsAsTheCurrentFileAndCanBeDiverted) {

@@ -198,7 +198,7 @@ public:
     /// them. The bytes are those of a trial with a count, without the copy.
     template <std::integral Count, class WriteItems>
     void WriteCounted(WriteItems writeItems) {
-        const CountedFrame zFrame = OpenCounted<Count>();
+        const CountedFrame zFrame = OpenCounted<Count>(false);
         Count nCount = 0;
         try {
             nCount = static_cast<Count>(writeItems());
@@ -419,17 +419,26 @@ private:
         return GetFixed(value);
     }
 
+    /// A count of the frame's own bytes is known to be large once the frame is, and so such a frame may spill.
     template <class Count>
-    CountedFrame OpenCounted() {
+    CountedFrame OpenCounted(bool bCountsBytes) {
         const std::size_t nGap = sizeof(Count) + (m_bCompressInForce ? 1 : 0);
-        return {OpenFrame(nGap), nGap};
+        return {OpenFrame(nGap, bCountsBytes), nGap};
     }
 
     template <class Count>
     void CloseCounted(const CountedFrame& zFrame, Count nCount) {
+        const bool bCompress = zFrame.nGap > sizeof(Count);
+        if (IsSpilled(zFrame.nBegin - zFrame.nGap)) {
+            unsigned char aCount[1 + sizeof(Count)];
+            const auto nLength = static_cast<std::size_t>(Encode(aCount, nCount, bCompress) - aCount);
+            PatchSpilled(zFrame.nBegin - zFrame.nGap, aCount, nLength, zFrame.nGap);
+            CloseFrame(zFrame);
+            return;
+        }
         unsigned char* pContent = FrameContent(zFrame);
         const std::size_t nSize = FrameSize(zFrame);
-        unsigned char* pCountEnd = Encode(pContent - zFrame.nGap, nCount, zFrame.nGap > sizeof(Count));
+        unsigned char* pCountEnd = Encode(pContent - zFrame.nGap, nCount, bCompress);
         if (pCountEnd != pContent) {
             if (nSize != 0) std::memmove(pCountEnd, pContent, nSize);
             m_pCursor = pCountEnd + nSize;
@@ -523,7 +532,7 @@ public:
     explicit OzmBasicArchiveSizeBlock(OzmArchive& ar) : m_ar(ar) {
         if (ar.IsUndoing()) return;
         if (ar.IsStoring()) {
-            m_zFrame = ar.OpenCounted<Count>();
+            m_zFrame = ar.OpenCounted<Count>(true);
         } else {
             ar >> m_nSerialSize;
             if (m_nSerialSize != 0) m_nHeadPos = ar.GetLoadingPositionInFile();

@@ -70,10 +70,13 @@ public:
     [[noreturn]] void Fail(OzmArchiveException::CauseOfException eCause = OzmArchiveException::generic) const;
 
 protected:
-    /// Stored bytes that stay in the buffer, from `nBegin` on, until it is known what goes in front of them.
+    /// Stored bytes from `nBegin` on, counted in the stream, until it is known what goes in front of them. They stay
+    /// in the buffer, unless the frame is `bSpillable` and grows large: then the bytes go ahead to a file that can
+    /// seek, and what goes in front is written over the gap later (PatchSpilled).
     struct Frame {
         std::size_t nBegin;
         std::size_t nOuterBegin;
+        bool bSpillable;
     };
 
     /// Room left when storing, unread bytes when loading.
@@ -103,28 +106,38 @@ protected:
     /// Passes over bytes, or throws endOfFile.
     void Skip(std::uint64_t nCount);
 
-    /// Starts a frame behind a gap of `nGap` bytes. Frames nest strictly.
-    Frame OpenFrame(std::size_t nGap) {
+    /// Starts a frame behind a gap of `nGap` bytes. Frames nest strictly. A frame that may be dropped or cut short
+    /// when it closes is not `bSpillable`, and while it is open no frame spills.
+    Frame OpenFrame(std::size_t nGap, bool bSpillable = false) {
         if (!IsInFrame() && Offset() >= m_nBufferSize) [[unlikely]]
             Flush();
         m_pCursor = Reserve(nGap) + nGap;
-        const Frame zFrame{Offset(), m_nFrameBegin};
+        const Frame zFrame{StreamOffset(), m_nFrameBegin, bSpillable};
         m_nFrameBegin = zFrame.nBegin;
+        if (!bSpillable) ++m_nPinnedFrames;
         return zFrame;
     }
 
     /// What an outermost frame leaves in the buffer counts as flushed.
     void CloseFrame(const Frame& zFrame) {
         m_nFrameBegin = zFrame.nOuterBegin;
+        if (!zFrame.bSpillable) --m_nPinnedFrames;
+        if (!IsInFrame()) m_nSpilled = 0;
         MarkFlushed();
     }
+
+    /// True for a stream offset whose byte has gone to the file already.
+    bool IsSpilled(std::size_t nStreamOffset) const { return nStreamOffset < m_nSpilled; }
+    /// Writes the bytes over a spilled gap of `nGap` bytes, which they have to fill, at a stream offset.
+    void PatchSpilled(std::size_t nStreamOffset, const unsigned char* pBytes, std::size_t nCount, std::size_t nGap);
 
     void MarkFlushed() {
         if (!IsInFrame()) m_nFlushed = Offset();
     }
 
-    unsigned char* FrameContent(const Frame& zFrame) const { return m_pBuffer.get() + zFrame.nBegin; }
-    std::size_t FrameSize(const Frame& zFrame) const { return Offset() - zFrame.nBegin; }
+    /// Only for a frame whose gap has not been spilled.
+    unsigned char* FrameContent(const Frame& zFrame) const { return m_pBuffer.get() + (zFrame.nBegin - m_nSpilled); }
+    std::size_t FrameSize(const Frame& zFrame) const { return StreamOffset() - zFrame.nBegin; }
 
     /// True while an exception that was thrown during this archive's life is in flight.
     bool IsUnwinding() const;
@@ -139,11 +152,15 @@ private:
         void operator()(unsigned char* p) const { std::free(p); }
     };
     using Buffer = std::unique_ptr<unsigned char, FreeBuffer>;
+    enum class Seekable : std::uint8_t { UNKNOWN, YES, NO };
     /// Open frames, set aside while SetFile diverts the stream.
     struct Parked {
         Buffer pBuffer;
         unsigned char* pCursor;
-        std::size_t nCapacity, nFrameBegin, nFlushed;
+        std::size_t nCapacity, nFrameBegin, nFlushed, nSpilled;
+        std::uint64_t nSpillBase;
+        std::int32_t nPinnedFrames;
+        Seekable eSeekable;
         OzuFile* pzFile;
     };
 
@@ -152,6 +169,10 @@ private:
 
     bool IsInFrame() const { return m_nFrameBegin != kNoFrame; }
     std::size_t Offset() const { return static_cast<std::size_t>(m_pCursor - m_pBuffer.get()); }
+    /// Counted from the start of the buffer before the current outermost frame spilled.
+    std::size_t StreamOffset() const { return m_nSpilled + Offset(); }
+    bool CanSpill(std::size_t nComing);
+    void Spill();
     void RequireOpen(Mode eDirection) const;
     void Resize(std::size_t nCapacity);
     void MakeRoom(std::size_t nCount);
@@ -166,7 +187,11 @@ private:
     Buffer m_pBuffer;
     std::size_t m_nFrameBegin = kNoFrame;  ///< Offset of the innermost open frame.
     std::size_t m_nFlushed = 0;            ///< Leading bytes of the buffer that reach the file even on Abort.
-    std::size_t m_nBufferSize;             ///< As asked for. The buffer grows past it to hold a frame.
+    std::size_t m_nSpilled = 0;            ///< Bytes of the open frames, and of what was in front, in the file.
+    std::uint64_t m_nSpillBase = 0;        ///< The file's position at stream offset 0, once spilled.
+    std::int32_t m_nPinnedFrames = 0;      ///< Open frames that are not spillable.
+    Seekable m_eSeekable = Seekable::UNKNOWN;
+    std::size_t m_nBufferSize;  ///< As asked for. The buffer grows past it to hold a frame.
     std::size_t m_nCapacity = 0;
     mutable std::uint64_t m_nLimitPosition = kUnknownPosition;  ///< The file's position, remembered while loading.
     std::uint32_t m_nMode;
