@@ -232,6 +232,9 @@ TEST_F(Occurrence, RefusesWhatWouldBreakATreeAndChangesNothing) {
         {"pzBaseOcc->IsRoot()", [&] { deep->ReplaceBaseOccurrence(wheel, nullptr); }},
         {"listSrcChild.size() == listDstChild.size()", [&] { front->ReplaceBaseOccurrence(wheel, nullptr); }},
         {"GetBaseOccurrence() == pzSource->GetBaseOccurrence()", [&] { front->CopyChildrenFrom(root, nullptr); }},
+        {"an occurrence would lie below itself", [&] { deep->AttachChildOccInst(front->GetParentOccInst()); }},
+        {"an occurrence would lie below itself", [&] { front->AttachChildOccInst(front->GetParentOccInst()); }},
+        {"an occurrence would lie below itself", [&] { front->AttachParentOccInst(deep->GetParentOccInst()); }},
         {"pzCompRep->GetOwnerComponent() == pzNewOwner",
          [&] { car->CreateCloneIntoComponent(axle->GetOwnerComponent(), root->GetRepresentation(), nullptr); }},
     };
@@ -290,7 +293,7 @@ TEST_F(Occurrence, AFileWhoseLinksFormACycleIsRefused) {
     instance->SetBaseInstanceForNoxInternalUse(InstanceAt(axle, {0}));
 
     const OzmOccurrencePtr below = OccurrenceAt(car, {0, 0});
-    below->AttachChildOccInst(instance);
+    below->AttachChildOccInstWithoutConfigureForNoxInternalUse(instance);
     EXPECT_EQ(loadFailure(), "an occurrence lies below itself");
     car->DeleteElement();
     EXPECT_TRUE(below->IsDeletedObject());

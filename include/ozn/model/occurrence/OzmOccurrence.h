@@ -39,7 +39,7 @@ public:
     bool IsRoot() const;
 
     OzmOccInstPtr GetParentOccInst() const;
-    /// Both lose their earlier partners.
+    /// Both lose their earlier partners. An instance below this occurrence is refused.
     void AttachParentOccInst(const OzmOccInstPtr& pParent);
     void DetachParentOccInst();
 
@@ -56,6 +56,7 @@ public:
     /// Places another tree here. That must not contain this one, which IsIndependent can tell.
     OzmOccInstPtr AddChildOccurrenceFromOccTree(const OzmOccTreePtr& pzSubTree);
     /// Appends an instance of the same tree that has a child occurrence. All derived occurrences get a like child.
+    /// An instance whose child is this occurrence or lies above it is refused.
     void AttachChildOccInst(const OzmOccInstPtr& pChild);
     void AttachChildOccInstWithoutConfigureForNoxInternalUse(const OzmOccInstPtr& pChild);
     /// Takes the instance from whichever parent it has. It stays in the tree, and those derived from it stay in place.
