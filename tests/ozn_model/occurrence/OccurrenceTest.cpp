@@ -220,6 +220,11 @@ TEST_F(Occurrence, RefusesWhatWouldBreakATreeAndChangesNothing) {
     const OzmOccurrencePtr root = OccurrenceAt(car);
     const OzmOccurrencePtr deep = OccurrenceAt(car, {0, 0});
     const OzmOccInstPtr childless = car->CreateOccInst(nullptr);
+    // An occurrence of the car's own, between the root and a placement.
+    const OzmOccurrencePtr group = car->CreateOccurrence(nullptr);
+    group->AttachParentOccInst(car->CreateOccInst(nullptr));
+    root->AttachChildOccInst(group->GetParentOccInst());
+    group->AddChildOccurrenceFromOccTree(wheel);
     const std::pair<const char*, std::function<void()>> cases[] = {
         {"!IsRoot()", [&] { root->Unconfigure(); }},
         {"!IsRoot()", [&] { root->AttachParentOccInst(childless); }},
@@ -235,6 +240,8 @@ TEST_F(Occurrence, RefusesWhatWouldBreakATreeAndChangesNothing) {
         {"an occurrence would lie below itself", [&] { deep->AttachChildOccInst(front->GetParentOccInst()); }},
         {"an occurrence would lie below itself", [&] { front->AttachChildOccInst(front->GetParentOccInst()); }},
         {"an occurrence would lie below itself", [&] { front->AttachParentOccInst(deep->GetParentOccInst()); }},
+        {"the source lies below or above this occurrence", [&] { root->CopyChildrenFrom(group, nullptr); }},
+        {"the source lies below or above this occurrence", [&] { group->CopyChildrenFrom(root, nullptr); }},
         {"pzCompRep->GetOwnerComponent() == pzNewOwner",
          [&] { car->CreateCloneIntoComponent(axle->GetOwnerComponent(), root->GetRepresentation(), nullptr); }},
     };

@@ -62,7 +62,7 @@ public:
     /// Takes the instance from whichever parent it has. It stays in the tree, and those derived from it stay in place.
     void DetachChildOccInst(const OzmOccInstPtr& pChild);
     /// Replaces the children by copies of those of an occurrence with the same base. `pzOrgToNew`, if given, receives
-    /// the pairs of occurrences.
+    /// the pairs of occurrences. A source below or above this occurrence is refused before anything changes.
     void CopyChildrenFrom(const OzmOccurrencePtr& pzSource, OzmElementMap* pzOrgToNew);
     /// Whether this occurrence's original is the original of nothing at or below `pzOther`, all of which gets built.
     bool IsIndependent(const OzmOccurrencePtr& pzOther);
