@@ -164,6 +164,8 @@ OzmOccInstPtr OzmOccurrence::AttachChildOccFromChildBase(const OzmOccurrencePtr&
 OzmOccInstPtr OzmOccurrence::AddChildOccurrenceFromOccTree(const OzmOccTreePtr& pzSubTree) try {
     OZN_ASSERT(!pzSubTree.IsNull());
     OZN_ASSERT(pzSubTree != GetOwnerOccTree());
+    // A file keeps no link to a deleted tree, so the placement would come back without its base.
+    OZN_ASSERT(!pzSubTree->IsDeletedObject());
     OzmOccInstPtr pzInst = AttachChildOccFromChildBase(pzSubTree->GetRootOccurrence());
     pzInst->Configure();
     return pzInst;

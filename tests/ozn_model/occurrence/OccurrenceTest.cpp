@@ -225,6 +225,8 @@ TEST_F(Occurrence, RefusesWhatWouldBreakATreeAndChangesNothing) {
     group->AttachParentOccInst(car->CreateOccInst(nullptr));
     root->AttachChildOccInst(group->GetParentOccInst());
     group->AddChildOccurrenceFromOccTree(wheel);
+    const OzmOccTreePtr gone = AddTree(model);
+    gone->DeleteElement();
     const std::pair<const char*, std::function<void()>> cases[] = {
         {"!IsRoot()", [&] { root->Unconfigure(); }},
         {"!IsRoot()", [&] { root->AttachParentOccInst(childless); }},
@@ -232,6 +234,7 @@ TEST_F(Occurrence, RefusesWhatWouldBreakATreeAndChangesNothing) {
         {"pChild->GetOwnerOccTree() == GetOwnerOccTree()", [&] { root->AttachChildOccInst(InstanceAt(axle, {0})); }},
         {"!pChild->GetChildOccurrence().IsNull()", [&] { rear->AttachChildOccInst(childless); }},
         {"pzSubTree != GetOwnerOccTree()", [&] { rear->AddChildOccurrenceFromOccTree(car); }},
+        {"!pzSubTree->IsDeletedObject()", [&] { root->AddChildOccurrenceFromOccTree(gone); }},
         {"pzRoot->GetParentOccInst().IsNull()", [&] { car->SetRootOccurrence(front); }},
         {"! pzBaseOcc.IsNull()", [&] { root->ReplaceBaseOccurrence(axle, nullptr); }},
         {"pzBaseOcc->IsRoot()", [&] { deep->ReplaceBaseOccurrence(wheel, nullptr); }},

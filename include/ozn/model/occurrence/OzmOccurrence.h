@@ -53,7 +53,7 @@ public:
         return m_zChildOccInstsRUH.GetReadable();
     }
 
-    /// Places another tree here. That must not contain this one, which IsIndependent can tell.
+    /// Places another tree here. That must not contain this one, which IsIndependent can tell, nor be deleted.
     OzmOccInstPtr AddChildOccurrenceFromOccTree(const OzmOccTreePtr& pzSubTree);
     /// Appends an instance of the same tree that has a child occurrence. All derived occurrences get a like child.
     /// An instance whose child is this occurrence or lies above it is refused.
