@@ -1,5 +1,6 @@
 #include "ozn/model/element/OzmElementOwnerScope.h"
 
+#include <limits>
 #include <unordered_map>
 #include <utility>
 
@@ -17,6 +18,9 @@ namespace {
 
 constexpr std::uint32_t kFirstSchemaWithExtraElements = 2;
 constexpr std::uint32_t kFirstSchemaWithAttributeIds = 5;
+
+/// The counter cannot move past this index, so no alias is given it.
+constexpr std::uint64_t kNoAliasIndexLeft = std::numeric_limits<std::uint64_t>::max();
 
 /// Up to this many aliases, a walk is cheaper than a table.
 constexpr std::uint64_t kMaxAliasesWalked = 16;
@@ -104,6 +108,8 @@ void OzmElementOwnerScope::AliasObserver::OnPreChange(OzmElementOwnerScope* pSco
 void OzmElementOwnerScope::ForgetAliasTable() const { m_pzAliasTable.reset(); }
 
 std::uint64_t OzmElementOwnerScope::MakeNewAliasIndex() try {
+    // Past the last index the counter would start again below indices in use.
+    OZN_REQUIRE(m_nNextAliasIndex != 0 && m_nNextAliasIndex != kNoAliasIndexLeft, "no alias index is left");
     PreChange();
     return m_nNextAliasIndex++;
 } catch (...) {
@@ -137,6 +143,7 @@ OzmElementAliasPtr OzmElementOwnerScope::CreateElementAliasWithSpecifiedIndex(st
     if (nIndex == 0) {
         nIndex = MakeNewAliasIndex();
     } else {
+        OZN_REQUIRE(nIndex != kNoAliasIndexLeft, "no alias index is left");
         const OzmElementAliasPtr pzOldAlias = LookupElementAliasById(nIndex);
         OZN_ASSERT(pzOldAlias.IsNull());
         if (m_nNextAliasIndex <= nIndex) {

@@ -21,6 +21,9 @@ bool IsOwnBase(const Node* pNode, Handle pBaseRUH) {
     return pBase != nullptr;
 }
 
+/// Whether `zHigh` is `zLow` or lies on the way from `zLow` up to its root. The tree holds no cycle, so this ends.
+bool IsAtOrBelow(const OzmOccurrence& zLow, const OzmOccurrence& zHigh);
+
 inline bool IsLoadingDocument(const OzmArchive& ar) { return ar.IsLoading() && !ar.IsUndoing(); }
 
 }  // namespace ozn

@@ -70,6 +70,8 @@ bool OzmOccurrence::IsRoot() const try {
 void OzmOccurrence::AttachParentOccInst(const OzmOccInstPtr& pParent) try {
     OZN_ASSERT(!pParent.IsNull());
     OZN_ASSERT(!IsRoot());
+    const OzmOccurrencePtr pzAbove = pParent->GetParentOccurrence();
+    OZN_REQUIRE(!pzAbove || !IsAtOrBelow(*pzAbove, *this), "an occurrence would lie below itself");
     m_zParentOccInstRUH.Set(&pParent->m_zChildOccurrenceRUH);
 } catch (...) {
     RethrowLogged("OzmOccurrence::AttachParentOccInst");

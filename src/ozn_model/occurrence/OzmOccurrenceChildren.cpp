@@ -4,8 +4,20 @@
 #include "ozn/model/occurrence/OzmOccTree.h"
 #include "ozn/model/occurrence/OzmOccTreeScope.h"
 #include "ozn/model/occurrence/OzmOccurrence.h"
+#include "ozn_model/occurrence/OccurrenceSupport.h"
 
 namespace ozn {
+
+bool IsAtOrBelow(const OzmOccurrence& zLow, const OzmOccurrence& zHigh) {
+    if (&zLow == &zHigh) return true;
+    for (OzmOccInstPtr pzInst = zLow.GetParentOccInst(); pzInst;) {
+        const OzmOccurrencePtr pzAbove = pzInst->GetParentOccurrence();
+        if (!pzAbove) return false;
+        if (pzAbove == &zHigh) return true;
+        pzInst = pzAbove->GetParentOccInst();
+    }
+    return false;
+}
 
 // ---- Building on demand ----
 
@@ -106,6 +118,8 @@ void OzmOccurrence::RequireAttachable(const OzmOccInstPtr& pChild) const {
 
 void OzmOccurrence::AttachChildOccInst(const OzmOccInstPtr& pChild) try {
     RequireAttachable(pChild);
+    // A cycle would hang loose from the root, and its file could not be read back.
+    OZN_REQUIRE(!IsAtOrBelow(*this, *pChild->GetChildOccurrence()), "an occurrence would lie below itself");
     Configure();
     InsertChildOccInst(pChild);
 } catch (...) {
@@ -150,6 +164,8 @@ OzmOccInstPtr OzmOccurrence::AttachChildOccFromChildBase(const OzmOccurrencePtr&
 OzmOccInstPtr OzmOccurrence::AddChildOccurrenceFromOccTree(const OzmOccTreePtr& pzSubTree) try {
     OZN_ASSERT(!pzSubTree.IsNull());
     OZN_ASSERT(pzSubTree != GetOwnerOccTree());
+    // A file keeps no link to a deleted tree, so the placement would come back without its base.
+    OZN_ASSERT(!pzSubTree->IsDeletedObject());
     OzmOccInstPtr pzInst = AttachChildOccFromChildBase(pzSubTree->GetRootOccurrence());
     pzInst->Configure();
     return pzInst;

@@ -3,6 +3,7 @@
 #include "ozn/model/occurrence/OzmOccInst.h"
 #include "ozn/model/occurrence/OzmOccTree.h"
 #include "ozn/model/occurrence/OzmOccurrence.h"
+#include "ozn_model/occurrence/OccurrenceSupport.h"
 
 namespace ozn {
 namespace {
@@ -86,6 +87,9 @@ void OzmOccurrence::CopyChildrenFrom(const OzmOccurrencePtr& pzSource, OzmElemen
     OZN_ASSERT(!pzSource.IsNull());
     OZN_ASSERT(GetBaseOccurrence() == pzSource->GetBaseOccurrence());
     if (pzSource == this) return;
+    // Clearing the children would take the source, or this occurrence, away with them.
+    OZN_REQUIRE(!IsAtOrBelow(*pzSource, *this) && !IsAtOrBelow(*this, *pzSource),
+                "the source lies below or above this occurrence");
 
     // Otherwise a list that the source has pruned to nothing would count as omitted here.
     if (pzSource->IsConfigured()) ConfigureWithoutBuild();

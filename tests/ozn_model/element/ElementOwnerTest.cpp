@@ -97,6 +97,13 @@ TEST_F(ElementOwner, AnAliasIndexIsUsedOnceAndAnAssignedOneIsKeptWhileFree) {
     element->ClearElementAlias();
     EXPECT_EQ(element->GetAssignedAliasIndex(), 0u);
     EXPECT_FALSE(rep->LookupElementAliasById(12)->GetRegisteredElement());
+
+    // The counter stops at the last index rather than start again at indices in use.
+    constexpr std::uint64_t kLast = ~0ULL;
+    EXPECT_EQ(FailureOf([&] { create(kLast); }), "no alias index is left");
+    EXPECT_EQ(create(kLast - 1)->GetIndex(), kLast - 1);
+    EXPECT_EQ(FailureOf([&] { create(0); }), "no alias index is left");
+    EXPECT_EQ(rep->GetElementAliasList().size(), 7u);
     EXPECT_EQ(FailureOf([&] { other->LookupElementAliasFor(element); }),
               "pzChildElement->GetElementOwner().GetPointer() == this");
 }

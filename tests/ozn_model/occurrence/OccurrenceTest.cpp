@@ -220,6 +220,13 @@ TEST_F(Occurrence, RefusesWhatWouldBreakATreeAndChangesNothing) {
     const OzmOccurrencePtr root = OccurrenceAt(car);
     const OzmOccurrencePtr deep = OccurrenceAt(car, {0, 0});
     const OzmOccInstPtr childless = car->CreateOccInst(nullptr);
+    // An occurrence of the car's own, between the root and a placement.
+    const OzmOccurrencePtr group = car->CreateOccurrence(nullptr);
+    group->AttachParentOccInst(car->CreateOccInst(nullptr));
+    root->AttachChildOccInst(group->GetParentOccInst());
+    group->AddChildOccurrenceFromOccTree(wheel);
+    const OzmOccTreePtr gone = AddTree(model);
+    gone->DeleteElement();
     const std::pair<const char*, std::function<void()>> cases[] = {
         {"!IsRoot()", [&] { root->Unconfigure(); }},
         {"!IsRoot()", [&] { root->AttachParentOccInst(childless); }},
@@ -227,11 +234,17 @@ TEST_F(Occurrence, RefusesWhatWouldBreakATreeAndChangesNothing) {
         {"pChild->GetOwnerOccTree() == GetOwnerOccTree()", [&] { root->AttachChildOccInst(InstanceAt(axle, {0})); }},
         {"!pChild->GetChildOccurrence().IsNull()", [&] { rear->AttachChildOccInst(childless); }},
         {"pzSubTree != GetOwnerOccTree()", [&] { rear->AddChildOccurrenceFromOccTree(car); }},
+        {"!pzSubTree->IsDeletedObject()", [&] { root->AddChildOccurrenceFromOccTree(gone); }},
         {"pzRoot->GetParentOccInst().IsNull()", [&] { car->SetRootOccurrence(front); }},
         {"! pzBaseOcc.IsNull()", [&] { root->ReplaceBaseOccurrence(axle, nullptr); }},
         {"pzBaseOcc->IsRoot()", [&] { deep->ReplaceBaseOccurrence(wheel, nullptr); }},
         {"listSrcChild.size() == listDstChild.size()", [&] { front->ReplaceBaseOccurrence(wheel, nullptr); }},
         {"GetBaseOccurrence() == pzSource->GetBaseOccurrence()", [&] { front->CopyChildrenFrom(root, nullptr); }},
+        {"an occurrence would lie below itself", [&] { deep->AttachChildOccInst(front->GetParentOccInst()); }},
+        {"an occurrence would lie below itself", [&] { front->AttachChildOccInst(front->GetParentOccInst()); }},
+        {"an occurrence would lie below itself", [&] { front->AttachParentOccInst(deep->GetParentOccInst()); }},
+        {"the source lies below or above this occurrence", [&] { root->CopyChildrenFrom(group, nullptr); }},
+        {"the source lies below or above this occurrence", [&] { group->CopyChildrenFrom(root, nullptr); }},
         {"pzCompRep->GetOwnerComponent() == pzNewOwner",
          [&] { car->CreateCloneIntoComponent(axle->GetOwnerComponent(), root->GetRepresentation(), nullptr); }},
     };
@@ -309,7 +322,7 @@ TEST_F(Occurrence, AFileWhoseLinksFormACycleIsRefused) {
     instance->SetBaseInstanceForNoxInternalUse(InstanceAt(axle, {0}));
 
     const OzmOccurrencePtr below = OccurrenceAt(car, {0, 0});
-    below->AttachChildOccInst(instance);
+    below->AttachChildOccInstWithoutConfigureForNoxInternalUse(instance);
     EXPECT_EQ(loadFailure(), "an occurrence lies below itself");
     car->DeleteElement();
     EXPECT_TRUE(below->IsDeletedObject());

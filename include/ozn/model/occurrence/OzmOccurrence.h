@@ -39,7 +39,7 @@ public:
     bool IsRoot() const;
 
     OzmOccInstPtr GetParentOccInst() const;
-    /// Both lose their earlier partners.
+    /// Both lose their earlier partners. An instance below this occurrence is refused.
     void AttachParentOccInst(const OzmOccInstPtr& pParent);
     void DetachParentOccInst();
 
@@ -53,15 +53,16 @@ public:
         return m_zChildOccInstsRUH.GetReadable();
     }
 
-    /// Places another tree here. That must not contain this one, which IsIndependent can tell.
+    /// Places another tree here. That must not contain this one, which IsIndependent can tell, nor be deleted.
     OzmOccInstPtr AddChildOccurrenceFromOccTree(const OzmOccTreePtr& pzSubTree);
     /// Appends an instance of the same tree that has a child occurrence. All derived occurrences get a like child.
+    /// An instance whose child is this occurrence or lies above it is refused.
     void AttachChildOccInst(const OzmOccInstPtr& pChild);
     void AttachChildOccInstWithoutConfigureForNoxInternalUse(const OzmOccInstPtr& pChild);
     /// Takes the instance from whichever parent it has. It stays in the tree, and those derived from it stay in place.
     void DetachChildOccInst(const OzmOccInstPtr& pChild);
     /// Replaces the children by copies of those of an occurrence with the same base. `pzOrgToNew`, if given, receives
-    /// the pairs of occurrences.
+    /// the pairs of occurrences. A source below or above this occurrence is refused before anything changes.
     void CopyChildrenFrom(const OzmOccurrencePtr& pzSource, OzmElementMap* pzOrgToNew);
     /// Whether this occurrence's original is the original of nothing at or below `pzOther`, all of which gets built.
     bool IsIndependent(const OzmOccurrencePtr& pzOther);
