@@ -129,6 +129,15 @@ bool OzmAttribute::AddElementReference(const OzmPropertyKey& zKey, const OzmImpo
         pzOccurrence = pzOrgToNew->FindOccurrence(pzOccurrence);
         if (!pzOccurrence) return false;
     }
+    // A merge can leave a reference that refers into its own owner. In the copy that owner's counterpart holds the
+    // element itself, so the copy uses it directly, as an owner always does with its own elements.
+    if (const OzmElementAliasPtr pzAlias = pzReference->GetReferredElementAlias();
+        !pzOccurrence && pzAlias && pzAlias->GetElementOwner() == pzNewOwner) {
+        const OzmElementPtr pzElement = pzAlias->GetRegisteredElement();
+        if (!pzElement) return false;
+        AddElementProperty(zKey, pzElement);
+        return true;
+    }
     const OzmImportedElementBasePtr pzCopy =
         pzReference->CreateLikeReferenceForOznInternalUse(*pzNewOwner, pzOccurrence);
     if (!pzCopy) return false;

@@ -278,6 +278,27 @@ TEST(Representation, AReferenceIntoADeletedRepresentationDoesNotStopAClone) {
     EXPECT_TRUE(source->CreateClone(AddComponent(model), &policy, nullptr)->GetImportedElementBaseList().empty());
 }
 
+TEST(Representation, ACloneTakesInwardReferencesAsDirectUses) {
+    // The merge brings the attribute that a reference of the target refers to into the target itself.
+    const TestModel model;
+    OzmCompRepPtr other = AddRep(model);
+    const OzmCompRepPtr source = Named(AddRep(model), "source");
+    AddNote(source, {Named(other->CreateAttribute(), "attribute")});
+    source->MergeCompRepWith(&other);
+    ASSERT_EQ(source->GetImportedElementBaseList().size(), 1u);
+    const OzmCompRepCloningPolicy policy;
+    const OzmComponentPtr component = AddComponent(model);
+
+    ExpectUndoable(model, [&] { Named(source->CreateClone(component, &policy, nullptr), "clone"); });
+    std::vector<OzmElementPtr> subjects;
+    component->GetFirstCompRep()->GetFirstAttribute()->GetElementPropertyAsElement("Subject", nullptr, &subjects);
+    Names names;
+    for (const OzmElementPtr& subject : subjects)
+        names.push_back(NameOf(subject->GetElementOwner()) + '/' + NameOf(subject));
+    EXPECT_THAT(names, testing::UnorderedElementsAre("source/attribute", "clone/attribute"));
+    EXPECT_EQ(Dump(Reloaded(model)), Dump(model));
+}
+
 TEST(Representation, OnlyAMergeGivesChildElementsToOneWithoutAType) {
     const TestModel model;
     OzmCompRepPtr source = AddRep(model), target = AddRep(model);
