@@ -117,7 +117,10 @@ void OzmElement::SerializeGenericRelations(OzmArchive& ar) try {
         if (!ar.IsSerializeContentsPhase()) ar << HasGenericRUHList();
         if (m_pzGenericRUHList) m_pzGenericRUHList->Serialize(ar);
     } else if (ar.IsUndoing() || !ar.IsSerializeContentsPhase()) {
-        if (ar.ReadValue<std::uint8_t>() == 1) GetGenericRUHList()->Serialize(ar);
+        // The byte says whether a list follows: any other value means that we no longer read what was written.
+        const auto nHasList = ar.ReadValue<std::uint8_t>();
+        if (nHasList > 1) ar.Fail();
+        if (nHasList == 1) GetGenericRUHList()->Serialize(ar);
     }
 } catch (...) {
     RethrowLogged("OzmElement::SerializeGenericRelations");

@@ -80,6 +80,8 @@ void OzmGenericRUHList::Load(OzmArchive& ar) {
 /// the new relation takes the place of the replaced instance's.
 void OzmGenericRUHList::LoadEntry(OzmArchive& ar, std::int32_t iCode, bool bMasterSide) {
     const auto nFlags = ar.ReadValue<std::uint8_t>();
+    // Stray bits are damage, and the two that count decide what this relation keeps alive.
+    if ((nFlags & ~(kHoldsMaster | kHoldsSlave)) != 0) ar.Fail();
     const auto pzFarEnd = ar.ReadXmObject(OzmElement::_GetOzmClass(), nullptr).StaticCast<OzmElement>();
     if (!pzFarEnd) return;
 

@@ -355,5 +355,46 @@ TEST(GenericRelation, AFileThatLinksToSomethingOtherThanAnElementIsRefused) {
     EXPECT_EQ(ArchiveFailureOf([&] { LoadFromDocument(model, bytes, read); }), OzmArchiveException::badClass);
 }
 
+// Stray bits in a relation's flags, or a presence byte other than 0 and 1, mean that the reader has lost its place. A
+// relation read from such bytes could hold its elements alive for good, so none is made.
+TEST(GenericRelation, AFileWithStrayBitsIsRefusedBeforeARelationIsMade) {
+    const TestModel model;
+    const OzmElementPtr element = NewElement(model);
+    const OzmElementPtr farEnd = NewElement(model);
+    struct Case {
+        const char* what;
+        Bytes body;
+    };
+    // A list follows (or not); one hook; its code; one master entry of the given flags, which names index 1.
+    const Case cases[] = {
+        {"presence 2", Bytes().U8(2).I32(1).I32(1).I32(1).U8(3).I32(1).I32(0)},
+        {"presence 255", Bytes().U8(255).I32(0)},
+        {"flag bit 2", Bytes().U8(1).I32(1).I32(1).I32(1).U8(4 | 3).I32(1).I32(0)},
+        {"flag bit 7", Bytes().U8(1).I32(1).I32(1).I32(1).U8(0x80 | 1).I32(1).I32(0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ByteVector bytes = DocumentOf(model, c.body);
+        const auto read = [&](OzmArchive& ar) {
+            ar.MapXmObject(farEnd);
+            ar.SerializeRelationsAtOnce(element.Get());
+        };
+        EXPECT_EQ(ArchiveFailureOf([&] { LoadFromDocument(model, bytes, read); }), OzmArchiveException::generic);
+        EXPECT_EQ(element->GetGruhWholeListSize(true, true), 0u);
+        EXPECT_EQ(farEnd->GetGruhWholeListSize(true, true), 0u);
+        EXPECT_EQ(farEnd->GetObjectHeader()->GetRefCount(), 1);
+    }
+
+    // The same entry with clean flags is taken, and holds both ends as it says.
+    const ByteVector bytes = DocumentOf(model, Bytes().U8(1).I32(1).I32(1).I32(1).U8(3).I32(1).I32(0).U8(0));
+    LoadFromDocument(model, bytes, [&](OzmArchive& ar) {
+        ar.MapXmObject(farEnd);
+        ar.SerializeRelationsAtOnce(element.Get());
+    });
+    EXPECT_EQ(element->GetGruhWholeListSize(true, false), 1u);
+    EXPECT_EQ(farEnd->GetObjectHeader()->GetRefCount(), 2);
+    element->RemoveAllGruhPair();
+}
+
 }  // namespace
 }  // namespace ozn::test
