@@ -35,8 +35,14 @@ void OzmAttribute::ReserveRyl2Data(std::int32_t nLength) try {
 void OzmAttribute::ResizeRyl2Data(std::int32_t iNewDataLength) try {
     OZN_ASSERT(0 <= iNewDataLength);
     OZN_ASSERT(iNewDataLength <= GetRyl2DataAllocationLength());
+    // The text goes first, as in FreeRyl2Data: the first removal is announced, and the state that undo keeps
+    // must still hold every record.
     for (std::int32_t i = iNewDataLength; i < m_nDataLength; ++i) {
-        if (!FreeRyl2RecordAt(i)) OnRemovePropertyForNoxInternalUse(st_GetDataLineKey(i));
+        if (!GetLines().zRecords.contains(i)) OnRemovePropertyForNoxInternalUse(st_GetDataLineKey(i));
+    }
+    if (m_pzLines && iNewDataLength < m_nDataLength) {
+        auto& zRecords = m_pzLines->zRecords;
+        zRecords.erase(zRecords.lower_bound(iNewDataLength), zRecords.lower_bound(m_nDataLength));
     }
     m_nDataLength = iNewDataLength;
 } catch (...) {

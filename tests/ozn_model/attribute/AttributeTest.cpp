@@ -173,6 +173,15 @@ TEST_F(Attribute, DocumentsKeepTheTextAndUndoTheRecordsToo) {
     EXPECT_THAT(DataOf(attribute), ElementsAre("t:a", "b:b", "t:c"));
 }
 
+TEST_F(Attribute, UndoingACutBringsBackRecordsBesideTheTextLines) {
+    const OzmAttributePtr attribute = Make({"t:a", "b:b", "t:c", "b:d", "t:e"});
+    model.Undo().Enable(true);
+    attribute->ResizeRyl2Data(1);
+    EXPECT_THAT(DataOf(attribute), ElementsAre("t:a"));
+    ASSERT_TRUE(model.Undo().Undo());
+    EXPECT_THAT(DataOf(attribute), ElementsAre("t:a", "b:b", "t:c", "b:d", "t:e"));
+}
+
 TEST_F(Attribute, ThePlugInHearsOfTheTypeWhenSetStoredAndLoaded) {
     struct Plugin : OzmObjectPlugin {
         void OnPostChangeAttributeType(OzmAttribute* a) override { types.push_back(a->GetAttributeType()); }
