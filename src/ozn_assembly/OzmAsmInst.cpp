@@ -136,4 +136,22 @@ void OzmAsmInst::SerializeRelations(OzmArchive& ar) try {
     RethrowLogged("OzmAsmInst::SerializeRelations");
 }
 
+// Only for a link that the child assembly's parent list left out: a reference to that list, then the list's own form
+// with this instance alone. Any other instance writes nothing here.
+void OzmAsmInst::SerializeSmartPtrs(OzmArchive& ar) try {
+    OzmElement::SerializeSmartPtrs(ar);
+    if (ar.IsUndoing()) return;
+    if (ar.IsStoring()) {
+        OzmAssembly::ParentAsmInstRUH* pzChildList = m_zChildAssemblyRUH.GetPairRUH();
+        if (!pzChildList || !ar.TakeLinkLeftOut(&m_zChildAssemblyRUH)) return;
+        if (!ar.TryToWriteVoidPtr(pzChildList)) return;
+        ar.WriteSerializeSize_t(1);
+        ar.WriteVoidPtr(&m_zChildAssemblyRUH);
+    } else if (ar.IsRelationBlockLeft()) {
+        if (auto* pzChildList = ar.ReadTypedPtr<OzmAssembly::ParentAsmInstRUH>()) pzChildList->Serialize(ar);
+    }
+} catch (...) {
+    RethrowLogged("OzmAsmInst::SerializeSmartPtrs");
+}
+
 }  // namespace ozn

@@ -196,6 +196,14 @@ void OzmAssembly::SerializeRelations(OzmArchive& ar) try {
     OzmElement::SerializeRelations(ar);
     ar.Delay(m_zChildAsmInstsRUH);
     ar.Delay(m_zParentAsmInstsRUH);
+    // The parent list does not hold its instances, so an instance that a later top object brings in has no index
+    // yet and the list leaves it out; the instance then carries the link itself.
+    if (ar.IsStoring() && !ar.IsUndoing() && !ar.IsSerializeContentsPhase()) {
+        for (const OzmAsmInstPtr& pzParent : m_zParentAsmInstsRUH) {
+            if (ar.GetVoidIndex(&pzParent->m_zChildAssemblyRUH) == 0)
+                ar.NoteLinkLeftOut(&pzParent->m_zChildAssemblyRUH);
+        }
+    }
 } catch (...) {
     RethrowLogged("OzmAssembly::SerializeRelations");
 }

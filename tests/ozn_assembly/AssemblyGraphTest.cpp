@@ -265,5 +265,34 @@ TEST(AssemblyGraph, IsStoredAsAFurtherRootWithItsPairings) {
     EXPECT_THAT(NamesOf(loadedTop->GetPairOccurrence()->GetChildOccInstList()), ElementsAre("right"));
 }
 
+/// The child's parent list holds its instances weakly; storing the child first must not lose the link.
+TEST(AssemblyGraph, KeepsThePlacementWhicheverRootIsStoredFirst) {
+    const TestModel model = GraphModel();
+    const OzmAssemblyPtr top = AddAssembly(model);
+    const OzmAssemblyPtr child = AddAssembly(model);
+    const OzmAsmInstPtr instance = model.Create<OzmAsmInst>();
+    top->AddChildAsmInst(instance);
+    child->AddParentAsmInst(instance);
+
+    for (const auto& [childFirst, compress] : {std::pair{false, false}, {true, false}, {true, true}}) {
+        SCOPED_TRACE(testing::Message() << (childFirst ? "child first" : "top first") << " compress " << compress);
+        OzuMemFile file;
+        const OzmObjectPtr first = childFirst ? OzmObjectPtr(child) : OzmObjectPtr(top);
+        const OzmObjectPtr second = childFirst ? OzmObjectPtr(top) : OzmObjectPtr(child);
+        StoreDocument(file, model.Family(), {model.Model(), first, second}, {.compress = compress});
+
+        const TestModel loaded = GraphModel();
+        BytesFile bytes(BytesOf(file));
+        const std::vector<OzmObjectPtr> roots = LoadDocument(loaded, bytes, 2);
+        EXPECT_EQ(Dump(loaded, Detail::Stored), Dump(model, Detail::Stored));
+        const auto loadedTop = roots[childFirst ? 1 : 0].DynamicCast<OzmAssembly>();
+        ASSERT_TRUE(loadedTop);
+        ASSERT_EQ(loadedTop->GetChildAsmInstList().size(), 1u);
+        const OzmAssemblyPtr loadedChild = loadedTop->GetChildAsmInstList().front()->GetChildAssembly();
+        ASSERT_TRUE(loadedChild);
+        EXPECT_EQ(loadedChild->GetParentAsmInstList().size(), 1u);
+    }
+}
+
 }  // namespace
 }  // namespace ozn::test

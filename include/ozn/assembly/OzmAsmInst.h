@@ -49,6 +49,7 @@ public:
 
     bool IsDeletedObject() const override;
     void SerializeRelations(OzmArchive& ar) override;
+    void SerializeSmartPtrs(OzmArchive& ar) override;
 
 protected:
     OzmAsmInst();

@@ -74,9 +74,11 @@ void OzmArchive::SerializeRelationBlocks(OzmObject* pzObject) {
     const auto serializeBlock = [&](Hook pfnHook, bool bDelays) {
         const OzmArchiveSizeBlock block(*this);
         if (!pzObject) return;
+        m_nRelationBlockEnd = block.GetLoadingEnd();
         if (bDelays) ClearDelayed();
         (pzObject->*pfnHook)(*this);
         if (bDelays) ExecDelaySerialize();
+        m_nRelationBlockEnd = 0;
     };
     const auto serializeStep = [&](Hook pfnHook, Hook pfnDerivedHook, bool bDelays) {
         serializeBlock(pfnHook, bDelays);

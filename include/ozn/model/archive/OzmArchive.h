@@ -260,6 +260,14 @@ public:
         DelaySerializeObject(&zHandle, &Handle::Serialize, zHandle.IsPairSet(), typeid(Handle));
     }
 
+    /// A ring that is stored before some of its items have been written leaves their links out. Its owner may note
+    /// the item handles here, so that such an item, once written, carries the link itself (TakeLinkLeftOut).
+    void NoteLinkLeftOut(const void* pItemHandle) { m_zLinksLeftOut.insert(pItemHandle); }
+    /// True, once, for a handle that was noted.
+    bool TakeLinkLeftOut(const void* pItemHandle) { return m_zLinksLeftOut.erase(pItemHandle) != 0; }
+    /// While a relation block of an object is loaded: whether the block holds more than has been read.
+    bool IsRelationBlockLeft() const { return IsLoading() && GetLoadingPositionInFile() < m_nRelationBlockEnd; }
+
     // ---- Meaning codes ----
 
     virtual void WriteMeaningCode(std::int32_t iCode);
@@ -514,6 +522,8 @@ private:
     std::vector<Delayed> m_zDelayed;
     std::vector<Pending> m_zPending;
     std::vector<OzmObject*> m_zObjects;  ///< In record order. Null for a record that was skipped.
+    std::set<const void*> m_zLinksLeftOut;
+    std::uint64_t m_nRelationBlockEnd = 0;  ///< Where the relation block being loaded ends; 0 outside one.
     std::set<std::uint64_t>* m_pzUndoObjectIdSet = nullptr;
     const ReplacedObjectMap* m_pzReplacedObjectMap = nullptr;
     KeepAliveList* m_pzKeepAliveList = nullptr;
@@ -559,6 +569,9 @@ public:
             m_ar.SkipRestOfBlock(m_nHeadPos, m_nSerialSize);
         }
     }
+
+    /// Where a block being loaded ends; 0 for an empty one and when storing.
+    std::uint64_t GetLoadingEnd() const { return m_nSerialSize != 0 ? m_nHeadPos + m_nSerialSize : 0; }
 
 private:
     static constexpr Count kMaxSize = (std::numeric_limits<std::make_signed_t<Count>>::max)();
