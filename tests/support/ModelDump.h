@@ -56,9 +56,13 @@ public:
     template <class Range>
     void LinksInModel(std::string_view name, const Range& objects) {
         for (const auto& object : objects) {
-            if (const auto it = m_numbers.find(object); it != m_numbers.end() && it->second < m_modelSize)
-                Link(name, object);
+            if (IsInModel(object)) Link(name, object);
         }
+    }
+    /// For a link that keeps nothing alive: a document keeps it only when the other end is stored anyway, so what
+    /// is stored leaves out an object that only a caller still holds.
+    void WeakLink(std::string_view name, const OzmObjectPtr& object) {
+        if (!IsStoredOnly() || IsInModel(object)) Link(name, object);
     }
 
     using Describe = void (*)(Dumper&, OzmObject&);
@@ -66,6 +70,11 @@ public:
     std::string Run();
 
 private:
+    bool IsInModel(const OzmObjectPtr& object) const {
+        const auto it = m_numbers.find(object);
+        return it != m_numbers.end() && it->second < m_modelSize;
+    }
+
     std::size_t NumberOf(const OzmObjectPtr& object);
     void DescribeAs(const OzmRuntimeClass* record, OzmObject& object);
 

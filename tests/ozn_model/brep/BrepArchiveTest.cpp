@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 
 #include "BrepTestSupport.h"
 #include "ozn/model/archive/OzmNurbsArchive.h"
@@ -98,6 +99,39 @@ TEST_F(BrepArchive, AModelOfEitherVersionComesBackWithItsWholeBackNet) {
         EXPECT_EQ(CensusOf(FirstRep(loaded)), Census(7, 1));
         EXPECT_EQ(FirstRep(loaded)->IncreaseBrepId(), version == 1 ? 1 : 6);
     }
+}
+
+// A face taken out of its shell stays in the back net while a caller holds it, and an alias or a relation may still
+// name its parts; a document holds only what the representation reaches, and so does the model once the caller
+// lets go.
+TEST_F(BrepArchive, AFaceCutFromItsShellIsNotStoredThoughStillNamed) {
+    std::optional<Disc> disc(model);
+    rep->AddChildElement(disc->volume);
+    OzmBrepTVertexPtr tvertex = disc->edge->GetStartTVertex();
+    const std::int32_t code = tvertex->PrepareGruhMeaningCode("Key0");
+    tvertex->InsertGruhPair(disc->volume, code, false, false, nullptr);
+    const OzmElementAliasPtr alias = rep->CreateElementAlias(disc->tedge->GetUVGeom());
+
+    disc->shell->RemoveTFace(disc->tface);
+    EXPECT_EQ(CensusOf(rep), Census({1, 1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(disc->volume->GetGruhSlaveList(code).size(), 1u);
+
+    const TestModel loaded;
+    LoadModel(loaded, SaveModel(model));
+    const OzmCompRepPtr reloaded = FirstRep(loaded);
+    EXPECT_EQ(CensusOf(reloaded), Census({1, 1, 0, 0, 0, 0, 0}));
+    const OzmBrepVolumePtr volume = reloaded->GetBackNet()->GetBrepVolumeList().front();
+    EXPECT_EQ(volume->GetGruhSlaveList(volume->PrepareGruhMeaningCode("Key0")).size(), 0u);
+    ASSERT_TRUE(reloaded->LookupElementAliasById(alias->GetIndex()));
+    EXPECT_FALSE(reloaded->LookupElementAliasById(alias->GetIndex())->GetRegisteredElement());
+    EXPECT_EQ(Dump(loaded, Detail::Stored), Dump(model, Detail::Stored));
+
+    const OzmBrepVolumePtr kept = disc->volume;
+    tvertex = nullptr;
+    disc.reset();
+    EXPECT_EQ(CensusOf(rep), CensusOf(reloaded));
+    EXPECT_EQ(kept->GetGruhSlaveList(code).size(), 0u);
+    EXPECT_FALSE(alias->GetRegisteredElement());
 }
 
 TEST_F(BrepArchive, AnOldBackNetListMayNameElementsOfAnUnknownClass) {

@@ -57,10 +57,11 @@ void DescribeRelations(Dumper& out, OzmElement& element) {
     for (const auto& [key, code] : codesByKey) {
         for (auto it = element.GetGruhMasterListBegin(code); it != element.GetGruhMasterListEnd(code); ++it) {
             if (IsDropped(out, &element, *it)) continue;
-            out.Link("master of " + key + (it.GetCurrentRelation()->IsIncRefForSlaveElement() ? " holding" : ""), *it);
+            out.WeakLink("master of " + key + (it.GetCurrentRelation()->IsIncRefForSlaveElement() ? " holding" : ""),
+                         *it);
         }
         for (const OzmElementPtr& master : element.GetGruhSlaveList(code)) {
-            if (!IsDropped(out, master, &element)) out.Link("slave of " + key, master);
+            if (!IsDropped(out, master, &element)) out.WeakLink("slave of " + key, master);
         }
     }
 }
@@ -84,7 +85,7 @@ OZN_DESCRIBE(OzmElementOwnerScope, scope) {
 OZN_DESCRIBE(OzmElementAlias, alias) {
     out.Field("index", alias.GetIndex());
     out.Link("scope", alias.GetBelongingScope());
-    out.Link("element", alias.GetRegisteredElement());
+    out.WeakLink("element", alias.GetRegisteredElement());
     if (alias.HasForwardingAlias() && !alias.IsDeletedObject()) out.Links("forward", alias.GetForwardingAlias());
     // Loading binds the references again, in an order of its own.
     if (!out.IsStoredOnly()) out.Links("referred to by", alias.GetElementReferenceList());
