@@ -227,6 +227,16 @@ public:
     const_iterator begin() const { return const_iterator(GetFirstNode()); }
     const_iterator end() const { return const_iterator(GetDummyNode()); }
 
+    /// The first item, in order, that `accept` takes, or null. Unlike a walk with iterators, it reads nothing of a
+    /// node but its link to the next: a lookup then touches one line less of each item it passes.
+    template <class Accept>
+    Item* FindFirst(Accept accept) const {
+        for (const Node* pNode = GetFirstNode(); pNode != &m_zDummyNode; pNode = pNode->m_pNextNode) {
+            if (Item* pItem = pNode->GetLinkedListNodeOwner(); accept(pItem)) return pItem;
+        }
+        return nullptr;
+    }
+
     static Owner* OnGetLinkedListOwner(const OzmLinkedList* pList) {
         if constexpr (std::is_base_of_v<OzmLinkedList, Owner>) {
             return (Owner*)pList;  // Only this form of cast reaches down from a private base.
