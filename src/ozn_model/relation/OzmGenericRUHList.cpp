@@ -43,10 +43,7 @@ Hook* OzmGenericRUHList::GetFirstRelationHook() const { return GetFirstNodeOwner
 Hook* OzmGenericRUHList::GetLastRelationHook() const { return GetLastNodeOwner(); }
 
 Hook* OzmGenericRUHList::FindPosToInsert(std::int32_t iCode) const {
-    for (Hook* pHook : GetListImpl()) {
-        if (pHook->GetMeaningCode() >= iCode) return pHook;
-    }
-    return nullptr;
+    return GetListImpl().FindFirst([iCode](const Hook* pHook) { return pHook->GetMeaningCode() >= iCode; });
 }
 
 Hook* OzmGenericRUHList::FindRelationHook(std::int32_t iCode) const {

@@ -189,15 +189,11 @@ Relation* OzmGenericRUHListRelationHook::FindRelationInMaster(const Hook* pSlave
     OZN_REQUIRE(pSlaveHook, "pSlaveHook != NULL");
     OZN_ASSERT(GetMeaningCode() == pSlaveHook->GetMeaningCode());
     if (GetMasterRelationSize() >= pSlaveHook->GetSlaveRelationSize()) {
-        for (Relation* pRelation : pSlaveHook->GetSlaveList()) {
-            if (pRelation->GetMasterRelationHook() == this) return pRelation;
-        }
-    } else {
-        for (Relation* pRelation : GetMasterList()) {
-            if (pRelation->GetSlaveRelationHook() == pSlaveHook) return pRelation;
-        }
+        return pSlaveHook->GetSlaveList().FindFirst(
+            [this](const Relation* pRelation) { return pRelation->GetMasterRelationHook() == this; });
     }
-    return nullptr;
+    return GetMasterList().FindFirst(
+        [pSlaveHook](const Relation* pRelation) { return pRelation->GetSlaveRelationHook() == pSlaveHook; });
 } catch (...) {
     RethrowLogged("OzmGenericRUHListRelationHook::FindRelationInMaster");
 }

@@ -91,6 +91,9 @@ TEST(LinkedList, RandomOperationsMatchAVector) {
         ASSERT_EQ(std::vector<Book*>(view.begin(), view.end()), expected);
         ASSERT_EQ(view.size(), expected.size());
         ASSERT_EQ(shelf.GetLastNodeOwner(), expected.empty() ? nullptr : expected.back());
+        const auto isOfStep = [&](const Book* candidate) { return (candidate - books.data()) % 3 == step % 3; };
+        const auto first = std::find_if(expected.begin(), expected.end(), isOfStep);
+        ASSERT_EQ(shelf.FindFirst(isOfStep), first == expected.end() ? nullptr : *first);
         for (std::size_t i = 0; i < expected.size(); ++i) {
             List<0>::Node* node = expected[i]->In<0>();
             ASSERT_EQ(node->GetLinkedListOwner(), &shelf);

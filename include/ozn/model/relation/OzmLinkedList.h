@@ -227,6 +227,17 @@ public:
     const_iterator begin() const { return const_iterator(GetFirstNode()); }
     const_iterator end() const { return const_iterator(GetDummyNode()); }
 
+    /// The first item, in order, that `accept` takes, or null. Unlike a walk with iterators, it does not check each
+    /// node against the end of the list, which reads the node's link to its list: of the items it passes, a lookup
+    /// reads only what `accept` looks at and the links to the next.
+    template <class Accept>
+    Item* FindFirst(Accept accept) const {
+        for (const Node* pNode = GetFirstNode(); pNode != &m_zDummyNode; pNode = pNode->m_pNextNode) {
+            if (Item* pItem = pNode->GetLinkedListNodeOwner(); accept(pItem)) return pItem;
+        }
+        return nullptr;
+    }
+
     static Owner* OnGetLinkedListOwner(const OzmLinkedList* pList) {
         if constexpr (std::is_base_of_v<OzmLinkedList, Owner>) {
             return (Owner*)pList;  // Only this form of cast reaches down from a private base.
