@@ -162,6 +162,10 @@ TEST(MoveModel, ColoursFilesAndTheWholeAssemblyGraphComeAlong) {
         const OzmAsmInstPtr instance = PlaceBody(source, top, AddBody(source));
         const OzmBodyPtr unplaced = AddBody(source);
         source->AttachOccTree(top->GetPairOccurrence()->GetOwnerOccTree());
+        // Only what it places leads to an assembly that has lost its pairing.
+        const OzmAssemblyPtr unpaired = AddAssembly(source);
+        const OzmAsmInstPtr placing = PlaceBody(source, unpaired, AddBody(source));
+        unpaired->SetPairOccurrence(nullptr);
 
         std::vector<OzmObjectPtr> moved;
         move(source.Session(), target.Session(), &moved);
@@ -173,6 +177,10 @@ TEST(MoveModel, ColoursFilesAndTheWholeAssemblyGraphComeAlong) {
         for (const OzmElementPtr& node : std::vector<OzmElementPtr>{top, instance, instance->GetBody(), unplaced}) {
             EXPECT_THAT(moved, Contains(node).Times(1));
             EXPECT_EQ(node->GetElementOwner()->GetModelSession(), target.Session());
+        }
+        for (const OzmElementPtr& node : std::vector<OzmElementPtr>{unpaired, placing}) {
+            EXPECT_THAT(moved, Contains(node).Times(1));
+            EXPECT_EQ(node->GetObjectFamily(), target.Family());
         }
     }
 }
