@@ -7,6 +7,7 @@
 #include "ozn/model/archive/OzaCollectObject.h"
 #include "ozn/model/attribute/OzmAttribute.h"
 #include "ozn/model/component/OzmComponent.h"
+#include "ozn/model/element/OzmElementAlias.h"
 #include "ozn/model/object/OzmGlobalFuncs.h"
 #include "ozn/model/occurrence/OzmOccInst.h"
 #include "ozn/model/occurrence/OzmOccTree.h"
@@ -64,8 +65,8 @@ Objects st_GetGraphPartners(const Objects& zObjects) {
 }
 
 /// The nodes of the assembly graph that link to these but are not held by them: the assemblies that place these
-/// instances, and the instances that place these assemblies and bodies. A node that lost its pairing is found only
-/// this way; left behind, it would tie the two sessions together.
+/// instances, the instances that place these assemblies and bodies, and the nodes that these aliases stand for. A
+/// node that lost its pairing is found only this way; left behind, it would tie the two sessions together.
 Objects st_GetGraphNeighbours(const Objects& zObjects) {
     Objects zNeighbours;
     for (const OzmObjectPtr& pzObject : zObjects) {
@@ -75,6 +76,12 @@ Objects st_GetGraphNeighbours(const Objects& zObjects) {
             st_Append(zNeighbours, pAssembly->GetParentAsmInstList());
         } else if (const auto* pBody = OzaDynamicCast<OzmBody>(pzObject.Get())) {
             st_Append(zNeighbours, pBody->GetAsmInstList());
+        } else if (const auto* pAlias = OzaDynamicCast<OzmElementAlias>(pzObject.Get())) {
+            const OzmElementPtr pzNode = pAlias->GetRegisteredElement();
+            if (pzNode && (pzNode->IsKindOf(&classOzmAssembly) || pzNode->IsKindOf(&classOzmBody) ||
+                           pzNode->IsKindOf(&classOzmAsmInst))) {
+                zNeighbours.push_back(pzNode);
+            }
         }
     }
     return zNeighbours;
