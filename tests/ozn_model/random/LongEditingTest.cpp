@@ -197,8 +197,47 @@ private:
         return roots;
     }
 
-    /// The roots that a move took along. A node that nothing of the model leads to, since it has lost its pairing,
-    /// stays in the former session.
+    /// Forgets the roots that a move leaves behind: the nodes that nothing of the model leads to, having lost their
+    /// pairings and aliases, nor any node that they place or are placed by. They last for the session, as a release
+    /// would open a step.
+    void ForgetWhatStays() {
+        Roots staying;
+        for (const OzmObjectPtr& root : m_roots) {
+            if (IsApart(root)) staying.push_back(root);
+        }
+        KeepForTheSession(staying);
+        std::erase_if(m_roots, [&](const OzmObjectPtr& root) { return IsApart(root); });
+    }
+
+    static bool IsApart(const OzmObjectPtr& root) {
+        std::vector<OzmElementPtr> nodes{root.DynamicCast<OzmElement>()};
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            const OzmElementPtr node = nodes[i];
+            if (node->GetElementOwner() || node->GetElementAlias()) return false;
+            std::vector<OzmElementPtr> links;
+            if (const auto instance = node.DynamicCast<OzmAsmInst>()) {
+                links = {instance->GetParentAssembly(), instance->GetChildAssembly(), instance->GetBody()};
+            } else if (const auto assembly = node.DynamicCast<OzmAssembly>()) {
+                for (const OzmAsmInstPtr& linked : assembly->GetChildAsmInstList()) links.push_back(linked);
+                for (const OzmAsmInstPtr& linked : assembly->GetParentAsmInstList()) links.push_back(linked);
+            } else if (const auto body = node.DynamicCast<OzmBody>()) {
+                for (const OzmAsmInstPtr& linked : body->GetAsmInstList()) links.push_back(linked);
+            }
+            for (const OzmElementPtr& linked : links) {
+                if (linked && std::find(nodes.begin(), nodes.end(), linked) == nodes.end()) nodes.push_back(linked);
+            }
+        }
+        return true;
+    }
+
+    /// Into a new model, every root comes along.
+    void ExpectMoved(const TestModel& target) const {
+        for (const OzmObjectPtr& root : m_roots) {
+            EXPECT_EQ(root->GetObjectFamily(), target.Family()) << root->GetOzmRuntimeClass()->GetClassName();
+        }
+    }
+
+    /// Into an existing model, what is paired with the former model's own component stays with it.
     Roots Moved(const TestModel& target) const {
         Roots roots = m_roots;
         std::erase_if(roots, [&](const OzmObjectPtr& root) { return root->GetObjectFamily() != target.Family(); });
@@ -207,6 +246,7 @@ private:
 
     void Move() {
         Prepare(Model());
+        ForgetWhatStays();
         if (Below(2)) {
             // A new model takes the move with its undo off.
             auto target = NewModel(/*undo=*/false);
@@ -216,8 +256,9 @@ private:
             target->Undo().Enable(true);
             MakeAllScopes(*target);
             ASSERT_EQ(Dump(*target, Detail::Stored, m_roots), before) << "after a move into a new model";
-            const Roots roots = Moved(*target);
-            return Begin(std::move(target), {}, roots);
+            ExpectMoved(*target);
+            Roots roots = m_roots;
+            return Begin(std::move(target), {}, std::move(roots));
         }
         auto target = NewModel();
         Roots targetRoots;
