@@ -1,11 +1,13 @@
 #include "ozn/assembly/OzaMoveModel.h"
 
+#include <unordered_set>
 #include <utility>
 
 #include "ozn/assembly/OzmAsmInst.h"
 #include "ozn/model/archive/OzaCollectObject.h"
 #include "ozn/model/attribute/OzmAttribute.h"
 #include "ozn/model/component/OzmComponent.h"
+#include "ozn/model/element/OzmElementAlias.h"
 #include "ozn/model/object/OzmGlobalFuncs.h"
 #include "ozn/model/occurrence/OzmOccInst.h"
 #include "ozn/model/occurrence/OzmOccTree.h"
@@ -62,17 +64,52 @@ Objects st_GetGraphPartners(const Objects& zObjects) {
     return zPartners;
 }
 
-/// All that the top objects hold, followed by the parts of the assembly graph that hang under no top tree.
+/// The nodes of the assembly graph that link to these but are not held by them: the assemblies that place these
+/// instances, the instances that place these assemblies and bodies, and the nodes that these aliases stand for. A
+/// node that lost its pairing is found only this way; left behind, it would tie the two sessions together.
+Objects st_GetGraphNeighbours(const Objects& zObjects) {
+    Objects zNeighbours;
+    for (const OzmObjectPtr& pzObject : zObjects) {
+        if (const auto* pAsmInst = OzaDynamicCast<OzmAsmInst>(pzObject.Get())) {
+            if (const OzmAssemblyPtr pzParent = pAsmInst->GetParentAssembly()) zNeighbours.push_back(pzParent);
+        } else if (const auto* pAssembly = OzaDynamicCast<OzmAssembly>(pzObject.Get())) {
+            st_Append(zNeighbours, pAssembly->GetParentAsmInstList());
+        } else if (const auto* pBody = OzaDynamicCast<OzmBody>(pzObject.Get())) {
+            st_Append(zNeighbours, pBody->GetAsmInstList());
+        } else if (const auto* pAlias = OzaDynamicCast<OzmElementAlias>(pzObject.Get())) {
+            const OzmElementPtr pzNode = pAlias->GetRegisteredElement();
+            if (pzNode && (pzNode->IsKindOf(&classOzmAssembly) || pzNode->IsKindOf(&classOzmBody) ||
+                           pzNode->IsKindOf(&classOzmAsmInst))) {
+                zNeighbours.push_back(pzNode);
+            }
+        }
+    }
+    return zNeighbours;
+}
+
+/// All that the top objects hold, followed by the parts of the assembly graph that hang under no top tree, and what
+/// they hold in turn.
 Objects st_Collect(const Objects& zTops, Objects zStops) {
     Objects zObjects;
     OzaCollectAllObjectInTopObject(zTops, zStops, &zObjects);
-    if (const Objects zPartners = st_GetGraphPartners(zObjects); !zPartners.empty()) {
-        st_Append(zStops, zObjects);
-        Objects zRest;
-        OzaCollectAllObjectInTopObject(zPartners, zStops, &zRest);
-        st_Append(zObjects, zRest);
+    std::unordered_set<const OzmObject*> zSeen;
+    for (const Objects* pzObjects : {&zStops, &zObjects}) {
+        for (const OzmObjectPtr& pzObject : *pzObjects) zSeen.insert(pzObject.Get());
     }
-    return zObjects;
+    Objects zFound = st_GetGraphPartners(zObjects);
+    st_Append(zFound, st_GetGraphNeighbours(zObjects));
+    st_Append(zStops, zObjects);
+    for (;;) {
+        std::erase_if(zFound, [&](const OzmObjectPtr& pz) { return zSeen.contains(pz.Get()); });
+        if (zFound.empty()) return zObjects;
+        Objects zRest;
+        OzaCollectAllObjectInTopObject(zFound, zStops, &zRest);
+        for (const OzmObjectPtr& pzObject : zRest) zSeen.insert(pzObject.Get());
+        for (const OzmObjectPtr& pzObject : zFound) zSeen.insert(pzObject.Get());
+        st_Append(zObjects, zRest);
+        st_Append(zStops, zRest);
+        zFound = st_GetGraphNeighbours(zRest);
+    }
 }
 
 /// What leaves a model whose own component stays. Everything else that leaves is held by these.

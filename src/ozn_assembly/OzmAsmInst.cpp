@@ -136,19 +136,40 @@ void OzmAsmInst::SerializeRelations(OzmArchive& ar) try {
     RethrowLogged("OzmAsmInst::SerializeRelations");
 }
 
-// Only for a link that the child assembly's parent list left out: a reference to that list, then the list's own form
-// with this instance alone. Any other instance writes nothing here.
+namespace {
+
+/// Writes a link that the list at the other end left out: a reference to that list, then the list's own form with the
+/// instances that the document holds by now, this one among them. A reader puts those that the list has already at
+/// its end, in turn, so that the list keeps its order.
+template <class Link>
+void st_WriteLinkLeftOut(OzmArchive& ar, Link& zLink) {
+    const auto* pzList = zLink.GetPairRUH();
+    if (!pzList || !ar.TakeLinkLeftOut(&zLink) || !ar.TryToWriteVoidPtr(pzList)) return;
+    ar.WriteCounted<std::uint64_t>([&] {
+        std::uint64_t nWritten = 0;
+        for (auto it = pzList->begin(); it != pzList->end(); ++it) nWritten += ar.TryToWriteVoidPtr(it.GetCurrentRUH());
+        return nWritten;
+    });
+}
+
+}  // namespace
+
+// Only for the links that the child assembly's parent list and the body's list left out, in that order. Any other
+// instance writes nothing here.
 void OzmAsmInst::SerializeSmartPtrs(OzmArchive& ar) try {
     OzmElement::SerializeSmartPtrs(ar);
     if (ar.IsUndoing()) return;
     if (ar.IsStoring()) {
-        OzmAssembly::ParentAsmInstRUH* pzChildList = m_zChildAssemblyRUH.GetPairRUH();
-        if (!pzChildList || !ar.TakeLinkLeftOut(&m_zChildAssemblyRUH)) return;
-        if (!ar.TryToWriteVoidPtr(pzChildList)) return;
-        ar.WriteSerializeSize_t(1);
-        ar.WriteVoidPtr(&m_zChildAssemblyRUH);
-    } else if (ar.IsRelationBlockLeft()) {
-        if (auto* pzChildList = ar.ReadTypedPtr<OzmAssembly::ParentAsmInstRUH>()) pzChildList->Serialize(ar);
+        st_WriteLinkLeftOut(ar, m_zChildAssemblyRUH);
+        st_WriteLinkLeftOut(ar, m_zBodyRUH);
+        return;
+    }
+    while (ar.IsRelationBlockLeft()) {
+        bool bBody = false;
+        void* pList = ar.ReadTypedPtr(typeid(OzmAssembly::ParentAsmInstRUH), typeid(OzmBody::AsmInstRUH), &bBody);
+        if (!pList) return;
+        bBody ? static_cast<OzmBody::AsmInstRUH*>(pList)->Serialize(ar)
+              : static_cast<OzmAssembly::ParentAsmInstRUH*>(pList)->Serialize(ar);
     }
 } catch (...) {
     RethrowLogged("OzmAsmInst::SerializeSmartPtrs");

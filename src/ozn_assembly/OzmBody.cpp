@@ -155,6 +155,13 @@ void OzmBody::OnHandOverTo(OzmObject& zSuccessor) { static_cast<OzmBody&>(zSucce
 void OzmBody::SerializeRelations(OzmArchive& ar) try {
     OzmElement::SerializeRelations(ar);
     ar.Delay(m_zAsmInstsRUH);
+    // The list does not hold its instances, so an instance that a later top object brings in has no index yet and
+    // the list leaves it out; the instance then carries the link itself.
+    if (ar.IsStoring() && !ar.IsUndoing() && !ar.IsSerializeContentsPhase()) {
+        for (const OzmAsmInstPtr& pzAsmInst : m_zAsmInstsRUH) {
+            if (ar.GetVoidIndex(&pzAsmInst->m_zBodyRUH) == 0) ar.NoteLinkLeftOut(&pzAsmInst->m_zBodyRUH);
+        }
+    }
 } catch (...) {
     RethrowLogged("OzmBody::SerializeRelations");
 }

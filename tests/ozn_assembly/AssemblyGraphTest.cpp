@@ -265,32 +265,41 @@ TEST(AssemblyGraph, IsStoredAsAFurtherRootWithItsPairings) {
     EXPECT_THAT(NamesOf(loadedTop->GetPairOccurrence()->GetChildOccInstList()), ElementsAre("right"));
 }
 
-/// The child's parent list holds its instances weakly; storing the child first must not lose the link.
+/// The child's parent list and the body's list hold their instances weakly; storing the child or the body first
+/// must not lose the link.
 TEST(AssemblyGraph, KeepsThePlacementWhicheverRootIsStoredFirst) {
     const TestModel model = GraphModel();
     const OzmAssemblyPtr top = AddAssembly(model);
     const OzmAssemblyPtr child = AddAssembly(model);
+    const OzmBodyPtr body = AddBody(model);
     const OzmAsmInstPtr instance = model.Create<OzmAsmInst>();
     top->AddChildAsmInst(instance);
     child->AddParentAsmInst(instance);
+    PlaceBody(model, top, body);
+    PlaceBody(model, child, body);
 
-    for (const auto& [childFirst, compress] : {std::pair{false, false}, {true, false}, {true, true}}) {
-        SCOPED_TRACE(testing::Message() << (childFirst ? "child first" : "top first") << " compress " << compress);
+    const std::vector<OzmObjectPtr> nodes{top, child, body};
+    for (const auto& [order, compress] :
+         {std::pair{"012", false}, {"102", false}, {"102", true}, {"201", false}, {"210", true}, {"120", false}}) {
+        SCOPED_TRACE(testing::Message() << "order " << order << " compress " << compress);
+        std::vector<OzmObjectPtr> roots{model.Model()};
+        for (const char* at = order; *at; ++at) roots.push_back(nodes[*at - '0']);
         OzuMemFile file;
-        const OzmObjectPtr first = childFirst ? OzmObjectPtr(child) : OzmObjectPtr(top);
-        const OzmObjectPtr second = childFirst ? OzmObjectPtr(top) : OzmObjectPtr(child);
-        StoreDocument(file, model.Family(), {model.Model(), first, second}, {.compress = compress});
+        StoreDocument(file, model.Family(), roots, {.compress = compress});
 
         const TestModel loaded = GraphModel();
         BytesFile bytes(BytesOf(file));
-        const std::vector<OzmObjectPtr> roots = LoadDocument(loaded, bytes, 2);
+        roots = LoadDocument(loaded, bytes, 3);
         EXPECT_EQ(Dump(loaded, Detail::Stored), Dump(model, Detail::Stored));
-        const auto loadedTop = roots[childFirst ? 1 : 0].DynamicCast<OzmAssembly>();
+        const auto loadedTop = roots[std::string(order).find('0')].DynamicCast<OzmAssembly>();
         ASSERT_TRUE(loadedTop);
-        ASSERT_EQ(loadedTop->GetChildAsmInstList().size(), 1u);
+        ASSERT_EQ(loadedTop->GetChildAsmInstList().size(), 2u);
         const OzmAssemblyPtr loadedChild = loadedTop->GetChildAsmInstList().front()->GetChildAssembly();
         ASSERT_TRUE(loadedChild);
         EXPECT_EQ(loadedChild->GetParentAsmInstList().size(), 1u);
+        const OzmBodyPtr loadedBody = loadedTop->GetChildAsmInstList().back()->GetBody();
+        ASSERT_TRUE(loadedBody);
+        EXPECT_EQ(loadedBody->GetAsmInstList().size(), 2u);
     }
 }
 

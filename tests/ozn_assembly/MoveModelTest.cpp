@@ -162,6 +162,14 @@ TEST(MoveModel, ColoursFilesAndTheWholeAssemblyGraphComeAlong) {
         const OzmAsmInstPtr instance = PlaceBody(source, top, AddBody(source));
         const OzmBodyPtr unplaced = AddBody(source);
         source->AttachOccTree(top->GetPairOccurrence()->GetOwnerOccTree());
+        // Only what it places leads to an assembly that has lost its pairing, and only its alias to such a body.
+        const OzmAssemblyPtr unpaired = AddAssembly(source);
+        const OzmAsmInstPtr placing = PlaceBody(source, unpaired, AddBody(source));
+        unpaired->SetPairOccurrence(nullptr);
+        const OzmBodyPtr aliased = AddBody(source);
+        aliased->PrepareElementAlias();
+        aliased->SetPairCompRep(nullptr);
+        aliased->SetPairOccurrence(nullptr);
 
         std::vector<OzmObjectPtr> moved;
         move(source.Session(), target.Session(), &moved);
@@ -173,6 +181,10 @@ TEST(MoveModel, ColoursFilesAndTheWholeAssemblyGraphComeAlong) {
         for (const OzmElementPtr& node : std::vector<OzmElementPtr>{top, instance, instance->GetBody(), unplaced}) {
             EXPECT_THAT(moved, Contains(node).Times(1));
             EXPECT_EQ(node->GetElementOwner()->GetModelSession(), target.Session());
+        }
+        for (const OzmElementPtr& node : std::vector<OzmElementPtr>{unpaired, placing, aliased}) {
+            EXPECT_THAT(moved, Contains(node).Times(1));
+            EXPECT_EQ(node->GetObjectFamily(), target.Family());
         }
     }
 }

@@ -41,7 +41,7 @@ void RandomEdits::Apply(int count) {
 }
 
 void RandomEdits::ApplyOne() {
-    m_objects = ObjectsOf(m_model);
+    m_objects = ObjectsOf(m_model, m_roots ? *m_roots : std::vector<OzmObjectPtr>{});
     Ticket ticket{};
     const ErrorLog log;
     try {

@@ -13,7 +13,10 @@ namespace ozn::test {
 /// A seeded source of edits, drawn from all OZN_RANDOM_EDIT blocks. Equal seeds make equal edits to equal models.
 class RandomEdits {
 public:
-    RandomEdits(const TestModel& model, std::uint32_t seed) : m_model(model), m_random(seed) {}
+    /// Objects that the model cannot reach are kept in `roots`, as a caller keeps the top objects of its documents;
+    /// without it, no edit makes such objects.
+    RandomEdits(const TestModel& model, std::uint32_t seed, std::vector<OzmObjectPtr>* roots = nullptr)
+        : m_model(model), m_random(seed), m_roots(roots) {}
 
     void Apply(int count);
     /// The names of the edits made so far, for a failure message.
@@ -22,6 +25,8 @@ public:
     // ---- For the edits ----
 
     const TestModel& Model() const { return m_model; }
+    /// Null when the caller keeps no roots.
+    std::vector<OzmObjectPtr>* Roots() const { return m_roots; }
     int Below(std::size_t limit) { return static_cast<int>(m_random() % limit); }
     bool OneIn(std::size_t n) { return Below(n) == 0; }
     double Real() { return Below(2001) / 8.0 - 125; }
@@ -61,6 +66,7 @@ private:
 
     const TestModel& m_model;
     std::mt19937 m_random;
+    std::vector<OzmObjectPtr>* m_roots;
     std::vector<OzmObjectPtr> m_objects;  ///< Of the model, while an edit runs.
     std::vector<OzmObjectPtr> m_held;     ///< As a caller would: for a while, also past their deletion.
     std::vector<OzmMultiPointPtr> m_awaitingUpdate;

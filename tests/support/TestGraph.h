@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ozn/assembly/OzmAsmInst.h"
+#include "ozn/assembly/OzmAssembly.h"
+#include "ozn/assembly/OzmBody.h"
 #include "support/TestTrees.h"
 
 namespace ozn::test {
@@ -10,6 +12,24 @@ class PermissivePlugin : public OzmObjectPlugin {
 public:
     bool OnCanLinkToGenericRUHList(const OzmElementPtr&, const OzmElementPtr&) override { return true; }
 };
+
+/// Lets the occurrence side pair with the assembly graph, and leaves every other link as the default has it.
+class GraphPairingPlugin : public OzmObjectPlugin {
+public:
+    bool OnCanLinkToGenericRUHList(const OzmElementPtr& master, const OzmElementPtr& slave) override {
+        return slave.DynamicCast<OzmAssembly>() || slave.DynamicCast<OzmAsmInst>() || slave.DynamicCast<OzmBody>() ||
+               OzmObjectPlugin::OnCanLinkToGenericRUHList(master, slave);
+    }
+};
+
+/// Makes a session ready for the assembly graph, with the default plug-in for all else.
+inline void AllowGraph(const TestModel& model) {
+    for (OzmRuntimeClass* record : {&classOzmAsmInst, &classOzmAssembly, &classOzmBody})
+        model.Family()->GetRuntimeClassTable()->AddRuntimeClass(record);
+    const OzuRefCountPtr<OzmObjectPlugin> plugin = new GraphPairingPlugin;
+    for (OzmRuntimeClass* record : {&classOzmOccurrence, &classOzmOccInst, &classOzmCompRep, &classOzmOccTree})
+        model.Family()->AddObjectPlugin(record, plugin.Get());
+}
 
 /// A session that is ready for the assembly graph.
 inline TestModel GraphModel(OzmObjectPlugin* plugin = new PermissivePlugin) {

@@ -126,6 +126,19 @@ void* OzmArchive::ReadTypedPtr(const std::type_info& zType) try {
     RethrowLogged("OzmArchive::ReadVoidPointer");
 }
 
+void* OzmArchive::ReadTypedPtr(const std::type_info& zFirst, const std::type_info& zSecond, bool* pbSecond) try {
+    const std::uint64_t nIndex = ReadVoidIndex();
+    void* pVoid = GetVoidPointer(nIndex);
+    *pbSecond = false;
+    if (!pVoid || pVoid == UNKNOWN_OBJECT || IsUndoing() || GetMapper().OnIsVoidPointerOfType(nIndex, zFirst))
+        return pVoid == UNKNOWN_OBJECT ? nullptr : pVoid;
+    if (!GetMapper().OnIsVoidPointerOfType(nIndex, zSecond)) Fail(OzmArchiveException::badIndex);
+    *pbSecond = true;
+    return pVoid;
+} catch (...) {
+    RethrowLogged("OzmArchive::ReadVoidPointer");
+}
+
 void OzmArchive::DelaySerializeObject(void* pTarget, DelayedFunction pfnSerialize, bool bRecord) {
     if (m_bSerializeContentsPhase) MapVoidPtr(pTarget, bRecord);
     AddDelayed(pTarget, pfnSerialize);

@@ -112,7 +112,12 @@ void OzmRUH1ToNCore::Load(const OzmRUHRelation& zRelation, Node& zAnchor, const 
     std::size_t nCount = 0;
     for (ar.ReadSerializeSize_t(nCount); nCount != 0; --nCount) {
         auto* pzItem = static_cast<Node*>(ar.IsUndoing() ? ruh::ReadHandleForUndo(ar) : ar.ReadTypedPtr(zItemType));
-        if (!pzItem || pzItem->m_pzPairRUH == this) continue;
+        if (!pzItem) continue;
+        // A document may list an item again, once more of the list's items are known, to give their order.
+        if (pzItem->m_pzPairRUH == this) {
+            if (!ar.IsUndoing()) Move(zRelation, zAnchor, pzItem);
+            continue;
+        }
 
         zRelation.zSecond.pfnOnPreChange(pzItem->m_pObject);
         OzmRUHReferences zOldReferences = pzItem->LeaveRing(zRelation);

@@ -1,8 +1,11 @@
 // One long session of work: random edits of every kind, mixed with undo and redo, documents saved and loaded, models
 // moved into other sessions, pointers that outlive their objects and their sessions, and sessions released in any
-// order. OZN_TEST_STEPS sets the number of actions for each seed, OZN_TEST_SEEDS the number of seeds.
+// order. The assembly graph, which the model cannot reach, is kept as further roots of the documents, as a caller keeps
+// it; what undo restores of the model, the caller restores of its roots. OZN_TEST_STEPS sets the number of actions for
+// each seed, OZN_TEST_SEEDS the number of seeds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -15,6 +18,7 @@
 #include "support/ErrorLog.h"
 #include "support/ModelDump.h"
 #include "support/RandomEdits.h"
+#include "support/TestGraph.h"
 
 namespace ozn::test {
 namespace {
@@ -45,11 +49,18 @@ void ReloadAll(const TestModel& model) {
     }
 }
 
+/// A session with undo on, or off, that can hold the assembly graph.
+std::unique_ptr<TestModel> NewModel(bool undo = true) {
+    auto model = undo ? std::make_unique<TestModel>(kUndoCount) : std::make_unique<TestModel>();
+    AllowGraph(*model);
+    return model;
+}
+
+using Roots = std::vector<OzmObjectPtr>;
+
 class LongRun {
 public:
-    explicit LongRun(std::uint32_t seed) : m_random(seed), m_seed(seed) {
-        Begin(std::make_unique<TestModel>(kUndoCount));
-    }
+    explicit LongRun(std::uint32_t seed) : m_random(seed), m_seed(seed) { Begin(NewModel()); }
 
     void Act() {
         const int roll = Below(100);
@@ -70,27 +81,50 @@ public:
 private:
     int Below(int n) { return static_cast<int>(m_random() % n); }
     const TestModel& Model() const { return *m_model; }
+    std::string DumpNow(Detail detail = Detail::Undone) const { return Dump(Model(), detail, m_roots); }
 
-    /// Continues with `model` as it stands. Undo may go back through `history`, the states before this one.
-    void Begin(std::unique_ptr<TestModel> model, std::vector<std::string> history = {}) {
+    /// A state that undo can reach: the dump, and the roots that the caller then kept.
+    struct State {
+        std::string dump;
+        Roots roots;
+    };
+
+    /// Continues with `model` as it stands, and `roots` beside it. Undo may go back through `history`, the states
+    /// before this one. The former roots are dropped, but for a few that are kept for a while.
+    void Begin(std::unique_ptr<TestModel> model, std::vector<State> history = {}, Roots roots = {}) {
         m_edits.reset();
         if (m_model) m_retired.push_back(std::move(m_model));
+        for (int i = Below(3); i > 0 && !m_roots.empty(); --i) m_kept.push_back(m_roots[Below(m_roots.size())]);
+        m_roots = std::move(roots);
+        m_dropped.clear();
         m_model = std::move(model);
-        m_edits.emplace(*m_model, m_seed * 7919 + ++m_sessions);
+        m_edits.emplace(*m_model, m_seed * 7919 + ++m_sessions, &m_roots);
         // A load with undo on is a step, and releasing the pointers that the last edits held may make one. Either
         // goes back to a state that the test does not know.
         if (Model().Undo().Check()) history.clear();
         m_states = std::move(history);
-        m_states.push_back(Dump(Model()));
+        m_states.push_back({DumpNow(), m_roots});
         m_position = m_states.size() - 1;
     }
 
     void Check() {
         if (!Model().Undo().Check()) return;
+        // The states that undo can no longer reach may be all that holds some roots. Their release would open the
+        // next step, which undo would then take back together with this one; so they stay for the session.
+        for (std::size_t i = m_position + 1; i < m_states.size(); ++i) KeepForTheSession(m_states[i].roots);
         m_states.resize(m_position + 1);
-        m_states.push_back(Dump(Model()));
-        if (m_states.size() > kTrackedSteps) m_states.erase(m_states.begin());
+        m_states.push_back({DumpNow(), m_roots});
+        if (m_states.size() > kTrackedSteps) {
+            KeepForTheSession(m_states.front().roots);
+            m_states.erase(m_states.begin());
+        }
         m_position = m_states.size() - 1;
+    }
+
+    void KeepForTheSession(const Roots& roots) {
+        for (const OzmObjectPtr& root : roots) {
+            if (std::find(m_dropped.begin(), m_dropped.end(), root) == m_dropped.end()) m_dropped.push_back(root);
+        }
     }
 
     void Edit() {
@@ -98,20 +132,22 @@ private:
         m_edits->Apply(count);
         m_editCount += count;
         Check();
-        if (ObjectsOf(Model()).size() > kMostObjects) Retire();
+        if (ObjectsOf(Model(), m_roots).size() > kMostObjects) Retire();
     }
 
     void Undo() {
         for (int i = Below(3); i >= 0 && m_position > 0; --i) {
             ASSERT_TRUE(Model().Undo().Undo());
-            ASSERT_EQ(Dump(Model()), m_states[--m_position]) << "after an undo";
+            m_roots = m_states[--m_position].roots;
+            ASSERT_EQ(DumpNow(), m_states[m_position].dump) << "after an undo";
         }
     }
 
     void Redo() {
         for (int i = Below(3); i >= 0 && m_position + 1 < m_states.size(); --i) {
             ASSERT_TRUE(Model().Undo().Redo());
-            ASSERT_EQ(Dump(Model()), m_states[++m_position]) << "after a redo";
+            m_roots = m_states[++m_position].roots;
+            ASSERT_EQ(DumpNow(), m_states[m_position].dump) << "after a redo";
         }
     }
 
@@ -126,50 +162,125 @@ private:
 
     void SaveAndLoad() {
         Prepare(Model());
-        const std::string before = Dump(Model());
-        const ByteVector bytes = SaveModel(Model(), /*compress=*/Below(2));
-        ASSERT_EQ(Dump(Model()), before) << "after saving";
-        auto loaded = std::make_unique<TestModel>(kUndoCount);
-        LoadModel(*loaded, bytes);
+        const std::string before = DumpNow();
+        OzuMemFile file;
+        Roots tops{Model().Model()};
+        tops.insert(tops.end(), m_roots.begin(), m_roots.end());
+        StoreDocument(file, Model().Family(), tops, {.compress = Below(2) == 1});
+        ASSERT_EQ(DumpNow(), before) << "after saving";
+        auto loaded = NewModel();
+        BytesFile bytes(BytesOf(file));
+        Roots roots = LoadDocument(*loaded, bytes, m_roots.size());
+        std::erase(roots, nullptr);
         MakeAllScopes(*loaded);
-        ASSERT_EQ(Dump(*loaded, Detail::Stored), Dump(Model(), Detail::Stored)) << "after loading";
+        ASSERT_EQ(Dump(*loaded, Detail::Stored, roots), DumpNow(Detail::Stored)) << "after loading";
         if (Below(2)) {
-            Begin(std::move(loaded));
+            ASSERT_NO_FATAL_FAILURE(roots = Counterparts(*loaded, roots));
+            Begin(std::move(loaded), {}, std::move(roots));
         } else {
             m_retired.push_back(std::move(loaded));
         }
     }
 
+    /// The loaded objects that stand where the roots of the model stood, a document having written some of them
+    /// with an earlier top object.
+    Roots Counterparts(const TestModel& loaded, const Roots& loadedRoots) {
+        const Roots original = ObjectsOf(Model(), m_roots), copies = ObjectsOf(loaded, loadedRoots);
+        Roots roots;
+        if (original.size() != copies.size()) {
+            ADD_FAILURE() << "a document brought back " << copies.size() << " objects of " << original.size();
+            return roots;
+        }
+        for (const OzmObjectPtr& root : m_roots) {
+            roots.push_back(copies[std::find(original.begin(), original.end(), root) - original.begin()]);
+        }
+        return roots;
+    }
+
+    /// Forgets the roots that a move leaves behind: the nodes that nothing of the model leads to, having lost their
+    /// pairings and aliases, nor any node that they place or are placed by. They last for the session, as a release
+    /// would open a step.
+    void ForgetWhatStays() {
+        Roots staying;
+        for (const OzmObjectPtr& root : m_roots) {
+            if (IsApart(root)) staying.push_back(root);
+        }
+        KeepForTheSession(staying);
+        std::erase_if(m_roots, [&](const OzmObjectPtr& root) { return IsApart(root); });
+    }
+
+    static bool IsApart(const OzmObjectPtr& root) {
+        std::vector<OzmElementPtr> nodes{root.DynamicCast<OzmElement>()};
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            const OzmElementPtr node = nodes[i];
+            if (node->GetElementOwner() || node->GetElementAlias()) return false;
+            std::vector<OzmElementPtr> links;
+            if (const auto instance = node.DynamicCast<OzmAsmInst>()) {
+                links = {instance->GetParentAssembly(), instance->GetChildAssembly(), instance->GetBody()};
+            } else if (const auto assembly = node.DynamicCast<OzmAssembly>()) {
+                for (const OzmAsmInstPtr& linked : assembly->GetChildAsmInstList()) links.push_back(linked);
+                for (const OzmAsmInstPtr& linked : assembly->GetParentAsmInstList()) links.push_back(linked);
+            } else if (const auto body = node.DynamicCast<OzmBody>()) {
+                for (const OzmAsmInstPtr& linked : body->GetAsmInstList()) links.push_back(linked);
+            }
+            for (const OzmElementPtr& linked : links) {
+                if (linked && std::find(nodes.begin(), nodes.end(), linked) == nodes.end()) nodes.push_back(linked);
+            }
+        }
+        return true;
+    }
+
+    /// Into a new model, every root comes along.
+    void ExpectMoved(const TestModel& target) const {
+        for (const OzmObjectPtr& root : m_roots) {
+            EXPECT_EQ(root->GetObjectFamily(), target.Family()) << root->GetOzmRuntimeClass()->GetClassName();
+        }
+    }
+
+    /// Into an existing model, what is paired with the former model's own component stays with it.
+    Roots Moved(const TestModel& target) const {
+        Roots roots = m_roots;
+        std::erase_if(roots, [&](const OzmObjectPtr& root) { return root->GetObjectFamily() != target.Family(); });
+        return roots;
+    }
+
     void Move() {
         Prepare(Model());
+        ForgetWhatStays();
         if (Below(2)) {
             // A new model takes the move with its undo off.
-            auto target = std::make_unique<TestModel>();
-            const std::string before = Dump(Model(), Detail::Stored);
+            auto target = NewModel(/*undo=*/false);
+            const std::string before = DumpNow(Detail::Stored);
             OzaMoveModelToNewModel(Model().Session(), target->Session(), nullptr);
             target->Undo().SetUndoCount(kUndoCount);
             target->Undo().Enable(true);
             MakeAllScopes(*target);
-            ASSERT_EQ(Dump(*target, Detail::Stored), before) << "after a move into a new model";
-            return Begin(std::move(target));
+            ASSERT_EQ(Dump(*target, Detail::Stored, m_roots), before) << "after a move into a new model";
+            ExpectMoved(*target);
+            Roots roots = m_roots;
+            return Begin(std::move(target), {}, std::move(roots));
         }
-        auto target = std::make_unique<TestModel>(kUndoCount);
-        RandomEdits(*target, m_seed + 100000 + m_sessions).Apply(10);
+        auto target = NewModel();
+        Roots targetRoots;
+        RandomEdits(*target, m_seed + 100000 + m_sessions, &targetRoots).Apply(10);
         MakeAllScopes(*target);
         target->Undo().Check();
-        const std::string before = Dump(*target);
+        const std::string before = Dump(*target, Detail::Undone, targetRoots);
         OzaMoveModelToExistingModel(Model().Session(), target->Session(), nullptr);
         target->Undo().Check();
+        Roots roots = Moved(*target);
+        roots.insert(roots.begin(), targetRoots.begin(), targetRoots.end());
         // The move is a step of the target, which may be undone like any other; a move of nothing makes none.
-        const bool moved = Dump(*target) != before;
-        Begin(std::move(target), moved ? std::vector<std::string>{before} : std::vector<std::string>{});
+        const bool moved = Dump(*target, Detail::Undone, roots) != before;
+        Begin(std::move(target), moved ? std::vector<State>{{before, targetRoots}} : std::vector<State>{},
+              std::move(roots));
     }
 
     /// Puts the model aside, and goes on with a new one; some of its objects are kept for a while.
     void Retire() {
-        const std::vector<OzmObjectPtr> objects = ObjectsOf(Model());
+        const std::vector<OzmObjectPtr> objects = ObjectsOf(Model(), m_roots);
         for (int i = Below(4); i > 0 && !objects.empty(); --i) m_kept.push_back(objects[Below(objects.size())]);
-        Begin(std::make_unique<TestModel>(kUndoCount));
+        Begin(NewModel());
     }
 
     void ReleaseSomething() {
@@ -185,8 +296,10 @@ private:
     std::uint32_t m_sessions = 0;
     std::unique_ptr<TestModel> m_model;
     std::optional<RandomEdits> m_edits;
-    std::vector<std::string> m_states;  ///< At the check points that undo can reach from here.
-    std::size_t m_position = 0;         ///< Of the model's state in m_states.
+    Roots m_roots;                ///< Of the model, as a caller keeps them.
+    std::vector<State> m_states;  ///< At the check points that undo can reach from here.
+    Roots m_dropped;              ///< Roots of states that undo no longer reaches.
+    std::size_t m_position = 0;   ///< Of the model's state in m_states.
     std::vector<std::unique_ptr<TestModel>> m_retired;
     std::vector<OzmObjectPtr> m_kept;  ///< From sessions put aside, also past their release.
     int m_editCount = 0;

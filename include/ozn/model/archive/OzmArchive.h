@@ -244,6 +244,8 @@ public:
     T* ReadTypedPtr() {
         return static_cast<T*>(ReadTypedPtr(typeid(T)));
     }
+    /// ReadTypedPtr for a pointer that may be mapped as either type; `pbSecond` tells which it is.
+    void* ReadTypedPtr(const std::type_info& zFirst, const std::type_info& zSecond, bool* pbSecond);
 
     /// From SerializeRelations: has `pfnSerialize(pTarget, ar)` run once the object's other handles are known, and in
     /// the contents phase maps the target. At most 255 per hook, and the same ones when storing and loading.
