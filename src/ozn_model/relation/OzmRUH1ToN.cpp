@@ -2,6 +2,21 @@
 #include "ozn_model/relation/OzmRUHShared.h"
 
 namespace ozn {
+namespace {
+
+/// How many items ahead a walk over a ring asks for their memory.
+constexpr std::uintptr_t kItemsAhead = 4;
+
+/// Items that were made one after another lie about equally far apart. Following the ring alone waits for each item's
+/// memory in turn; asking early for the item some steps ahead, found by that distance, hides most of the wait. A guess
+/// that misses costs nothing but the fetch.
+void st_FetchAhead(const void* pItem, const void* pNext) {
+    const auto nHere = reinterpret_cast<std::uintptr_t>(pItem);
+    const std::uintptr_t nStep = reinterpret_cast<std::uintptr_t>(pNext) - nHere;
+    __builtin_prefetch(reinterpret_cast<const void*>(nHere + kItemsAhead * nStep));
+}
+
+}  // namespace
 
 void OzmRUH1ToNCore::RequireOperands(const Node& zNext, const Node* pzPairRUH) const {
     OZN_REQUIRE(pzPairRUH && pzPairRUH->m_pObject, "pzPairRUH != NULL");
@@ -87,6 +102,7 @@ void OzmRUH1ToNCore::Store(const OzmRUHRelation& zRelation, const Node& zAnchor,
     const auto forEachItem = [&zAnchor](auto visit) {
         for (const Node* pzRUH = zAnchor.m_pzNextRUH; pzRUH != &zAnchor; pzRUH = pzRUH->m_pzNextRUH) {
             OZN_REQUIRE(pzRUH, "m_pCurrentRUH != NULL");
+            st_FetchAhead(pzRUH, pzRUH->m_pzNextRUH);
             visit(*pzRUH);
         }
     };
