@@ -135,7 +135,9 @@ void WalkSession(const OzmModelSessionPtr& session) {
         for (const OzmCompRepPtr& rep : component->GetCompRepList()) WalkRepresentation(rep);
         for (const OzmOccTreePtr& tree : component->GetOccTreeList()) WalkOccurrences(tree, budget);
     }
+    // A document may put attributes of any type beside the cameras; only a camera may be read as one.
     for (const OzmAttributePtr& attribute : session->GetAttributeOwner()->GetAttributeList()) {
+        if (attribute->GetAttributeType() != TQ_CAMERA) continue;
         std::string name;
         OzmCamera(attribute).GetName(&name);
     }
