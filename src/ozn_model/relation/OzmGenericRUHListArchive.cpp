@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <vector>
+
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/element/OzmElement.h"
 #include "ozn/model/object/OzmObjectPlugin.h"
