@@ -156,6 +156,40 @@ TEST(ElementProperties, ArePutOnTheCarrierAndFoundFromTheElement) {
     EXPECT_EQ(notes.size(), elements.size());  // Setting again added no note.
 }
 
+// A TEdge off its edge finds no representation, so the note is refused before it is made. A loop off its face has a
+// representation, which keeps the note made for it, but nothing to attach it to.
+TEST(ElementProperties, AStandInWithoutItsParentIsRefused) {
+    const TestModel model;
+    const OzmCompRepPtr rep = AddRep(model);
+    const OzmBrepFacePtr face = AddCube(rep)->GetShellList().front()->GetTFaceList().front()->GetFace();
+    const OzmBrepLoopPtr loop = face->GetLoopList().front();
+    const OzmBrepTEdgePtr tedge = loop->GetTEdgeList().front();
+    tedge->RemoveFromEdge();
+    face->RemoveAllLoop();
+    const auto notesInRep = [&] {
+        std::vector<OzmAttributePtr> notes;
+        rep->GetAllAttributeOfType(TQ_NOTE, &notes);
+        return notes.size();
+    };
+    struct Case {
+        OzmElementPtr element;
+        const char* failure;
+        std::size_t notesMade;
+    };
+    const Case cases[] = {{tedge, "!pzCompRep.IsNull()", 0}, {loop, "!bAttachedElemNotExist && !bAttrIsLinked", 1}};
+    for (const Case& c : cases) {
+        const std::size_t before = notesInRep();
+        bool alreadySet = true;
+        EXPECT_EQ(FailureOf([&] { OzaSetElementProperty(c.element, "KEY", "value", &alreadySet, nullptr); }),
+                  c.failure);
+        EXPECT_EQ(notesInRep() - before, c.notesMade) << c.failure;
+        bool exists = true;
+        char buffer[OZM_ELEMENT_PROPERTY_BUFFER_SIZE];
+        OzaGetElementProperty(c.element, "KEY", buffer, &exists);
+        EXPECT_FALSE(exists) << c.failure;
+    }
+}
+
 TEST(ElementProperties, ALongValueIsCutToTheBuffer) {
     const TestModel model;
     const OzmComponentPtr part = model->CreateComponent(kPartType);

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <vector>
+
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/element/OzmElement.h"
 #include "ozn/model/object/OzmObjectPlugin.h"
@@ -19,14 +22,74 @@ bool st_BelongsInDocument(const Relation& zRelation, const OzmElement& zFarEnd) 
 }
 
 /// An entry that is left out keeps its place, as a null reference. Undo leaves nothing out: it has to restore the
-/// order.
-void st_WriteEntry(OzmArchive& ar, const Relation& zRelation, const OzmElementPtr& pzFarEnd) {
+/// order. Tells whether the far end is named.
+bool st_WriteEntry(OzmArchive& ar, const Relation& zRelation, const OzmElementPtr& pzFarEnd) {
     const bool bStored = pzFarEnd && (ar.IsUndoing() || st_BelongsInDocument(zRelation, *pzFarEnd));
     std::uint8_t nFlags = 0;
     if (bStored && zRelation.IsIncRefForMasterElement()) nFlags |= kHoldsMaster;
     if (bStored && zRelation.IsIncRefForSlaveElement()) nFlags |= kHoldsSlave;
     ar << nFlags;
-    if (!bStored || !ar.TryToWriteXmObject(pzFarEnd)) ar.WriteXmObject(nullptr);
+    if (bStored && ar.TryToWriteXmObject(pzFarEnd)) return true;
+    ar.WriteXmObject(nullptr);
+    // A far end that the document has not reached yet may come in a later top object, which then gives the relation.
+    if (bStored) ar.NoteLinkLeftOut(&zRelation);
+    return false;
+}
+
+const OzmElement* st_GetFarEnd(const Relation& zRelation, bool bMasterSide) {
+    return bMasterSide ? zRelation.GetSlaveRelationHook()->GetRawOwnerElement()
+                       : zRelation.GetMasterRelationHook()->GetRawOwnerElement();
+}
+
+/// A relation that a list left out, and that the element at its far end now gives. A reader appends it to that list.
+struct LateRelation {
+    const Relation* pRelation;
+    /// The list's side of the relation.
+    bool bMasterSide;
+};
+
+/// The relations of the list that the reader has by the time it reads the late one, in the list's order. Empty when
+/// appending the late one keeps that order.
+std::vector<const Relation*> st_GetKnownOrder(OzmArchive& ar, const LateRelation& zLate) {
+    const Relation& zRelation = *zLate.pRelation;
+    const Hook* pHook = zLate.bMasterSide ? zRelation.GetMasterRelationHook() : zRelation.GetSlaveRelationHook();
+    const auto isKnown = [&](const Relation* pRelation) {
+        if (pRelation == &zRelation) return true;
+        const OzmElement* pFarEnd = st_GetFarEnd(*pRelation, zLate.bMasterSide);
+        return !ar.IsLinkLeftOut(pRelation) && ar.GetObjIndex(pFarEnd) != 0 &&
+               st_BelongsInDocument(*pRelation, *pFarEnd);
+    };
+    std::vector<const Relation*> zKnown;
+    bool bKnownAfterLate = false;
+    const bool bMaster = zLate.bMasterSide;
+    const Relation* pFirst = bMaster ? pHook->GetFirstMasterRelation() : pHook->GetFirstSlaveRelation();
+    const Relation* pRelation = pFirst;
+    do {
+        if (isKnown(pRelation)) {
+            bKnownAfterLate = bKnownAfterLate || std::ranges::count(zKnown, &zRelation) != 0;
+            zKnown.push_back(pRelation);
+        }
+        pRelation = bMaster ? pRelation->GetNextInMaster() : pRelation->GetNextInSlave();
+    } while (pRelation != pFirst);
+    if (!bKnownAfterLate) zKnown.clear();
+    return zKnown;
+}
+
+/// After the list's own form, for each late relation whose list would lose its order: the element that holds that
+/// list, the code, whether it is the master side, and the far ends of the relations the reader has, in order.
+void st_WriteKnownOrders(OzmArchive& ar, const std::vector<LateRelation>& zLate) {
+    for (const LateRelation& zEntry : zLate) {
+        const std::vector<const Relation*> zKnown = st_GetKnownOrder(ar, zEntry);
+        if (zKnown.empty()) continue;
+        const Relation& zRelation = *zEntry.pRelation;
+        ar.WriteXmObject(zEntry.bMasterSide ? zRelation.GetMasterElement() : zRelation.GetSlaveElement());
+        ar.WriteMeaningCode(zRelation.GetMasterRelationHook()->GetMeaningCode());
+        ar << static_cast<std::uint8_t>(zEntry.bMasterSide);
+        ar << static_cast<std::int32_t>(zKnown.size());
+        for (const Relation* pRelation : zKnown) {
+            ar.WriteXmObject(zEntry.bMasterSide ? pRelation->GetSlaveElement() : pRelation->GetMasterElement());
+        }
+    }
 }
 
 }  // namespace
@@ -55,16 +118,22 @@ void OzmGenericRUHList::StoreHeldElements(OzmArchive& ar) const {
 }
 
 void OzmGenericRUHList::Store(OzmArchive& ar) const {
+    std::vector<LateRelation> zLate;
+    const auto writeEntry = [&](const Relation* pRelation, bool bMasterSide) {
+        const OzmElementPtr pzFarEnd = bMasterSide ? pRelation->GetSlaveElement() : pRelation->GetMasterElement();
+        if (st_WriteEntry(ar, *pRelation, pzFarEnd) && ar.TakeLinkLeftOut(pRelation)) {
+            zLate.push_back({pRelation, !bMasterSide});
+        }
+    };
     ar << static_cast<std::int32_t>(GetHookCount());
     for (const Hook* pHook : GetListImpl()) {
         ar.WriteMeaningCode(pHook->GetMeaningCode());
         ar << static_cast<std::int32_t>(pHook->GetMasterRelationSize());
-        for (const Relation* pRelation : pHook->GetMasterList())
-            st_WriteEntry(ar, *pRelation, pRelation->GetSlaveElement());
+        for (const Relation* pRelation : pHook->GetMasterList()) writeEntry(pRelation, true);
         ar << static_cast<std::int32_t>(pHook->GetSlaveRelationSize());
-        for (const Relation* pRelation : pHook->GetSlaveList())
-            st_WriteEntry(ar, *pRelation, pRelation->GetMasterElement());
+        for (const Relation* pRelation : pHook->GetSlaveList()) writeEntry(pRelation, false);
     }
+    st_WriteKnownOrders(ar, zLate);
 }
 
 void OzmGenericRUHList::Load(OzmArchive& ar) {
@@ -73,6 +142,25 @@ void OzmGenericRUHList::Load(OzmArchive& ar) {
         for (const bool bMasterSide : {true, false}) {
             for (auto nLeft = ar.ReadCount<std::int32_t>(); nLeft > 0; --nLeft) LoadEntry(ar, iCode, bMasterSide);
         }
+    }
+    while (ar.IsRelationBlockLeft()) LoadKnownOrder(ar);
+}
+
+/// Moves the named relations of a list, those that it has, to its end in turn. It makes and removes nothing.
+void OzmGenericRUHList::LoadKnownOrder(OzmArchive& ar) {
+    const auto pzHolder = ar.ReadXmObject(OzmElement::_GetOzmClass(), nullptr).StaticCast<OzmElement>();
+    const std::int32_t iCode = ar.ReadMeaningCode();
+    const auto nMasterSide = ar.ReadValue<std::uint8_t>();
+    if (nMasterSide > 1) ar.Fail();
+    for (auto nLeft = ar.ReadCount<std::int32_t>(); nLeft > 0; --nLeft) {
+        const auto pzFarEnd = ar.ReadXmObject(OzmElement::_GetOzmClass(), nullptr).StaticCast<OzmElement>();
+        if (!pzHolder || !pzFarEnd) continue;
+        const OzmElementPtr& pzMaster = nMasterSide ? pzHolder : pzFarEnd;
+        const OzmElementPtr& pzSlave = nMasterSide ? pzFarEnd : pzHolder;
+        if (!pzMaster->HasGenericRUHList() || !pzMaster->GetGenericRUHList()->FindMasterRelation(pzSlave, iCode))
+            continue;
+        pzMaster->GetGenericRUHList()->MakeRelation(pzSlave, iCode, false, false, nullptr, nullptr, nMasterSide == 1,
+                                                    nMasterSide == 0);
     }
 }
 

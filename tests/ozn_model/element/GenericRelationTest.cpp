@@ -9,6 +9,7 @@
 #include "ozn/model/relation/OzmGenericRUHList.h"
 #include "ozn_model/element/ElementTestSupport.h"
 #include "ozn_model/property/PropertyHolder.h"
+#include "support/Documents.h"
 #include "support/ErrorLog.h"
 #include "support/EventRecorder.h"
 
@@ -158,6 +159,58 @@ TEST(GenericRelation, RandomEditsKeepTheOrderOfBothEndsThroughSaveAndLoad) {
         ASSERT_EQ(loaded.size(), relations.elements.size());
         relations.Check(loaded);
     }
+}
+
+/// The far ends of a hub's relations, of one code, by number.
+std::vector<int> NumbersOf(const OzmElement& hub, int code, bool asMaster) {
+    const OzmReadableGruhList list = asMaster ? hub.GetGruhMasterList(code) : hub.GetGruhSlaveList(code);
+    std::vector<int> numbers;
+    for (auto it = list.begin(); it != list.end(); ++it) numbers.push_back(NumberOf(*it));
+    return numbers;
+}
+
+// A hub's relations hold their far ends, except those of the late ones, which are top objects of their own, stored
+// after the hub: each late one gives its relation to the hub in a later part of the document.
+TEST(GenericRelation, BothEndsKeepTheirOrderWhenAFarEndIsStoredAsALaterTopObject) {
+    struct Case {
+        const char* late;  ///< The late far ends, in the order of their top objects.
+        bool hubIsMaster;
+    };
+    const Case cases[] = {{"1", true},   {"0", false},  {"2", true},  {"02", true},
+                          {"20", false}, {"120", true}, {"21", false}};
+    std::map<std::string, std::size_t> sizes;
+    for (const auto& [late, hubIsMaster] : cases) {
+        SCOPED_TRACE(testing::Message() << "late " << late << (hubIsMaster ? " master" : " slave"));
+        const TestModel model;
+        const Elements e = NewElements(model, 4);
+        const OzmElementPtr& hub = e[3];
+        const int code = hub->PrepareGruhMeaningCode("A");
+        const std::string lateOnes = late;
+        for (int i = 0; i < 3; ++i) {
+            const bool held = lateOnes.find(char('0' + i)) == std::string::npos;
+            hubIsMaster ? hub->AddGruhPair(e[i], code, false, held) : e[i]->AddGruhPair(hub, code, held, false);
+        }
+        std::vector<OzmObjectPtr> roots{hub};
+        for (char at : lateOnes) roots.push_back(e[at - '0']);
+        OzuMemFile file;
+        StoreDocument(file, model.Family(), roots);
+        sizes[lateOnes + (hubIsMaster ? "m" : "s")] = BytesOf(file).size();
+
+        const TestModel loaded;
+        BytesFile bytes(BytesOf(file));
+        OzmDocArchiveMapper mapper;
+        OzmArchive ar(&bytes, OzmArchive::LOAD, &mapper, loaded.Family());
+        std::vector<OzmElementPtr> loadedRoots(roots.size());
+        for (OzmElementPtr& root : loadedRoots) ar >> root;
+        EXPECT_EQ(NumbersOf(*loadedRoots[0], code, hubIsMaster), (std::vector<int>{0, 1, 2}));
+        for (std::size_t i = 1; i < loadedRoots.size(); ++i) {
+            EXPECT_EQ(NumbersOf(*loadedRoots[i], code, !hubIsMaster), std::vector<int>{3});
+        }
+        for (const OzmElementPtr& root : loadedRoots) root->RemoveAllGruhPair();
+        hub->RemoveAllGruhPair();
+    }
+    // Only a document that would lose the order says it again, after the late one's own relations.
+    EXPECT_LT(sizes["2m"], sizes["1m"]);
 }
 
 TEST(GenericRelation, UndoAndRedoRestoreTheOrderOfBothEnds) {

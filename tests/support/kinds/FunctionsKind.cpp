@@ -9,6 +9,7 @@
 #include "ozn/attribute/functions/OzaPartProperty.h"
 #include "ozn/attribute/functions/OzaUserAttribute.h"
 #include "ozn/model/attribute/OzmAttribute.h"
+#include "ozn/model/brep/OzmBrep.h"
 #include "ozn/model/component/OzmComponent.h"
 #include "ozn/model/element/OzmElementOwner.h"
 #include "ozn/model/occurrence/OzmOccTree.h"
@@ -25,6 +26,18 @@ bool TakesNotes(OzmElement& element) {
                                                   "OzmBrepFace",   "OzmBrepLoop",  "OzmBrepTFace", "OzmBrepVolume",
                                                   "OzmBrepShell",  "OzmComponent", "OzmAttribute"};
     return kinds.contains(element.GetOzmRuntimeClass()->GetClassName()) || element.IsLinkToAttrUseDirectly();
+}
+
+/// A new note on a stand-in goes to the element it stands for, and finds its representation through its edge or
+/// shell. A stand-in that lacks either has nowhere to put a note, and the library refuses it.
+bool HasNoteHome(OzmElement& element) {
+    if (const auto* tedge = OzaDynamicCast<OzmBrepTEdge>(&element)) return !tedge->GetEdge().IsNull();
+    if (const auto* tface = OzaDynamicCast<OzmBrepTFace>(&element)) {
+        return !tface->GetShell().IsNull() && !tface->GetFace().IsNull();
+    }
+    if (const auto* loop = OzaDynamicCast<OzmBrepLoop>(&element)) return !loop->GetFace().IsNull();
+    if (const auto* shell = OzaDynamicCast<OzmBrepShell>(&element)) return !shell->GetVolume().IsNull();
+    return true;
 }
 
 bool IsOrdinary(const OzmComponent* component) { return component && component->GetComponentID() > 0; }
@@ -83,7 +96,8 @@ OZN_RANDOM_EDIT(CreateUserAttribute, 3) {
 OZN_RANDOM_EDIT(SetElementNote, 4) {
     const OzmElementPtr element = edits.Pick<OzmElement>([](OzmElement& e) {
         const OzmElementOwnerPtr owner = e.GetElementOwner();
-        return !OzaDynamicCast<OzmAttribute>(&e) && TakesNotes(e) && (!owner || owner->IsAliasLoaded()) &&
+        return !OzaDynamicCast<OzmAttribute>(&e) && TakesNotes(e) && HasNoteHome(e) &&
+               (!owner || owner->IsAliasLoaded()) &&
                !(OzaDynamicCast<OzmComponent>(&e) && !IsOrdinary(&static_cast<OzmComponent&>(e)));
     });
     if (!element) return false;

@@ -267,6 +267,8 @@ public:
     void NoteLinkLeftOut(const void* pItemHandle) { m_zLinksLeftOut.insert(pItemHandle); }
     /// True, once, for a handle that was noted.
     bool TakeLinkLeftOut(const void* pItemHandle) { return m_zLinksLeftOut.erase(pItemHandle) != 0; }
+    /// Whether a handle was noted and not taken yet.
+    bool IsLinkLeftOut(const void* pItemHandle) const { return m_zLinksLeftOut.contains(pItemHandle); }
     /// While a relation block of an object is loaded: whether the block holds more than has been read.
     bool IsRelationBlockLeft() const { return IsLoading() && GetLoadingPositionInFile() < m_nRelationBlockEnd; }
 

@@ -205,6 +205,7 @@ private:
     void Store(OzmArchive& ar) const;
     void Load(OzmArchive& ar);
     void LoadEntry(OzmArchive& ar, std::int32_t iCode, bool bMasterSide);
+    void LoadKnownOrder(OzmArchive& ar);
     OzmGenericRUHListRelation* FindReplacedRelation(const OzmArchive& ar, const OzmElement* pFarEnd, std::int32_t iCode,
                                                     bool bMasterSide) const;
 
