@@ -27,6 +27,8 @@ public:
     const TestModel& Model() const { return m_model; }
     /// Null when the caller keeps no roots.
     std::vector<OzmObjectPtr>* Roots() const { return m_roots; }
+    /// The arguments of one call are evaluated in an order that differs between compilers, so an edit that draws
+    /// more than one of them draws them into variables first; otherwise a seed makes other edits in other builds.
     int Below(std::size_t limit) { return static_cast<int>(m_random() % limit); }
     bool OneIn(std::size_t n) { return Below(n) == 0; }
     double Real() { return Below(2001) / 8.0 - 125; }
