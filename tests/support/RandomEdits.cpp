@@ -59,6 +59,7 @@ void RandomEdits::ApplyOne() {
 }
 
 void RandomEdits::UpdateClouds() {
+    m_vacated.clear();
     if (m_awaitingUpdate.empty()) return;
     const std::vector<OzmObjectPtr> objects = ObjectsOf(m_model);
     for (const OzmMultiPointPtr& points : m_awaitingUpdate) {

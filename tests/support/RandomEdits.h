@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/TestModel.h"
@@ -27,6 +29,8 @@ public:
     const TestModel& Model() const { return m_model; }
     /// Null when the caller keeps no roots.
     std::vector<OzmObjectPtr>* Roots() const { return m_roots; }
+    /// The arguments of one call are evaluated in an order that differs between compilers, so an edit that draws
+    /// more than one of them draws them into variables first; otherwise a seed makes other edits in other builds.
     int Below(std::size_t limit) { return static_cast<int>(m_random() % limit); }
     bool OneIn(std::size_t n) { return Below(n) == 0; }
     double Real() { return Below(2001) / 8.0 - 125; }
@@ -56,6 +60,16 @@ public:
     /// Has a cloud whose edits still wait for an update get it before Apply returns, so that the step which undo
     /// records, and what a document holds, show them.
     void AwaitUpdate(const OzmMultiPointPtr& points) { m_awaitingUpdate.push_back(points); }
+    /// Until its update, a cloud keeps the number of a point that was removed or moved, and refuses to move that
+    /// point again; the edits keep clear of such numbers.
+    void Vacate(const OzmMultiPointPtr& points, std::uint64_t index) { m_vacated.emplace_back(points, index); }
+    bool IsVacated(const OzmMultiPointPtr& points, std::uint64_t index) const {
+        return std::find(m_vacated.begin(), m_vacated.end(), std::pair{points, index}) != m_vacated.end();
+    }
+    /// An update gives every point of the cloud a number that it may be moved by.
+    void Renumbered(const OzmMultiPointPtr& points) {
+        std::erase_if(m_vacated, [&](const auto& vacated) { return vacated.first == points; });
+    }
 
     using Edit = bool (*)(RandomEdits&);
     static bool Register(const char* name, int weight, Edit edit);
@@ -70,6 +84,9 @@ private:
     std::vector<OzmObjectPtr> m_objects;  ///< Of the model, while an edit runs.
     std::vector<OzmObjectPtr> m_held;     ///< As a caller would: for a while, also past their deletion.
     std::vector<OzmMultiPointPtr> m_awaitingUpdate;
+    /// Numbers of points that wait for the update of their cloud. An update by any other way, or a new cloud of the
+    /// element, leaves some here, which only keeps the edits from a few live points.
+    std::vector<std::pair<OzmMultiPointPtr, std::uint64_t>> m_vacated;
     std::string m_history;
 };
 

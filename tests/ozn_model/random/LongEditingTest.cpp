@@ -97,6 +97,9 @@ private:
         for (int i = Below(3); i > 0 && !m_roots.empty(); --i) m_kept.push_back(m_roots[Below(m_roots.size())]);
         m_roots = std::move(roots);
         m_dropped.clear();
+        // The former states may hold the last pointers to objects that came along into this model. Their release
+        // opens a step, which must be closed below; left to a later edit, undo would take back both.
+        m_states.clear();
         m_model = std::move(model);
         m_edits.emplace(*m_model, m_seed * 7919 + ++m_sessions, &m_roots);
         // A load with undo on is a step, and releasing the pointers that the last edits held may make one. Either

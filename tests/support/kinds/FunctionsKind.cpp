@@ -59,7 +59,8 @@ OZN_RANDOM_EDIT(SetPartProperty, 4) {
     const PartSetter set = kPartSetters[edits.Below(isModels ? 3 : std::size(kPartSetters))];
     bool alreadySet = false;
     OzmAttributePtr note;
-    set(component, (edits.UniqueText() + (edits.OneIn(3) ? "\nanother line  " : "")).c_str(), &alreadySet, &note);
+    const char* const ending = edits.OneIn(3) ? "\nanother line  " : "";
+    set(component, (edits.UniqueText() + ending).c_str(), &alreadySet, &note);
     return true;
 }
 

@@ -329,8 +329,9 @@ OZN_RANDOM_EDIT(EditMultiPoint, 4) {
     OzmPointCloud& cloud = *points->ModifyPointCloud();
     const std::uint64_t count = cloud.GetPointNum();
     const float at[3] = {static_cast<float>(edits.Real()), static_cast<float>(edits.Real()), 0};
+    const std::uint64_t index = count == 0 ? 0 : edits.Below(count);
     bool done = true;
-    switch (count == 0 ? 0 : edits.Below(3)) {
+    switch (count == 0 || edits.IsVacated(points, index) ? 0 : edits.Below(3)) {
         case 0: {
             const float normal[3] = {0, 0, 1};
             const std::uint8_t color[4] = {1, 2, 3, 4};
@@ -339,14 +340,17 @@ OZN_RANDOM_EDIT(EditMultiPoint, 4) {
             break;
         }
         case 1:
-            done = cloud.RemovePoint(edits.Below(count));
+            done = cloud.RemovePoint(index);
+            edits.Vacate(points, index);
             break;
         default:
-            done = cloud.MovePoint(edits.Below(count), at);
+            done = cloud.MovePoint(index, at);
+            edits.Vacate(points, index);
     }
     if (!done) ThrowRuntimeError("the cloud refused an edit");
     if (edits.OneIn(2)) {
         cloud.UpdatePointCloud();
+        edits.Renumbered(points);
     } else {
         edits.AwaitUpdate(points);
     }

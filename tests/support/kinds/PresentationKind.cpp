@@ -26,8 +26,8 @@ const OzmMaterialColor* SomeColor(RandomEdits& edits) {
 OZN_RANDOM_EDIT(CreateCamera, 2) {
     const double rotation[3][3] = {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}};
     const double vector[3] = {edits.Real(), edits.Real(), edits.Real()};
-    OzmCamera camera =
-        OzmCamera::CreateCamera(edits.Model().Session(), edits.Below(2), edits.Below(3), rotation, vector);
+    const int type = edits.Below(3), active = edits.Below(2);
+    OzmCamera camera = OzmCamera::CreateCamera(edits.Model().Session(), active, type, rotation, vector);
     if (edits.OneIn(2)) camera.SetName(edits.UniqueText() + "\nsecond line ");
     return true;
 }
@@ -46,8 +46,10 @@ OZN_RANDOM_EDIT(EditCameraView, 4) {
             return camera.SetViewField(edits.Below(90)), true;
         case 3:
             return camera.SetZoomHorizontal(edits.Below(50) + 1), true;
-        case 4:
-            return camera.SetZoom2Dir(edits.Below(50) + 1, edits.Below(50) + 1), true;
+        case 4: {
+            const int second = edits.Below(50) + 1, first = edits.Below(50) + 1;
+            return camera.SetZoom2Dir(first, second), true;
+        }
         case 5:
             return camera.SetTransformationVector(point), true;
         case 6: {
@@ -93,8 +95,8 @@ OZN_RANDOM_EDIT(EditCameraSettings, 4) {
 }
 
 OZN_RANDOM_EDIT(CreateCameraFolder, 2) {
-    OzmCameraFolder::CreateCameraFolder(edits.Model().Session(), edits.OneIn(4) ? "" : edits.UniqueText(),
-                                        edits.Below(2));
+    const bool root = edits.Below(2);
+    OzmCameraFolder::CreateCameraFolder(edits.Model().Session(), edits.OneIn(4) ? "" : edits.UniqueText(), root);
     return true;
 }
 
@@ -128,8 +130,8 @@ OZN_RANDOM_EDIT(EditCameraFolder, 3) {
 }
 
 OZN_RANDOM_EDIT(CreateLayerFilter, 2) {
-    OzmLayerFilter::CreateLayerFilterInModel(edits.Model().Session(), edits.OneIn(4) ? "" : edits.UniqueText(),
-                                             edits.Below(2));
+    const bool active = edits.Below(2);
+    OzmLayerFilter::CreateLayerFilterInModel(edits.Model().Session(), edits.OneIn(4) ? "" : edits.UniqueText(), active);
     return true;
 }
 
@@ -138,12 +140,16 @@ OZN_RANDOM_EDIT(EditLayerFilter, 3) {
     if (!attribute) return false;
     OzmLayerFilter filter(attribute);
     switch (edits.Below(5)) {
-        case 0:
-            return filter.SetLayerNumberVisibility(edits.Below(8), edits.Below(3)), true;
+        case 0: {
+            const int visibility = edits.Below(3), layer = edits.Below(8);
+            return filter.SetLayerNumberVisibility(layer, visibility), true;
+        }
         case 1:
             return filter.RemoveLayerNumberVisibility(edits.Below(8)), true;
-        case 2:
-            return filter.SetLayerTextVisibility("layer" + std::to_string(edits.Below(4)), edits.Below(2)), true;
+        case 2: {
+            const int visibility = edits.Below(2);
+            return filter.SetLayerTextVisibility("layer" + std::to_string(edits.Below(4)), visibility), true;
+        }
         case 3:
             return filter.SetActiveFlag(edits.Below(2)), true;
         default:
