@@ -13,6 +13,13 @@ namespace {
 /// False once the instance, or the occurrence it placed, has been deleted.
 bool st_IsPlacing(const OzmOccInstPtr& pzInst) { return pzInst && pzInst->GetChildOccurrence(); }
 
+/// The component whose tree has the occurrence as its root. A placement only refers to what it places, so a tree
+/// that no component of the model owns would be gone as soon as a reader let go of what it read.
+OzmComponentPtr st_OwnerOfRoot(const OzmOccurrence& zRoot) {
+    const OzmOccTreePtr pzTree = zRoot.GetOwnerOccTree();
+    return pzTree ? pzTree->GetOwnerComponent() : nullptr;
+}
+
 }  // namespace
 
 OzmOccTreePtr OzmModel::GetCurrentOccTree() try {
@@ -102,6 +109,9 @@ void OzmModel::RebuildAttachMap(Misfits eMisfits) {
         if (eMisfits == Misfits::FAIL) {
             OZN_ASSERT(!pzBaseOcc.IsNull());
             OZN_ASSERT(pzBaseOcc->IsRoot());
+            const OzmComponentPtr pzOwner = st_OwnerOfRoot(*pzBaseOcc);
+            OZN_REQUIRE(pzOwner && pzOwner->m_zOwnerModelRUH.GetRawPair() == this,
+                        "a placed tree belongs to no component of the model");
         }
         const OzmOccTreePtr pzTree = pzBaseOcc ? pzBaseOcc->GetOwnerOccTree() : nullptr;
         if (pzTree && pzBaseOcc->IsRoot()) m_zAttachMap.insert_or_assign(pzTree, pzInst);
