@@ -1,8 +1,12 @@
 // The model's current occurrence tree, and the index of the trees that are placed directly under its root.
+#include <cstdint>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/component/OzmComponent.h"
+#include "ozn/model/component/OzmComponentScope.h"
 #include "ozn/model/element/OzmModel.h"
 #include "ozn/model/occurrence/OzmOccInst.h"
 #include "ozn/model/occurrence/OzmOccTree.h"
@@ -20,7 +24,58 @@ OzmComponentPtr st_OwnerOfRoot(const OzmOccurrence& zRoot) {
     return pzTree ? pzTree->GetOwnerComponent() : nullptr;
 }
 
+/// Refuses occurrences whose expansion would never end: one that lies, through its children and its bases, below
+/// itself. That happens when a tree comes to place itself, directly or through others. The file's links are followed
+/// once each, without building any list.
+void st_RefuseEndlessExpansion(const std::vector<const OzmOccurrence*>& zRoots) {
+    enum class Mark : std::uint8_t { OPEN, DONE };
+    std::unordered_map<const OzmOccurrence*, Mark> zMarks;
+    // The frames of the walk, each with where its successors begin in `zNext`.
+    std::vector<std::pair<const OzmOccurrence*, std::size_t>> zFrames;
+    std::vector<const OzmOccurrence*> zNext;
+    const auto enter = [&](const OzmOccurrence* pOcc) {
+        zMarks.emplace(pOcc, Mark::OPEN);
+        zFrames.emplace_back(pOcc, zNext.size());
+        if (const OzmOccurrencePtr pzBase = pOcc->GetBaseOccurrence()) zNext.push_back(pzBase.Get());
+        for (const OzmOccInstPtr& pzInst : pOcc->GetChildOccInstListWithoutBuildForNoxInternalUse()) {
+            if (const OzmOccurrencePtr pzChild = pzInst->GetChildOccurrence()) zNext.push_back(pzChild.Get());
+        }
+    };
+
+    for (const OzmOccurrence* pRoot : zRoots) {
+        if (zMarks.contains(pRoot)) continue;
+        enter(pRoot);
+        while (!zFrames.empty()) {
+            if (zNext.size() == zFrames.back().second) {
+                zMarks[zFrames.back().first] = Mark::DONE;
+                zFrames.pop_back();
+                continue;
+            }
+            const OzmOccurrence* pNext = zNext.back();
+            zNext.pop_back();
+            const auto itMark = zMarks.find(pNext);
+            if (itMark == zMarks.end()) {
+                enter(pNext);
+            } else {
+                OZN_REQUIRE(itMark->second == Mark::DONE, "an occurrence tree contains itself");
+            }
+        }
+    }
+}
+
 }  // namespace
+
+void OzmModel::RefuseSelfContainingTrees() {
+    std::vector<const OzmOccurrence*> zRoots;
+    for (const OzmComponentPtr& pzComp : m_zComponentsRUH) {
+        const OzmComponentScopePtr pzScope = pzComp->m_zChildScopeRUH.GetPair();
+        if (!pzScope) continue;
+        for (const OzmOccTreePtr& pzTree : pzScope->GetOccTreeList()) {
+            if (const OzmOccurrencePtr pzRoot = pzTree->FindRootOccurrence()) zRoots.push_back(pzRoot.Get());
+        }
+    }
+    st_RefuseEndlessExpansion(zRoots);
+}
 
 OzmOccTreePtr OzmModel::GetCurrentOccTree() try {
     const OzmComponentPtr pzComp = GetModelComponentForNoxInternalUse();
@@ -118,6 +173,27 @@ void OzmModel::RebuildAttachMap(Misfits eMisfits) {
     }
 }
 
+void OzmModel::FollowReplacedBase(const OzmOccTreePtr& pzFormer, const OzmOccTreePtr& pzNew,
+                                  const OzmOccInstPtr& pzInst) {
+    const auto itFormer = m_zAttachMap.find(pzFormer);
+    if (itFormer == m_zAttachMap.end() || itFormer->second.Lock() != pzInst) return;
+    m_zAttachMap.erase(itFormer);
+    // Another placement of the new tree may be indexed already; that one stays.
+    if (!GetModelTopOccInstFor(pzNew)) m_zAttachMap.insert_or_assign(pzNew, pzInst);
+
+    // The former tree stays attached if the root places it once more.
+    const OzmOccurrencePtr pzParent = pzInst->GetParentOccurrence();
+    if (!pzParent) return;
+    for (const OzmOccInstPtr& pzOther : pzParent->GetChildOccInstListWithoutBuildForNoxInternalUse()) {
+        if (!st_IsPlacing(pzOther)) continue;
+        const OzmOccurrencePtr pzBase = pzOther->GetChildOccurrence()->GetBaseOccurrence();
+        if (pzBase && pzBase->GetOwnerOccTree() == pzFormer && pzBase->IsRoot()) {
+            m_zAttachMap.insert_or_assign(pzFormer, pzOther);
+            return;
+        }
+    }
+}
+
 void OzmModel::ForgetOccTree(const OzmOccTreePtr& pzOccTree, const OzmComponentPtr& pzFormerOwner) {
     if (pzFormerOwner && IsModelComponentForOznInternalUse(pzFormerOwner)) {
         RebuildAttachMap(Misfits::SKIP);  // Another tree may be current now.
@@ -128,7 +204,9 @@ void OzmModel::ForgetOccTree(const OzmOccTreePtr& pzOccTree, const OzmComponentP
 
 void OzmModel::OnPostSerialize(const OzmArchive& ar) try {
     // An undo step rebuilds the map at its end, whether it restored the model or not.
-    if (!ar.IsUndoing()) RecreateAttachOccTreeDataForNoxInternalUse();
+    if (ar.IsUndoing()) return;
+    if (ar.IsLoading()) RefuseSelfContainingTrees();
+    RecreateAttachOccTreeDataForNoxInternalUse();
 } catch (...) {
     RethrowLogged("OzmModel::OnPostSerialize");
 }
