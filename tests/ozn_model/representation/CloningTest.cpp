@@ -267,6 +267,36 @@ TEST(Representation, BrepElementsJoinAnotherSessionAsNewObjects) {
     EXPECT_EQ(Dump(to, Detail::Stored), stored);
 }
 
+// Colours and hatching patterns belong to a session; a copy names the target's, so that it saves and outlives the
+// source.
+TEST(Representation, CopiesIntoAnotherSessionNameThatSessionsColoursAndPatterns) {
+    TestModel from, to;
+    const OzmCompRepPtr source = AddRep(from), target = AddRep(to);
+    to->ModifyHatchingPatternContainer()->CreatePattern("other");
+    const OzmHatchingPatternPtr bricks = from->ModifyHatchingPatternContainer()->CreatePattern("bricks");
+    const OzmMultiPointPtr points = OzaCreateMultiPoint(source);
+    for (const OzmElementPtr& element : {OzmElementPtr(source), OzmElementPtr(points)}) {
+        element->SetMaterialColorProperty("Color", from->GetMaterialColorInstanceForAlpha(0.25));
+        element->SetHatchingPatternProperty("Hatch", bricks);
+    }
+    target->CopyPropertiesFrom(source);
+    const OzmCompRepChildElementPtr copy = points->Duplicate(to.Session(), nullptr);
+    target->AddChildElement(copy);
+    from.Close();
+
+    EXPECT_EQ(to->GetHatchingPatternContainer().GetAllHatchingPattern(nullptr), 2u);
+    for (const OzmElementPtr& element : {OzmElementPtr(target), OzmElementPtr(copy)}) {
+        OzmHatchingPatternPtr pattern;
+        ASSERT_TRUE(element->GetHatchingPatternProperty("Hatch", &pattern));
+        EXPECT_EQ(pattern, to->GetHatchingPatternContainer().Find("bricks"));
+        const OzmMaterialColor* color = nullptr;
+        ASSERT_TRUE(element->GetMaterialColorProperty("Color", &color));
+        EXPECT_NE(to->GetMaterialColorId(color), 0);
+    }
+    const std::string stored = Dump(to, Detail::Stored);
+    EXPECT_EQ(Dump(Reloaded(to), Detail::Stored), stored);
+}
+
 TEST(Representation, AReferenceIntoADeletedRepresentationDoesNotStopAClone) {
     const TestModel model;
     const OzmCompRepPtr source = AddRep(model);
