@@ -227,10 +227,10 @@ TEST(AssemblyGraph, RefusesAnInstanceThatWouldHaveAnAssemblyHoldItself) {
         plugin->Take();
 
         for (const bool parentFirst : {true, false}) {
-            for (const auto& [parent, child] : {std::pair(bottom, top), std::pair(middle, top), std::pair(top, top)}) {
+            for (const auto& ends : {std::pair(bottom, top), std::pair(middle, top), std::pair(top, top)}) {
                 const OzmAsmInstPtr instance = model.Create<OzmAsmInst>();
                 plugin->Take();  // The instance before has let go of its link.
-                EXPECT_EQ(FailureOf([&] { place(instance, parent, child, parentFirst); }),
+                EXPECT_EQ(FailureOf([&] { place(instance, ends.first, ends.second, parentFirst); }),
                           "an assembly would hold itself");
                 // Only the first half, which closes nothing, was made.
                 EXPECT_EQ(plugin->Take(), parentFirst ? "+parent " : "+child ");

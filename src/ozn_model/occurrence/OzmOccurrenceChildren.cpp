@@ -149,6 +149,8 @@ void OzmOccurrence::AttachChildOccInst(const OzmOccInstPtr& pChild) try {
     RequireAttachable(pChild);
     // A cycle would hang loose from the root, and its file could not be read back.
     OZN_REQUIRE(!IsAtOrBelow(*this, *pChild->GetChildOccurrence()), "an occurrence would lie below itself");
+    const OzmOccurrencePtr pzChildBase = pChild->GetChildOccurrence()->GetBaseOccurrence();
+    OZN_REQUIRE(!pzChildBase || !WouldContainItself(*this, *pzChildBase), kTreeWouldContainItself);
     Configure();
     InsertChildOccInst(pChild);
 } catch (...) {

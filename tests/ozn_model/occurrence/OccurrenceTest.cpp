@@ -263,6 +263,10 @@ TEST_F(Occurrence, NoRoadLetsATreeContainItself) {
     OccurrenceAt(holder, {0})->AddChildOccurrenceFromOccTree(car);
     const OzmOccTreePtr spare = AddTree(model, {axle});
     OccurrenceAt(spare, {0})->AddChildOccurrenceFromOccTree(fleet);
+    // An occurrence of the car's own that is derived from its root, on an instance of no parent yet.
+    const OzmOccurrencePtr loop = car->CreateOccurrence(OccurrenceAt(car));
+    const OzmOccInstPtr loose = car->CreateOccInst(nullptr);
+    loop->AttachParentOccInst(loose);
     const std::pair<const char*, std::function<void()>> cases[] = {
         {"pzSubTree != GetOwnerOccTree()", [&] { OccurrenceAt(car)->AddChildOccurrenceFromOccTree(car); }},
         {"an occurrence tree would contain itself", [&] { OccurrenceAt(wheel)->AddChildOccurrenceFromOccTree(car); }},
@@ -273,6 +277,8 @@ TEST_F(Occurrence, NoRoadLetsATreeContainItself) {
          [&] { front->CopyChildrenFrom(OccurrenceAt(holder, {0}), nullptr); }},
         {"an occurrence tree would contain itself",
          [&] { front->CopyChildrenFrom(OccurrenceAt(spare, {0}), nullptr); }},
+        {"an occurrence tree would contain itself", [&] { OccurrenceAt(car)->AttachChildOccInst(loose); }},
+        {"an occurrence tree would contain itself", [&] { loop->AttachParentOccInst(front->GetParentOccInst()); }},
     };
     const std::string before = Dump(model);
     for (const auto& [message, action] : cases) EXPECT_EQ(FailureOf(action), message);
