@@ -10,6 +10,7 @@
 #include "ozn/model/element/OzmModel.h"
 #include "ozn/model/occurrence/OzmOccInst.h"
 #include "ozn/model/occurrence/OzmOccTree.h"
+#include "ozn/model/occurrence/OzmOccTreeScope.h"
 
 namespace ozn {
 namespace {
@@ -22,6 +23,68 @@ bool st_IsPlacing(const OzmOccInstPtr& pzInst) { return pzInst && pzInst->GetChi
 OzmComponentPtr st_OwnerOfRoot(const OzmOccurrence& zRoot) {
     const OzmOccTreePtr pzTree = zRoot.GetOwnerOccTree();
     return pzTree ? pzTree->GetOwnerComponent() : nullptr;
+}
+
+/// Whether the trees may place themselves: some tree holds an occurrence whose base lies in the same tree, or the trees
+/// place each other in a cycle. Without either, every base leads further down an order of the trees, and no expansion
+/// can come back. Each occurrence is met once, down from its tree's root, and nothing is looked up for it but its
+/// base's tree, which is mostly the one before.
+bool st_MayPlaceThemselves(const std::vector<const OzmOccurrence*>& zRoots) {
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::unordered_map<const OzmOccTreeScope*, std::size_t> zNumbers;
+    for (const OzmOccurrence* pRoot : zRoots) zNumbers.emplace(pRoot->GetOwnerOccTreeScope().Get(), zNumbers.size());
+
+    std::vector<std::vector<std::size_t>> zPlaced(zRoots.size());
+    std::vector<std::size_t> zLastPlacer(zRoots.size(), kNone);
+    std::vector<const OzmOccurrence*> zPending;
+    std::pair<const OzmOccTreeScope*, std::size_t> zLast{nullptr, kNone};
+    for (std::size_t iTree = 0; iTree < zRoots.size(); ++iTree) {
+        zPending.assign(1, zRoots[iTree]);
+        while (!zPending.empty()) {
+            const OzmOccurrence* pOcc = zPending.back();
+            zPending.pop_back();
+            if (const OzmOccurrencePtr pzBase = pOcc->GetBaseOccurrence()) {
+                const OzmOccTreeScope* pScope = pzBase->GetOwnerOccTreeScope().Get();
+                if (pScope != zLast.first) {
+                    const auto itFound = zNumbers.find(pScope);
+                    if (itFound == zNumbers.end()) return true;  // Not a tree of the model: look closer.
+                    zLast = *itFound;
+                }
+                if (zLast.second == iTree) return true;
+                if (zLastPlacer[zLast.second] != iTree) {
+                    zLastPlacer[zLast.second] = iTree;
+                    zPlaced[iTree].push_back(zLast.second);
+                }
+            }
+            for (const OzmOccInstPtr& pzInst : pOcc->GetChildOccInstListWithoutBuildForNoxInternalUse()) {
+                if (const OzmOccurrencePtr pzChild = pzInst->GetChildOccurrence()) zPending.push_back(pzChild.Get());
+            }
+        }
+    }
+
+    enum class Mark : std::uint8_t { NEW, OPEN, DONE };
+    std::vector<Mark> zMarks(zRoots.size(), Mark::NEW);
+    std::vector<std::pair<std::size_t, std::size_t>> zFrames;  // a tree, and how many of its placed ones are entered
+    for (std::size_t iStart = 0; iStart < zRoots.size(); ++iStart) {
+        if (zMarks[iStart] != Mark::NEW) continue;
+        zMarks[iStart] = Mark::OPEN;
+        zFrames.emplace_back(iStart, 0);
+        while (!zFrames.empty()) {
+            auto& [iTree, nEntered] = zFrames.back();
+            if (nEntered == zPlaced[iTree].size()) {
+                zMarks[iTree] = Mark::DONE;
+                zFrames.pop_back();
+                continue;
+            }
+            const std::size_t iNext = zPlaced[iTree][nEntered++];
+            if (zMarks[iNext] == Mark::OPEN) return true;
+            if (zMarks[iNext] == Mark::NEW) {
+                zMarks[iNext] = Mark::OPEN;
+                zFrames.emplace_back(iNext, 0);
+            }
+        }
+    }
+    return false;
 }
 
 /// Refuses occurrences whose expansion would never end: one that lies, through its children and its bases, below
@@ -74,7 +137,7 @@ void OzmModel::RefuseSelfContainingTrees() {
             if (const OzmOccurrencePtr pzRoot = pzTree->FindRootOccurrence()) zRoots.push_back(pzRoot.Get());
         }
     }
-    st_RefuseEndlessExpansion(zRoots);
+    if (st_MayPlaceThemselves(zRoots)) st_RefuseEndlessExpansion(zRoots);
 }
 
 OzmOccTreePtr OzmModel::GetCurrentOccTree() try {
