@@ -287,7 +287,9 @@ TEST_F(Occurrence, NoRoadLetsATreeContainItself) {
     // What closes no cycle still goes.
     OccurrenceAt(spare)->AddChildOccurrenceFromOccTree(holder);
 
-    // A file made to hold one, here through a base, is refused as damaged.
+    // A base in the same tree that leads nowhere back closes no cycle; one that does makes a file damaged.
+    rear->SetBaseOccurrenceForNoxInternalUse(front);
+    EXPECT_EQ(FailureOf([&] { LoadModel(TestModel(), SaveModel(model)); }), "(did not fail)");
     OccurrenceAt(axle, {0})->SetBaseOccurrenceForNoxInternalUse(OccurrenceAt(fleet));
     EXPECT_EQ(FailureOf([&] { LoadModel(TestModel(), SaveModel(model)); }), "an occurrence tree contains itself");
 }
