@@ -22,6 +22,8 @@ namespace {
 /// Whether an instance that places `zChild` in `zParent` would have an assembly hold itself: the child is the parent,
 /// or one of the assemblies that hold the parent, however far up. Each of those is looked at once.
 bool st_WouldHoldItself(const OzmAssembly& zParent, const OzmAssembly& zChild) {
+    if (&zParent == &zChild) return true;
+    if (zParent.GetParentAsmInstList().empty()) return false;  // The common case of building from the top.
     std::unordered_set<const OzmAssembly*> zSeen{&zParent};
     std::vector<const OzmAssembly*> zPending{&zParent};
     while (!zPending.empty()) {

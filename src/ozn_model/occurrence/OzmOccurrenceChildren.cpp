@@ -28,6 +28,10 @@ bool WouldContainItself(const OzmOccurrence& zHost, const OzmOccurrence& zPlaced
     const OzmOccTreePtr pzHost = zHost.GetOwnerOccTree();
     if (!pzPlaced || !pzHost) return false;
     if (pzPlaced == pzHost) return true;
+    if (const OzmOccurrencePtr pzRoot = pzHost->GetRootOccurrence();
+        !pzRoot || pzRoot->GetCurrentDerivedOccurrences().empty()) {
+        return false;  // The host's tree is placed nowhere, as while an assembly is built from the bottom.
+    }
 
     // Every placement of a tree is derived from its root, so the trees that hold the host's are found by climbing
     // from root to placements. Each is looked at once, which keeps this to the placements above the host.
