@@ -1,5 +1,8 @@
 #include "ozn/assembly/OzmAssembly.h"
 
+#include <unordered_set>
+#include <vector>
+
 #include "ozn/assembly/OzmAsmInst.h"
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/component/OzmComponent.h"
@@ -13,6 +16,31 @@ namespace ozn {
 
 constexpr Pairing kOccurrencePairing{&OzmModelSession::GetConnectOccurrenceAssemblyMeaningCode, "nOccurrence < 2",
                                      "nAssembly < 2"};
+
+namespace {
+
+/// Whether an instance that places `zChild` in `zParent` would have an assembly hold itself: the child is the parent,
+/// or one of the assemblies that hold the parent, however far up. Each of those is looked at once.
+bool st_WouldHoldItself(const OzmAssembly& zParent, const OzmAssembly& zChild) {
+    if (&zParent == &zChild) return true;
+    if (zParent.GetParentAsmInstList().empty()) return false;  // The common case of building from the top.
+    std::unordered_set<const OzmAssembly*> zSeen{&zParent};
+    std::vector<const OzmAssembly*> zPending{&zParent};
+    while (!zPending.empty()) {
+        const OzmAssembly* pAssembly = zPending.back();
+        zPending.pop_back();
+        if (pAssembly == &zChild) return true;
+        for (const OzmAsmInstPtr& pzAbove : pAssembly->GetParentAsmInstList()) {
+            const OzmAssemblyPtr pzOuter = pzAbove->GetParentAssembly();
+            if (pzOuter && zSeen.insert(pzOuter.Get()).second) zPending.push_back(pzOuter.Get());
+        }
+    }
+    return false;
+}
+
+constexpr const char* kWouldHoldItself = "an assembly would hold itself";
+
+}  // namespace
 
 OzmAssembly::OzmAssembly() : m_zChildAsmInstsRUH(this), m_zParentAsmInstsRUH(this) {}
 
@@ -32,6 +60,8 @@ bool OzmAssembly::IsSetChildAsmInst(const OzmAsmInstPtr& pzChildAsmInst) const t
 
 void OzmAssembly::AddChildAsmInst(const OzmAsmInstPtr& pzChildAsmInst) try {
     OZN_ASSERT(!pzChildAsmInst.IsNull());
+    const OzmAssemblyPtr pzChild = pzChildAsmInst->GetChildAssembly();
+    OZN_REQUIRE(!pzChild || !st_WouldHoldItself(*this, *pzChild), kWouldHoldItself);
     GetChildAsmInstRUHList().Insert(nullptr, &pzChildAsmInst->m_zParentAssemblyRUH);
     GetObjectPlugin()->OnPostAttachChildAsmInstToAssembly(pzChildAsmInst.Get(), this);
     if (GetObjectPlugin()->OnIsMaintainingRyl3AssemblyStructure()) CreateOccurrenceInstance(pzChildAsmInst);
@@ -65,6 +95,8 @@ bool OzmAssembly::IsSetParentAsmInst(const OzmAsmInstPtr& pzParentAsmInst) const
 
 void OzmAssembly::AddParentAsmInst(const OzmAsmInstPtr& pzParentAsmInst) try {
     OZN_ASSERT(!pzParentAsmInst.IsNull());
+    const OzmAssemblyPtr pzParent = pzParentAsmInst->GetParentAssembly();
+    OZN_REQUIRE(!pzParent || !st_WouldHoldItself(*pzParent, *this), kWouldHoldItself);
     GetParentAsmInstRUHList().Insert(nullptr, &pzParentAsmInst->m_zChildAssemblyRUH);
     GetObjectPlugin()->OnPostAttachAssemblyToParentAsmInst(this, pzParentAsmInst.Get());
     if (GetObjectPlugin()->OnIsMaintainingRyl3AssemblyStructure()) CreateOccurrenceInstance(pzParentAsmInst);

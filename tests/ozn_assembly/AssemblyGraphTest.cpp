@@ -211,6 +211,38 @@ TEST(AssemblyGraph, RefusesWhatCannotBePlaced) {
     EXPECT_FALSE(AddAssembly(plain)->GetPairOccurrence() || AddBody(plain)->GetPairCompRep());
 }
 
+TEST(AssemblyGraph, RefusesAnInstanceThatWouldHaveAnAssemblyHoldItself) {
+    for (const bool maintaining : {true, false}) {
+        auto* plugin = new NotingPlugin;
+        const TestModel model = GraphModel(plugin);
+        plugin->SetMaintainingRyl3AssemblyStructure(maintaining);
+        const OzmAssemblyPtr top = AddAssembly(model), middle = AddAssembly(model), bottom = AddAssembly(model);
+        const auto place = [&](const OzmAsmInstPtr& instance, const OzmAssemblyPtr& parent, const OzmAssemblyPtr& child,
+                               bool parentFirst) {
+            parentFirst ? parent->AddChildAsmInst(instance) : child->AddParentAsmInst(instance);
+            parentFirst ? child->AddParentAsmInst(instance) : parent->AddChildAsmInst(instance);
+        };
+        place(model.Create<OzmAsmInst>(), top, middle, true);
+        place(model.Create<OzmAsmInst>(), middle, bottom, false);
+        plugin->Take();
+
+        for (const bool parentFirst : {true, false}) {
+            for (const auto& ends : {std::pair(bottom, top), std::pair(middle, top), std::pair(top, top)}) {
+                const OzmAsmInstPtr instance = model.Create<OzmAsmInst>();
+                plugin->Take();  // The instance before has let go of its link.
+                EXPECT_EQ(FailureOf([&] { place(instance, ends.first, ends.second, parentFirst); }),
+                          "an assembly would hold itself");
+                // Only the first half, which closes nothing, was made.
+                EXPECT_EQ(plugin->Take(), parentFirst ? "+parent " : "+child ");
+                EXPECT_FALSE(instance->GetPairOccInst());
+            }
+        }
+        for (const OzmAssemblyPtr& assembly : {top, middle, bottom}) {
+            EXPECT_EQ(PlacementCount(assembly), maintaining && assembly != bottom ? 1u : 0u);
+        }
+    }
+}
+
 TEST(AssemblyGraph, DeletingOrReleasingANodeDeletesItsPlacements) {
     TestModel model = GraphModel();
     OzmAssemblyPtr top = AddAssembly(model);

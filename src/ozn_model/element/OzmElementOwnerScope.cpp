@@ -62,6 +62,11 @@ void OzmElementOwnerScope::AddAttribute(const OzmAttributePtr& pzAttribute) {
     NumberAttribute(*pzAttribute);
 }
 
+void OzmElementOwnerScope::ReleaseAttribute(const OzmAttributePtr& pzAttribute) {
+    OZN_ASSERT(pzAttribute->m_zOwnerScopeRUH.GetPairRUH() == &m_zAttributesRUH);
+    pzAttribute->m_zOwnerScopeRUH.Detach(true);
+}
+
 void OzmElementOwnerScope::InsertAttribute(const OzmAttributePtr& pzPosAttribute,
                                            const OzmAttributePtr& pzInsertedAttribute) try {
     OZN_ASSERT(!pzInsertedAttribute.IsNull());

@@ -1,11 +1,16 @@
 // The model's current occurrence tree, and the index of the trees that are placed directly under its root.
+#include <cstdint>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/component/OzmComponent.h"
+#include "ozn/model/component/OzmComponentScope.h"
 #include "ozn/model/element/OzmModel.h"
 #include "ozn/model/occurrence/OzmOccInst.h"
 #include "ozn/model/occurrence/OzmOccTree.h"
+#include "ozn/model/occurrence/OzmOccTreeScope.h"
 
 namespace ozn {
 namespace {
@@ -20,7 +25,120 @@ OzmComponentPtr st_OwnerOfRoot(const OzmOccurrence& zRoot) {
     return pzTree ? pzTree->GetOwnerComponent() : nullptr;
 }
 
+/// Whether the trees may place themselves: some tree holds an occurrence whose base lies in the same tree, or the trees
+/// place each other in a cycle. Without either, every base leads further down an order of the trees, and no expansion
+/// can come back. Each occurrence is met once, down from its tree's root, and nothing is looked up for it but its
+/// base's tree, which is mostly the one before.
+bool st_MayPlaceThemselves(const std::vector<const OzmOccurrence*>& zRoots) {
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::unordered_map<const OzmOccTreeScope*, std::size_t> zNumbers;
+    for (const OzmOccurrence* pRoot : zRoots) zNumbers.emplace(pRoot->GetOwnerOccTreeScope().Get(), zNumbers.size());
+
+    std::vector<std::vector<std::size_t>> zPlaced(zRoots.size());
+    std::vector<std::size_t> zLastPlacer(zRoots.size(), kNone);
+    std::vector<const OzmOccurrence*> zPending;
+    std::pair<const OzmOccTreeScope*, std::size_t> zLast{nullptr, kNone};
+    for (std::size_t iTree = 0; iTree < zRoots.size(); ++iTree) {
+        zPending.assign(1, zRoots[iTree]);
+        while (!zPending.empty()) {
+            const OzmOccurrence* pOcc = zPending.back();
+            zPending.pop_back();
+            if (const OzmOccurrencePtr pzBase = pOcc->GetBaseOccurrence()) {
+                const OzmOccTreeScope* pScope = pzBase->GetOwnerOccTreeScope().Get();
+                if (pScope != zLast.first) {
+                    const auto itFound = zNumbers.find(pScope);
+                    if (itFound == zNumbers.end()) return true;  // Not a tree of the model: look closer.
+                    zLast = *itFound;
+                }
+                if (zLast.second == iTree) return true;
+                if (zLastPlacer[zLast.second] != iTree) {
+                    zLastPlacer[zLast.second] = iTree;
+                    zPlaced[iTree].push_back(zLast.second);
+                }
+            }
+            for (const OzmOccInstPtr& pzInst : pOcc->GetChildOccInstListWithoutBuildForNoxInternalUse()) {
+                if (const OzmOccurrencePtr pzChild = pzInst->GetChildOccurrence()) zPending.push_back(pzChild.Get());
+            }
+        }
+    }
+
+    enum class Mark : std::uint8_t { NEW, OPEN, DONE };
+    std::vector<Mark> zMarks(zRoots.size(), Mark::NEW);
+    std::vector<std::pair<std::size_t, std::size_t>> zFrames;  // a tree, and how many of its placed ones are entered
+    for (std::size_t iStart = 0; iStart < zRoots.size(); ++iStart) {
+        if (zMarks[iStart] != Mark::NEW) continue;
+        zMarks[iStart] = Mark::OPEN;
+        zFrames.emplace_back(iStart, 0);
+        while (!zFrames.empty()) {
+            auto& [iTree, nEntered] = zFrames.back();
+            if (nEntered == zPlaced[iTree].size()) {
+                zMarks[iTree] = Mark::DONE;
+                zFrames.pop_back();
+                continue;
+            }
+            const std::size_t iNext = zPlaced[iTree][nEntered++];
+            if (zMarks[iNext] == Mark::OPEN) return true;
+            if (zMarks[iNext] == Mark::NEW) {
+                zMarks[iNext] = Mark::OPEN;
+                zFrames.emplace_back(iNext, 0);
+            }
+        }
+    }
+    return false;
+}
+
+/// Refuses occurrences whose expansion would never end: one that lies, through its children and its bases, below
+/// itself. That happens when a tree comes to place itself, directly or through others. The file's links are followed
+/// once each, without building any list.
+void st_RefuseEndlessExpansion(const std::vector<const OzmOccurrence*>& zRoots) {
+    enum class Mark : std::uint8_t { OPEN, DONE };
+    std::unordered_map<const OzmOccurrence*, Mark> zMarks;
+    // The frames of the walk, each with where its successors begin in `zNext`.
+    std::vector<std::pair<const OzmOccurrence*, std::size_t>> zFrames;
+    std::vector<const OzmOccurrence*> zNext;
+    const auto enter = [&](const OzmOccurrence* pOcc) {
+        zMarks.emplace(pOcc, Mark::OPEN);
+        zFrames.emplace_back(pOcc, zNext.size());
+        if (const OzmOccurrencePtr pzBase = pOcc->GetBaseOccurrence()) zNext.push_back(pzBase.Get());
+        for (const OzmOccInstPtr& pzInst : pOcc->GetChildOccInstListWithoutBuildForNoxInternalUse()) {
+            if (const OzmOccurrencePtr pzChild = pzInst->GetChildOccurrence()) zNext.push_back(pzChild.Get());
+        }
+    };
+
+    for (const OzmOccurrence* pRoot : zRoots) {
+        if (zMarks.contains(pRoot)) continue;
+        enter(pRoot);
+        while (!zFrames.empty()) {
+            if (zNext.size() == zFrames.back().second) {
+                zMarks[zFrames.back().first] = Mark::DONE;
+                zFrames.pop_back();
+                continue;
+            }
+            const OzmOccurrence* pNext = zNext.back();
+            zNext.pop_back();
+            const auto itMark = zMarks.find(pNext);
+            if (itMark == zMarks.end()) {
+                enter(pNext);
+            } else {
+                OZN_REQUIRE(itMark->second == Mark::DONE, "an occurrence tree contains itself");
+            }
+        }
+    }
+}
+
 }  // namespace
+
+void OzmModel::RefuseSelfContainingTrees() {
+    std::vector<const OzmOccurrence*> zRoots;
+    for (const OzmComponentPtr& pzComp : m_zComponentsRUH) {
+        const OzmComponentScopePtr pzScope = pzComp->m_zChildScopeRUH.GetPair();
+        if (!pzScope) continue;
+        for (const OzmOccTreePtr& pzTree : pzScope->GetOccTreeList()) {
+            if (const OzmOccurrencePtr pzRoot = pzTree->FindRootOccurrence()) zRoots.push_back(pzRoot.Get());
+        }
+    }
+    if (st_MayPlaceThemselves(zRoots)) st_RefuseEndlessExpansion(zRoots);
+}
 
 OzmOccTreePtr OzmModel::GetCurrentOccTree() try {
     const OzmComponentPtr pzComp = GetModelComponentForNoxInternalUse();
@@ -118,6 +236,27 @@ void OzmModel::RebuildAttachMap(Misfits eMisfits) {
     }
 }
 
+void OzmModel::FollowReplacedBase(const OzmOccTreePtr& pzFormer, const OzmOccTreePtr& pzNew,
+                                  const OzmOccInstPtr& pzInst) {
+    const auto itFormer = m_zAttachMap.find(pzFormer);
+    if (itFormer == m_zAttachMap.end() || itFormer->second.Lock() != pzInst) return;
+    m_zAttachMap.erase(itFormer);
+    // Another placement of the new tree may be indexed already; that one stays.
+    if (!GetModelTopOccInstFor(pzNew)) m_zAttachMap.insert_or_assign(pzNew, pzInst);
+
+    // The former tree stays attached if the root places it once more.
+    const OzmOccurrencePtr pzParent = pzInst->GetParentOccurrence();
+    if (!pzParent) return;
+    for (const OzmOccInstPtr& pzOther : pzParent->GetChildOccInstListWithoutBuildForNoxInternalUse()) {
+        if (!st_IsPlacing(pzOther)) continue;
+        const OzmOccurrencePtr pzBase = pzOther->GetChildOccurrence()->GetBaseOccurrence();
+        if (pzBase && pzBase->GetOwnerOccTree() == pzFormer && pzBase->IsRoot()) {
+            m_zAttachMap.insert_or_assign(pzFormer, pzOther);
+            return;
+        }
+    }
+}
+
 void OzmModel::ForgetOccTree(const OzmOccTreePtr& pzOccTree, const OzmComponentPtr& pzFormerOwner) {
     if (pzFormerOwner && IsModelComponentForOznInternalUse(pzFormerOwner)) {
         RebuildAttachMap(Misfits::SKIP);  // Another tree may be current now.
@@ -128,7 +267,9 @@ void OzmModel::ForgetOccTree(const OzmOccTreePtr& pzOccTree, const OzmComponentP
 
 void OzmModel::OnPostSerialize(const OzmArchive& ar) try {
     // An undo step rebuilds the map at its end, whether it restored the model or not.
-    if (!ar.IsUndoing()) RecreateAttachOccTreeDataForNoxInternalUse();
+    if (ar.IsUndoing()) return;
+    if (ar.IsLoading()) RefuseSelfContainingTrees();
+    RecreateAttachOccTreeDataForNoxInternalUse();
 } catch (...) {
     RethrowLogged("OzmModel::OnPostSerialize");
 }

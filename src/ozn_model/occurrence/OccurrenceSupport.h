@@ -24,6 +24,13 @@ bool IsOwnBase(const Node* pNode, Handle pBaseRUH) {
 /// Whether `zHigh` is `zLow` or lies on the way from `zLow` up to its root. The tree holds no cycle, so this ends.
 bool IsAtOrBelow(const OzmOccurrence& zLow, const OzmOccurrence& zHigh);
 
+/// Whether placing an occurrence derived from `zPlacedBase` in `zHost`'s tree would have that tree contain itself: the
+/// base lies in the same tree, or in one that places the host's tree, however far up. It builds no lists.
+bool WouldContainItself(const OzmOccurrence& zHost, const OzmOccurrence& zPlacedBase);
+
+/// The text of the refusal.
+inline constexpr const char* kTreeWouldContainItself = "an occurrence tree would contain itself";
+
 inline bool IsLoadingDocument(const OzmArchive& ar) { return ar.IsLoading() && !ar.IsUndoing(); }
 
 }  // namespace ozn

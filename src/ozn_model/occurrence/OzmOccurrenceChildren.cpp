@@ -1,5 +1,9 @@
 // How an occurrence gets its children: built from its base on demand, or attached and passed on to what derives from
 // it.
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
 #include "ozn/model/occurrence/OzmOccInst.h"
 #include "ozn/model/occurrence/OzmOccTree.h"
 #include "ozn/model/occurrence/OzmOccTreeScope.h"
@@ -15,6 +19,35 @@ bool IsAtOrBelow(const OzmOccurrence& zLow, const OzmOccurrence& zHigh) {
         if (!pzAbove) return false;
         if (pzAbove == &zHigh) return true;
         pzInst = pzAbove->GetParentOccInst();
+    }
+    return false;
+}
+
+bool WouldContainItself(const OzmOccurrence& zHost, const OzmOccurrence& zPlacedBase) {
+    const OzmOccTreePtr pzPlaced = zPlacedBase.GetOwnerOccTree();
+    const OzmOccTreePtr pzHost = zHost.GetOwnerOccTree();
+    if (!pzPlaced || !pzHost) return false;
+    if (pzPlaced == pzHost) return true;
+    if (const OzmOccurrencePtr pzRoot = pzHost->GetRootOccurrence();
+        !pzRoot || pzRoot->GetCurrentDerivedOccurrences().empty()) {
+        return false;  // The host's tree is placed nowhere, as while an assembly is built from the bottom.
+    }
+
+    // Every placement of a tree is derived from its root, so the trees that hold the host's are found by climbing
+    // from root to placements. Each is looked at once, which keeps this to the placements above the host.
+    std::unordered_set<const OzmOccTree*> zSeen;
+    std::vector<OzmOccTreePtr> zPending{pzHost};
+    while (!zPending.empty()) {
+        const OzmOccTreePtr pzTree = std::move(zPending.back());
+        zPending.pop_back();
+        const OzmOccurrencePtr pzRoot = pzTree->GetRootOccurrence();
+        if (!pzRoot) continue;
+        for (const OzmOccurrencePtr& pzPlacement : pzRoot->GetCurrentDerivedOccurrences()) {
+            OzmOccTreePtr pzOuter = pzPlacement->GetOwnerOccTree();
+            if (!pzOuter) continue;
+            if (pzOuter == pzPlaced) return true;
+            if (zSeen.insert(pzOuter.Get()).second) zPending.push_back(std::move(pzOuter));
+        }
     }
     return false;
 }
@@ -120,6 +153,8 @@ void OzmOccurrence::AttachChildOccInst(const OzmOccInstPtr& pChild) try {
     RequireAttachable(pChild);
     // A cycle would hang loose from the root, and its file could not be read back.
     OZN_REQUIRE(!IsAtOrBelow(*this, *pChild->GetChildOccurrence()), "an occurrence would lie below itself");
+    const OzmOccurrencePtr pzChildBase = pChild->GetChildOccurrence()->GetBaseOccurrence();
+    OZN_REQUIRE(!pzChildBase || !WouldContainItself(*this, *pzChildBase), kTreeWouldContainItself);
     Configure();
     InsertChildOccInst(pChild);
 } catch (...) {
@@ -146,6 +181,8 @@ OzmOccInstPtr OzmOccurrence::AttachChildOccFromChildBase(const OzmOccurrencePtr&
     OZN_ASSERT(!pzChildBaseOcc.IsNull());
     const OzmOccTreePtr pzTree = GetOwnerOccTree();
     OZN_ASSERT(!pzTree.IsNull());
+    // Its expansion would never end: every walk down the tree, and the building of its lists, would run away.
+    OZN_REQUIRE(!WouldContainItself(*this, *pzChildBaseOcc), kTreeWouldContainItself);
     OzmOccInstPtr pzInst = pzTree->CreateOccInst(nullptr);
     const OzmOccurrencePtr pzChild = pzTree->CreateOccurrence(pzChildBaseOcc);
     try {

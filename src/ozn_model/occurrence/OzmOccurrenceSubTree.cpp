@@ -1,8 +1,10 @@
 // Operations on everything below an occurrence.
 #include "ozn/model/element/OzmElementMap.h"
+#include "ozn/model/element/OzmModel.h"
 #include "ozn/model/occurrence/OzmOccInst.h"
 #include "ozn/model/occurrence/OzmOccTree.h"
 #include "ozn/model/occurrence/OzmOccurrence.h"
+#include "ozn/model/session/OzmModelSession.h"
 #include "ozn_model/occurrence/OccurrenceSupport.h"
 
 namespace ozn {
@@ -36,6 +38,19 @@ void st_PrepareOccurrenceMap(const OzmOccurrencePtr& pzSrcOcc, const OzmOccurren
     RethrowLogged("st_PrepareOccurrenceMap");
 }
 
+/// Whether copying the source's built children under the target would place a tree inside itself. Children built from
+/// a base place nothing new, so only the placements of the source's own are looked at.
+bool st_CopyWouldContainItself(const OzmOccurrence& zTarget, const OzmOccurrence& zSource) {
+    for (const OzmOccInstPtr& pzInst : zSource.GetChildOccInstListWithoutBuildForNoxInternalUse()) {
+        const OzmOccurrencePtr pzChild = pzInst->GetChildOccurrence();
+        if (!pzChild) continue;
+        const OzmOccurrencePtr pzChildBase = pzChild->GetBaseOccurrence();
+        if (pzInst->IsOriginal() && pzChildBase && WouldContainItself(zTarget, *pzChildBase)) return true;
+        if (st_CopyWouldContainItself(zTarget, *pzChild)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool OzmOccurrence::IsIndependent(const OzmOccurrencePtr& pzOther) try {
@@ -56,11 +71,19 @@ void OzmOccurrence::ReplaceBaseOccurrence(const OzmOccTreePtr& pzNewBaseOccTree,
     OZN_ASSERT(pzBaseOcc->IsRoot());
     const OzmOccurrencePtr pzNewBaseOcc = pzNewBaseOccTree->GetRootOccurrence();
     OZN_REQUIRE(pzNewBaseOcc, "! pzNewBaseOcc.IsNull()");
+    OZN_REQUIRE(!WouldContainItself(*this, *pzNewBaseOcc), kTreeWouldContainItself);
 
     OzmElementMap zLocalMap;
     OzmElementMap& zMap = pzOldToNew ? *pzOldToNew : zLocalMap;
     st_PrepareOccurrenceMap(pzBaseOcc, pzNewBaseOcc, zMap);
     ReplaceBaseOccurrenceAfterMap(&zMap);
+
+    // The model's index of the trees it places must name the tree that this placement shows now.
+    const OzmModelSession* pzSession = GetModelSessionRawPointer();
+    const OzmModelPtr pzModel = pzSession ? pzSession->GetModel() : nullptr;
+    if (const OzmOccInstPtr pzInst = GetParentOccInst(); pzModel && pzInst) {
+        pzModel->FollowReplacedBase(pzBaseOcc->GetOwnerOccTree(), pzNewBaseOccTree, pzInst);
+    }
 } catch (...) {
     RethrowLogged("OzmOccurrence::ReplaceBaseOccurrence");
 }
@@ -90,6 +113,7 @@ void OzmOccurrence::CopyChildrenFrom(const OzmOccurrencePtr& pzSource, OzmElemen
     // Clearing the children would take the source, or this occurrence, away with them.
     OZN_REQUIRE(!IsAtOrBelow(*pzSource, *this) && !IsAtOrBelow(*this, *pzSource),
                 "the source lies below or above this occurrence");
+    OZN_REQUIRE(!st_CopyWouldContainItself(*this, *pzSource), kTreeWouldContainItself);
 
     // Otherwise a list that the source has pruned to nothing would count as omitted here.
     if (pzSource->IsConfigured()) ConfigureWithoutBuild();

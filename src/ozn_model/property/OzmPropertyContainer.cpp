@@ -2,11 +2,38 @@
 
 #include <utility>
 
+#include "ozn/model/color/OzmMaterialColor.h"
+#include "ozn/model/hatching/OzmHatchingPattern.h"
+#include "ozn/model/hatching/OzmHatchingPatternContainer.h"
 #include "ozn/model/object/OzmObject.h"
 #include "ozn/model/session/OzmModelSession.h"
 #include "ozn/utility/error/OzuGuard.h"
 
 namespace ozn {
+namespace {
+
+/// A colour that the session has not handed out becomes known to it, as loading makes it, since a save writes only
+/// the colours that the session knows.
+void st_MakeColorKnown(OzmPropertyValue& zValue, OzmModelSession* pzSession) {
+    if (!pzSession || zValue.GetPropertyMajorType() != OZM_PROPTYPE_COLOR) return;
+    if (const OzmMaterialColor* pColor = zValue.GetColorValue(); pColor && !pzSession->GetMaterialColorId(pColor)) {
+        zValue.SetColorValue(pzSession->GetMaterialColorInstanceFor(pColor->GetDefinition()));
+    }
+}
+
+/// A copied hatching pattern of another session is replaced by the session's own of the same name and definition,
+/// which is made if there is none. Else the value would name nothing once the other session ends, and could not be
+/// saved meanwhile. One whose pattern is gone already names nothing anywhere and stays as it is.
+void st_BringPatternInto(OzmPropertyValue& zValue, OzmModelSession* pzSession) {
+    if (!pzSession || zValue.GetPropertyMajorType() != OZM_PROPTYPE_HATCHING_PATTERN) return;
+    const OzmHatchingPatternPtr pzPattern = zValue.GetHatchingPatternValue();
+    if (!pzPattern || pzPattern->GetModelSession() == pzSession) return;
+    OzmHatchingPatternPtr pzOwn = pzSession->GetHatchingPatternContainer().FindSamePattern(pzPattern);
+    if (!pzOwn) pzOwn = pzSession->ModifyHatchingPatternContainer()->CopyPattern(pzPattern);
+    zValue.SetHatchingPatternValue(pzOwn);
+}
+
+}  // namespace
 
 OzmPropertyContainer::~OzmPropertyContainer() = default;
 
@@ -47,6 +74,7 @@ OzmEnumPropertyType OzmPropertyContainer::GetPropertyType(const OzmPropertyKey& 
 
 // The value is a copy already, so it may have come from this very list.
 void OzmPropertyContainer::SetProperty(std::int32_t iCode, OzmPropertyValue zValue) try {
+    st_MakeColorKnown(zValue, OnGetModelSessionForPropertyContainer());
     OnPrePropertyModified(iCode);
     OnGetObject()->PreChange();
     // Look the code up only now: the hook and the listeners may have changed the list.
@@ -127,7 +155,9 @@ bool OzmPropertyContainer::SetPropertyFrom(const OzmPropertyKey& zKey,
     // A subclass may call a cancellation copiable, which the source's lookup hides.
     if (!pzValue) pzValue = pzSourceContainer->GetStoredProperty(iCode);
     if (!pzValue) return false;
-    SetProperty(iCode, *pzValue);
+    OzmPropertyValue zCopy = *pzValue;
+    st_BringPatternInto(zCopy, OnGetModelSessionForPropertyContainer());
+    SetProperty(iCode, std::move(zCopy));
     return true;
 } catch (...) {
     RethrowLogged("OzmPropertyContainer::SetPropertyFrom");

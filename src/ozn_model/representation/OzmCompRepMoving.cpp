@@ -1,35 +1,95 @@
 // The operations that take a representation's contents elsewhere without copying them.
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "ozn/model/archive/OzaCollectObject.h"
+#include "ozn/model/attribute/OzmAttribute.h"
 #include "ozn/model/component/OzmComponent.h"
 #include "ozn/model/object/OzmGlobalFuncs.h"
 #include "ozn/model/occurrence/OzmOccurrence.h"
+#include "ozn/model/reference/OzmExtraElement.h"
 #include "ozn/model/reference/OzmImportedElementBase.h"
 #include "ozn/model/representation/OzmCompRep.h"
 #include "ozn/model/representation/OzmCompRepChildElement.h"
 #include "ozn/model/undo/OzmUndoManager.h"
+#include "ozn/utility/error/OzuErrorLog.h"
 #include "ozn_model/session/MergeSupport.h"
 
 namespace ozn {
 namespace {
 
-/// Returns the elements with all their parts.
-std::vector<OzmObjectPtr> st_MoveBrepElements(OzmCompRep& zSource, OzmCompRep& zTarget) {
+std::vector<OzmCompRepChildElementPtr> st_CollectBrepElements(OzmCompRep& zSource) {
     std::vector<OzmCompRepChildElementPtr> zElements = zSource.GetChildElementList().Snapshot();
     std::erase_if(zElements, [](const OzmCompRepChildElementPtr& pzChild) { return !pzChild->IsBrepElement(); });
-    for (const OzmCompRepChildElementPtr& pzElement : zElements) pzElement->RemoveFromOwnerCompRepScope();
-    std::vector<OzmObjectPtr> zReached;
-    OzaCollectAllObjectInTopObject({zElements.begin(), zElements.end()}, {}, &zReached);
-    for (const OzmCompRepChildElementPtr& pzElement : zElements) zTarget.AddChildElement(pzElement);
+    return zElements;
+}
 
-    // A generic relation can hold an element that has stayed with its owner.
+/// The elements that go with the B-rep elements, in the order in which they are reached, found while this
+/// representation still holds them all. What the representation holds beside them stays, and is not entered.
+std::vector<OzmElement*> st_CollectMovingElements(OzmCompRep& zSource, const OzmElementOwnerScope& zScope,
+                                                  const std::vector<OzmCompRepChildElementPtr>& zElements) {
+    std::vector<OzmObjectPtr> zStops{OzmObjectPtr(&zSource), OzmObjectPtr(const_cast<OzmElementOwnerScope*>(&zScope))};
+    for (const OzmCompRepChildElementPtr& pzChild : zSource.GetChildElementList()) {
+        if (!pzChild->IsBrepElement()) zStops.emplace_back(pzChild.Get());
+    }
+    for (const auto& pzAttribute : zScope.GetAttributeList()) zStops.emplace_back(pzAttribute.Get());
+    for (const auto& pzReference : zScope.GetImportedElementBaseList()) zStops.emplace_back(pzReference.Get());
+    for (const auto& pzExtra : zScope.GetExtraElementList()) zStops.emplace_back(pzExtra.Get());
+
+    std::vector<OzmObjectPtr> zReached;
+    OzaCollectAllObjectInTopObject({zElements.begin(), zElements.end()}, zStops, &zReached);
+    std::vector<OzmElement*> zMoving;
+    for (const OzmObjectPtr& pzObject : zReached) {
+        auto* pElement = OzaDynamicCast<OzmElement>(pzObject.Get());
+        if (pElement && pElement->GetElementOwner() == &zSource) zMoving.push_back(pElement);
+    }
+    return zMoving;
+}
+
+/// Calls `visit` with the element at the other end of each of the element's generic relations.
+template <class Visit>
+void st_ForEachRelated(OzmElement& zElement, Visit visit) {
+    if (!zElement.HasGenericRUHList()) return;
+    for (auto it = zElement.GetGruhWholeListBegin(); it.GetCurrentRelation(); ++it) visit(*it);
+}
+
+/// A generic relation cannot join two sessions. The attributes of the representation that are linked to moving
+/// elements alone describe nothing that stays, so they come along; any other link to what stays would be lost, and so
+/// the move is refused before it has changed anything.
+std::vector<OzmAttributePtr> st_CollectAttributesToTakeAlong(const OzmCompRep& zSource,
+                                                             const std::vector<OzmElement*>& zMoving) {
+    const std::unordered_set<const OzmElement*> zIsMoving(zMoving.begin(), zMoving.end());
+    const auto isMoving = [&zIsMoving](const OzmElementPtr& pzOther) { return zIsMoving.contains(pzOther.Get()); };
+    std::vector<OzmAttributePtr> zTaken;
+    std::unordered_set<const OzmElement*> zSeen;
+    for (OzmElement* pElement : zMoving) {
+        st_ForEachRelated(*pElement, [&](const OzmElementPtr& pzOther) {
+            if (isMoving(pzOther) || zSeen.contains(pzOther.Get())) return;
+            OzmAttributePtr pzAttribute = pzOther.DynamicCast<OzmAttribute>();
+            bool bDescribesMovingOnly = pzAttribute && pzAttribute->GetElementOwner() == &zSource;
+            if (bDescribesMovingOnly) {
+                st_ForEachRelated(*pzAttribute, [&](const OzmElementPtr& pzDescribed) {
+                    bDescribesMovingOnly = bDescribesMovingOnly && isMoving(pzDescribed);
+                });
+            }
+            OZN_REQUIRE(bDescribesMovingOnly,
+                        "a moved element is linked to one that stays, which another session "
+                        "cannot reach");
+            zSeen.insert(pzOther.Get());
+            zTaken.push_back(std::move(pzAttribute));
+        });
+    }
+    return zTaken;
+}
+
+/// Leaves out the elements that another owner than the target holds: a generic relation can reach one that has stayed.
+void st_KeepThoseOf(std::vector<OzmObjectPtr>& zReached, const OzmCompRep& zTarget) {
     std::erase_if(zReached, [&zTarget](const OzmObjectPtr& pzObject) {
         const auto* pElement = OzaDynamicCast<OzmElement>(pzObject.Get());
         const OzmElementOwnerPtr pzOwner = pElement ? pElement->GetElementOwner() : nullptr;
         return pzOwner && pzOwner != &zTarget;
     });
-    return zReached;
 }
 
 }  // namespace
@@ -147,15 +207,36 @@ void OzmCompRep::MoveCompRepBrepElement(OzmCompRepPtr pzTarget, std::vector<OzmO
     LoadContentsIfUnloaded();
     pzTarget->LoadContentsIfUnloaded();
 
-    const std::vector<OzmObjectPtr> zObjects = st_MoveBrepElements(*this, *pzTarget);
     const bool bChangesSession = pzSourceSession != pzTargetSession;
+    const std::vector<OzmCompRepChildElementPtr> zElements = st_CollectBrepElements(*this);
+    const OzmElementOwnerScopePtr pzScope = GetChildScope();
+    const std::vector<OzmAttributePtr> zTaken =
+        bChangesSession ? st_CollectAttributesToTakeAlong(*this, st_CollectMovingElements(*this, *pzScope, zElements))
+                        : std::vector<OzmAttributePtr>{};
+
+    // Detached first, so that collecting what they reach does not climb back into this representation.
+    for (const OzmCompRepChildElementPtr& pzElement : zElements) pzElement->RemoveFromOwnerCompRepScope();
+    for (const OzmAttributePtr& pzAttribute : zTaken) pzScope->ReleaseAttribute(pzAttribute);
+    std::vector<OzmObjectPtr> zObjects(zElements.begin(), zElements.end());
+    zObjects.insert(zObjects.end(), zTaken.begin(), zTaken.end());
+    OzaCollectAllObjectInTopObject(std::vector<OzmObjectPtr>(zObjects), {}, &zObjects);
+    for (const OzmCompRepChildElementPtr& pzElement : zElements) pzTarget->AddChildElement(pzElement);
+    for (const OzmAttributePtr& pzAttribute : zTaken) pzTarget->GetChildScope()->AddAttribute(pzAttribute);
+    st_KeepThoseOf(zObjects, *pzTarget);
     if (bChangesSession) {
         OzaMergeMaterialColor(pzSourceSession, pzTargetSession);
         OzmHatchingPatternMap zPatternMap;
         OzaMergeHatchingPatternContainer(pzSourceSession, pzTargetSession, zPatternMap);
         RehomeObjects(zObjects, *pzTargetSession, zPatternMap);
+        std::size_t nCut = 0;
         for (const OzmObjectPtr& pzObject : zObjects) {
-            if (auto* pElement = OzaDynamicCast<OzmElement>(pzObject.Get())) CutRelationsOutOfSession(*pElement);
+            if (auto* pElement = OzaDynamicCast<OzmElement>(pzObject.Get()))
+                nCut += CutRelationsOutOfSession(*pElement);
+        }
+        // What the check above could not foresee is at least reported.
+        if (nCut) {
+            OzuErrorLog::ErrorClear("OzmCompRep::MoveCompRepBrepElement", static_cast<std::int32_t>(nCut),
+                                    "links to elements left in the other session were cut");
         }
     }
     pzTarget->GetChildScope()->TakeOverAliasesFrom(GetChildScope());

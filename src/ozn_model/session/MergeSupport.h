@@ -15,8 +15,8 @@ void CopyElementReferences(const OzmElementOwnerPtr& pzOriginalPointee, const Oz
 void RehomeObjects(const std::vector<OzmObjectPtr>& zObjects, OzmModelSession& zTarget,
                    const OzmHatchingPatternMap& zPatternMap);
 
-/// Removes the element's generic relations to elements of other sessions.
-void CutRelationsOutOfSession(OzmElement& zElement);
+/// Removes the element's generic relations to elements of other sessions, and returns how many there were.
+std::size_t CutRelationsOutOfSession(OzmElement& zElement);
 
 /// Appends those that something other than `zObjects` holds, if there is a list.
 void ReportMovedObjects(const std::vector<OzmObjectPtr>& zObjects, std::vector<OzmObjectPtr>* pzMovedObjects);

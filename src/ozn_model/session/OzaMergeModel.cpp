@@ -113,8 +113,8 @@ void RehomeObjects(const std::vector<OzmObjectPtr>& zObjects, OzmModelSession& z
     for (const OzmObjectPtr& pzObject : zObjects) zTarget.RegisterObject(pzObject);
 }
 
-void CutRelationsOutOfSession(OzmElement& zElement) {
-    if (!zElement.HasGenericRUHList()) return;
+std::size_t CutRelationsOutOfSession(OzmElement& zElement) {
+    if (!zElement.HasGenericRUHList()) return 0;
     std::vector<std::tuple<OzmElementPtr, OzmElementPtr, std::int32_t>> zRelations;
     for (auto it = zElement.GetGruhWholeListBegin(); it.GetCurrentRelation(); ++it) {
         if ((*it)->GetObjectFamily() == zElement.GetObjectFamily()) continue;
@@ -122,6 +122,7 @@ void CutRelationsOutOfSession(OzmElement& zElement) {
         zRelations.emplace_back(zRelation.GetMasterElement(), zRelation.GetSlaveElement(), it.GetCurrentMeaningCode());
     }
     for (const auto& [pzMaster, pzSlave, iCode] : zRelations) pzMaster->RemoveGruhPair(pzSlave, iCode);
+    return zRelations.size();
 }
 
 void ReportMovedObjects(const std::vector<OzmObjectPtr>& zObjects, std::vector<OzmObjectPtr>* pzMovedObjects) {

@@ -140,6 +140,31 @@ TEST(AttachedTree, ALoadReplacesTheIndex) {
     EXPECT_FALSE(target->GetModelTopOccInstFor(replaced));
 }
 
+TEST(AttachedTree, FollowsAPlacementOntoAnotherTree) {
+    const TestModel model(/*undoCount=*/10);
+    const OzmOccTreePtr first = AddTree(model);
+    const OzmOccTreePtr second = AddTree(model);
+    model->AttachOccTree(first);
+    model.Undo().Check();
+    const OzmOccInstPtr placement = model->GetModelTopOccInstFor(first);
+    placement->GetChildOccurrence()->ReplaceBaseOccurrence(second, nullptr);
+    model.Undo().Check();
+
+    EXPECT_THAT(TopTrees(model), ElementsAre(second));
+    EXPECT_FALSE(model->GetModelTopOccInstFor(first));
+    const std::string before = Dump(model);
+    model->DetachOccTree(first);
+    EXPECT_EQ(Dump(model), before);
+    model->AttachOccTree(second);
+    EXPECT_EQ(Dump(model), before);
+
+    ASSERT_TRUE(model.Undo().Undo());
+    EXPECT_THAT(TopTrees(model), ElementsAre(first));
+    ASSERT_TRUE(model.Undo().Redo());
+    model->DetachOccTree(second);
+    EXPECT_THAT(TopTrees(model), IsEmpty());
+}
+
 TEST(AttachedTree, NeedsACurrentTreeOfTheModelsOwn) {
     const TestModel model;
     const OzmOccTreePtr tree = AddTree(model);

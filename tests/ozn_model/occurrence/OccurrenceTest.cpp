@@ -253,6 +253,47 @@ TEST_F(Occurrence, RefusesWhatWouldBreakATreeAndChangesNothing) {
     EXPECT_EQ(Dump(model), before);
 }
 
+TEST_F(Occurrence, NoRoadLetsATreeContainItself) {
+    const OzmOccTreePtr fleet = AddTree(model, {car});
+    // A crate that places a box whose one child is unbuilt: the box has the crate's shape.
+    const OzmOccTreePtr box = AddTree(model, {wheel});
+    const OzmOccTreePtr crate = AddTree(model, {box});
+    // A placement of the axle that places the car, and another placement of the axle inside the car's.
+    const OzmOccTreePtr holder = AddTree(model, {axle});
+    OccurrenceAt(holder, {0})->AddChildOccurrenceFromOccTree(car);
+    const OzmOccTreePtr spare = AddTree(model, {axle});
+    OccurrenceAt(spare, {0})->AddChildOccurrenceFromOccTree(fleet);
+    // An occurrence of the car's own that is derived from its root, on an instance of no parent yet.
+    const OzmOccurrencePtr loop = car->CreateOccurrence(OccurrenceAt(car));
+    const OzmOccInstPtr loose = car->CreateOccInst(nullptr);
+    loop->AttachParentOccInst(loose);
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"pzSubTree != GetOwnerOccTree()", [&] { OccurrenceAt(car)->AddChildOccurrenceFromOccTree(car); }},
+        {"an occurrence tree would contain itself", [&] { OccurrenceAt(wheel)->AddChildOccurrenceFromOccTree(car); }},
+        {"an occurrence tree would contain itself", [&] { front->AddChildOccurrenceFromOccTree(fleet); }},
+        {"an occurrence tree would contain itself",
+         [&] { OccurrenceAt(crate, {0})->ReplaceBaseOccurrence(crate, nullptr); }},
+        {"an occurrence tree would contain itself",
+         [&] { front->CopyChildrenFrom(OccurrenceAt(holder, {0}), nullptr); }},
+        {"an occurrence tree would contain itself",
+         [&] { front->CopyChildrenFrom(OccurrenceAt(spare, {0}), nullptr); }},
+        {"an occurrence tree would contain itself", [&] { OccurrenceAt(car)->AttachChildOccInst(loose); }},
+        {"an occurrence tree would contain itself", [&] { loop->AttachParentOccInst(front->GetParentOccInst()); }},
+    };
+    const std::string before = Dump(model);
+    for (const auto& [message, action] : cases) EXPECT_EQ(FailureOf(action), message);
+    EXPECT_EQ(Dump(model), before);
+
+    // What closes no cycle still goes.
+    OccurrenceAt(spare)->AddChildOccurrenceFromOccTree(holder);
+
+    // A base in the same tree that leads nowhere back closes no cycle; one that does makes a file damaged.
+    rear->SetBaseOccurrenceForNoxInternalUse(front);
+    EXPECT_EQ(FailureOf([&] { LoadModel(TestModel(), SaveModel(model)); }), "(did not fail)");
+    OccurrenceAt(axle, {0})->SetBaseOccurrenceForNoxInternalUse(OccurrenceAt(fleet));
+    EXPECT_EQ(FailureOf([&] { LoadModel(TestModel(), SaveModel(model)); }), "an occurrence tree contains itself");
+}
+
 TEST_F(Occurrence, IdsAreNeverReusedAndTheCountersAreStored) {
     const OzmOccTreePtr tree = car->GetOwnerComponent()->CreateOccTree();
     const OzmOccurrencePtr first = tree->GetRootOccurrence();

@@ -235,8 +235,8 @@ TEST(Representation, BrepElementsJoinAnotherSessionAsNewObjects) {
     const OzmBrepFacePtr face = source->GetBackNet()->GetBrepFaceList().front();
     face->SetHatchingPatternProperty("Hatch", from->ModifyHatchingPatternContainer()->CreatePattern("steel"));
     face->SetMaterialColorProperty("Color", from->GetMaterialColorInstanceForAlpha(0.5));
-    const OzmAttributePtr staying = source->CreateAttribute();
-    staying->AddGruhPair(face, staying->PrepareGruhMeaningCode("Held"), true, false);
+    const OzmAttributePtr note = source->CreateAttribute();
+    note->AddGruhPair(face, note->PrepareGruhMeaningCode("Held"), true, false);
     const OzmImportedElementPtr reference = AddComponent(from)->CreateImportedElement(face->PrepareElementAlias());
     target->GetChildElementList();
     to.Undo().Enable(true);
@@ -251,7 +251,9 @@ TEST(Representation, BrepElementsJoinAnotherSessionAsNewObjects) {
                   1);
     }
     for (const OzmObjectPtr& object : ObjectsOf(to)) EXPECT_EQ(object->GetModelSession(), to.Session());
-    EXPECT_EQ(staying->GetModelSession(), from.Session());
+    // The note describes nothing that stays, so it comes along with what it describes.
+    EXPECT_EQ(note->GetElementOwner(), target);
+    EXPECT_TRUE(note->FindConnectingRelation("Held", face));
     EXPECT_EQ(reference->GetReferredElementAlias()->GetElementOwner(), target);
     EXPECT_FALSE(from.Undo().IsEnableUndo());
 
@@ -265,6 +267,67 @@ TEST(Representation, BrepElementsJoinAnotherSessionAsNewObjects) {
     EXPECT_TRUE(target->GetChildElementList().empty());
     ASSERT_TRUE(to.Undo().Redo());
     EXPECT_EQ(Dump(to, Detail::Stored), stored);
+}
+
+// A generic relation cannot join two sessions: a move that would cut one to what stays is refused whole.
+TEST(Representation, AMoveIntoAnotherSessionRefusesToCutALinkToWhatStays) {
+    TestModel from, to;
+    const OzmCompRepPtr source = AddRep(from), target = AddRep(to);
+    AddCube(source);
+    const OzmBrepFacePtr face = source->GetBackNet()->GetBrepFaceList().front();
+    const OzmMultiPointPtr points = OzaCreateMultiPoint(source);  // Not a B-rep element: it stays.
+    const OzmAttributePtr both = source->CreateAttribute();
+    const std::int32_t code = both->PrepareGruhMeaningCode("Describes");
+    both->AddGruhPair(face, code, true, false);
+    both->AddGruhPair(points, code, true, false);
+    const auto refusal = [&] {
+        const std::string stored = Dump(from), targetStored = Dump(to);
+        const std::string failure = FailureOf([&] { source->MoveCompRepBrepElement(target, nullptr); });
+        EXPECT_EQ(Dump(from), stored);
+        EXPECT_EQ(Dump(to), targetStored);
+        return failure;
+    };
+    const char* const kRefused = "a moved element is linked to one that stays, which another session cannot reach";
+    EXPECT_EQ(refusal(), kRefused);
+    both->RemoveGruhPair(face, code);
+    points->AddGruhPair(face, code, false, false);
+    EXPECT_EQ(refusal(), kRefused);
+
+    points->RemoveGruhPair(face, code);
+    source->MoveCompRepBrepElement(target, nullptr);
+    EXPECT_EQ(face->GetModelSession(), to.Session());
+    EXPECT_EQ(both->GetElementOwner(), source);
+    EXPECT_TRUE(both->FindConnectingRelation(code, points));
+}
+
+// Colours and hatching patterns belong to a session; a copy names the target's, so that it saves and outlives the
+// source.
+TEST(Representation, CopiesIntoAnotherSessionNameThatSessionsColoursAndPatterns) {
+    TestModel from, to;
+    const OzmCompRepPtr source = AddRep(from), target = AddRep(to);
+    to->ModifyHatchingPatternContainer()->CreatePattern("other");
+    const OzmHatchingPatternPtr bricks = from->ModifyHatchingPatternContainer()->CreatePattern("bricks");
+    const OzmMultiPointPtr points = OzaCreateMultiPoint(source);
+    for (const OzmElementPtr& element : {OzmElementPtr(source), OzmElementPtr(points)}) {
+        element->SetMaterialColorProperty("Color", from->GetMaterialColorInstanceForAlpha(0.25));
+        element->SetHatchingPatternProperty("Hatch", bricks);
+    }
+    target->CopyPropertiesFrom(source);
+    const OzmCompRepChildElementPtr copy = points->Duplicate(to.Session(), nullptr);
+    target->AddChildElement(copy);
+    from.Close();
+
+    EXPECT_EQ(to->GetHatchingPatternContainer().GetAllHatchingPattern(nullptr), 2u);
+    for (const OzmElementPtr& element : {OzmElementPtr(target), OzmElementPtr(copy)}) {
+        OzmHatchingPatternPtr pattern;
+        ASSERT_TRUE(element->GetHatchingPatternProperty("Hatch", &pattern));
+        EXPECT_EQ(pattern, to->GetHatchingPatternContainer().Find("bricks"));
+        const OzmMaterialColor* color = nullptr;
+        ASSERT_TRUE(element->GetMaterialColorProperty("Color", &color));
+        EXPECT_NE(to->GetMaterialColorId(color), 0);
+    }
+    const std::string stored = Dump(to, Detail::Stored);
+    EXPECT_EQ(Dump(Reloaded(to), Detail::Stored), stored);
 }
 
 TEST(Representation, AReferenceIntoADeletedRepresentationDoesNotStopAClone) {

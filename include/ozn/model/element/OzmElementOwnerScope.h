@@ -116,6 +116,8 @@ private:
     struct AliasTable;
 
     void NumberAttribute(OzmAttribute& zAttribute);
+    /// Takes an attribute out of this scope without deleting it, for another scope to add.
+    void ReleaseAttribute(const OzmAttributePtr& pzAttribute);
     void ForgetAliasTable() const;
 
     /// Made by the first lookup in a long list, and not stored. It is declared first, to outlive the rings.

@@ -83,6 +83,7 @@ private:
     friend class OzmComponentScope;
     friend class OzmModelSession;
     friend class OzmOccTree;
+    friend class OzmOccurrence;
     friend class OzmOpMemento;
 
     /// The instances are not counted. The late release of a deleted one would begin an undo step with a smart-pointer
@@ -99,6 +100,10 @@ private:
 
     /// Creates nothing.
     void RebuildAttachMap(Misfits eMisfits);
+    /// For a loaded document: fails if a tree places itself, however far down.
+    void RefuseSelfContainingTrees();
+    /// The placement `pzInst` of `pzFormer` places `pzNew` now.
+    void FollowReplacedBase(const OzmOccTreePtr& pzFormer, const OzmOccTreePtr& pzNew, const OzmOccInstPtr& pzInst);
     /// The tree has been deleted.
     void ForgetOccTree(const OzmOccTreePtr& pzOccTree, const OzmComponentPtr& pzFormerOwner);
 
