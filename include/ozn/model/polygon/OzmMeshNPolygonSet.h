@@ -58,6 +58,7 @@ public:
 
     /// The vertex count becomes 0 with the last of the three vertex tables.
     void ClearVertexData();
+    /// Per-vertex normals become none.
     void ClearNormalVectorData();
     void ClearUVData();
     /// These three, and the setters that replace the same arrays, free only the outer array. The arrays
@@ -67,6 +68,7 @@ public:
     void ClearFaceData();
     void ClearVertexData(std::int32_t iPolygon, std::int32_t iLoop);
     void ClearPolygonIndexArray(std::int32_t iFace);
+    /// Frees every array, with the arrays that records point to; the normal-vector mode stays.
     void ClearAllData();
 
     std::int32_t GetVertexNum() const { return m_nVertex; }
