@@ -61,11 +61,13 @@ public:
     /// Per-vertex normals become none.
     void ClearNormalVectorData();
     void ClearUVData();
+    ///@{
     /// These three, and the setters that replace the same arrays, free only the outer array. The arrays
     /// that its records point to are the caller's again.
     void ClearPolygonData();
     void ClearLoopData(std::int32_t iPolygon);
     void ClearFaceData();
+    ///@}
     void ClearVertexData(std::int32_t iPolygon, std::int32_t iLoop);
     void ClearPolygonIndexArray(std::int32_t iFace);
     /// Frees every array, with the arrays that records point to; the normal-vector mode stays.
