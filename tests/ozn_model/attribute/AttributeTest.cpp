@@ -198,9 +198,10 @@ TEST_F(Attribute, AnUndoRecordIsReadAsTheSetterWouldStoreIt) {
     };
     std::string lastByteSet = stored;
     lastByteSet[record + 88] = 'x';
-    const char* loaded = load(lastByteSet)->GetRyl2DataBinaryAt(0);
-    ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(std::string(loaded, 89), longest + '\0');
+    const OzmAttributePtr loaded = load(lastByteSet);
+    const char* bytes = loaded->GetRyl2DataBinaryAt(0);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(std::string(bytes, 89), longest + '\0');
 
     std::string negativeIndex = stored;
     std::fill_n(negativeIndex.begin() + static_cast<std::ptrdiff_t>(record) - 4, 4, '\xff');
