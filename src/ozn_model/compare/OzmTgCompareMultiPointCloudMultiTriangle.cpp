@@ -76,8 +76,7 @@ bool Comparison::CompareSection(const OzmTgPointArrayIt& leaf, const OzmTgMultiS
         if (!m_pTarget->GetPoint(first + i, points[i].data())) return Refuse();
     }
 
-    // A node's first pass allows one miss fewer than a mesh cell's.
-    const bool bMeasured = m_pSearch->Measure(box, points, reference, 0, [&](std::size_t nDone) {
+    const bool bMeasured = m_pSearch->Measure(box, points, reference, [&](std::size_t nDone) {
         return m_zProgress.ReportPercentage(first + nDone, m_pTarget->GetPointNum());
     });
     for (std::size_t i = 0; i < points.size(); ++i) {

@@ -43,7 +43,7 @@ bool OzmTgCompareMultiTriangle::CompareLeaf(const Part& leaf, const Part& refere
 }
 
 bool OzmTgCompareMultiTriangle::CompareSection(const OzmTgVertexCell& cell, const Part& reference) {
-    if (!m_pSearch->Measure(cell.box, cell.points, reference, 1, nullptr)) return false;
+    if (!m_pSearch->Measure(cell.box, cell.points, reference, nullptr)) return false;
     for (std::size_t i = 0; i < cell.vertices.size(); ++i) {
         if (!m_pTarget->SetData(tg::kVertex, cell.vertices[i], m_iKey, &m_pSearch->GetValues()[i])) return Refuse();
     }

@@ -49,25 +49,22 @@ void OzmTgDistanceSearch::SetReference(const OzmTgMultiSection& reference, const
 }
 
 bool OzmTgDistanceSearch::Measure(const OzmTguMMBox& box, std::span<const OzmTguPoint> points,
-                                  const OzmTgMultiSectionPart& start, std::size_t nSpareMisses,
-                                  const Proceed& proceed) {
+                                  const OzmTgMultiSectionPart& start, const Proceed& proceed) {
     m_vfValue.assign(points.size(), GetOutOfLimit());
     const auto runPass = [&](float radius) {
-        return m_zGrid.Collect(box, radius, start) &&
-               (!m_zGrid.IsAnyCellNear() || RunPass(points, radius, nSpareMisses, proceed));
+        return m_zGrid.Collect(box, radius, start) && (!m_zGrid.IsAnyCellNear() || RunPass(points, radius, proceed));
     };
 
-    // A first pass with a small radius settles the near points from short lists, once the full radius reaches past
-    // a fortieth of the box's diagonal. It only settles what the full pass would find, so it changes no result.
+    // A first pass with a small radius settles the near points from short lists. It pays only when the full radius
+    // would make the lists much longer, which takes about the width of a sub-box. It settles only what the full pass
+    // would find, so where it starts and when it gives up change no value, only the time.
     const float diagonal = std::sqrt(Vector::Between(box.m_afMin, box.m_afMax).GetSquareLength());
-    const float firstPassFrom = diagonal * 0.1f * 0.25f;
-    const float smallRadius = std::max(firstPassFrom * 0.5f, m_fMin * 2);
-    if (m_fMax > firstPassFrom && m_fMax > smallRadius && !runPass(smallRadius)) return false;
+    const float smallRadius = std::max(diagonal / 80, m_fMin * 2);
+    if (m_fMax > std::max(smallRadius, diagonal / 6) && !runPass(smallRadius)) return false;
     return runPass(m_fMax);
 }
 
-bool OzmTgDistanceSearch::RunPass(std::span<const OzmTguPoint> points, float radius, std::size_t nSpareMisses,
-                                  const Proceed& proceed) {
+bool OzmTgDistanceSearch::RunPass(std::span<const OzmTguPoint> points, float radius, const Proceed& proceed) {
     for (std::vector<std::uint32_t>& pending : m_aviPending) pending.clear();
     std::uint64_t wantedSubBoxes = 0;
     std::size_t nDone = 0;
@@ -94,7 +91,7 @@ bool OzmTgDistanceSearch::RunPass(std::span<const OzmTguPoint> points, float rad
             const float distance = m_vzBatch.empty() ? kNoDistance : GetDistance(points[i], radius);
             if (bFullRange ? distance <= radius : distance < radius) m_vfValue[i] = distance;
             // A first pass gives up on a box that is mostly out of its reach.
-            if (!bFullRange && distance > radius && ++nMissed > points.size() / 5 + nSpareMisses) return true;
+            if (!bFullRange && distance > radius && ++nMissed > points.size() / 5) return true;
         }
     }
     return true;

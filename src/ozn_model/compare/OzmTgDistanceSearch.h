@@ -25,11 +25,10 @@ public:
     /// The value of a point that has no candidates.
     float GetOutOfLimit() const { return m_fMax * 2; }
 
-    /// Measures against the triangles below `start`. A first pass with a small radius gives up on the box once more
-    /// than a fifth of its points and `nSpareMisses` lie beyond it. `proceed` may be empty. After a failure or a
-    /// cancellation, the points that were not reached are out of limit.
+    /// Measures against the triangles below `start`. `proceed` may be empty. After a failure or a cancellation, the
+    /// points that were not reached are out of limit.
     bool Measure(const OzmTguMMBox& box, std::span<const OzmTguPoint> points, const OzmTgMultiSectionPart& start,
-                 std::size_t nSpareMisses, const Proceed& proceed);
+                 const Proceed& proceed);
     /// One for each point.
     std::span<const float> GetValues() const { return m_vfValue; }
 
@@ -48,7 +47,7 @@ private:
         std::uint32_t m_aiCandidate[kSize];
     };
 
-    bool RunPass(std::span<const OzmTguPoint> points, float radius, std::size_t nSpareMisses, const Proceed& proceed);
+    bool RunPass(std::span<const OzmTguPoint> points, float radius, const Proceed& proceed);
     void LoadBatches(std::span<const std::uint32_t> candidates);
     std::uint32_t FindNearestCenter(const OzmTguPoint& point);
     std::span<const std::uint32_t> SelectWithin(float distance);
