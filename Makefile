@@ -38,6 +38,10 @@ docs:
 	@$(NEED) doxygen
 	mkdir -p build/docs
 	doxygen docs/Doxyfile
+	@# The pages link to the examples by their places beside the README and the guide.
+	mkdir -p build/docs/html/examples build/docs/examples
+	cp examples/*.cpp examples/*.h build/docs/html/examples/
+	cp examples/*.cpp examples/*.h build/docs/examples/
 	@echo "The reference is at build/docs/html/index.html"
 
 format:

@@ -1,5 +1,7 @@
 #include "ozn/assembly/OzaMoveModel.h"
 
+#include <algorithm>
+#include <memory>
 #include <unordered_set>
 #include <utility>
 
@@ -14,6 +16,7 @@
 #include "ozn/model/reference/OzmExtraElement.h"
 #include "ozn/model/reference/OzmImportedElementBase.h"
 #include "ozn/model/representation/OzmCompRep.h"
+#include "ozn/model/representation/OzmCompRepUnloadedData.h"
 #include "ozn/model/undo/OzmUndoManager.h"
 #include "ozn/utility/core/OzuScopeExit.h"
 #include "ozn_model/session/MergeSupport.h"
@@ -126,15 +129,35 @@ Objects st_GetLeavingObjects(OzmModel& zModel, const std::vector<OzmOccTreePtr>&
     return zLeaving;
 }
 
-void st_LoadAllRepresentations(const OzmModel& zModel) {
-    std::vector<OzmComponentPtr> zComponents;
-    zModel.CollectAllComponentInModel(&zComponents);
-    for (const OzmComponentPtr& pzComponent : zComponents) {
-        for (const OzmCompRepPtr& pzRep : pzComponent->GetCompRepList()) {
-            if (!pzRep->IsLoaded()) pzRep->LoadTemporaryFile();
+/// An unloaded representation names patterns by their ids in the source. Where the move gives a pattern another id,
+/// it has to be loaded for its values to be rewritten, and is unloaded again once they are.
+class ReloadedRepresentations {
+public:
+    ReloadedRepresentations(const OzmModel& zModel, const OzmHatchingPatternMap& zPatternMap) {
+        const bool bRenumbered = std::ranges::any_of(
+            zPatternMap, [](const auto& zEntry) { return zEntry.first->GetId() != zEntry.second->GetId(); });
+        if (!bRenumbered) return;
+        std::vector<OzmComponentPtr> zComponents;
+        zModel.CollectAllComponentInModel(&zComponents);
+        for (const OzmComponentPtr& pzComponent : zComponents) {
+            for (const OzmCompRepPtr& pzRep : pzComponent->GetCompRepList()) {
+                if (pzRep->IsLoaded()) continue;
+                OzmCompRep::UnloadedDataPtr pzHolder;
+                pzRep->LoadTemporaryFile(&pzHolder);
+                m_zReps.emplace_back(pzRep, pzHolder ? pzHolder->CreateSameTypeFactory() : nullptr);
+            }
         }
     }
-}
+
+    void UnloadAgain() {
+        for (const auto& [pzRep, pzFactory] : m_zReps) {
+            if (pzFactory) pzRep->UnloadToTemporaryFile(pzFactory.get());
+        }
+    }
+
+private:
+    std::vector<std::pair<OzmCompRepPtr, std::unique_ptr<OzmCompRepUnloadedDataFactory>>> m_zReps;
+};
 
 // ---- Parting what stays from what has moved ----
 // A link that remained would let an edit, an undo or the end of either session reach into the other.
@@ -188,9 +211,9 @@ void st_ReplaceCopiedPatterns(OzmModelSession& zTarget, const OzmHatchingPattern
 /// Returns the objects that have joined the target.
 Objects st_MoveComponents(const OzmModelSessionPtr& pzSource, const OzmModelSessionPtr& pzTarget) {
     const OzmModelPtr pzSourceModel = pzSource->GetModel();
-    if (pzSource->GetHatchingPatternContainer().GetAllHatchingPattern(nullptr) != 0) {
-        st_LoadAllRepresentations(*pzSourceModel);
-    }
+    OzmHatchingPatternMap zPatternMap;
+    OzaMergeHatchingPatternContainer(pzSource, pzTarget, zPatternMap);
+    ReloadedRepresentations zReloaded(*pzSourceModel, zPatternMap);
     std::vector<OzmOccTreePtr> zTopTrees;
     pzSourceModel->CollectTopComponentOccTree(&zTopTrees);
     const Objects zLeaving = st_GetLeavingObjects(*pzSourceModel, zTopTrees);
@@ -208,11 +231,10 @@ Objects st_MoveComponents(const OzmModelSessionPtr& pzSource, const OzmModelSess
     std::erase_if(zMoved, [&](const OzmObjectPtr& pz) { return pz->GetObjectFamily() == pzTarget->GetObjectFamily(); });
 
     OzaMergeMaterialColor(pzSource, pzTarget);
-    OzmHatchingPatternMap zPatternMap;
-    OzaMergeHatchingPatternContainer(pzSource, pzTarget, zPatternMap);
     st_ReplaceCopiedPatterns(*pzTarget, zPatternMap);
     RehomeObjects(zMoved, *pzTarget, zPatternMap);
     for (const OzmObjectPtr& pzObject : zStaying) st_CutLinksOfStayingObject(pzObject.Get());
+    zReloaded.UnloadAgain();
     return zMoved;
 }
 

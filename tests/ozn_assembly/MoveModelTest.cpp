@@ -123,12 +123,30 @@ TEST(MoveModel, HatchingValuesNameTheTargetsPatterns) {
     rep->UnloadToTemporaryFile(&factory);
 
     OzaMoveModelToExistingModel(source.Session(), target.Session(), nullptr);
+    // Loaded for the new ids to be written, and unloaded again.
+    EXPECT_FALSE(rep->IsLoaded());
     source.Close();
     rep->LoadTemporaryFile();
     EXPECT_EQ(target->GetHatchingPatternContainer().GetAllHatchingPattern(nullptr), 3u);
     EXPECT_EQ(PatternOf(rep), "shared2");
     EXPECT_EQ(PatternOf(rep->GetFirstAttribute()), "own3");
     EXPECT_EQ(PatternOf(target->GetPropertyOwner()), "own3");
+}
+
+TEST(MoveModel, PatternsThatKeepTheirIdsLeaveUnloadedRepresentationsAsTheyAre) {
+    TestModel source, target;
+    AddPattern(target, "shared");
+    const OzmCompRepPtr rep = AddRep(source);
+    rep->SetHatchingPatternProperty("Hatch", AddPattern(source, "shared"));
+    ScopeFileFactory factory;
+    rep->UnloadToTemporaryFile(&factory);
+    const OzmCompRepUnloadedData* holder = rep->GetUnloadedDataForNoxInternalUse();
+
+    OzaMoveModelToExistingModel(source.Session(), target.Session(), nullptr);
+    EXPECT_EQ(rep->GetUnloadedDataForNoxInternalUse(), holder);
+    source.Close();
+    rep->LoadTemporaryFile();
+    EXPECT_EQ(PatternOf(rep), "shared1");
 }
 
 TEST(MoveModel, AValueWhosePatternWasRemovedIsDropped) {

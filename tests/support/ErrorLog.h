@@ -30,6 +30,13 @@ public:
         return names;
     }
 
+    /// Every entry's message with its source position, innermost first.
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        for (const ErrorStackEntry& entry : ErrorStackEntries()) texts.push_back(entry.text);
+        return texts;
+    }
+
     /// The first message that is not empty, without its source position.
     std::string Message() const {
         for (const ErrorStackEntry& entry : ErrorStackEntries()) {

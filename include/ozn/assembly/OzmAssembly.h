@@ -46,10 +46,12 @@ public:
 
     /// Replaces the pairing; null only ends it.
     void SetPairOccurrence(OzmOccurrencePtr pzOccurrence);
+    ///@{
     /// These three give null while the assembly is not paired.
     OzmOccurrencePtr GetPairOccurrence() const;
     OzmComponentPtr GetAssemblyComponent() const;
     OzmElementOwnerScopePtr GetElementOwnerScope() const override;
+    ///@}
 
     /// The name is that of the component, without which both fail. The empty text removes it.
     void SetAssemblyName(const std::string& strName);

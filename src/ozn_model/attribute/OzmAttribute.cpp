@@ -1,5 +1,7 @@
 #include "ozn/model/attribute/OzmAttribute.h"
 
+#include <algorithm>
+
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/element/OzmElementOwnerScope.h"
 #include "ozn/model/object/OzmObjectPlugin.h"
@@ -93,9 +95,15 @@ void OzmAttribute::LoadLines(OzmArchive& ar) {
     }
     if (!ar.IsUndoing()) return;
 
+    // A record is stored as the setter would store it: in a slot the attribute has, and with its last byte zero.
     for (auto i = ar.ReadValue<std::int32_t>(); i < m_nDataLength; ar >> i) {
+        Lines::Record zBytes;
+        ar.ReadExactly(zBytes.data(), zBytes.size());
+        OZN_ASSERT(0 <= i);
+        OZN_REQUIRE(i < GetRyl2DataAllocationLength(), "i < GetRyl2DataAllocationLength()");
         Lines::Record& zRecord = PrepareLines().zRecords[i];
-        ar.ReadExactly(zRecord.data(), zRecord.size());
+        std::copy_n(zBytes.begin(), OZM_LEN_EACH_RECORD_ALLOC - 1, zRecord.begin());
+        zRecord.back() = '\0';
     }
 }
 

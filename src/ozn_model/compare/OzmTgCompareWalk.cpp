@@ -8,7 +8,7 @@ OzmTgReach GetReach(const OzmTgMultiSection& mesh, const OzmTgMultiSectionPart& 
                     float radius) {
     float partBox[6];
     if (!mesh.GetMinMaxBox(part, partBox)) return Refuse(OzmTgReach::kFailed);
-    const float squareDistance = OzaTguGetSquareDistanceBoxToBox(OzmTguMMBox::FromArray(partBox), box);
+    const float squareDistance = OzmTguMMBox::FromArray(partBox).GetSquareDistance(box);
     return squareDistance > radius * radius ? OzmTgReach::kBeyond : OzmTgReach::kWithin;
 }
 

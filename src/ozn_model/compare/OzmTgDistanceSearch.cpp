@@ -56,7 +56,8 @@ bool OzmTgDistanceSearch::Measure(const OzmTguMMBox& box, std::span<const OzmTgu
     };
 
     // A first pass with a small radius settles the near points from short lists. It pays only when the full radius
-    // would make the lists much longer, which takes about the width of a sub-box.
+    // would make the lists much longer, which takes about the width of a sub-box. It settles only what the full pass
+    // would find, so where it starts and when it gives up change no value, only the time.
     const float diagonal = std::sqrt(Vector::Between(box.m_afMin, box.m_afMax).GetSquareLength());
     const float smallRadius = std::max(diagonal / 80, m_fMin * 2);
     if (m_fMax > std::max(smallRadius, diagonal / 6) && !runPass(smallRadius)) return false;

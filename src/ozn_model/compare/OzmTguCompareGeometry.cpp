@@ -80,6 +80,8 @@ bool OzaTguIsPointOnTriangle(const float corners[9], const float point[3], float
            !st_IsBeyondEdge(c, a, b, Vector::FromArray(edges + 6), squareTolerance);
 }
 
+float OzaTguGetSquareDistanceBoxToBox(const OzmTguMMBox& a, const OzmTguMMBox& b) { return a.GetSquareDistance(b); }
+
 bool OzaTguGetVertexGroupCell(const OzmTgMultiTriangle& mesh, std::int64_t vertex, const float origin[3], float scale,
                               std::int32_t cell[6]) {
     float point[3];

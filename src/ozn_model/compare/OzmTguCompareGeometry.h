@@ -44,9 +44,8 @@ OZN_API float OzaTguGetDistancePointToTriangle(const OzmTguCompareTriangle& tria
 OZN_API bool OzaTguIsPointOnTriangle(const float corners[9], const float point[3], float squareTolerance,
                                      const float normal[3], const float edges[9]);
 
-inline float OzaTguGetSquareDistanceBoxToBox(const OzmTguMMBox& a, const OzmTguMMBox& b) {
-    return a.GetSquareDistance(b);
-}
+/// 0 when the boxes touch or overlap.
+OZN_API float OzaTguGetSquareDistanceBoxToBox(const OzmTguMMBox& a, const OzmTguMMBox& b);
 
 /// For each axis in turn, the vertex's cell in a grid and in the same grid shifted by half a cell.
 OZN_API bool OzaTguGetVertexGroupCell(const OzmTgMultiTriangle& mesh, std::int64_t vertex, const float origin[3],

@@ -265,8 +265,9 @@ void OzmMeshNPolygonSet::ClearPolygonIndexArray(std::int32_t iFace) {
 }
 
 void OzmMeshNPolygonSet::ClearAllData() {
+    // The normal-vector mode stays, for data of the same layout to come.
+    OzaFreeMemory(&m_aadNormal);
     ClearVertexData();
-    ClearNormalVectorData();
     ClearUVData();
     for (OzmMeshNPolygon& zPolygon : GetPolygons()) {
         for (OzmMeshNLoop& zLoop : st_View(zPolygon.azLoop, zPolygon.nLoop)) OzaFreeMemory(&zLoop.aiVertex);

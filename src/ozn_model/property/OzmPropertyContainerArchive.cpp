@@ -16,7 +16,7 @@ namespace {
 /// Nearly all lists are no longer than this, and are stored and loaded without scratch memory from the heap.
 constexpr std::size_t kShortList = 16;
 
-bool st_BelongsInDocument(const OzmPropertyValue& zValue, const OzmArchive& ar) {
+bool st_BelongsInDocument(const OzmPropertyValue& zValue, OzmArchive& ar) {
     const OzmPropertyType eType = zValue.GetPropertyMajorType();
     if (eType == OZM_PROPTYPE_HATCHING_PATTERN) {
         const OzmHatchingPatternPtr pzPattern = zValue.GetHatchingPatternValue();
@@ -24,6 +24,11 @@ bool st_BelongsInDocument(const OzmPropertyValue& zValue, const OzmArchive& ar) 
     }
     // Version 1 of the library knows neither the later kinds nor how to skip them.
     if (eType > OZM_PROPTYPE_FLOATING_POINT_2) return ar.GetOznLibVersion() >= 2;
+    // A colour is named by its place among the colours that the archive holds. Version 1 holds them only when the
+    // caller has stored them, and otherwise has no way to name one.
+    if (eType == OZM_PROPTYPE_COLOR && zValue.GetColorValue() && ar.GetOznLibVersion() == 1) {
+        return ar.GetVoidIndex(zValue.GetColorValue()) != 0;
+    }
     return eType != OZM_PROPTYPE_NONE;
 }
 

@@ -7,6 +7,7 @@
 #include "ozn/model/attribute/OzmAnnotationWrapper.h"
 #include "ozn/model/attribute/OzmAttribute.h"
 #include "ozn/model/object/OzmObjectPlugin.h"
+#include "ozn/model/undo/OzmUndoArchiveMapper.h"
 #include "ozn/utility/core/OzuMemory.h"
 #include "support/CodePage.h"
 #include "support/Documents.h"
@@ -171,6 +172,40 @@ TEST_F(Attribute, DocumentsKeepTheTextAndUndoTheRecordsToo) {
     attribute->FreeRyl2Data();
     ASSERT_TRUE(model.Undo().Undo());
     EXPECT_THAT(DataOf(attribute), ElementsAre("t:a", "b:b", "t:c"));
+}
+
+TEST_F(Attribute, AnUndoRecordIsReadAsTheSetterWouldStoreIt) {
+    const std::string longest(88, 'r');
+    const OzmAttributePtr attribute = Make({"b:" + longest});
+    OzuMemFile file;
+    OzmUndoArchiveMapper outMapper;
+    OzmArchive out(&file, OzmArchive::STORE | OzmArchive::UNDO, &outMapper, model.Family());
+    attribute->SerializeContents(out);
+    out.Close();
+    // The contents end with the record's index, its 89 bytes and the end marker.
+    const std::string stored = ContentOf(file);
+    ASSERT_GE(stored.size(), 97u);
+    const std::size_t record = stored.size() - 93;
+    ASSERT_EQ(stored.substr(record, 89), longest + '\0');
+
+    const auto load = [&](std::string bytes) {
+        BytesFile damaged(bytes);
+        OzmUndoArchiveMapper inMapper;
+        OzmArchive in(&damaged, OzmArchive::LOAD | OzmArchive::UNDO, &inMapper, model.Family());
+        const OzmAttributePtr loaded = model.Create<OzmAttribute>();
+        loaded->SerializeContents(in);
+        return loaded;
+    };
+    std::string lastByteSet = stored;
+    lastByteSet[record + 88] = 'x';
+    const OzmAttributePtr loaded = load(lastByteSet);
+    const char* bytes = loaded->GetRyl2DataBinaryAt(0);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(std::string(bytes, 89), longest + '\0');
+
+    std::string negativeIndex = stored;
+    std::fill_n(negativeIndex.begin() + static_cast<std::ptrdiff_t>(record) - 4, 4, '\xff');
+    EXPECT_EQ(FailureOf([&] { load(negativeIndex); }), "0 <= i");
 }
 
 TEST_F(Attribute, UndoingACutBringsBackRecordsBesideTheTextLines) {

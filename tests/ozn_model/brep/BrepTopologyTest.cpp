@@ -81,8 +81,10 @@ TEST_F(BrepTopology, TheTypeOfALoopDecidesWhetherItIsTheOuterOne) {
     face->InsertLoop(nullptr, second);
     EXPECT_EQ(face->GetOuterLoop(), first);
 
+    // The face lists the second outer loop already, so it keeps its place behind the hole.
     face->SetOuterLoop(second);
-    EXPECT_THAT(face->GetLoopList().Snapshot(), ElementsAre(second, hole));
+    EXPECT_THAT(face->GetLoopList().Snapshot(), ElementsAre(hole, second));
+    EXPECT_EQ(face->GetOuterLoop(), second);
     face->SetOuterLoop(first);
     face->RemoveInnerLoop(hole);
     EXPECT_THAT(face->GetLoopList().Snapshot(), ElementsAre(first));

@@ -137,6 +137,11 @@ TEST(ObjectFamily, CreatesOnlyWhatItsTableHolds) {
     EXPECT_EQ(failure(model.Family(), &beyond), "m_zRuntimeClassArray.size() > nClassID");
     EXPECT_EQ(failure(model.Family(), Shape::_GetOzmClass()), "pzRuntimeClass != NULL");
     EXPECT_EQ(failure(model.Family(), &distant), "pzObjectBase != NULL");
+    {
+        const ErrorLog log;
+        EXPECT_THROW(OzaCreateObjectByRuntimeClass(model.Family(), Shape::_GetOzmClass()), OzuRuntimeError);
+        EXPECT_THAT(log.Texts(), testing::Contains(testing::StartsWith("the class table lacks Shape,")));
+    }
 
     std::vector<OzmRuntimeClass*> all{nullptr};
     const std::uint64_t count = model.Family()->GetRuntimeClassTable()->GetAllRuntimeClass(&all);

@@ -108,7 +108,8 @@ TEST_F(MeshNPolygonSet, CloneIsDeep) {
     const std::unique_ptr<OzmMeshNPolygonSet> clone(set.CreateClone());
     set.ClearAllData();
 
-    EXPECT_EQ(PolygonSetContents(set), PolygonSetContents(OzmMeshNPolygonSet()));
+    // The set is empty and keeps its mode.
+    EXPECT_EQ(PolygonSetContents(set), PolygonSetContents(OzmMeshNPolygonSet(OZM_NORM_VEC_MODE_PER_VERTEX)));
     EXPECT_EQ(PolygonSetContents(*clone), before);
     EXPECT_EQ(clone->GetTolerance(1), 3.0);
     EXPECT_EQ(clone->GetUVCoord(3, 1), 3.0);

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <random>
 
+#include "ozn/model/element/OzmElement.h"
 #include "ozn_model/property/PropertyHolder.h"
+#include "support/Documents.h"
 #include "support/ErrorLog.h"
 
 namespace ozn::test {
@@ -155,6 +157,22 @@ TEST_F(PropertyContainer, DocumentBytesAreFixedAndDamageChangesNothing) {
             EXPECT_THAT(holder->Keys(), ElementsAre("T", "a", "b", "c", "p", "z")) << i;
         }
     }
+}
+
+TEST_F(PropertyContainer, AnOlderDocumentLeavesOutTheColoursThatItCannotName) {
+    const OzmElementPtr owner = model->GetPropertyOwner();
+    owner->SetMaterialColorProperty("$Color", model->GetMaterialColorInstanceForAlpha(0.5));
+    owner->SetTextProperty("$Name", "kept");
+    OzuMemFile file;
+    StoreDocument(file, model.Family(), {model.Model()}, {.libVersion = 1});
+
+    const TestModel loaded;
+    LoadModel(loaded, BytesOf(file));
+    const OzmElementPtr reloaded = loaded->GetPropertyOwner();
+    std::string name;
+    const OzmMaterialColor* colour = nullptr;
+    EXPECT_TRUE(reloaded->GetTextProperty("$Name", &name) && name == "kept");
+    EXPECT_FALSE(reloaded->GetMaterialColorProperty("$Color", &colour));
 }
 
 TEST_F(PropertyContainer, LongListsComeBackSortedByKey) {

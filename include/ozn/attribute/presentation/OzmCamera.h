@@ -28,9 +28,11 @@ public:
 
     // ---- The view ----
 
+    ///@{
     /// Both are flags: anything but 0 is stored as 1.
     void GetActiveFlag(std::int32_t* pbActive) const;
     void SetActiveFlag(std::int32_t bActive);
+    ///@}
     void GetCameraType(std::int32_t* piCameraType) const;
     void SetCameraType(std::int32_t iCameraType);
     void GetRotationMatrix(double adRotation[3][3]) const;

@@ -70,9 +70,11 @@ public:
     void GetRyl2PropertyAt(std::int32_t i, bool bPad, OzuString* pstrName, OzuString* pstrValue) const;
     /// The same for all lines. Free each array with OzaFreeDoubleArray.
     void GetAllRyl2Property(std::int32_t bPad, std::int32_t* pnCount, char*** pppName, char*** pppValue) const;
+    ///@{
     /// These two take and give the memory form, unchecked.
     void AddRyl2PropertyRawDataForNoxInternalUse(const OzuString& strName, const OzuString& strValue);
     void GetRyl2PropertyRawDataAtForNoxInternalUse(std::int32_t i, OzuString* pstrName, OzuString* pstrValue) const;
+    ///@}
     /// Replaces all lines by those of the card records. After a malformed record, the lines before it stay.
     void SetAllRyl2PropertyByRyl2DataFormat(const std::vector<std::string>& vecAcpText);
     void GetAllRyl2PropertyAsRyl2DataFormat(std::vector<std::string>* pvecAcpText) const;

@@ -48,6 +48,7 @@ public:
     void DecRefBySmartPtr() const {
         if (DropReference()) TerminateBySmartPtr();
     }
+    ///@{
     /// The two releases for destructors: a failure goes to the error log.
     void DecRefNoThrow() const noexcept {
         if (DropReference()) TerminateNoThrow(&OzmObjectHeader::Terminate);
@@ -55,6 +56,7 @@ public:
     void DecRefBySmartPtrNoThrow() const noexcept {
         if (DropReference()) TerminateNoThrow(&OzmObjectHeader::TerminateBySmartPtr);
     }
+    ///@}
     int GetRefCount() const noexcept { return static_cast<int>(m_nCountWord / kOneReference); }
 
     /// The lock is a mark only: it does not keep the object alive.

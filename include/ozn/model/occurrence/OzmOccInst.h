@@ -23,16 +23,20 @@ class OZN_API OzmOccInst : public OzmElement {
 public:
     // ---- Place in the tree ----
 
+    ///@{
     /// These three give null for an instance in no tree.
     OzmOccTreeScopePtr GetOwnerOccTreeScope() const;
     OzmElementOwnerScopePtr GetElementOwnerScope() const override;
     OzmOccTreePtr GetOwnerOccTree() const;
+    ///@}
 
     OzmOccurrencePtr GetParentOccurrence() const;
     OzmOccurrencePtr GetChildOccurrence() const;
+    ///@{
     /// The siblings form a ring. These fail without a parent.
     OzmOccInstPtr GetNextInParentOccurrence() const;
     OzmOccInstPtr GetPrevInParentOccurrence() const;
+    ///@}
     /// Deletes the instance for good: the parent is configured first, so that it cannot mirror it again.
     void Prune();
 

@@ -30,25 +30,31 @@ public:
 
     // ---- Place in the tree ----
 
+    ///@{
     /// These four give null for an occurrence in no tree.
     OzmOccTreeScopePtr GetOwnerOccTreeScope() const;
     OzmElementOwnerScopePtr GetElementOwnerScope() const override;
     OzmOccTreePtr GetOwnerOccTree() const;
     OzmComponentPtr GetComponent() const;
+    ///@}
     /// Fails for an occurrence in no tree.
     bool IsRoot() const;
 
     OzmOccInstPtr GetParentOccInst() const;
+    ///@{
     /// Both lose their earlier partners. An instance below this occurrence is refused.
     void AttachParentOccInst(const OzmOccInstPtr& pParent);
     void DetachParentOccInst();
+    ///@}
 
     // ---- Children ----
 
     bool IsChildOccInstListOmitted() const;
+    ///@{
     /// These two build an omitted list.
     ChildOccInstRUH::Readable GetChildOccInstList();
     OzmOccInstPtr GetFirstChildOccInst();
+    ///@}
     ChildOccInstRUH::Readable GetChildOccInstListWithoutBuildForNoxInternalUse() const {
         return m_zChildOccInstsRUH.GetReadable();
     }

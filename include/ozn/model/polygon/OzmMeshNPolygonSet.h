@@ -58,15 +58,19 @@ public:
 
     /// The vertex count becomes 0 with the last of the three vertex tables.
     void ClearVertexData();
+    /// Per-vertex normals become none.
     void ClearNormalVectorData();
     void ClearUVData();
+    ///@{
     /// These three, and the setters that replace the same arrays, free only the outer array. The arrays
     /// that its records point to are the caller's again.
     void ClearPolygonData();
     void ClearLoopData(std::int32_t iPolygon);
     void ClearFaceData();
+    ///@}
     void ClearVertexData(std::int32_t iPolygon, std::int32_t iLoop);
     void ClearPolygonIndexArray(std::int32_t iFace);
+    /// Frees every array, with the arrays that records point to; the normal-vector mode stays.
     void ClearAllData();
 
     std::int32_t GetVertexNum() const { return m_nVertex; }

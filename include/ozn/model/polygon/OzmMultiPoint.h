@@ -24,10 +24,12 @@ public:
     enum MultiPointType : std::int32_t { ARRAY_TYPE = 0, CLOUD_TYPE = 1 };
 
     MultiPointType GetMultiPointType() const { return m_eType; }
+    ///@{
     /// These replace the container by an empty one. The last announces no change.
     OzmPointArray* InitializeMultiPointByPointArray();
     OzmPointCloud* InitializeMultiPointByPointCloud();
     OzmPointCloud* InitializeMultiPointByPointCloud_UsedOnlyForSerialize();
+    ///@}
 
     /// Null for an array.
     const OzmPointCloud* GetPointCloud() const;

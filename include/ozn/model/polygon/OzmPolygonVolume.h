@@ -30,15 +30,19 @@ public:
 
     // ---- The set ----
 
+    ///@{
     /// These drop the old set and all faces, and return an empty set.
     OzmDefaultPolygonSet* InitializePolygonSetByDefaultPolygonSet(OzmPolygonSetNormalVectorMode eNormalVectorMode);
     OzmMeshNPolygonSet* InitializePolygonSetByMeshNPolygonSet(OzmPolygonSetNormalVectorMode eNormalVectorMode);
     OzmTriangleSet* InitializePolygonSetByTriangleSet();
+    ///@}
 
+    ///@{
     /// These take over the given set, which may be null, also when they fail. Only the first keeps the faces.
     void ReplacePolygonSetByDefaultPolygonSet(OzmDefaultPolygonSet* pzSet);
     void ReplacePolygonSetByMeshNPolygonSet(OzmMeshNPolygonSet* pzSet);
     void ReplacePolygonSetByTriangleSet(OzmTriangleSet* pzSet);
+    ///@}
 
     PolygonSetType GetPolygonSetType() const { return m_ePolygonSetType; }
     /// Null when there is no set, or one of another kind.

@@ -49,11 +49,13 @@ public:
     /// Sets each copiable value that the source stores itself, and returns how many.
     std::int32_t CopyValueMapFrom(const OzmPropertyContainer* pzSourceContainer);
 
+    ///@{
     /// These two include inherited values.
     void CollectAllPropertyKey(std::set<OzmPropertyKey>* pzCollectedKeys) const {
         OnCollectAllPropertyKey(pzCollectedKeys);
     }
     bool IsEmpty() const { return OnIsEmptyPropertyContainer(); }
+    ///@}
 
     void CollectAllStoredPropertyKey(std::set<OzmPropertyKey>* pzCollectedKeys) const;
     std::int32_t GetStoredPropertyNumber() const { return static_cast<std::int32_t>(m_zValues.size()); }

@@ -106,9 +106,11 @@ public:
     void SetCurveValue(const _nw_curv* pzNbs);
     const _nf_surf* GetSurfaceValue() const;
     const OzmDefaultPolygonSet* GetDefaultPolygonSetValue() const;
+    ///@{
     /// These two turn a value of any kind into theirs.
     void SetSurfaceValue(const _nf_surf* pzNbf);
     void SetDefaultPolygonSetValue(const OzmDefaultPolygonSet* pzPolySet);
+    ///@}
 
     /// Applies a matrix of 16 doubles to a point, direction, point array, 3D curve, transformation, surface
     /// or polygon set; other values stay. Fails when the weight of a point falls below `dZeroTol`.

@@ -26,9 +26,11 @@ public:
     OzmOccurrencePtr GetSpecifyingOccurrence() const { return OnGetSpecifyingOccurrence(); }
     OzmElementOwnerScopePtr GetElementOwnerScope() const override;
 
+    ///@{
     /// These two give null while the reference is not bound.
     OzmElementAliasPtr GetReferredElementAlias() const;
     OzmElementPtr GetReferredElement() const;
+    ///@}
     /// The path of the alias, loaded or not.
     OzmAliasPath GetReferredElementAliasPath() const;
     /// The stored path. That of a bound reference may be empty or out of date.

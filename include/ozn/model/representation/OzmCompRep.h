@@ -52,10 +52,12 @@ public:
         virtual void OnPostLoadTemporaryFile(void* pBody) = 0;
         /// Stands in for PrepareUnloading. It may replace or clear the holder.
         virtual void OnPrepareUnloading(void* pBody, UnloadedDataPtr* pzData) = 0;
+        ///@{
         /// These three surround the cloning of a representation whose body is not loaded.
         virtual bool OnIsBodyLoaded(void* pBody) = 0;
         virtual void OnLoadBody(void* pBody) = 0;
         virtual void OnUnloadBody(void* pBody) = 0;
+        ///@}
         /// After a swap. The body may be null here.
         virtual void OnAttachBody(void* pBody, const OzmCompRepPtr& pzRep) = 0;
         /// Stands in for PostProcessOfLoading.
@@ -134,15 +136,16 @@ public:
     /// References follow the contents, loaded or not.
     void SwapCompRepContents(OzmCompRepPtr pzTargetCompRep);
 
-    /// These three load both representations and leave them loaded. References follow what moves.
-    ///
     /// Takes all but the attached files; the child elements only if this representation has one of the two types.
+    /// Loads both representations and leaves them loaded. References follow what moves.
     void MoveElementsInCompRepFrom(const OzmCompRepPtr& pzSource);
     /// Takes the child elements whatever the type, and the properties and attribute uses too. The other representation
-    /// is then deleted, and the pointer reset.
+    /// is then deleted, and the pointer reset. Loads both representations and leaves them loaded. References follow
+    /// what moves.
     void MergeCompRepWith(OzmCompRepPtr* ppzRepToBeDeleted);
     /// Gives the B-rep elements away. If the target is of another session, they join that one as new objects, and this
-    /// session's undo history is dropped. `pzMovedObjects`, if given, has them appended with all their parts.
+    /// session's undo history is dropped. `pzMovedObjects`, if given, has them appended with all their parts. Loads
+    /// both representations and leaves them loaded. References follow what moves.
     void MoveCompRepBrepElement(OzmCompRepPtr pzTarget, std::vector<OzmObjectPtr>* pzMovedObjects);
 
     // ---- Unloading ----

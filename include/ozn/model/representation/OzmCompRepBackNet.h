@@ -68,6 +68,7 @@ public:
     OzmBrepVertexPtr GetNextVertex(const OzmBrepVertexPtr& pzVertex) const;
     OzmBrepVertexPtr GetPrevVertex(const OzmBrepVertexPtr& pzVertex) const;
 
+    ///@{
     /// These call the hooks of the element's plug-in.
     static void OnPostAttachToBackNet(OzmBrepVolumePtr pzVolume);
     static void OnPreDetachFromBackNet(OzmBrepVolumePtr pzVolume);
@@ -83,6 +84,7 @@ public:
     static void OnPreDetachFromBackNet(OzmBrepEdgePtr pzEdge);
     static void OnPostAttachToBackNet(OzmBrepVertexPtr pzVertex);
     static void OnPreDetachFromBackNet(OzmBrepVertexPtr pzVertex);
+    ///@}
 
     void SerializeRelations(OzmArchive& ar);
 

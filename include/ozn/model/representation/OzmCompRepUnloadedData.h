@@ -25,10 +25,12 @@ public:
     OzmCompRepUnloadedData& operator=(const OzmCompRepUnloadedData&) = delete;
     virtual ~OzmCompRepUnloadedData();
 
+    ///@{
     /// These three fail, unless the subclass keeps a sub-file.
     virtual OzuRefCountPtr<OzmAbstractStoredFile> GetSubFile() const;
     virtual void CopySubFileTo(const std::string& strPath) const;
     virtual void UpdateSubFileForNoxInternalUse(OzuRefCountPtr<OzmAbstractStoredFile> pzSubFile);
+    ///@}
 
     std::string GetMainFileName() const { return m_strMainFileName; }
     /// Asks the subclass to leave its file behind.

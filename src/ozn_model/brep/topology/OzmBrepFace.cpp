@@ -61,12 +61,9 @@ bool OzmBrepFace::SetOuterLoop(const OzmBrepLoopPtr& pzOuterLoop) try {
     OZN_ASSERT(!pzOuterLoop.IsNull());
     OZN_ASSERT(pzOuterLoop->IsOuter());
     RemoveOuterLoop();
-    // A second loop of the outer type may be listed already, and would keep its place.
-    if (IsSetLoop(pzOuterLoop)) {
-        m_zLoopsRUH.Move(m_zLoopsRUH.GetFirstRUH(), OzmBrepAccess::kFaceLoops.HandleOf(pzOuterLoop));
-    } else {
-        InsertLoop(m_zLoopsRUH.front(), pzOuterLoop);
-    }
+    // A second loop of the outer type that the face lists already keeps its place; the type, not the place, makes it
+    // the outer loop.
+    InsertLoop(m_zLoopsRUH.front(), pzOuterLoop);
     return true;
 } catch (...) {
     RethrowLogged("OzmBrepFace::SetOuterLoop");

@@ -54,6 +54,11 @@ public:
 
     bool AddTriangle(const std::array<std::int64_t, 3>& corners, std::int64_t* pId, const Items* pData,
                      const Items* pWorkData) {
+        // Refused here, where the caller can still tell which triangle was wrong.
+        if (!IsSoundTriangle(corners.data())) {
+            if (pId) *pId = -1;
+            return Refuse();
+        }
         return Append(m_zTriangles, Narrow(corners), pId, pData, pWorkData);
     }
 
@@ -116,10 +121,15 @@ private:
         return isPoint(corners[0]) && isPoint(corners[1]) && isPoint(corners[2]);
     }
 
+    /// Three points, or no corner at all: a triangle left unset, which the build passes over.
+    template <class AnyId>
+    bool IsSoundTriangle(const AnyId corners[3]) const {
+        return ArePoints(corners) || std::max({corners[0], corners[1], corners[2]}) < 0;
+    }
+
     bool AreTrianglesSound() const {
         for (std::size_t id = 0; id < m_zTriangles.GetSize(); ++id) {
-            const Id* corners = m_zTriangles.m_zValues[id];
-            if (!ArePoints(corners) && std::max({corners[0], corners[1], corners[2]}) >= 0) return false;
+            if (!IsSoundTriangle(m_zTriangles.m_zValues[id])) return false;
         }
         return true;
     }

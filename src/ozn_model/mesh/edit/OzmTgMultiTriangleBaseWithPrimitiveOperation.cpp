@@ -35,7 +35,8 @@ bool Operation::SetPoint(const float point[3], std::int64_t vertex) {
 
 bool Operation::AddVertex(const float point[3], std::int64_t* pVertex) {
     if (pVertex) *pVertex = tg::kInvalid;
-    if (!IsInitialized()) return Refuse();
+    // Refused here, before the placement search would report it as well.
+    if (!point || !IsInitialized()) return Refuse();
     const OzmTgStatusNotificationCache scope(this, 0);
     std::int64_t original = 0;
     std::uint64_t section = 0;

@@ -115,12 +115,16 @@ bool Operation::JoinEdgesBySides(Insertion& insertion) {
 }
 
 /// Finds them as what two corners' lists have in common, without reading other edges. The corners must differ.
+/// Where two edges join the same corners, the side takes the one that comes last in the list walked, as the full
+/// insertion does; each side walks the list of corner 0 where it has that corner, and else the list of corner 2.
 bool Operation::JoinEdgesByCorners(Insertion& insertion) {
     std::span<const std::int64_t> lists[3];
     for (std::size_t k = 0; k < 3; ++k) lists[k] = insertion.azCorner[k]->m_zEdges.GetEntries();
+    constexpr std::size_t kWalked[3][2] = {{0, 1}, {2, 1}, {0, 2}};
     for (std::size_t side = 0; side < 3; ++side) {
-        const auto shared = std::ranges::find_first_of(lists[side], lists[Insertion::Next(side)]);
-        if (shared == lists[side].end()) continue;
+        const std::span<const std::int64_t> walked = lists[kWalked[side][0]], other = lists[kWalked[side][1]];
+        const auto shared = std::find_first_of(walked.rbegin(), walked.rend(), other.begin(), other.end());
+        if (shared == walked.rend()) continue;
         insertion.aiEdge[side] = *shared;
         OzmTgEdgeRef edge = GetEdge(*shared);
         if (!edge || !JoinEdge(edge, insertion.triangle.GetIndex())) return false;

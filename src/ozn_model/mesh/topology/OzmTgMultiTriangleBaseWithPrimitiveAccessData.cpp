@@ -20,10 +20,14 @@ const OzmTgSection* st_Route(const OzmTgMultiSection& mesh, std::uint32_t kind, 
     return kind < tg::kKindCount ? mesh.FindSection(index) : nullptr;
 }
 
+/// An item without a value answers false as the pointer form answers null: without the hook, which hears only of
+/// bad calls (a bad key reports itself in GetData).
 bool st_CopyValue(const OzmTgAdditionalData& data, std::int64_t index, std::uint32_t key, void* pValue) {
+    if (!pValue) return Refuse();
     const void* pStored = data.GetData(tg::LocalOf(index), key);
+    if (!pStored) return false;
     std::uint32_t nSize = 0;
-    if (!pValue || !pStored || !data.GetDataSize(key, &nSize)) return Refuse();
+    if (!data.GetDataSize(key, &nSize)) return Refuse();
     std::memcpy(pValue, pStored, nSize);
     return true;
 }

@@ -247,10 +247,19 @@ TEST(MeshCreator, RefusesBadInputWhenItBuilds) {
         TestMesh mesh;
         return hook.Refused(creator.Create(&mesh, nullptr, nullptr)) && mesh.IsInitialized() != bMeshUntouched;
     };
+    // A corner that names no point added so far is refused by the call that passes it, and the rest still builds.
+    const auto refusedAtTheCall = [&](Creator creator, const MeshCorners& corners) {
+        OneTriangle().AddTo(creator);
+        std::int64_t id = 7;
+        const bool bRefused = hook.Refused(creator.AddTriangle(corners[0], corners[1], corners[2], &id)) && id == -1;
+        TestMesh mesh;
+        return bRefused && creator.Create(&mesh, nullptr, nullptr) && mesh.GetValidTriangleCount() == 1 &&
+               hook.TakeCalls() == 0;
+    };
     for (const Creator& creator : {Creator(), Creator(false, 2, 3)}) {
-        EXPECT_TRUE(refuses(creator, {0, 1, 3}, true));
-        EXPECT_TRUE(refuses(creator, {-1, 1, 2}, true));
-        EXPECT_TRUE(refuses(creator, {0, 1, (std::int64_t{1} << 32) + 2}, true));
+        EXPECT_TRUE(refusedAtTheCall(creator, {0, 1, 3}));
+        EXPECT_TRUE(refusedAtTheCall(creator, {-1, 1, 2}));
+        EXPECT_TRUE(refusedAtTheCall(creator, {0, 1, (std::int64_t{1} << 32) + 2}));
         EXPECT_TRUE(refuses(creator, {0, 1, 1}, false));
     }
     EXPECT_TRUE(refuses(Creator(false, 1, 3), {2, 1, 0}, true));

@@ -162,6 +162,10 @@ TEST(MeshEdit, RefusesBadCallsAndChangesNothing) {
     const MeshIndices v = mesh.Seed(kFourPoints);
     const std::int64_t triangle = mesh.Triangle({v[0], v[1], v[2]});
     const ByteVector before = mesh.Save();
+    out = 7;
+    EXPECT_FALSE(mesh.AddVertex(nullptr, &out));
+    EXPECT_EQ(hook.TakeCalls(), 1) << "no point";
+    EXPECT_EQ(out, tg::kInvalid);
     for (const MeshCorners& corners : {MeshCorners{v[0], v[0], v[1]}, MeshCorners{v[0], -1, v[1]}}) {
         out = 7;
         EXPECT_TRUE(hook.Refused(mesh.AddTriangle(corners.data(), &out)));

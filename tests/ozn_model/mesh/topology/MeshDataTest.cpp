@@ -107,6 +107,26 @@ TEST_F(MeshDataOnATriangle, ReversalAndRemovalUnsetValues) {
     EXPECT_THAT(get(), testing::ElementsAre(-1, -1, -1));
 }
 
+TEST_F(MeshDataOnATriangle, AnUnsetValueIsNoErrorInEitherFormOfRead) {
+    ASSERT_TRUE(mesh.AttachVertexData("a", OZM_ADDITIONAL_DATA_TYPE_INT32, &key) &&
+                mesh.AttachWorkVertexData("b", 4, &other));
+    std::int32_t value = 7;
+    EXPECT_EQ(mesh.GetVertexData(v[0], key), nullptr);
+    EXPECT_FALSE(mesh.GetVertexData(v[0], key, &value));
+    EXPECT_EQ(mesh.GetWorkVertexData(v[0], other), nullptr);
+    EXPECT_FALSE(mesh.GetWorkVertexData(v[0], other, &value));
+    EXPECT_EQ(hook.TakeCalls(), 0);
+    EXPECT_EQ(value, 7);
+
+    const std::int32_t stored = 5;
+    ASSERT_TRUE(mesh.SetVertexData(v[0], key, &stored) && mesh.SetWorkVertexData(v[0], other, &stored));
+    EXPECT_TRUE(mesh.GetVertexData(v[0], key, &value) && value == 5);
+    EXPECT_TRUE(hook.Refused(mesh.GetVertexData(v[0], key, nullptr)));
+    EXPECT_TRUE(hook.Refused(mesh.GetWorkVertexData(v[0], other, nullptr)));
+    EXPECT_TRUE(hook.Refused(mesh.GetVertexData(v[0], key + 1, &value)));
+    EXPECT_TRUE(hook.Refused(mesh.GetWorkVertexData(v[0], other + 1, &value)));
+}
+
 TEST_F(MeshDataOnATriangle, WritesNeedARecordAndALiveVertex) {
     ASSERT_TRUE(mesh.AttachVertexData("a", OZM_ADDITIONAL_DATA_TYPE_TINY, &key) &&
                 mesh.AttachWorkEdgeData("b", 0, &other));

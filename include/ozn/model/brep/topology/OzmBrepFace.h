@@ -35,7 +35,8 @@ public:
     /// The first loop of the outer type, wherever it stands.
     OzmBrepLoopPtr GetOuterLoop() const;
     bool IsSetOuterLoop() const;
-    /// Removes the present outer loop, and links this one in front. Always true.
+    /// Removes the present outer loop, and links this one in front. A second loop of the outer type that the face
+    /// lists already keeps its place. Always true.
     bool SetOuterLoop(const OzmBrepLoopPtr& pzOuterLoop);
     /// False when there is none.
     bool RemoveOuterLoop();

@@ -87,9 +87,11 @@ private:
     void CloseStatusScope();
     void CloseBoxScope();
     RichPrimitives& GetRichPrimitives();
+    ///@{
     /// These put a primitive into rich format and list it, so that the scope's end restores it.
     bool BeginEdit(OzmTgVertexRef& vertex);
     void BeginEdit(OzmTgEdgeRef& edge);
+    ///@}
     bool RestoreRichFormat(OzmTgIndexMap& vertices, OzmTgIndexMap& edges, bool bAll);
     bool RestoreEdge(std::int64_t index);
     bool RestoreVertex(std::int64_t index);
