@@ -92,4 +92,6 @@ check-install: configure
 	cmake --install build/release --prefix build/install/prefix >/dev/null
 	cmake -S examples -B build/install/examples -G Ninja -DCMAKE_PREFIX_PATH="$(CURDIR)/build/install/prefix"
 	cmake --build build/install/examples
+	# The program names the library by its ABI version, not by the bare development name.
+	readelf -d build/install/examples/ozn_tour | grep -q 'NEEDED.*\[libozn\.so\.1\]'
 	cd build/install && examples/ozn_tour && examples/ozn_own_class

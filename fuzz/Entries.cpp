@@ -14,6 +14,11 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <dirent.h>
+#include <unistd.h>
+#endif
+
 namespace ozn::fuzz {
 namespace {
 
@@ -486,6 +491,123 @@ void UseFastFileContainer(Input input) {
     RunContainer(reader.Rest(), container, files);
 }
 
+// ---- Swap files ----
+#ifndef _WIN32
+
+/// The same points for every input, enough that most of the cloud's payloads live in its swap file.
+class SpreadPoints : public OzmTgPointReader {
+public:
+    static constexpr std::uint32_t kCount = 100'000;
+
+    bool IsUseNormal() const override { return true; }
+    bool IsUseColor() const override { return true; }
+    std::int64_t GetPointNum() const override { return kCount; }
+    bool ReadPoint(std::uint32_t* pnCount, float* aPoint, float* aNormal, std::uint8_t* aColor, std::uint64_t*,
+                   bool* pbEnd) override {
+        *pnCount = std::min({*pnCount, std::uint32_t{4096}, kCount - m_next});
+        std::uniform_real_distribution<float> coordinate(0, 1);
+        for (std::uint32_t i = 0; i < *pnCount; ++i, ++m_next) {
+            for (int k = 0; k < 3; ++k) aPoint[3 * i + k] = coordinate(m_random);
+            const float normal[3] = {0, 0, 1};
+            std::copy_n(normal, 3, aNormal + 3 * i);
+            std::fill_n(aColor + 4 * i, 4, static_cast<std::uint8_t>(m_next));
+        }
+        *pbEnd = m_next == kCount;
+        return true;
+    }
+
+private:
+    std::mt19937 m_random{1};
+    std::uint32_t m_next = 0;
+};
+
+/// A folder of this process's own for the swap files, which have no names once they are open. It goes at the end.
+const std::string& SwapFolder() {
+    struct Folder {
+        Folder() : path((std::filesystem::temp_directory_path() / "ozn_fuzz_swap_XXXXXX").string()) {
+            if (!mkdtemp(path.data())) Fail("no folder for swap files");
+        }
+        ~Folder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+        std::string path;
+    };
+    static const Folder folder;
+    return folder.path;
+}
+
+/// The descriptors of the files in the folder, in the order of their names.
+std::vector<int> OpenFilesIn(const std::string& folder) {
+    std::vector<std::pair<std::string, int>> found;
+    const std::unique_ptr<DIR, int (*)(DIR*)> descriptors(opendir("/proc/self/fd"), closedir);
+    if (!descriptors) return {};
+    while (const dirent* entry = readdir(descriptors.get())) {
+        char target[4096];
+        const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+        const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+        if (length <= 0) continue;
+        const std::string name(target, static_cast<std::size_t>(length));
+        if (name.starts_with(folder + '/')) found.emplace_back(name, std::atoi(entry->d_name));
+    }
+    std::ranges::sort(found);
+    std::vector<int> files;
+    for (const auto& [name, descriptor] : found) files.push_back(descriptor);
+    return files;
+}
+
+/// Builds a cloud that swaps, damages its swap files as the input says, and uses it: every 97th point, searches,
+/// moves, an update and a save.
+void UseDamagedSwapFiles(Input input) {
+    const CleanErrorLog log;
+    OzmTgOutOfCoreManager::SetOutOfCoreFileBase(SwapFolder().c_str());
+    OzmPointCloud::SetEnableOutOfCore(true);
+    std::unique_ptr<OzmPointCloud> cloud;
+    try {
+        cloud = std::make_unique<OzmPointCloud>();
+    } catch (...) {
+        OzmPointCloud::SetEnableOutOfCore(false);
+        throw;
+    }
+    OzmPointCloud::SetEnableOutOfCore(false);
+    SpreadPoints points;
+    if (!cloud->CreatePointCloud(&points)) Fail("a cloud of plain points could not be built");
+
+    // Each poke: a byte choosing the file, three bytes of offset, and the value.
+    const std::vector<int> files = OpenFilesIn(SwapFolder());
+    if (files.empty()) Fail("the cloud has no swap file");
+    Reader reader(input);
+    for (int poke = 0; poke < 64 && !reader.AtEnd(); ++poke) {
+        const int file = files[reader.Byte() % files.size()];
+        const off_t length = lseek(file, 0, SEEK_END);
+        const auto offset = static_cast<off_t>(reader.Number(3));
+        const std::uint8_t value = reader.Byte();
+        if (length > 0 && pwrite(file, &value, 1, offset % length) != 1) Fail("the swap file cannot be damaged");
+    }
+
+    Accepted([&] {
+        float point[3];
+        for (std::uint64_t i = 0; i < cloud->GetPointNum(); i += 97) cloud->GetPoint(i, point);
+    });
+    Accepted([&] {
+        const std::uint32_t bounds[2] = {1, 8};
+        std::vector<std::uint64_t> found;
+        for (const float at : {0.1f, 0.5f, 0.9f}) {
+            const float position[3] = {at, at, 1 - at};
+            cloud->GetNeighboringPoint(position, 0.05f, found);
+            cloud->GetNeighboringPoint(position, bounds, found);
+        }
+    });
+    Accepted([&] {
+        const float position[3] = {0.5f, 0.5f, 0.5f};
+        for (std::uint64_t i = 0; i < cloud->GetPointNum(); i += 7919) cloud->MovePoint(i, position);
+        cloud->UpdatePointCloud();
+    });
+    Accepted([&] { StoreBare([&](OzmArchive& ar) { ar << *cloud; }); });
+}
+
+#endif
+
 // ---- Texts ----
 
 std::string TextOf(Input input) { return {reinterpret_cast<const char*>(input.data()), input.size()}; }
@@ -543,6 +665,9 @@ constexpr Entry kEntries[] = {
     {"polygon_set", &LoadPolygonSet},
     {"file_container", &UseSingleFileContainer},
     {"fast_file_container", &UseFastFileContainer},
+#ifndef _WIN32
+    {"swap_files", &UseDamagedSwapFiles},
+#endif
     {"color_text", &ParseColorText},
     {"attribute_text", &ParseAttributeText},
 };

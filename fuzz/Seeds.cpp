@@ -225,6 +225,22 @@ void WriteContainerScripts() {
     }
 }
 
+void WriteSwapPokes() {
+    // Each poke: a byte choosing the file (the records first, then the tree), three bytes of offset, the value.
+    const auto poke = [](Bytes& pokes, std::uint8_t file, std::uint32_t offset, std::uint8_t value) {
+        pokes.insert(pokes.end(), {file, static_cast<std::uint8_t>(offset), static_cast<std::uint8_t>(offset >> 8),
+                                   static_cast<std::uint8_t>(offset >> 16), value});
+    };
+    Bytes counts, spread, tree;
+    // The first record's payload begins with the counts of its arrays.
+    for (std::uint32_t offset = 16; offset < 48; offset += 8) poke(counts, 0, offset, 0x7F);
+    for (std::uint32_t offset = 1000; offset < 2'000'000; offset += 99'991) poke(spread, 0, offset, 0xFF);
+    for (std::uint32_t offset = 8; offset < 400; offset += 37) poke(tree, 2, offset, 0x01);
+    for (const auto& [name, pokes] : {std::pair{"counts", counts}, {"spread", spread}, {"tree", tree}}) {
+        Write("swap_files", name, pokes.front(), Bytes(pokes.begin() + 1, pokes.end()));
+    }
+}
+
 void WriteTexts() {
     OzmMaterialColorContainer colors;
     const OzmMaterialColor* samples[] = {
@@ -266,6 +282,7 @@ int main(int argc, char** argv) try {
     WriteRepresentations(model);
     WriteEngineForms();
     WriteContainerScripts();
+    WriteSwapPokes();
     WriteTexts();
     return 0;
 } catch (const OzuException& e) {

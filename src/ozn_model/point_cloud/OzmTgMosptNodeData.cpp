@@ -63,6 +63,7 @@ bool OzmTgPointArrays::Keeps(bool bNormal, bool bColor) const {
 
 template <class... T>
 bool OzmTgArrayPayload::StoreArrays(const std::vector<T>&... arrays) {
+    static_assert(sizeof...(T) <= kMaxArrays);
     const std::uint64_t aCount[] = {arrays.size()...};
     const std::uint64_t nSize = (sizeof aCount + ... + st_ByteCount(arrays));
     const auto pRecord = std::make_unique_for_overwrite<char[]>(nSize);
@@ -72,7 +73,9 @@ bool OzmTgArrayPayload::StoreArrays(const std::vector<T>&... arrays) {
     };
     put(aCount, sizeof aCount);
     (put(arrays.data(), st_ByteCount(arrays)), ...);
-    return StoreData(pRecord.get(), nSize) || Refuse();
+    if (!StoreData(pRecord.get(), nSize)) return Refuse();
+    std::copy_n(aCount, sizeof...(T), m_aStoredCount);
+    return true;
 }
 
 template <class... T>
@@ -80,6 +83,7 @@ bool OzmTgArrayPayload::LoadArrays(std::vector<T>&... arrays) {
     if (GetDataSize() == 0) return true;
     std::uint64_t aCount[sizeof...(T)];
     if (GetDataSize() < sizeof aCount || !LoadData(aCount, sizeof aCount)) return Refuse();
+    if (!std::equal(aCount, aCount + sizeof...(T), m_aStoredCount)) return Refuse();
 
     const std::uint64_t aElementSize[] = {sizeof(T)...};
     std::uint64_t aOffset[sizeof...(T)];
@@ -199,7 +203,23 @@ bool OzmTgMosptNodeExPointData::OnClear() {
 
 std::uint64_t OzmTgMosptNodeExPointData::DecideFileSize(std::uint64_t nSize) { return st_Scale(nSize, 2.0); }
 
-bool OzmTgMosptNodeSearchData::OnLoad() { return LoadArrays(m_vSortedIndex, m_vCellEnd, m_vPlane); }
+bool OzmTgMosptNodeSearchData::OnLoad() {
+    if (!LoadArrays(m_vSortedIndex, m_vCellEnd, m_vPlane)) return false;
+    if (CanBeFollowed()) return true;
+    st_Release(m_vSortedIndex, m_vCellEnd, m_vPlane);
+    return Refuse();
+}
+
+bool OzmTgMosptNodeSearchData::CanBeFollowed() const {
+    const std::size_t nPoints = m_vSortedIndex.size();
+    std::vector<bool> seen(nPoints);
+    for (const std::uint32_t index : m_vSortedIndex) {
+        if (index >= nPoints || seen[index]) return false;
+        seen[index] = true;
+    }
+    return std::is_sorted(m_vCellEnd.begin(), m_vCellEnd.end()) &&
+           (m_vCellEnd.empty() ? nPoints == 0 : m_vCellEnd.back() == nPoints);
+}
 
 bool OzmTgMosptNodeSearchData::OnStore() { return StoreArrays(m_vSortedIndex, m_vCellEnd, m_vPlane); }
 

@@ -101,7 +101,9 @@ void OzuStdioFile::OnWrite(const void* pBuffer, std::uint64_t nCount) try {
     OnStream([&] {
         BeginTransfer(Operation::WRITE);
         if (nCount == 0) return;
-        OZN_REQUIRE(std::fwrite(pBuffer, 1, nCount, m_pFile) == nCount, "nWrite == (size_t)nCount");
+        // A block too large for the stream's buffer meets the disk here, a smaller one at the flush: both are
+        // reported alike.
+        if (std::fwrite(pBuffer, 1, nCount, m_pFile) != nCount) st_ThrowStreamFailure(m_strPath);
     });
 } catch (...) {
     RethrowLogged("OzuStdioFile::OnWrite");

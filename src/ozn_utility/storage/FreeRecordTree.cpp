@@ -10,8 +10,19 @@ namespace ozn::single_file {
 namespace {
 
 constexpr const char* kNotFound = "not found. Inconsistent status";
+/// The smallest record that the tree holds: links in a short frame.
+constexpr std::uint64_t kMinTreeRecordSize = FreeRecordTree::UNUSED_RECORD_FILE_SIZE + 7;
 
 }  // namespace
+
+void FreeRecordTree::Walk::Step() {
+    OZN_REQUIRE(m_nStepsLeft > 0, "the free-record tree leads back into itself");
+    --m_nStepsLeft;
+}
+
+FreeRecordTree::Walk FreeRecordTree::StartWalk() const {
+    return Walk(m_zRecords.File().GetLength() / kMinTreeRecordSize);
+}
 
 FreeRecordTree::Node FreeRecordTree::ReadNode(std::uint64_t nOffset) {
     Node zNode{m_zRecords.ReadHead(nOffset)};
@@ -31,7 +42,9 @@ void FreeRecordTree::WriteLinks(const Node& zNode) {
 
 std::optional<FreeRecordTree::Place> FreeRecordTree::FindBestFit(std::uint64_t nBodySize) {
     std::optional<Place> zBest;
+    Walk zWalk = StartWalk();
     for (std::uint64_t nOffset = m_nRoot, nParent = 0; nOffset != 0;) {
+        zWalk.Step();
         const Node zNode = ReadNode(nOffset);
         if (zNode.nBodySize >= nBodySize) zBest = Place{zNode, nParent};
         if (zNode.nBodySize == nBodySize) break;
@@ -48,8 +61,10 @@ FreeRecordTree::Place FreeRecordTree::FindExactSize(std::uint64_t nBodySize) {
 
 FreeRecordTree::Node FreeRecordTree::FindPredecessor(const Node& zChainHead, std::uint64_t nOffset) {
     Node zNode = zChainHead;
+    Walk zWalk = StartWalk();
     while (zNode.nNext != nOffset) {
         OZN_REQUIRE(zNode.nNext != 0, kNotFound);
+        zWalk.Step();
         zNode = ReadNode(zNode.nNext);
     }
     return zNode;
@@ -70,7 +85,7 @@ void FreeRecordTree::InsertToUnusedRecordTree(Node zNew) try {
         return;
     }
     Node zNode = ReadNode(m_nRoot);
-    for (;;) {
+    for (Walk zWalk = StartWalk();; zWalk.Step()) {
         const bool bSameSize = zNew.nBodySize == zNode.nBodySize;
         std::uint64_t& nLink = bSameSize ? zNode.nNext : zNew.nBodySize < zNode.nBodySize ? zNode.nLeft : zNode.nRight;
         if (bSameSize || nLink == 0) {
@@ -98,7 +113,7 @@ std::uint64_t FreeRecordTree::MakeReplacement(const Node& zNode) {
     if (zNode.nRight == 0) return zNode.nLeft;
 
     Node zLeftmost = ReadNode(zNode.nRight);
-    while (zLeftmost.nLeft != 0) zLeftmost = ReadNode(zLeftmost.nLeft);
+    for (Walk zWalk = StartWalk(); zLeftmost.nLeft != 0; zWalk.Step()) zLeftmost = ReadNode(zLeftmost.nLeft);
     zLeftmost.nLeft = zNode.nLeft;
     WriteLinks(zLeftmost);
     return zNode.nRight;

@@ -1,7 +1,6 @@
 #include "ozn_utility/storage/UnusedRecordTree.h"
 
 #include <algorithm>
-#include <iterator>
 #include <limits>
 
 #include "ozn/utility/error/OzuGuard.h"
@@ -83,6 +82,28 @@ UnusedRecordTree::Node UnusedRecordTree::ReadNodeInfo(std::uint64_t nPosition) {
     return zNode;
 }
 
+void UnusedRecordTree::Walk::Step() {
+    OZN_REQUIRE(m_nStepsLeft > 0, "the tree of free records leads back into itself");
+    --m_nStepsLeft;
+}
+
+/// A sound tree has each node once, so no walk reads more nodes than the file has slots.
+UnusedRecordTree::Walk UnusedRecordTree::StartWalk() const { return Walk(m_nNodeNum); }
+
+/// Each node names its parent, and each parent a child once: with both checked, links read from the file form a
+/// tree, whatever they say.
+UnusedRecordTree::Node UnusedRecordTree::ReadChild(std::uint64_t nPosition, std::uint64_t nParent) {
+    const Node zNode = ReadNodeInfo(nPosition);
+    OZN_REQUIRE(zNode.nParent == nParent, "the tree's node is its parent's child");
+    if (zNode.bInternal) {
+        std::uint64_t aChildren[kMaxOrder];
+        const auto pEnd = std::copy_n(zNode.aChildren, zNode.nCount, aChildren);
+        std::sort(aChildren, pEnd);
+        OZN_REQUIRE(std::adjacent_find(aChildren, pEnd) == pEnd, "the tree's node names each child once");
+    }
+    return zNode;
+}
+
 void UnusedRecordTree::WriteNodeInfo(const Node& zNode) {
     SeekTo(m_zFile, zNode.nSelf);
     m_zFile.Write(&zNode, sizeof zNode);
@@ -119,10 +140,17 @@ void UnusedRecordTree::FreeNode(Node& zNode) {
 /// Goes through the leaves whose range reaches `nSize`, in ascending order, until one is accepted.
 template <class Accept>
 std::optional<UnusedRecordTree::Node> UnusedRecordTree::FindLeaf(std::uint64_t nSize, Accept accept) {
-    std::vector<std::uint64_t> zPending{m_nRootPosition};
+    struct Pending {
+        std::uint64_t nPosition;
+        std::uint64_t nParent;
+    };
+    std::vector<Pending> zPending{{m_nRootPosition, 0}};
+    Walk zWalk = StartWalk();
     while (!zPending.empty()) {
-        const Node zNode = ReadNodeInfo(zPending.back());
+        const Pending zNext = zPending.back();
         zPending.pop_back();
+        zWalk.Step();
+        const Node zNode = ReadChild(zNext.nPosition, zNext.nParent);
         if (!zNode.bUsed) continue;
         if (!zNode.bInternal) {
             if (accept(zNode)) return zNode;
@@ -132,7 +160,7 @@ std::optional<UnusedRecordTree::Node> UnusedRecordTree::FindLeaf(std::uint64_t n
         const auto isBelow = [&](std::uint64_t nChild) { return ReadNodeInfo(nChild).nMax < nSize; };
         const std::uint64_t* pFirst =
             nSize <= zNode.nMin ? zNode.aChildren : std::partition_point(zNode.aChildren, pEnd, isBelow);
-        zPending.insert(zPending.end(), std::reverse_iterator(pEnd), std::reverse_iterator(pFirst));
+        for (const std::uint64_t* pChild = pEnd; pChild != pFirst;) zPending.push_back({*--pChild, zNode.nSelf});
     }
     return std::nullopt;
 }
@@ -226,7 +254,7 @@ void UnusedRecordTree::DeleteInfo(Entry zEntry) {
 
 /// Removes an emptied node, and each ancestor that has no other child. A neighbour inherits its range.
 void UnusedRecordTree::DeleteNode(Node zNode) {
-    while (zNode.nParent != 0) {
+    for (Walk zWalk = StartWalk(); zNode.nParent != 0; zWalk.Step()) {
         FreeNode(zNode);
         Node zParent = ReadNodeInfo(zNode.nParent);
         const std::size_t iNode = st_FindChild(zParent.aChildren, zParent.nCount, zNode.nSelf);
@@ -249,12 +277,12 @@ void UnusedRecordTree::DeleteNode(Node zNode) {
 
 /// Passes a range that grew at one end down to the descendants at that end.
 void UnusedRecordTree::MaintainChildNodeRange(Node zNode) {
-    while (zNode.bInternal && zNode.nCount > 0) {
-        Node zChild = ReadNodeInfo(zNode.aChildren[0]);
+    for (Walk zWalk = StartWalk(); zNode.bInternal && zNode.nCount > 0; zWalk.Step()) {
+        Node zChild = ReadChild(zNode.aChildren[0], zNode.nSelf);
         if (zChild.nMin > zNode.nMin) {
             zChild.nMin = zNode.nMin;
         } else {
-            zChild = ReadNodeInfo(zNode.aChildren[zNode.nCount - 1]);
+            zChild = ReadChild(zNode.aChildren[zNode.nCount - 1], zNode.nSelf);
             if (zChild.nMax >= zNode.nMax) return;
             zChild.nMax = zNode.nMax;
         }

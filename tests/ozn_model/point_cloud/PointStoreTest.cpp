@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#ifndef _WIN32
+#include <dirent.h>
+#include <unistd.h>
+#endif
+
 #include "ozn/model/point_cloud/OzmTgMosptNode.h"
 #include "support/AssertHook.h"
 #include "support/TestCloud.h"
@@ -232,6 +239,73 @@ TEST(PointStore, WorksWithASingleResidentPayload) {
     EXPECT_EQ(found[0], found[1]);
     EXPECT_EQ(hook.TakeCalls(), 0);
 }
+
+#ifndef _WIN32
+/// The descriptors that hold files of the folder. A swap file has no name once it is open.
+std::vector<int> OpenFilesIn(const std::string& folder) {
+    std::vector<int> files;
+    const std::unique_ptr<DIR, int (*)(DIR*)> descriptors(opendir("/proc/self/fd"), closedir);
+    while (const dirent* entry = descriptors ? readdir(descriptors.get()) : nullptr) {
+        char target[4096];
+        const ssize_t length = readlink((std::string("/proc/self/fd/") + entry->d_name).c_str(), target, 4095);
+        if (length > 0 && std::string(target, length).starts_with(folder + '/'))
+            files.push_back(std::stoi(entry->d_name));
+    }
+    return files;
+}
+
+template <class T>
+std::string BytesOf(std::initializer_list<T> values) {
+    std::string bytes;
+    for (const T value : values) bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+    return bytes;
+}
+
+TEST(PointStore, RefusesASwappedGridThatItsSwapFileChanged) {
+    using Index = std::vector<std::uint32_t>;
+    // The grid's record: the three counts, the sorted index, the cell ends and the planes.
+    const std::string record = BytesOf<std::uint64_t>({3, 2, 3}) + BytesOf<std::uint32_t>({2, 0, 1, 1, 3}) +
+                               BytesOf<float>({0.5f, 0.5f, 0.5f});
+    const struct {
+        const char* damage;
+        std::string bytes;
+    } cases[] = {
+        {"none", record},
+        {"an index beyond the points", record.substr(0, 24) + BytesOf<std::uint32_t>({7}) + record.substr(28)},
+        {"an index twice", record.substr(0, 24) + BytesOf<std::uint32_t>({0}) + record.substr(28)},
+        {"a cell end beyond the points", record.substr(0, 40) + BytesOf<std::uint32_t>({4}) + record.substr(44)},
+        {"counts that share the same bytes out otherwise", BytesOf<std::uint64_t>({2, 3, 3}) + record.substr(24)},
+    };
+    for (const auto& damage : cases) {
+        SCOPED_TRACE(damage.damage);
+        const ScratchFolder folder;
+        OzmTgOutOfCoreManager::SetOutOfCoreFileBase(folder.Path().c_str());
+        const auto owner = OzmTgOutOfCoreManager::GetEmptyManagerKey(1);
+        AssertHook hook;
+        OzmTgMosptNodeSearchData grid(owner.GetKey()), other(owner.GetKey());
+        grid.ModifySearchIndex() = {2, 0, 1};
+        grid.ModifySearchDivIndex() = {1, 3};
+        grid.ModifyDivXYZ() = {0.5f, 0.5f, 0.5f};
+        other.ModifySearchIndex() = {0};  // Only one stays in memory: the grid goes to the swap file.
+
+        bool found = false;
+        for (const int file : OpenFilesIn(folder.Path())) {
+            std::string content(static_cast<std::size_t>(lseek(file, 0, SEEK_END)), '\0');
+            ASSERT_EQ(pread(file, content.data(), content.size(), 0), static_cast<ssize_t>(content.size()));
+            const std::size_t at = content.find(record);
+            if (at == std::string::npos) continue;
+            ASSERT_EQ(pwrite(file, damage.bytes.data(), damage.bytes.size(), static_cast<off_t>(at)),
+                      static_cast<ssize_t>(damage.bytes.size()));
+            found = true;
+        }
+        ASSERT_TRUE(found);
+        const bool undamaged = damage.bytes == record;
+        EXPECT_EQ(grid.GetSearchIndex(), undamaged ? Index({2, 0, 1}) : Index());
+        EXPECT_EQ(grid.GetSearchDivIndex(), undamaged ? Index({1, 3}) : Index());
+        EXPECT_EQ(hook.TakeCalls() > 0, !undamaged);
+    }
+}
+#endif
 
 TEST(OctreeNode, DividesOnlyBeforeItsFirstUpdate) {
     AssertHook hook;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <random>
 
 #ifndef _WIN32
@@ -212,13 +213,63 @@ TEST(StdioFile, ReportsAFullDisk) {
     EXPECT_THROW(file.Flush(), OzuFileException);
     WriteBytes(file, "x");
     EXPECT_THROW(file.Seek(0, OzuFile::FROM_BEGIN), OzuFileException);
-    EXPECT_EQ(FailureOf([&] { WriteBytes(file, std::string(100'000, 'x')); }), "nWrite == (size_t)nCount");
+    EXPECT_THROW(WriteBytes(file, std::string(100'000, 'x')), OzuFileException);
     WriteBytes(file, "x");
     EXPECT_THROW(file.Close(), OzuFileException);
     EXPECT_FALSE(file.IsOpened());
 
     ASSERT_TRUE(file.Open("/dev/full", "wb"));
     WriteBytes(file, "lost in the destructor, which must not throw");
+}
+
+TEST(StdioFile, ReportsAFullDiskAsAFileErrorOnEveryPath) {
+    // Small writes wait in the stream's buffer and fail where it is written out; large ones fail at once.
+    const std::string small = "x", large(100'000, 'x');
+    const struct {
+        const char* path;
+        std::function<void(OzuFile&)> fail;
+    } paths[] = {
+        {"flush",
+         [&](OzuFile& file) {
+             WriteBytes(file, small);
+             file.Flush();
+         }},
+        {"seek",
+         [&](OzuFile& file) {
+             WriteBytes(file, small);
+             file.Seek(0, OzuFile::FROM_BEGIN);
+         }},
+        {"close",
+         [&](OzuFile& file) {
+             WriteBytes(file, small);
+             static_cast<OzuStdioFile&>(file).Close();
+         }},
+        {"large block", [&](OzuFile& file) { WriteBytes(file, large); }},
+        {"large block through a buffer",
+         [&](OzuFile& file) {
+             OzuBufferFile buffer(&file, 4096);
+             WriteBytes(buffer, large);
+         }},
+        {"buffer's flush",
+         [&](OzuFile& file) {
+             OzuBufferFile buffer(&file, 4096);
+             WriteBytes(buffer, small);
+             buffer.Flush();
+             file.Flush();
+         }},
+    };
+    for (const auto& path : paths) {
+        OzuStdioFile file("/dev/full", "wb");
+        try {
+            path.fail(file);
+            ADD_FAILURE() << path.path << " did not fail";
+        } catch (const OzuFileException& e) {
+            EXPECT_EQ(e.GetCause(), OzuFileException::generic) << path.path;
+            EXPECT_EQ(e.GetFileName(), "/dev/full") << path.path;
+        } catch (const OzuException&) {
+            ADD_FAILURE() << path.path << " failed with another kind of exception";
+        }
+    }
 }
 #endif
 

@@ -290,6 +290,43 @@ TEST(SingleFileContainer, RefusesADamagedSizeRatherThanGrowTheFileByIt) {
     }
 }
 
+TEST(SingleFileContainer, RefusesAFreeRecordTreeThatLeadsBackIntoItself) {
+    // Free bodies of 100, 80 and three of 150 make a root with a left child and a right one that heads a chain
+    // (the newest first after it). A damaged link points back at its own record; the next walk over it must fail.
+    enum Link { NEXT, LEFT, RIGHT };
+    const struct {
+        const char* walk;
+        std::size_t record;
+        Link link;
+    } cases[] = {{"best fit", 0, LEFT}, {"insertion", 0, RIGHT}, {"replacement", 2, LEFT}, {"chain", 3, NEXT}};
+    for (const auto& damage : cases) {
+        SCOPED_TRACE(damage.walk);
+        OzuMemFile file;
+        const std::unique_ptr<OzuFileContainer> container(OzuFileContainer::CreateSingleFileImpl(&file));
+        std::vector<Index> freed;
+        for (const std::size_t size : {100, 80, 150, 150, 150}) {
+            freed.push_back(Add(*container, size));
+            Add(*container, 0);
+        }
+        const Index used = Add(*container, 300);
+        Add(*container, 0);
+        for (const Index index : freed) container->RemoveFile(index);
+        ASSERT_TRUE(container->IsValidStructure());
+
+        const Index record = freed[damage.record == 3 ? 4 : damage.record];
+        file.Seek(static_cast<std::int64_t>(record + 4 + 8 * damage.link), OzuFile::FROM_BEGIN);
+        WriteBytes(file, Int64(record));
+        const std::string failure = "the free-record tree leads back into itself";
+        if (damage.link == NEXT) {
+            EXPECT_FALSE(container->IsValidStructure());
+        } else if (damage.link == RIGHT) {
+            EXPECT_EQ(FailureOf([&] { container->RemoveFile(used); }), failure);
+        } else {
+            EXPECT_EQ(FailureOf([&] { Add(*container, damage.record == 0 ? 90 : 100); }), failure);
+        }
+    }
+}
+
 TEST(SingleFileContainer, SplitsAndAbsorbsAtItsThresholds) {
     // A first record of `hole` bytes is freed and reused; `type` and `body` describe it afterwards.
     const struct {
@@ -395,6 +432,46 @@ TEST(FastFileContainer, RefusesATreeNodeThatSaysItIsElsewhere) {
     // The record is marked free before the tree is asked; neither file grows.
     EXPECT_EQ(store.base->GetLength(), lengths[0]);
     EXPECT_EQ(store.tree->GetLength(), lengths[1]);
+}
+
+TEST(FastFileContainer, RefusesLinksThatDoNotFormATree) {
+    // Order 2 and three free records: the root holds two leaves. Its child links are damaged.
+    struct Case {
+        std::uint8_t count;
+        bool selfFirst, selfSecond, leftTwice;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {1, true, false, false, "the tree's node is its parent's child"},
+        {2, true, false, false, "the tree's node is its parent's child"},
+        {2, false, true, false, "the tree's node is its parent's child"},
+        {2, false, false, true, "the tree's node names each child once"},
+    };
+    for (const Case& damage : cases) {
+        FastStore store(2);
+        OzuFileContainer& container = *store.container;
+        std::vector<Index> freed;
+        for (const std::size_t size : {100, 120, 140}) {
+            freed.push_back(Add(container, size));
+            Add(container, 0);
+        }
+        for (const Index index : freed) container.RemoveFile(index);
+        const std::string tree = ContentOf(*store.tree);
+        ASSERT_EQ(tree.substr(8, 3), "\1\1\2");
+        const std::uint64_t left = IntAt(tree, 48), right = IntAt(tree, 56);
+        const std::uint64_t children[] = {damage.selfFirst ? 8 : left, damage.selfSecond  ? 8
+                                                                       : damage.leftTwice ? left
+                                                                                          : right};
+        store.tree->Seek(10, OzuFile::FROM_BEGIN);
+        WriteBytes(*store.tree, std::string(1, static_cast<char>(damage.count)));
+        store.tree->Seek(48, OzuFile::FROM_BEGIN);
+        WriteBytes(*store.tree, Int64(children[0]) + Int64(children[1]));
+
+        EXPECT_FALSE(container.IsValidStructure()) << damage.failure;
+        // The smaller fits the first leaf; the larger fits none, so that the search goes through every link.
+        for (const std::size_t size : {10, 1000})
+            EXPECT_EQ(FailureOf([&] { Add(container, size); }), damage.failure) << size;
+    }
 }
 
 TEST(FastFileContainer, WritesRecordsAndSplitsRemaindersOfFiftyBytes) {

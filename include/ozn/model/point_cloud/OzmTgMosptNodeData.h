@@ -46,6 +46,7 @@ private:
 };
 
 /// A payload made of plain arrays. Its record is their element counts, 64 bits each, followed by their bytes.
+/// A record read back must repeat the counts that were stored; one that does not leaves the arrays empty.
 class OZN_API OzmTgArrayPayload : public OzmTgOutOfCoreData {
 protected:
     using OzmTgOutOfCoreData::OzmTgOutOfCoreData;
@@ -66,6 +67,12 @@ protected:
     bool StoreArrays(const std::vector<T>&... arrays);
     template <class... T>
     bool LoadArrays(std::vector<T>&... arrays);
+
+private:
+    static constexpr std::size_t kMaxArrays = 4;
+
+    /// The swap file lies outside the process: the counts of the last record stored are kept here.
+    std::uint64_t m_aStoredCount[kMaxArrays] = {};
 };
 
 /// A payload of points whose leading ones can be drawn without loading it.
@@ -168,6 +175,9 @@ protected:
     bool OnClear() override;
 
 private:
+    /// Whether the index and the cell ends can be followed without leaving the arrays.
+    bool CanBeFollowed() const;
+
     std::vector<std::uint32_t> m_vSortedIndex;
     std::vector<std::uint32_t> m_vCellEnd;
     std::vector<float> m_vPlane;
