@@ -5,6 +5,7 @@
 #include "ozn/model/occurrence/OzmOccTreeScope.h"
 #include "ozn/model/occurrence/OzmOccurrence.h"
 #include "ozn_model/occurrence/OccurrenceSupport.h"
+#include "ozn_model/undo/OzmDerivedStateScope.h"
 
 namespace ozn {
 
@@ -42,6 +43,7 @@ OzmOccInstPtr OzmOccurrence::GetFirstChildOccInst() try { return GetChildOccInst
 
 void OzmOccurrence::BuildChildOccInstFromBaseOccurrence() try {
     if (!IsChildOccInstListOmitted() || IsOriginal()) return;
+    const OzmDerivedStateScope zDerived(*this);
     const ChildOccInstRUH* pzBaseChildren = m_zBaseRUH.GetRawPair()->GetChildOccInstRuhList(true);
     if (!IsChildOccInstListOmitted()) return;  // The base has passed its new children on to us.
     for (const OzmOccInstPtr& pzBaseInst : *pzBaseChildren) InsertChildOccInstForBaseOccInst(pzBaseInst);
@@ -66,6 +68,7 @@ void OzmOccurrence::BuildDerivedOccFromParentOccurrence() try {
     const OzmOccInstPtr pzInst = GetParentOccInst();
     const OzmOccurrencePtr pzParent = pzInst ? pzInst->GetParentOccurrence() : nullptr;
     if (!pzParent) return;
+    const OzmDerivedStateScope zDerived(*this);
     for (const OzmOccurrencePtr& pzDerived : *pzParent->GetDerivedOccurrenceRuhList(true)) {
         pzDerived->BuildChildOccInstFromBaseOccurrence();
     }
