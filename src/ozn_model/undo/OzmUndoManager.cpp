@@ -128,8 +128,12 @@ void OzmUndoManager::AddNullOperation() {
 }
 
 void OzmUndoManager::NoteRecord(bool bOpenedStep) {
-    // What a playback records belongs to the step that it makes.
-    if (!m_bUseUndoMem || m_bLoading) return;
+    if (!m_bUseUndoMem) return;
+    if (m_bLoading) {
+        // What a playback records belongs to the step that it makes.
+        if (bOpenedStep) m_bOpenStepIsDerived = false;
+        return;
+    }
     if (m_nDerivedBuilds == 0) {
         MakeOpenStepReal();
     } else if (bOpenedStep) {
@@ -199,6 +203,7 @@ void OzmUndoManager::DropSteps() {
     m_zRedoMem.Clear();
     ResetRegisteredElemSet();
     m_bHistoryLost = false;
+    m_bOpenStepIsDerived = false;
 }
 
 void OzmUndoManager::Clear() {

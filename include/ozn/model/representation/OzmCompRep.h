@@ -221,6 +221,9 @@ private:
     SharedDataPtr RebuildContents();
     /// Null for null.
     static std::unique_ptr<OzmCompRepUnloadedDataFactory> CreateFactoryLike(const SharedDataPtr& pzData);
+    /// The unloaded or kept data that owns this holder, or null: a holder handed back to us must not get a second
+    /// owner.
+    SharedDataPtr FindOwnHolder(const OzmCompRepUnloadedData* pzHolder) const;
     static void SerializeForUndo(OzmArchive& ar, SharedDataPtr& pzData);
 
     CompRepType m_eType = UNKNOWN_TYPE;
