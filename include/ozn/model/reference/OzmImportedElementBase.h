@@ -79,6 +79,8 @@ private:
 
     void SetAliasPath(const OzmAliasPath& zPath);
     void UpdateAliasPath();
+    /// What a document holds of the reference: the bound alias's path, or the stored one while unbound.
+    OzmAliasPath GetPathToStore() const;
     void StoreRootOwner(OzmArchive& ar);
     void LoadRootOwner(OzmArchive& ar);
 
