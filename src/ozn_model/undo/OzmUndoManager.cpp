@@ -86,7 +86,11 @@ void OzmUndoManager::OnCreate(OzmObject* pObject) {
 void OzmUndoManager::OnPreChange(OzmObject* pObject) {
     if (m_bReleasing) return Rescue(pObject);
     if (!PrepareToRecord() || pObject->IsDirty()) return;
-    if (IsKnownToDerivedStep(*pObject)) return MakeOpenStepReal();
+    if (IsKnownToDerivedStep(*pObject)) {
+        // Recorded or made in this step already: once is enough, but an edit makes the step one of the caller's.
+        if (m_nDerivedBuilds == 0) MakeOpenStepReal();
+        return;
+    }
     MarkRecorded(pObject);
     try {
         const auto zInProgress = st_Override(m_nRecordsInProgress, m_nRecordsInProgress + 1);
@@ -104,7 +108,7 @@ void OzmUndoManager::OnPreChange(OzmObject* pObject) {
 
 void OzmUndoManager::RecordDeletion(OzmObject* pObject, bool bBySmartPtr) {
     const bool bKnown = IsKnownToDerivedStep(*pObject);
-    if (bKnown && PrepareToRecord()) MakeOpenStepReal();
+    if (bKnown && m_nDerivedBuilds == 0 && PrepareToRecord()) MakeOpenStepReal();
     m_pzRegisteredHeaders->Erase(pObject->GetObjectHeader());
     const bool bRecord = !pObject->IsDirty() && !bKnown && PrepareToRecord();
     // From here on the object is falling apart, and must be neither recorded nor rescued.
@@ -143,7 +147,7 @@ void OzmUndoManager::NoteRecord(bool bOpenedStep) {
 
 bool OzmUndoManager::IsKnownToDerivedStep(const OzmObject& zObject) const {
     // Between reads the objects of a derived step keep their dirty flags clear, so that an edit of one reaches us.
-    return m_nDerivedBuilds == 0 && !m_bLoading && m_bUseUndoMem && IsOpenStepDerived() &&
+    return !m_bLoading && m_bUseUndoMem && IsOpenStepDerived() &&
            m_pzRegisteredHeaders->Get(zObject.GetObjectHeader()) != nullptr;
 }
 

@@ -576,25 +576,31 @@ TEST(UndoHistory, ReadingTheListsOfANewOwnerLeavesTheHistoryAlone) {
     OzmUndoManager& undo = model.Undo();
     const OzmComponentPtr part = model->CreateComponent(kPartType);
     part->SetIntegerProperty("Number", 1);
+    const OzmOccTreePtr tree = model->CreateComponent(kPartType)->CreateOccTree(nullptr);
     ASSERT_TRUE(undo.Check());
     model->CreateComponent(kPartType);
     ASSERT_TRUE(undo.Check());
     const auto count = [&] { return model.Model()->CollectAllComponentInModel(nullptr); };
 
     ASSERT_TRUE(undo.Undo());
+    const std::string undone = Dump(model);
     // Each read of a new owner's lists builds the scope that holds them.
     EXPECT_TRUE(part->GetCompRepList().empty());
     EXPECT_TRUE(part->GetAttributeList().empty());
     EXPECT_TRUE(part->GetOccTreeList().empty());
+    // The second read builds on what the first one built.
+    EXPECT_TRUE(tree->GetAttributeList().empty());
+    EXPECT_TRUE(tree->GetRootOccurrence()->GetChildOccInstList().empty());
     EXPECT_FALSE(undo.Check());
     ASSERT_TRUE(undo.Redo());
-    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(count(), 3);
     ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(Dump(model), undone);
     ASSERT_TRUE(undo.Undo());
     EXPECT_EQ(count(), 0);
     EXPECT_FALSE(undo.Undo());
     ASSERT_TRUE(undo.Redo());
-    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(count(), 2);
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ private:
     bool IsOpenStepDerived() const { return m_bOpenStepIsDerived && m_zUndoMem.IsStoring(); }
     /// Tells a derived record from an edit, after a record went to the current deque.
     void NoteRecord(bool bOpenedStep);
-    /// An object that the open derived step already recorded or made, reached from outside any read.
+    /// An object that the open derived step already recorded or made.
     bool IsKnownToDerivedStep(const OzmObject& zObject) const;
     /// An edit joins the derived step, which becomes an ordinary one.
     void MakeOpenStepReal() noexcept;
