@@ -14,6 +14,9 @@ namespace ozn {
 ///
 /// It is either bound to the alias or, while the alias is not loaded, keeps its path and waits to be bound again.
 /// OzmElementOwner::CreateElementReference makes one; deleting the alias deletes it.
+///
+/// A document holds a bound reference by the path of its alias, and one whose alias is in no component as one that
+/// describes nothing; the stored path serves only while the reference is not bound.
 class OZN_API OzmImportedElementBase : public OzmElement,
                                        private OzmLinkedListNode<OzmElementOwner, OzmImportedElementBase> {
     OZM_DECLARE_ABSTRACT_CLASS(OzmImportedElementBase, OzmElement);

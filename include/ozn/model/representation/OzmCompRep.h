@@ -150,7 +150,8 @@ public:
 
     bool IsLoaded() const { return GetUnloadedDataForNoxInternalUse() == nullptr; }
     void UnloadToTemporaryFile(OzmCompRepUnloadedDataFactory* pzFactory);
-    /// The holder must have the present contents. If their deletion fails halfway, it is kept all the same.
+    /// The holder must have the present contents. If their deletion fails halfway, it is kept all the same. A holder
+    /// that this representation owns already (the kept one) is handed back rather than over: it stays kept.
     void UnloadByUsingExistingDataForNoxInternalUse(UnloadedDataPtr pzExistingData);
     /// `pzOutData`, if given, receives the holder. Undo cannot do without that, so its history is then dropped.
     void LoadTemporaryFile(UnloadedDataPtr* pzOutData = nullptr);
@@ -159,7 +160,8 @@ public:
     /// Binds the waiting references again.
     void PostProcessOfLoading();
 
-    /// Keeps a holder with the loaded representation, for the application's later use.
+    /// Keeps a holder with the loaded representation, for the application's later use. The representation owns it
+    /// until a LoadTemporaryFile with `pzOutData` hands it out.
     void StoreBrepDataAfterLoading(UnloadedDataPtr pzData);
     /// Null while loaded.
     OzmCompRepUnloadedData* GetUnloadedDataForNoxInternalUse() const;
