@@ -68,7 +68,6 @@ void OzmOccurrence::BuildDerivedOccFromParentOccurrence() try {
     const OzmOccInstPtr pzInst = GetParentOccInst();
     const OzmOccurrencePtr pzParent = pzInst ? pzInst->GetParentOccurrence() : nullptr;
     if (!pzParent) return;
-    const OzmDerivedStateScope zDerived(*this);
     for (const OzmOccurrencePtr& pzDerived : *pzParent->GetDerivedOccurrenceRuhList(true)) {
         pzDerived->BuildChildOccInstFromBaseOccurrence();
     }
