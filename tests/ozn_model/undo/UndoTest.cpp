@@ -558,6 +558,23 @@ TEST(UndoHistory, ReadingATreeBetweenStepsNeitherOpensAStepNorEndsRedo) {
     EXPECT_EQ(draw(), "2(1()0())4(1()0())");
     ASSERT_TRUE(undo.Undo());
     EXPECT_EQ(draw(), states[states.size() - 2]);
+
+    // A program that redraws when it hears that a step is done.
+    states.pop_back();
+    std::string drawn;
+    UndoListener listener(undo);
+    listener.onEvent = [&](OzmUndoEvent& event) {
+        if (event.m_eType == OzmUndoEvent::EVENT_POST_UNDO) drawn = draw();
+    };
+    for (std::size_t n = states.size() - 1; n != 0; --n) {
+        ASSERT_TRUE(undo.Undo());
+        EXPECT_EQ(drawn, states[n - 1]);
+    }
+    for (std::size_t n = 1; n != states.size(); ++n) {
+        ASSERT_TRUE(undo.Redo());
+        EXPECT_EQ(drawn, states[n]);
+    }
+    undo.ReleaseListener(&listener);
 }
 
 TEST_F(Undo, AStepThatOnlyMarksAPlaceGoesBackAndForthLikeAnyOther) {
