@@ -66,6 +66,7 @@ void OzmUndoManager::MarkRecorded(OzmObject* pObject) {
     OzmObjectHeader* pHeader = pObject->PrepareObjectHeader();
     (*m_pzRegisteredHeaders)[pHeader] = pHeader;
     OzmObjectAccess::SetDirtyFlag(*pObject, true);
+    if (m_nDerivedBuilds != 0 && m_bUseUndoMem && !m_bLoading) m_zBuiltByReads.push_back(pHeader);
 }
 
 void OzmUndoManager::Forget(OzmObject* pObject) noexcept {
@@ -74,6 +75,7 @@ void OzmUndoManager::Forget(OzmObject* pObject) noexcept {
 }
 
 void OzmUndoManager::ResetRegisteredElemSet() {
+    m_zBuiltByReads.clear();
     std::exchange(*m_pzRegisteredHeaders, {}).ForEachValue([](const OzmObjectHeader* pHeader) {
         if (OzmObject* pObject = pHeader->GetObject()) OzmObjectAccess::SetDirtyFlag(*pObject, false);
     });
@@ -159,10 +161,12 @@ void OzmUndoManager::MakeOpenStepReal() noexcept {
 }
 
 void OzmUndoManager::SettleDerivedStep() noexcept {
-    if (m_nDerivedBuilds != 0 || m_bLoading || !IsOpenStepDerived()) return;
-    m_pzRegisteredHeaders->ForEachValue([](const OzmObjectHeader* pHeader) {
+    if (m_nDerivedBuilds != 0) return;
+    // Only what this read touched, so that many reads in a row cost no more than one.
+    for (const OzmObjectHeader* pHeader : std::exchange(m_zBuiltByReads, {})) {
+        if (!IsOpenStepDerived() || m_pzRegisteredHeaders->Get(pHeader) == nullptr) continue;
         if (OzmObject* pObject = pHeader->GetObject()) OzmObjectAccess::SetDirtyFlag(*pObject, false);
-    });
+    }
 }
 
 void OzmUndoManager::LoseHistory(const char* pszLogName) noexcept {

@@ -135,6 +135,7 @@ private:
     OzmOpMementoDeque m_zUndoMem;
     OzmOpMementoDeque m_zRedoMem;
     std::vector<OzmObjectPtr> m_zHeldObjects;
+    std::vector<const OzmObjectHeader*> m_zBuiltByReads;  ///< Registered by the read under way.
     OzmModelSession* m_pzSession = nullptr;
     int m_nUndoCount;
     int m_nRecordsInProgress = 0;
