@@ -44,7 +44,12 @@ void OzmUndoManager::Enable(bool bEnable) {
 void OzmUndoManager::SetUndoCount(int nCount) {
     nCount = std::max(nCount, 0);
     CheckForce();
-    m_zUndoMem.SetCount(nCount);
+    {
+        // What reads built is no step, and must not push an older one out.
+        std::unique_ptr<OzmOpMemento> pzDerived = IsOpenStepDerived() ? m_zUndoMem.TakeCurrent() : nullptr;
+        m_zUndoMem.SetCount(nCount);
+        m_zUndoMem.RestoreCurrent(std::move(pzDerived));
+    }
     m_zRedoMem.SetCount(nCount);
     ReleaseObject_HoldByOther();
     m_nUndoCount = nCount;
@@ -221,8 +226,10 @@ void OzmUndoManager::Clear() {
 
 void OzmUndoManager::ClearUndo() {
     CheckForce();
+    // What reads built stays, to be taken back before a redo, which expects the model as the last undo left it.
+    std::unique_ptr<OzmOpMemento> pzDerived = IsOpenStepDerived() ? m_zUndoMem.TakeCurrent() : nullptr;
     m_zUndoMem.Clear();
-    m_bOpenStepIsDerived = false;
+    m_zUndoMem.RestoreCurrent(std::move(pzDerived));
     ReleaseObject_HoldByOther();
 }
 

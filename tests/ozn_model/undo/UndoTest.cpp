@@ -575,6 +575,16 @@ TEST(UndoHistory, ReadingATreeBetweenStepsNeitherOpensAStepNorEndsRedo) {
         EXPECT_EQ(drawn, states[n]);
     }
     undo.ReleaseListener(&listener);
+
+    // Dropping the steps to undo keeps what redo needs.
+    const std::string last = Dump(model);
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(draw(), states[states.size() - 2]);
+    undo.ClearUndo();
+    EXPECT_FALSE(undo.IsEnableUndo());
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(draw(), states.back());
+    EXPECT_EQ(Dump(model), last);
 }
 
 TEST_F(Undo, AStepThatOnlyMarksAPlaceGoesBackAndForthLikeAnyOther) {
