@@ -6,6 +6,7 @@
 #include <set>
 
 #include "ozn/assembly/OzaMoveModel.h"
+#include "ozn/model/component/OzmComponent.h"
 #include "ozn/model/element/OzmElementOwner.h"
 #include "ozn/model/object/OzmRuntimeClassTable.h"
 #include "support/FullModel.h"
@@ -82,6 +83,28 @@ TEST_P(EveryForm, LoadsAsSavedAndSavesWhatItLoadedByteForByte) {
     const std::map<std::size_t, int> raised = Raised(saved, resaved);
     EXPECT_FALSE(raised.empty());
     EXPECT_EQ(Raised(resaved, again), raised);
+}
+
+TEST_P(EveryForm, SavingOpensNoUndoStepAndEndsNoRedo) {
+    const FullModel full(GetParam().extent);
+    OzmUndoManager& undo = full.Model().Undo();
+    undo.SetUndoCount(10);
+    undo.Enable(true);
+    OzmElementOwnerPtr owner;
+    for (const OzmObjectPtr& object : ObjectsOf(full.Model())) {
+        if ((owner = object.DynamicCast<OzmComponent>())) break;
+    }
+    ASSERT_TRUE(owner);
+    owner->SetIntegerProperty("Edit", 1);
+    ASSERT_TRUE(undo.Check());
+    ASSERT_TRUE(undo.Undo());
+
+    full.Save(GetParam().form);
+    EXPECT_FALSE(undo.IsChangeOccured());
+    EXPECT_FALSE(undo.Check());
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_TRUE(owner->HasProperty("Edit"));
+    EXPECT_FALSE(undo.IsEnableRedo());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,6 +2,7 @@
 
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/object/OzmGlobalFuncs.h"
+#include "ozn_model/undo/OzmDerivedStateScope.h"
 
 // The one-to-one link between an element owner and its scope.
 namespace ozn {
@@ -11,6 +12,7 @@ template <class ChildScopeRUH, class Scope>
 OzmSmartPtr<Scope, 1> PrepareChildScope(ChildScopeRUH& zChildScopeRUH,
                                         typename ChildScopeRUH::PairRUH Scope::*pOwnerRUH) {
     if (zChildScopeRUH.IsPairSet()) return zChildScopeRUH.GetPair();
+    const OzmDerivedStateScope zDerived(*zChildScopeRUH.GetRawObject());
     OzmSmartPtr<Scope, 1> pzScope = OzaCreateObject<Scope>(zChildScopeRUH.GetRawObject()->GetObjectFamily());
     zChildScopeRUH.Set(&(pzScope.Get()->*pOwnerRUH));
     return pzScope;

@@ -107,6 +107,9 @@ OzuString OzmComponent::OnGetSymbolPostfix() const try { return OnGetSymbolPostf
 }
 
 void OzmComponent::SerializeContents(OzmArchive& ar) try {
+    if (OzmComponentScope* pzScope = ar.IsStoring() && !ar.IsUndoing() ? m_zChildScopeRUH.GetRawPair() : nullptr) {
+        pzScope->PrepareAliasesOfReferredOwners();
+    }
     OzmElement::SerializeContents(ar);
     ar.SerializePointerSymbol(this);
     if (ar.IsStoring()) {

@@ -4,8 +4,11 @@
 
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/component/OzmComponent.h"
+#include "ozn/model/element/OzmElementAlias.h"
 #include "ozn/model/occurrence/OzmOccTree.h"
+#include "ozn/model/occurrence/OzmOccTreeScope.h"
 #include "ozn/model/representation/OzmCompRep.h"
+#include "ozn/model/representation/OzmCompRepScope.h"
 #include "ozn/model/session/OzmModelSession.h"
 #include "ozn_model/component/OwnerScopeLink.h"
 
@@ -33,14 +36,39 @@ void OzmComponentScope::AddRepresentation(const OzmCompRepPtr& pzRep) try {
     OZN_ASSERT(!pzRep.IsNull());
     const bool bListed = pzRep->m_zOwnerScopeRUH.GetRawPair() == this;
     if (bListed) pzRep->PreChange();
+    // An alias in the former component's scope would lead every path into the representation there.
+    OzmElementAliasPtr pzFormerAlias = bListed ? nullptr : pzRep->GetElementAlias();
+    if (pzFormerAlias && pzFormerAlias->GetBelongingScope().Get() == this) pzFormerAlias = nullptr;
     m_zCompRepsRUH.Insert(nullptr, &pzRep->m_zOwnerScopeRUH);
     pzRep->SetId(IncreaseCompRepId());
 
+    if (pzFormerAlias) {
+        // What referred to the representation follows it to its new alias.
+        pzRep->ClearElementAlias();
+        OzmElementAlias::ReplaceAliasOfElementReference(pzFormerAlias, pzRep->PrepareElementAlias());
+        pzFormerAlias->DeleteElement();
+        return;
+    }
     // The paths of references into the representation lead through its alias, which a store could not make.
     const OzmCompRepScope* pzContents = pzRep->m_zChildScopeRUH.GetRawPair();
     if (!bListed && pzContents && pzContents->HasReferredAlias()) pzRep->PrepareElementAlias();
 } catch (...) {
     RethrowLogged("OzmComponentScope::AddRepresentation");
+}
+
+void OzmComponentScope::PrepareAliasesOfReferredOwners() try {
+    const auto prepare = [this](OzmElement& zOwner, const OzmElementOwnerScope* pzContents) {
+        if (!pzContents || zOwner.GetElementAlias() || !pzContents->HasReferredAlias()) return;
+        // Made on first use, as any path would make it: no step of the caller's.
+        const OzmDerivedStateScope zDerived(*this);
+        zOwner.PrepareElementAlias();
+    };
+    for (const OzmCompRepPtr& pzRep : m_zCompRepsRUH.Snapshot()) prepare(*pzRep, pzRep->m_zChildScopeRUH.GetRawPair());
+    for (const OzmOccTreePtr& pzTree : m_zOccTreesRUH.Snapshot()) {
+        prepare(*pzTree, pzTree->m_zChildScopeRUH.GetRawPair());
+    }
+} catch (...) {
+    RethrowLogged("OzmComponentScope::PrepareAliasesOfReferredOwners");
 }
 
 OzmOccTreePtr OzmComponentScope::CreateOccTree(const OzmCompRepPtr& pzRep) try {

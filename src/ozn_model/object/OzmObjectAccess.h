@@ -8,6 +8,11 @@ namespace ozn {
 struct OzmObjectAccess {
     static void SetDirtyFlag(OzmObject& zObject, bool bDirty) noexcept { zObject.SetDirtyFlag(bDirty); }
 
+    /// The session of the object's family, or null.
+    static OzmModelSession* GetSession(const OzmObject& zObject) noexcept {
+        return zObject.GetModelSessionRawPointer();
+    }
+
     /// Lets an instance that undo replaces pass on the members that no archive holds.
     static void HandOver(OzmObject& zReplaced, OzmObject& zSuccessor) { zReplaced.OnHandOverTo(zSuccessor); }
 

@@ -31,7 +31,9 @@ std::int32_t OzmOccTreeScope::IncreaseOccInstId() {
 }
 
 OzmOccurrencePtr OzmOccTreeScope::GetRootOccurrence() try {
-    return m_zRootRUH.IsPairSet() ? m_zRootRUH.GetPair() : CreateRootOccurrence(nullptr);
+    if (m_zRootRUH.IsPairSet()) return m_zRootRUH.GetPair();
+    const OzmDerivedStateScope zDerived(*this);
+    return CreateRootOccurrence(nullptr);
 } catch (...) {
     RethrowLogged("OzmOccTreeScope::GetRootOccurrence");
 }

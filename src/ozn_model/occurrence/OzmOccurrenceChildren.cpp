@@ -9,6 +9,7 @@
 #include "ozn/model/occurrence/OzmOccTreeScope.h"
 #include "ozn/model/occurrence/OzmOccurrence.h"
 #include "ozn_model/occurrence/OccurrenceSupport.h"
+#include "ozn_model/undo/OzmDerivedStateScope.h"
 
 namespace ozn {
 
@@ -75,6 +76,7 @@ OzmOccInstPtr OzmOccurrence::GetFirstChildOccInst() try { return GetChildOccInst
 
 void OzmOccurrence::BuildChildOccInstFromBaseOccurrence() try {
     if (!IsChildOccInstListOmitted() || IsOriginal()) return;
+    const OzmDerivedStateScope zDerived(*this);
     const ChildOccInstRUH* pzBaseChildren = m_zBaseRUH.GetRawPair()->GetChildOccInstRuhList(true);
     if (!IsChildOccInstListOmitted()) return;  // The base has passed its new children on to us.
     for (const OzmOccInstPtr& pzBaseInst : *pzBaseChildren) InsertChildOccInstForBaseOccInst(pzBaseInst);

@@ -3,6 +3,7 @@
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/archive/OzmSymbolDefinable.h"
 #include "ozn/model/element/OzmElementOwner.h"
+#include "ozn_model/undo/OzmDerivedStateScope.h"
 
 namespace ozn {
 
@@ -130,17 +131,24 @@ void OzmImportedElementBase::OnDeleteElement() try {
     RethrowLogged("OzmImportedElementBase::OnDeleteElement");
 }
 
-void OzmImportedElementBase::SerializeContents(OzmArchive& ar) try {
-    // An undo record holds the link itself, and is written in the middle of edits.
+OzmAliasPath OzmImportedElementBase::GetPathToStore() const {
     const OzmElementAlias* pzAlias = m_zReferredAliasRUH.GetRawPair();
-    if (ar.IsStoring() && !ar.IsUndoing() && pzAlias && pzAlias->GetElementOwner()) {
-        const OzmAliasPath zPath = pzAlias->GetAliasPath();
-        m_strAliasIndexPath = zPath.GetAliasIndexPath();
-        m_pzRootOwner = zPath.GetRootElement();
-    }
+    if (!pzAlias) return GetReferredAliasPath();
+    // A bound reference goes by what it is bound to, never by a path from some earlier state.
+    if (!pzAlias->GetElementOwner()) return {};
+    // The path may give an owner on the way the alias that it lacks, which is no edit of the caller's.
+    const OzmDerivedStateScope zDerived(*this);
+    OzmAliasPath zPath = pzAlias->GetAliasPath();
+    // Outside every component the target is in no document, and no file could lead to it.
+    if (!dynamic_cast<OzmSymbolDefinable*>(zPath.GetRootElement().Get())) return {};
+    return zPath;
+}
+
+void OzmImportedElementBase::SerializeContents(OzmArchive& ar) try {
     OzmElement::SerializeContents(ar);
     if (ar.IsStoring()) {
-        ar << m_strAliasIndexPath;
+        // An undo record holds the link itself, and is written in the middle of edits.
+        ar << (ar.IsUndoing() ? m_strAliasIndexPath : GetPathToStore().GetAliasIndexPath());
     } else {
         ar >> m_strAliasIndexPath;
     }
@@ -169,14 +177,15 @@ void OzmImportedElementBase::SerializeSmartPtrs(OzmArchive& ar) try {
 // Of all owners only components have a symbol, by which a reference can name a root outside its own file.
 
 void OzmImportedElementBase::StoreRootOwner(OzmArchive& ar) {
-    const OzmElementOwnerPtr pzRoot = m_pzRootOwner.Lock();
+    if (ar.IsUndoing()) {
+        OZN_REQUIRE(!m_pzRootOwner.Lock() || dynamic_cast<OzmSymbolDefinable*>(m_pzRootOwner.Lock().Get()), "false");
+        m_pzRootOwner.SerializeForUndo(ar);
+        return;
+    }
+    const OzmElementOwnerPtr pzRoot = GetPathToStore().GetRootElement();
     auto* pzSymbol = dynamic_cast<OzmSymbolDefinable*>(pzRoot.Get());
     OZN_REQUIRE(pzSymbol || !pzRoot, "false");
-    if (ar.IsUndoing()) {
-        m_pzRootOwner.SerializeForUndo(ar);
-    } else {
-        ar.WritePointerAsSymbol(pzSymbol);
-    }
+    ar.WritePointerAsSymbol(pzSymbol);
 }
 
 void OzmImportedElementBase::LoadRootOwner(OzmArchive& ar) {

@@ -36,6 +36,11 @@ void OzmCompRep::UnloadToTemporaryFile(OzmCompRepUnloadedDataFactory* pzFactory)
 
 void OzmCompRep::UnloadByUsingExistingDataForNoxInternalUse(UnloadedDataPtr pzExistingData) try {
     OZN_REQUIRE(pzExistingData, "pzExistingData.get() != NULL");
+    // The kept holder unloads without a copy, and stays kept for the next time.
+    if (SharedDataPtr pzOwn = FindOwnHolder(pzExistingData.get())) {
+        static_cast<void>(pzExistingData.release());
+        return UnloadContents(std::move(pzOwn));
+    }
     UnloadContents(std::make_shared<SharedData>(std::move(pzExistingData)));
 } catch (...) {
     RethrowLogged("OzmCompRep::UnloadByUsingExistingDataForNoxInternalUse");
@@ -59,16 +64,18 @@ void OzmCompRep::UnloadContents(SharedDataPtr pzData) {
 void OzmCompRep::LoadTemporaryFile(UnloadedDataPtr* pzOutData) try {
     const OzmCompRepPtr pzThis = this;
     SharedDataPtr pzData = RebuildContents();
+    // A caller's pointer to a holder that we own already gives it up rather than freeing it under us.
+    if (pzOutData && FindOwnHolder(pzOutData->get())) static_cast<void>(pzOutData->release());
     if (!pzData) {
         if (pzOutData) pzOutData->reset();
         return;
     }
     if (pzOutData) {
-        // A caller that owns this very holder already must not see it deleted by the hand-over.
         if (pzOutData->get() == pzData->pzHolder.get()) static_cast<void>(pzOutData->release());
         *pzOutData = std::move(pzData->pzHolder);
         // The steps that share the holder would bring the representation back without its contents.
-        if (const OzmModelSessionPtr pzSession = GetModelSession(); pzSession && pzData.use_count() > 1) {
+        const int nOwnUses = 1 + static_cast<int>(m_pzKeptData == pzData);
+        if (const OzmModelSessionPtr pzSession = GetModelSession(); pzSession && pzData.use_count() > nOwnUses) {
             pzSession->GetUndoManager()->Clear();
         }
     }
@@ -117,9 +124,10 @@ void OzmCompRep::PostProcessOfLoading() try {
 }
 
 void OzmCompRep::StoreBrepDataAfterLoading(UnloadedDataPtr pzData) try {
-    // The kept holder, handed in again, stays as it is.
-    if (m_pzKeptData && pzData && m_pzKeptData->pzHolder.get() == pzData.get()) {
+    // A holder that we own already, handed in again, is kept without a second owner.
+    if (SharedDataPtr pzOwn = FindOwnHolder(pzData.get())) {
         static_cast<void>(pzData.release());
+        m_pzKeptData = std::move(pzOwn);
         return;
     }
     m_pzKeptData = pzData ? std::make_shared<SharedData>(std::move(pzData)) : nullptr;
@@ -137,6 +145,14 @@ void OzmCompRep::ClearUnloadedBrepData() try {
 
 void OzmCompRep::ConfigureNotToDeleteUnloadedBrepData() {
     if (!IsLoaded()) m_pzUnloadedData->pzHolder->ConfigureNotToDeleteTempFile();
+}
+
+OzmCompRep::SharedDataPtr OzmCompRep::FindOwnHolder(const OzmCompRepUnloadedData* pzHolder) const {
+    if (!pzHolder) return nullptr;
+    for (const SharedDataPtr& pzOwn : {m_pzUnloadedData, m_pzKeptData}) {
+        if (pzOwn && pzOwn->pzHolder.get() == pzHolder) return pzOwn;
+    }
+    return nullptr;
 }
 
 std::unique_ptr<OzmCompRepUnloadedDataFactory> OzmCompRep::CreateFactoryLike(const SharedDataPtr& pzData) {

@@ -5,10 +5,12 @@
 #include <utility>
 
 #include "ozn/model/object/OzmHeaderManager.h"
+#include "ozn/model/session/OzmModelSession.h"
 #include "ozn/utility/core/OzuScopeExit.h"
 #include "ozn/utility/error/OzuGuard.h"
 #include "ozn_model/archive/FlatPointerMap.h"
 #include "ozn_model/object/OzmObjectAccess.h"
+#include "ozn_model/undo/OzmDerivedStateScope.h"
 
 namespace ozn {
 namespace {
@@ -42,7 +44,12 @@ void OzmUndoManager::Enable(bool bEnable) {
 void OzmUndoManager::SetUndoCount(int nCount) {
     nCount = std::max(nCount, 0);
     CheckForce();
-    m_zUndoMem.SetCount(nCount);
+    {
+        // What reads built is no step, and must not push an older one out.
+        std::unique_ptr<OzmOpMemento> pzDerived = IsOpenStepDerived() ? m_zUndoMem.TakeCurrent() : nullptr;
+        m_zUndoMem.SetCount(nCount);
+        m_zUndoMem.RestoreCurrent(std::move(pzDerived));
+    }
     m_zRedoMem.SetCount(nCount);
     ReleaseObject_HoldByOther();
     m_nUndoCount = nCount;
@@ -64,6 +71,7 @@ void OzmUndoManager::MarkRecorded(OzmObject* pObject) {
     OzmObjectHeader* pHeader = pObject->PrepareObjectHeader();
     (*m_pzRegisteredHeaders)[pHeader] = pHeader;
     OzmObjectAccess::SetDirtyFlag(*pObject, true);
+    if (m_nDerivedBuilds != 0 && m_bUseUndoMem && !m_bLoading) m_zBuiltByReads.push_back(pHeader);
 }
 
 void OzmUndoManager::Forget(OzmObject* pObject) noexcept {
@@ -72,6 +80,7 @@ void OzmUndoManager::Forget(OzmObject* pObject) noexcept {
 }
 
 void OzmUndoManager::ResetRegisteredElemSet() {
+    m_zBuiltByReads.clear();
     std::exchange(*m_pzRegisteredHeaders, {}).ForEachValue([](const OzmObjectHeader* pHeader) {
         if (OzmObject* pObject = pHeader->GetObject()) OzmObjectAccess::SetDirtyFlag(*pObject, false);
     });
@@ -84,10 +93,17 @@ void OzmUndoManager::OnCreate(OzmObject* pObject) {
 void OzmUndoManager::OnPreChange(OzmObject* pObject) {
     if (m_bReleasing) return Rescue(pObject);
     if (!PrepareToRecord() || pObject->IsDirty()) return;
+    if (IsKnownToDerivedStep(*pObject)) {
+        // Recorded or made in this step already: once is enough, but an edit makes the step one of the caller's.
+        if (m_nDerivedBuilds == 0) MakeOpenStepReal();
+        return;
+    }
     MarkRecorded(pObject);
     try {
         const auto zInProgress = st_Override(m_nRecordsInProgress, m_nRecordsInProgress + 1);
+        const bool bOpens = !GetCurrentMem()->IsStoring();
         GetCurrentMem()->AddModifyOp(pObject);
+        NoteRecord(bOpens);
     } catch (...) {
         Forget(pObject);
         if (OzmObjectAccess::IsDeletionInProgress()) return LoseHistory("OzmUndoManager::OnPreChange");
@@ -98,21 +114,64 @@ void OzmUndoManager::OnPreChange(OzmObject* pObject) {
 }
 
 void OzmUndoManager::RecordDeletion(OzmObject* pObject, bool bBySmartPtr) {
+    const bool bKnown = IsKnownToDerivedStep(*pObject);
+    if (bKnown && m_nDerivedBuilds == 0 && PrepareToRecord()) MakeOpenStepReal();
     m_pzRegisteredHeaders->Erase(pObject->GetObjectHeader());
-    const bool bRecord = !pObject->IsDirty() && PrepareToRecord();
+    const bool bRecord = !pObject->IsDirty() && !bKnown && PrepareToRecord();
     // From here on the object is falling apart, and must be neither recorded nor rescued.
     if (bRecord || m_bReleasing) OzmObjectAccess::SetDirtyFlag(*pObject, true);
     if (!bRecord) return;
     try {
         const auto zInProgress = st_Override(m_nRecordsInProgress, m_nRecordsInProgress + 1);
+        const bool bOpens = !GetCurrentMem()->IsStoring();
         GetCurrentMem()->AddDeleteOp(pObject, bBySmartPtr);
+        NoteRecord(bOpens);
     } catch (...) {
         LoseHistory("OzmUndoManager::OnDelete");
     }
 }
 
 void OzmUndoManager::AddNullOperation() {
-    if (PrepareToRecord()) GetCurrentMem()->AddNullOp();
+    if (!PrepareToRecord()) return;
+    const bool bOpens = !GetCurrentMem()->IsStoring();
+    GetCurrentMem()->AddNullOp();
+    NoteRecord(bOpens);
+}
+
+void OzmUndoManager::NoteRecord(bool bOpenedStep) {
+    if (!m_bUseUndoMem) return;
+    if (m_bLoading) {
+        // What a playback records belongs to the step that it makes.
+        if (bOpenedStep) m_bOpenStepIsDerived = false;
+        return;
+    }
+    if (m_nDerivedBuilds == 0) {
+        MakeOpenStepReal();
+    } else if (bOpenedStep) {
+        m_bOpenStepIsDerived = true;
+    }
+}
+
+bool OzmUndoManager::IsKnownToDerivedStep(const OzmObject& zObject) const {
+    // Between reads the objects of a derived step keep their dirty flags clear, so that an edit of one reaches us.
+    return !m_bLoading && m_bUseUndoMem && IsOpenStepDerived() &&
+           m_pzRegisteredHeaders->Get(zObject.GetObjectHeader()) != nullptr;
+}
+
+void OzmUndoManager::MakeOpenStepReal() noexcept {
+    if (!std::exchange(m_bOpenStepIsDerived, false)) return;
+    m_pzRegisteredHeaders->ForEachValue([](const OzmObjectHeader* pHeader) {
+        if (OzmObject* pObject = pHeader->GetObject()) OzmObjectAccess::SetDirtyFlag(*pObject, true);
+    });
+}
+
+void OzmUndoManager::SettleDerivedStep() noexcept {
+    if (m_nDerivedBuilds != 0) return;
+    // Only what this read touched, so that many reads in a row cost no more than one.
+    for (const OzmObjectHeader* pHeader : std::exchange(m_zBuiltByReads, {})) {
+        if (!IsOpenStepDerived() || m_pzRegisteredHeaders->Get(pHeader) == nullptr) continue;
+        if (OzmObject* pObject = pHeader->GetObject()) OzmObjectAccess::SetDirtyFlag(*pObject, false);
+    }
 }
 
 void OzmUndoManager::LoseHistory(const char* pszLogName) noexcept {
@@ -157,6 +216,7 @@ void OzmUndoManager::DropSteps() {
     m_zRedoMem.Clear();
     ResetRegisteredElemSet();
     m_bHistoryLost = false;
+    m_bOpenStepIsDerived = false;
 }
 
 void OzmUndoManager::Clear() {
@@ -166,7 +226,10 @@ void OzmUndoManager::Clear() {
 
 void OzmUndoManager::ClearUndo() {
     CheckForce();
+    // What reads built stays, to be taken back before a redo, which expects the model as the last undo left it.
+    std::unique_ptr<OzmOpMemento> pzDerived = IsOpenStepDerived() ? m_zUndoMem.TakeCurrent() : nullptr;
     m_zUndoMem.Clear();
+    m_zUndoMem.RestoreCurrent(std::move(pzDerived));
     ReleaseObject_HoldByOther();
 }
 
@@ -180,7 +243,28 @@ void OzmUndoManager::ClearRedo() {
 bool OzmUndoManager::LoadBack(OzmOpMementoDeque& zSource) try {
     // Out of the deque first, where no listener can reach it.
     const std::unique_ptr<OzmOpMemento> pzMemento = zSource.TakeBack();
+    const auto zLoading = st_Override(m_bLoading, true);
     return !pzMemento || pzMemento->Load();
+} catch (...) {
+    m_bMemorize = true;
+    Clear();
+    throw;
+}
+
+void OzmUndoManager::RevertDerivedStep() try {
+    if (!IsOpenStepDerived()) return;
+    m_bOpenStepIsDerived = false;
+    const std::unique_ptr<OzmOpMemento> pzDerived = m_zUndoMem.TakeCurrent();
+    ResetRegisteredElemSet();
+    {
+        const auto zLoading = st_Override(m_bLoading, true);
+        const auto zTarget = st_Override(m_bUseUndoMem, true);
+        pzDerived->Load();
+    }
+    // The way back to what the reads built is not kept: the next read builds it again.
+    m_zUndoMem.TakeCurrent();
+    ResetRegisteredElemSet();
+    ReleaseObject_HoldByOther();
 } catch (...) {
     m_bMemorize = true;
     Clear();
@@ -193,6 +277,10 @@ bool OzmUndoManager::EndOppositeStep(bool bSkip) {
         ThrowOnFailToSaveFile();
     }
     OzmOpMementoDeque* pzTarget = GetCurrentMem();
+    // Every step played leaves one to play it again, even one that changed nothing.
+    if (OzmOpMemento* pzOpen = IsActive() ? pzTarget->GetCurrentMemento() : nullptr; pzOpen && pzOpen->IsEmpty()) {
+        pzOpen->AddNullOp();
+    }
     const bool bClosed = pzTarget->EndCurrentMemento();
     if (bClosed) pzTarget->Back()->SetSkipFlg(bSkip);
     ResetRegisteredElemSet();
@@ -208,6 +296,7 @@ bool OzmUndoManager::Undo() {
     // The flag ties a redo step to the next one, so it is dropped while the later steps of a chain have left none.
     for (bool bFirst = true, bChainRecorded = false;; bFirst = false) {
         ThrowOnPreUndo();
+        RevertDerivedStep();
         CheckForce();
         {
             const auto zTarget = st_Override(m_bUseUndoMem, false);
@@ -230,6 +319,7 @@ bool OzmUndoManager::Redo() {
     for (std::uint64_t nLastClosed = 0;;) {
         const bool bSkip = m_zRedoMem.Back() && m_zRedoMem.Back()->IsSkipFlgExist();
         ThrowOnPreUndo();
+        RevertDerivedStep();
         ResetRegisteredElemSet();
         LoadBack(m_zRedoMem);
         if (EndOppositeStep(bSkip) && m_zUndoMem.Back()) nLastClosed = m_zUndoMem.Back()->GetID();
@@ -243,6 +333,18 @@ bool OzmUndoManager::Redo() {
         }
         if (!IsEnableRedo() || !ThrowOnCanUndo()) return false;
     }
+}
+
+// ---- State built by reads ----
+
+OzmDerivedStateScope::OzmDerivedStateScope(const OzmObject& zBuilder) {
+    if (const OzmModelSession* pzSession = OzmObjectAccess::GetSession(zBuilder))
+        m_pzUndo = pzSession->GetUndoManager();
+    if (m_pzUndo) ++m_pzUndo->m_nDerivedBuilds;
+}
+
+OzmDerivedStateScope::~OzmDerivedStateScope() {
+    if (m_pzUndo && --m_pzUndo->m_nDerivedBuilds == 0) m_pzUndo->SettleDerivedStep();
 }
 
 // ---- Restored objects ----

@@ -119,8 +119,92 @@ TEST_F(ElementReference, LoadsUnboundWhenItsRootWasDeleted) {
 
 TEST_F(ElementReference, CannotBeStoredWithARootThatIsNoComponent) {
     const OzmCompRepPtr loose = model.Create<OzmCompRep>();
-    user->CreateElementReference(nullptr, loose->CreateAttribute()->PrepareElementAlias());
+    user->CreateElementReference(nullptr, OzmAliasPath(loose, "1"));
     EXPECT_EQ(FailureOf([&] { SaveModel(model); }), "false");
+}
+
+/// The "Number" of what each reference of the model leads to in a document of it, or "none".
+std::vector<std::string> NumbersInDocumentOf(const TestModel& model) {
+    TestModel loaded;
+    LoadModel(loaded, SaveModel(model));
+    std::vector<OzmComponentPtr> components;
+    loaded->CollectAllComponentInModel(&components);
+    std::vector<std::string> numbers;
+    for (const OzmComponentPtr& component : components) {
+        for (const OzmImportedElementBasePtr& reference : component->GetImportedElementBaseList()) {
+            std::int32_t number = 0;
+            const OzmElementPtr element = reference->GetReferredElement();
+            numbers.push_back(element && element->GetIntegerProperty("Number", &number) ? std::to_string(number)
+                                                                                        : "none");
+        }
+    }
+    return numbers;
+}
+
+TEST_F(ElementReference, ABoundReferenceIntoNoComponentIsStoredAsDescribingNothing) {
+    const OzmCompRepPtr loose = model.Create<OzmCompRep>();
+    const OzmAttributePtr inside = loose->CreateAttribute();
+    inside->SetIntegerProperty("Number", 1);
+    const OzmImportedElementBasePtr reference = user->CreateElementReference(nullptr, inside->PrepareElementAlias());
+    EXPECT_THAT(NumbersInDocumentOf(model), ElementsAre("none"));
+    EXPECT_EQ(reference->GetReferredElement(), inside);
+}
+
+TEST_F(ElementReference, SavingGivesAnOwnerOnTheWayItsAliasWithoutAStepAndTheReferenceLoads) {
+    target->SetIntegerProperty("Number", 7);
+    const OzmImportedElementBasePtr reference = Refer();
+    rep->ClearRelationsInElementOwner();
+    ASSERT_TRUE(model.Undo().Check());
+    target->SetIntegerProperty("Number", 8);
+    ASSERT_TRUE(model.Undo().Check());
+
+    const ByteVector bytes = SaveModel(model);
+    EXPECT_FALSE(model.Undo().Check());
+    EXPECT_EQ(SaveModel(model), bytes);
+    EXPECT_THAT(NumbersInDocumentOf(model), ElementsAre("8"));
+
+    ASSERT_TRUE(model.Undo().Undo());
+    EXPECT_THAT(NumbersInDocumentOf(model), ElementsAre("7"));
+    ASSERT_TRUE(model.Undo().Redo());
+    EXPECT_THAT(NumbersInDocumentOf(model), ElementsAre("8"));
+    EXPECT_FALSE(model.Undo().Redo());
+}
+
+TEST_F(ElementReference, SurvivesDetachAndReHomingAndEveryDocumentFindsItsTarget) {
+    target->SetIntegerProperty("Number", 7);
+    rep->SetIntegerProperty("Number", 9);
+    Refer();
+    user->CreateElementReference(nullptr, rep->PrepareElementAlias());
+    const OzmComponentPtr other = model->CreateComponent(OzmComponentType{1});
+    const OzmComponentPtr third = model->CreateComponent(OzmComponentType{1});
+
+    // Taken from one component to another, with the references to it and into it.
+    other->AddRepresentation(rep);
+    EXPECT_TRUE(part->GetElementAliasList().empty());
+    EXPECT_THAT(NumbersInDocumentOf(model), ElementsAre("7", "9"));
+
+    // Out of every component, what leads into it is in no document; the reference to it as a whole goes with its
+    // alias.
+    rep->DetachFromOwnerComponent();
+    EXPECT_THAT(NumbersInDocumentOf(model), ElementsAre("none"));
+    third->AddRepresentation(rep);
+    EXPECT_THAT(NumbersInDocumentOf(model), ElementsAre("7"));
+}
+
+TEST_F(ElementReference, FollowsSwappedContentsAndNeverAStalePath) {
+    target->SetIntegerProperty("Number", 7);
+    Refer();
+    const OzmCompRepPtr swapped = model.Create<OzmCompRep>();
+    const OzmAttributePtr stranger = swapped->CreateAttribute();
+    stranger->SetIntegerProperty("Number", 2);
+    stranger->PrepareElementAlias();
+    EXPECT_THAT(NumbersInDocumentOf(model), ElementsAre("7"));
+
+    rep->SwapCompRepContents(swapped);
+    EXPECT_THAT(NumbersInDocumentOf(model), ElementsAre("none"));
+    // Where the swapped contents go, the reference follows.
+    model->CreateComponent(OzmComponentType{1})->AddRepresentation(swapped);
+    EXPECT_THAT(NumbersInDocumentOf(model), ElementsAre("7"));
 }
 
 TEST_F(ElementReference, AnAssemblyElementNeedsTheOccurrenceThatShowsItsElement) {

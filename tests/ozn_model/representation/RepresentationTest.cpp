@@ -180,6 +180,52 @@ TEST_F(Unloading, AHolderHandedBackToWhereItIsKeptStaysAlive) {
     EXPECT_EQ(factory.counts->alive, 0);
 }
 
+TEST_F(Unloading, AKeptHolderHandedBackIsStillOwnedOnce) {
+    for (const bool undoOn : {false, true}) {
+        SCOPED_TRACE(undoOn ? "with undo" : "without undo");
+        model.Undo().Enable(undoOn);
+        OzmCompRepUnloadedData* kept = factory.OnCreateUnloadedData(rep);
+        rep->StoreBrepDataAfterLoading(OzmCompRep::UnloadedDataPtr(kept));
+        const auto handBack = [&] { return OzmCompRep::UnloadedDataPtr(rep->GetUnloadedBrepDataForNoxInternalUse()); };
+        for (int round = 0; round != 2; ++round) {
+            rep->UnloadByUsingExistingDataForNoxInternalUse(handBack());
+            EXPECT_EQ(ReferredNumber(), 0);
+            // Handed in again while it is the unloaded data, to unload or to keep.
+            rep->UnloadByUsingExistingDataForNoxInternalUse(handBack());
+            rep->StoreBrepDataAfterLoading(handBack());
+            rep->LoadTemporaryFile();
+            EXPECT_EQ(ReferredNumber(), 7);
+            EXPECT_EQ(rep->GetUnloadedBrepDataForNoxInternalUse(), kept);
+            model.Undo().Check();
+        }
+        // A load with nothing to load leaves the caller's pointer empty and the kept holder alive.
+        OzmCompRep::UnloadedDataPtr out = handBack();
+        rep->LoadTemporaryFile(&out);
+        EXPECT_FALSE(out);
+        EXPECT_EQ(factory.counts->alive, 1);
+
+        // Taken out by a load, it has one owner: the caller.
+        rep->UnloadByUsingExistingDataForNoxInternalUse(handBack());
+        rep->LoadTemporaryFile(&out);
+        EXPECT_EQ(out.get(), kept);
+        EXPECT_EQ(rep->GetUnloadedBrepDataForNoxInternalUse(), nullptr);
+        EXPECT_EQ(ReferredNumber(), 7);
+        out.reset();
+        EXPECT_EQ(factory.counts->alive, 0);
+        model.Undo().Enable(false);
+    }
+    // What is kept at the end goes with the representation.
+    rep->StoreBrepDataAfterLoading(OzmCompRep::UnloadedDataPtr(factory.OnCreateUnloadedData(rep)));
+    rep->UnloadByUsingExistingDataForNoxInternalUse(
+        OzmCompRep::UnloadedDataPtr(rep->GetUnloadedBrepDataForNoxInternalUse()));
+    rep->LoadTemporaryFile();
+    reference = nullptr;
+    rep = nullptr;
+    model.Close();
+    EXPECT_EQ(factory.counts->made, 3);
+    EXPECT_EQ(factory.counts->alive, 0);
+}
+
 TEST_F(Unloading, BodyOperationHearsOfEachStageAlsoAfterUndo) {
     body.AttachTo(rep);
     rep->SetTextProperty("$Name", "renamed");

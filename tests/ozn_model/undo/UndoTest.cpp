@@ -15,6 +15,7 @@
 #include "support/ModelDump.h"
 #include "support/TestAssembly.h"
 #include "support/TestFiles.h"
+#include "support/TestTrees.h"
 
 namespace ozn::test {
 namespace {
@@ -490,6 +491,143 @@ TEST_F(Undo, StepFilesLeaveOtherFilesAloneAndFallBackToMemory) {
     EXPECT_THAT(UndoAll(), ElementsAre(3, 2, 1, 0));
     EXPECT_EQ(fileCount(), 1);
     EXPECT_EQ(folder.Read(std::to_string(number + 1)), "foreign");
+}
+
+}  // namespace
+}  // namespace ozn::test
+
+namespace ozn::test {
+namespace {
+
+/// What a program that redraws its tree sees: each placement's number and what it places, read down the lists.
+std::string Draw(const OzmOccurrencePtr& occurrence) {
+    std::string drawn;
+    for (const OzmOccInstPtr& instance : occurrence->GetChildOccInstList()) {
+        std::int32_t number = 0;
+        instance->GetIntegerProperty("Number", &number);
+        drawn += std::to_string(number) + "(" + Draw(instance->GetChildOccurrence()) + ")";
+    }
+    return drawn;
+}
+
+TEST(UndoHistory, ReadingATreeBetweenStepsNeitherOpensAStepNorEndsRedo) {
+    TestModel model(/*undoCount=*/100);
+    OzmUndoManager& undo = model.Undo();
+    const OzmOccTreePtr bracket = AddTree(model), sub = AddTree(model, {bracket}), frame = AddTree(model, {sub});
+    undo.ClearUndo();
+    const auto draw = [&] { return Draw(frame->GetRootOccurrence()); };
+
+    // Each edit leaves lists that only the next read builds: new placements below, and numbers on both levels.
+    const std::vector<std::function<void()>> edits{
+        [&] { InstanceAt(sub, {0})->SetIntegerProperty("Number", 1); },
+        [&] { sub->GetRootOccurrence()->AddChildOccurrenceFromOccTree(bracket); },
+        [&] { InstanceAt(frame, {0})->SetIntegerProperty("Number", 2); },
+        [&] { frame->GetRootOccurrence()->AddChildOccurrenceFromOccTree(sub); },
+        [&] { InstanceAt(sub, {1})->SetIntegerProperty("Number", 3); },
+    };
+    std::vector<std::string> states{draw()};
+    EXPECT_FALSE(undo.Check());
+    for (const auto& edit : edits) {
+        edit();
+        ASSERT_TRUE(undo.Check());
+        states.push_back(draw());
+        EXPECT_FALSE(undo.Check()) << "a read made a step";
+    }
+    EXPECT_EQ(states.back(), "2(1()3())0(1()3())");
+
+    for (std::size_t n = states.size() - 1; n != 0; --n) {
+        ASSERT_TRUE(undo.Undo());
+        EXPECT_EQ(draw(), states[n - 1]);
+        EXPECT_EQ(draw(), states[n - 1]);
+        EXPECT_FALSE(undo.Check());
+        EXPECT_TRUE(undo.IsEnableRedo());
+    }
+    EXPECT_FALSE(undo.Undo());
+    for (std::size_t n = 1; n != states.size(); ++n) {
+        ASSERT_TRUE(undo.Redo());
+        EXPECT_EQ(draw(), states[n]);
+    }
+    EXPECT_FALSE(undo.Redo());
+
+    // What the reads built joins the next edit's step, and goes back with it.
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(draw(), states[states.size() - 2]);
+    InstanceAt(frame, {1})->SetIntegerProperty("Number", 4);
+    ASSERT_TRUE(undo.Check());
+    EXPECT_FALSE(undo.IsEnableRedo());
+    EXPECT_EQ(draw(), "2(1()0())4(1()0())");
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(draw(), states[states.size() - 2]);
+
+    // A program that redraws when it hears that a step is done.
+    states.pop_back();
+    std::string drawn;
+    UndoListener listener(undo);
+    listener.onEvent = [&](OzmUndoEvent& event) {
+        if (event.m_eType == OzmUndoEvent::EVENT_POST_UNDO) drawn = draw();
+    };
+    for (std::size_t n = states.size() - 1; n != 0; --n) {
+        ASSERT_TRUE(undo.Undo());
+        EXPECT_EQ(drawn, states[n - 1]);
+    }
+    for (std::size_t n = 1; n != states.size(); ++n) {
+        ASSERT_TRUE(undo.Redo());
+        EXPECT_EQ(drawn, states[n]);
+    }
+    undo.ReleaseListener(&listener);
+
+    // Dropping the steps to undo keeps what redo needs.
+    const std::string last = Dump(model);
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(draw(), states[states.size() - 2]);
+    undo.ClearUndo();
+    EXPECT_FALSE(undo.IsEnableUndo());
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(draw(), states.back());
+    EXPECT_EQ(Dump(model), last);
+}
+
+TEST_F(Undo, AStepThatOnlyMarksAPlaceGoesBackAndForthLikeAnyOther) {
+    Step(1);
+    undo.AddNullOperation();
+    ASSERT_TRUE(undo.Check());
+    Step(2);
+    for (int round = 0; round != 2; ++round) {
+        EXPECT_THAT(UndoAll(), ElementsAre(1, 1, 0));
+        EXPECT_THAT(RedoAll(), ElementsAre(1, 1, 2));
+    }
+}
+
+TEST(UndoHistory, ReadingTheListsOfANewOwnerLeavesTheHistoryAlone) {
+    TestModel model(/*undoCount=*/100);
+    OzmUndoManager& undo = model.Undo();
+    const OzmComponentPtr part = model->CreateComponent(kPartType);
+    part->SetIntegerProperty("Number", 1);
+    const OzmOccTreePtr tree = model->CreateComponent(kPartType)->CreateOccTree(nullptr);
+    ASSERT_TRUE(undo.Check());
+    model->CreateComponent(kPartType);
+    ASSERT_TRUE(undo.Check());
+    const auto count = [&] { return model.Model()->CollectAllComponentInModel(nullptr); };
+
+    ASSERT_TRUE(undo.Undo());
+    const std::string undone = Dump(model);
+    // Each read of a new owner's lists builds the scope that holds them.
+    EXPECT_TRUE(part->GetCompRepList().empty());
+    EXPECT_TRUE(part->GetAttributeList().empty());
+    EXPECT_TRUE(part->GetOccTreeList().empty());
+    // The second read builds on what the first one built.
+    EXPECT_TRUE(tree->GetAttributeList().empty());
+    EXPECT_TRUE(tree->GetRootOccurrence()->GetChildOccInstList().empty());
+    EXPECT_FALSE(undo.Check());
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(count(), 3);
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(Dump(model), undone);
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(count(), 0);
+    EXPECT_FALSE(undo.Undo());
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(count(), 2);
 }
 
 }  // namespace

@@ -83,6 +83,9 @@ private:
     friend class OzmModel;
 
     void OnHandOverTo(OzmObject& zSuccessor) override;
+    /// Before a document holds us: each representation and tree that a reference leads into needs an alias here for
+    /// the reference's path, and the alias must be made before the scope is written.
+    void PrepareAliasesOfReferredOwners();
     /// Sets the field and tells nobody.
     void StoreCurrentOccTree(const OzmOccTreePtr& pzOccTree) { m_pzCurrentOccTree = pzOccTree; }
 

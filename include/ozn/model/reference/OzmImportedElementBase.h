@@ -14,6 +14,9 @@ namespace ozn {
 ///
 /// It is either bound to the alias or, while the alias is not loaded, keeps its path and waits to be bound again.
 /// OzmElementOwner::CreateElementReference makes one; deleting the alias deletes it.
+///
+/// A document holds a bound reference by the path of its alias, and one whose alias is in no component as one that
+/// describes nothing; the stored path serves only while the reference is not bound.
 class OZN_API OzmImportedElementBase : public OzmElement,
                                        private OzmLinkedListNode<OzmElementOwner, OzmImportedElementBase> {
     OZM_DECLARE_ABSTRACT_CLASS(OzmImportedElementBase, OzmElement);
@@ -81,6 +84,8 @@ private:
 
     void SetAliasPath(const OzmAliasPath& zPath);
     void UpdateAliasPath();
+    /// What a document holds of the reference: the bound alias's path, or the stored one while unbound.
+    OzmAliasPath GetPathToStore() const;
     void StoreRootOwner(OzmArchive& ar);
     void LoadRootOwner(OzmArchive& ar);
 

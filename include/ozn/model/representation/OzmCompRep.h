@@ -153,7 +153,8 @@ public:
 
     bool IsLoaded() const { return GetUnloadedDataForNoxInternalUse() == nullptr; }
     void UnloadToTemporaryFile(OzmCompRepUnloadedDataFactory* pzFactory);
-    /// The holder must have the present contents. If their deletion fails halfway, it is kept all the same.
+    /// The holder must have the present contents. If their deletion fails halfway, it is kept all the same. A holder
+    /// that this representation owns already (the kept one) is handed back rather than over: it stays kept.
     void UnloadByUsingExistingDataForNoxInternalUse(UnloadedDataPtr pzExistingData);
     /// `pzOutData`, if given, receives the holder. Undo cannot do without that, so its history is then dropped.
     void LoadTemporaryFile(UnloadedDataPtr* pzOutData = nullptr);
@@ -162,7 +163,8 @@ public:
     /// Binds the waiting references again.
     void PostProcessOfLoading();
 
-    /// Keeps a holder with the loaded representation, for the application's later use.
+    /// Keeps a holder with the loaded representation, for the application's later use. The representation owns it
+    /// until a LoadTemporaryFile with `pzOutData` hands it out.
     void StoreBrepDataAfterLoading(UnloadedDataPtr pzData);
     /// Null while loaded.
     OzmCompRepUnloadedData* GetUnloadedDataForNoxInternalUse() const;
@@ -224,6 +226,9 @@ private:
     SharedDataPtr RebuildContents();
     /// Null for null.
     static std::unique_ptr<OzmCompRepUnloadedDataFactory> CreateFactoryLike(const SharedDataPtr& pzData);
+    /// The unloaded or kept data that owns this holder, or null: a holder handed back to us must not get a second
+    /// owner.
+    SharedDataPtr FindOwnHolder(const OzmCompRepUnloadedData* pzHolder) const;
     static void SerializeForUndo(OzmArchive& ar, SharedDataPtr& pzData);
 
     CompRepType m_eType = UNKNOWN_TYPE;

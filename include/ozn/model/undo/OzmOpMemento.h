@@ -4,6 +4,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "ozn/Export.h"
@@ -118,6 +119,12 @@ public:
     }
     bool AddNullOp() { return GetCurrentMemento()->AddNullOp(); }
     bool IsStoring() const { return m_pzCurrent != nullptr; }
+    /// The open step, taken out of the deque; null when none is open.
+    std::unique_ptr<OzmOpMemento> TakeCurrent() { return std::move(m_pzCurrent); }
+    /// Puts back what TakeCurrent took, while no step is open.
+    void RestoreCurrent(std::unique_ptr<OzmOpMemento> pzCurrent) {
+        if (!m_pzCurrent) m_pzCurrent = std::move(pzCurrent);
+    }
     /// False when no step is open, or it is empty and so discarded.
     bool EndCurrentMemento();
 

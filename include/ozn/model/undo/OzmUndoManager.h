@@ -19,6 +19,8 @@ namespace ozn {
 /// Undo and Redo replace the objects they restore. Smart pointers follow; raw pointers, list views and iterators
 /// do not. A step opens with the first change or deletion of an object that existed before it; creating objects
 /// opens none. Any open step ends redo, even one that only holds the release of the last pointer to an object.
+/// What a getter builds on first use (an owner's scope, an occurrence's children) is not a step of its own and ends
+/// no redo: it joins the next edit's step, and Undo or Redo first takes it back when no edit followed it.
 ///
 /// When a record cannot be written, PreChange throws before the edit is made. A deletion cannot be stopped
 /// halfway: there the failure is logged, the history dropped, and the listeners hear FailToSaveFile.
@@ -47,7 +49,7 @@ public:
     void SetStorageFolderPath(const char* pszFolder, OzmHasAvailableSpaceFunc pfnHasAvailableSpace = nullptr);
 
     /// Whether a step is open.
-    bool IsChangeOccured() const { return !m_bHistoryLost && m_zUndoMem.IsStoring(); }
+    bool IsChangeOccured() const { return !m_bHistoryLost && m_zUndoMem.IsStoring() && !IsOpenStepDerived(); }
     bool IsEnableCheckForce() const { return IsActive() && IsChangeOccured(); }
     bool IsEnableCheck() const { return !m_bMasked && IsEnableCheckForce(); }
     /// Closes the open step; false when there is none. `pId` receives a handle for RemoveCheckPoint.
@@ -59,7 +61,9 @@ public:
     /// Opens a step without changing anything.
     void AddNullOperation();
 
-    bool IsEnableUndo() const { return IsActive() && !m_zUndoMem.IsEmpty(); }
+    bool IsEnableUndo() const {
+        return IsActive() && (m_zUndoMem.Back() || (!IsOpenStepDerived() && !m_zUndoMem.IsEmpty()));
+    }
     bool IsEnableRedo() const { return IsActive() && !IsChangeOccured() && !m_zRedoMem.IsEmpty(); }
     /// Closes the open step first. False when there is nothing to do or a listener vetoes.
     /// A failure while a step is loaded drops the history; recording goes on.
@@ -97,6 +101,7 @@ protected:
 private:
     friend class OzmObject;
     friend class OzmOpMemento;
+    friend class OzmDerivedStateScope;
 
     bool IsActive() const { return m_bEnabled && m_nUndoCount != 0 && !m_bHistoryLost; }
     bool PrepareToRecord();
@@ -110,6 +115,18 @@ private:
     void DropLostHistory();
     void DropSteps();
 
+    /// The open step holds nothing but what reads have built since the last step or playback.
+    bool IsOpenStepDerived() const { return m_bOpenStepIsDerived && m_zUndoMem.IsStoring(); }
+    /// Tells a derived record from an edit, after a record went to the current deque.
+    void NoteRecord(bool bOpenedStep);
+    /// An object that the open derived step already recorded or made.
+    bool IsKnownToDerivedStep(const OzmObject& zObject) const;
+    /// An edit joins the derived step, which becomes an ordinary one.
+    void MakeOpenStepReal() noexcept;
+    /// After the outermost read: lets the next edit of what it touched reach the manager.
+    void SettleDerivedStep() noexcept;
+    /// Plays back what reads have built, unrecorded, so that the model is as the last step or playback left it.
+    void RevertDerivedStep();
     bool LoadBack(OzmOpMementoDeque& zSource);
     bool EndOppositeStep(bool bSkip);
 
@@ -118,15 +135,19 @@ private:
     OzmOpMementoDeque m_zUndoMem;
     OzmOpMementoDeque m_zRedoMem;
     std::vector<OzmObjectPtr> m_zHeldObjects;
+    std::vector<const OzmObjectHeader*> m_zBuiltByReads;  ///< Registered by the read under way.
     OzmModelSession* m_pzSession = nullptr;
     int m_nUndoCount;
     int m_nRecordsInProgress = 0;
+    int m_nDerivedBuilds = 0;  ///< Nested reads that build state on first use.
     bool m_bUseUndoMem = true;
     bool m_bEnabled = false;
     bool m_bMasked = false;
     bool m_bMemorize = true;
     bool m_bUndoing = false;
     bool m_bReleasing = false;
+    bool m_bLoading = false;
+    bool m_bOpenStepIsDerived = false;
     bool m_bHistoryLost = false;  ///< A record is missing. The steps go as soon as nothing is using them.
 };
 
