@@ -4,6 +4,7 @@
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/element/OzmElement.h"
 #include "ozn/model/object/OzmObjectPlugin.h"
+#include "ozn/model/object/OzmRuntimeClass.h"
 #include "ozn/model/relation/OzmGenericRUHList.h"
 
 namespace ozn {
@@ -134,6 +135,9 @@ void OzmGenericRUHList::Store(OzmArchive& ar) const {
         for (const Relation* pRelation : pHook->GetSlaveList()) writeEntry(pRelation, false);
     }
     st_WriteKnownOrders(ar, zLate);
+    // A caller's class may go on with data of its own in this block, so its records end with a null reference. Those
+    // of the library's classes end with the block, as they always have.
+    if (!ar.IsUndoing() && m_pOwner->GetOzmRuntimeClass()->GetLibName() != OzaGetLibName()) ar.WriteXmObject(nullptr);
 }
 
 void OzmGenericRUHList::Load(OzmArchive& ar) {
@@ -143,7 +147,7 @@ void OzmGenericRUHList::Load(OzmArchive& ar) {
             for (auto nLeft = ar.ReadCount<std::int32_t>(); nLeft > 0; --nLeft) LoadEntry(ar, iCode, bMasterSide);
         }
     }
-    while (ar.IsRelationBlockLeft()) LoadKnownOrder(ar);
+    while (ar.IsRelationBlockLeft() && !ar.ReadNullReference()) LoadKnownOrder(ar);
 }
 
 /// Moves the named relations of a list, those that it has, to its end in turn. It makes and removes nothing.

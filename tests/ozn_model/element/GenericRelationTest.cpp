@@ -449,5 +449,87 @@ TEST(GenericRelation, AFileWithStrayBitsIsRefusedBeforeARelationIsMade) {
     element->RemoveAllGruhPair();
 }
 
+/// A caller's element that writes a note of its own after its generic relations, as the hook allows.
+class Noted : public OzmElementWrapper {
+    OZM_DECLARE_CLASS(Noted, OzmElementWrapper);
+
+public:
+    std::int32_t GetNote() const { return m_note; }
+    void SetNote(std::int32_t note) {
+        PreChange();
+        m_note = note;
+    }
+
+    void SerializeGenericRelations(OzmArchive& ar) override {
+        OzmElementWrapper::SerializeGenericRelations(ar);
+        if (ar.IsStoring() && ar.IsSerializeContentsPhase()) return;
+        ar.IsStoring() ? ar << m_note : ar >> m_note;
+    }
+
+private:
+    std::int32_t m_note = -1;
+};
+OZN_DEFINE_TEST_CLASS(Noted);
+
+// The note comes after the records that keep the order of a list whose far end is a later top object, so those
+// records have to end where they end. A note of 0 looks like a null reference, one of 1 like the first object.
+TEST(GenericRelation, ACallersClassReadsBackWhatItWritesAfterItsRelations) {
+    for (const std::string late : {"", "1", "21", "0"}) {
+        SCOPED_TRACE("late " + late);
+        const TestModel model({Noted::_GetOzmClass()});
+        std::vector<OzmSmartPtr<Noted>> e;
+        for (int i = 0; i < 4; ++i) {
+            e.push_back(model.Create<Noted>());
+            e.back()->SetIntegerProperty("Number", i);
+            e.back()->SetNote(i % 2 ? 1 : 0);
+        }
+        const OzmSmartPtr<Noted>& hub = e[3];
+        hub->SetNote(77);
+        const int code = hub->PrepareGruhMeaningCode("A");
+        for (int i = 0; i < 3; ++i) hub->AddGruhPair(e[i], code, false, late.find(char('0' + i)) == std::string::npos);
+        std::vector<OzmObjectPtr> roots{hub};
+        for (char at : late) roots.push_back(e[at - '0']);
+        OzuMemFile file;
+        StoreDocument(file, model.Family(), roots);
+
+        const TestModel loaded({Noted::_GetOzmClass()});
+        BytesFile bytes(BytesOf(file));
+        OzmDocArchiveMapper mapper;
+        OzmArchive ar(&bytes, OzmArchive::LOAD, &mapper, loaded.Family());
+        std::vector<OzmSmartPtr<Noted>> loadedRoots(roots.size());
+        for (auto& root : loadedRoots) ar >> root;
+        ASSERT_TRUE(loadedRoots[0]);
+        EXPECT_EQ(loadedRoots[0]->GetNote(), 77);
+        EXPECT_EQ(NumbersOf(*loadedRoots[0], code, true), (std::vector<int>{0, 1, 2}));
+        for (auto it = loadedRoots[0]->GetGruhMasterListBegin(code); it != loadedRoots[0]->GetGruhMasterListEnd(code);
+             ++it) {
+            const auto farEnd = OzmElementPtr(*it).DynamicCast<Noted>();
+            ASSERT_TRUE(farEnd);
+            EXPECT_EQ(farEnd->GetNote(), NumberOf(farEnd) % 2 ? 1 : 0);
+        }
+        for (const auto& root : loadedRoots) root->RemoveAllGruhPair();
+        hub->RemoveAllGruhPair();
+    }
+}
+
+TEST(GenericRelation, UndoRestoresWhatACallersClassWritesAfterItsRelations) {
+    const TestModel model(/*undoCount=*/8);
+    const auto noted = model.Create<Noted>();
+    const OzmElementPtr other = NewElement(model);
+    const int code = noted->PrepareGruhMeaningCode("A");
+    noted->AddGruhPair(other, code, false, true);
+    noted->SetNote(5);
+    model.Undo().AddNullOperation();
+    model.Undo().Check();
+    noted->SetNote(0);
+    model.Undo().Check();
+    ASSERT_TRUE(model.Undo().Undo());
+    EXPECT_EQ(noted->GetNote(), 5);
+    EXPECT_EQ(noted->GetGruhListSize(code, true, false), 1u);
+    ASSERT_TRUE(model.Undo().Redo());
+    EXPECT_EQ(noted->GetNote(), 0);
+    noted->RemoveAllGruhPair();
+}
+
 }  // namespace
 }  // namespace ozn::test
