@@ -87,9 +87,9 @@ OzmArchive::Tag OzmArchive::ReadTag() {
 }
 
 bool OzmArchive::ReadNullReference() {
-    constexpr std::size_t nTagSize = sizeof(std::uint32_t);
+    // A compressed zero is one byte 0. A full-width one is zero in either byte order.
+    const std::size_t nTagSize = m_bCompressInForce ? 1 : sizeof(std::uint32_t);
     if (Available() < nTagSize) FillBuffer(nTagSize - Available());
-    // Zero in either byte order.
     if (std::any_of(m_pCursor, m_pCursor + nTagSize, [](unsigned char c) { return c != 0; })) return false;
     ReadTag();
     return true;

@@ -474,8 +474,13 @@ OZN_DEFINE_TEST_CLASS(Noted);
 // The note comes after the records that keep the order of a list whose far end is a later top object, so those
 // records have to end where they end. A note of 0 looks like a null reference, one of 1 like the first object.
 TEST(GenericRelation, ACallersClassReadsBackWhatItWritesAfterItsRelations) {
-    for (const std::string late : {"", "1", "21", "0"}) {
-        SCOPED_TRACE("late " + late);
+    for (const auto& [late, compress] : {std::pair<std::string, bool>{"", false},
+                                         {"1", false},
+                                         {"21", false},
+                                         {"0", false},
+                                         {"", true},
+                                         {"21", true}}) {
+        SCOPED_TRACE("late " + late + (compress ? ", compressed" : ""));
         const TestModel model({Noted::_GetOzmClass()});
         std::vector<OzmSmartPtr<Noted>> e;
         for (int i = 0; i < 4; ++i) {
@@ -490,7 +495,7 @@ TEST(GenericRelation, ACallersClassReadsBackWhatItWritesAfterItsRelations) {
         std::vector<OzmObjectPtr> roots{hub};
         for (char at : late) roots.push_back(e[at - '0']);
         OzuMemFile file;
-        StoreDocument(file, model.Family(), roots);
+        StoreDocument(file, model.Family(), roots, {.compress = compress});
 
         const TestModel loaded({Noted::_GetOzmClass()});
         BytesFile bytes(BytesOf(file));
