@@ -536,5 +536,31 @@ TEST(GenericRelation, UndoRestoresWhatACallersClassWritesAfterItsRelations) {
     noted->RemoveAllGruhPair();
 }
 
+// Kinds without a key come from the session, or from a reader that meets a kind index that the file did not define.
+TEST(GenericRelation, KindsWithoutAKeyStayApartThroughSaveAndLoad) {
+    ByteVector saved;
+    {
+        const TestModel model;
+        const Elements e = NewElements(model, 3);
+        for (int i : {1, 2}) {
+            const int code = model->MakeNewMeaningCodeForOznInternalUse(OzmSingleton::CODE_CATEGORY_GENERIC_RELATION);
+            e[0]->AddGruhPair(e[i], code, false, true);
+        }
+        saved = SaveElement(e[0]);
+        e[0]->RemoveAllGruhPair();
+    }
+    for (int round = 0; round < 2; ++round) {
+        const TestModel model;
+        const OzmElementPtr loaded = LoadElement(model, saved);
+        const std::vector<int> codes = CodesOf(loaded);
+        ASSERT_EQ(codes.size(), 2u);
+        EXPECT_NE(codes[0], codes[1]);
+        EXPECT_EQ(NumbersOf(*loaded, codes[0], true), std::vector<int>{1});
+        EXPECT_EQ(NumbersOf(*loaded, codes[1], true), std::vector<int>{2});
+        EXPECT_EQ(SaveElement(loaded), saved);
+        loaded->RemoveAllGruhPair();
+    }
+}
+
 }  // namespace
 }  // namespace ozn::test
