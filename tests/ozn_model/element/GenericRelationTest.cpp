@@ -369,31 +369,45 @@ class RefusingPlugin : public OzmObjectPlugin {
     }
 };
 
-TEST(GenericRelation, ADocumentHasNullEntriesForDeletedRefusedAndUnreachedElements) {
+// A relation to a deleted or refused element is not in the document at all, nor is a group left without relations: a
+// reader could only drop them, and its next save would differ. One whose far end the document has not reached keeps
+// its place as a null entry, since a later top object may give it.
+TEST(GenericRelation, ADocumentLeavesOutDeletedAndRefusedElementsAndKeepsThePlaceOfUnreachedOnes) {
     const TestModel model;
     const Elements e = NewElements(model, 5);
     const int code = e[0]->PrepareGruhMeaningCode("A");
+    const int other = e[0]->PrepareGruhMeaningCode("B");
     e[0]->AddGruhPair(e[1], code, false, true);
     e[0]->AddGruhPair(e[2], code, true, false);
     e[0]->AddGruhPair(e[3], code, true, false);
     e[0]->AddGruhPair(e[4], code, true, false);
+    e[0]->AddGruhPair(e[2], other, true, true);
     e[2]->SetId(0);
     model.Family()->SetDefaultObjectPlugin(new RefusingPlugin);
     EXPECT_EQ(e[1]->AddGruhPair(e[3], code, false, false), nullptr);
     const ByteVector bytes = SaveElement(e[0]);
-    e[0]->RemoveAllGruhPair();
 
-    // Present; one hook; its code; four master entries, of which the first has a reference; no slave entries.
-    const ByteVector head = Bytes().U8(1).I32(1).I32(1).I32(4).U8(2).Get();
-    const ByteVector tail = Bytes().U8(0).I32(0).U8(0).I32(0).U8(1).I32(0).I32(0).Get();
-    const auto find = [&](const ByteVector& part) {
-        return std::search(bytes.begin(), bytes.end(), part.begin(), part.end());
-    };
-    EXPECT_EQ(find(tail) - find(head), std::ssize(head) + 4)
-        << testing::PrintToString(ByteVector(find(head), bytes.end()));
+    // Present; one hook; its code; two master entries, of which the first has a reference; no slave entries.
+    const ByteVector head = Bytes().U8(1).I32(1).I32(1).I32(2).U8(2).Get();
+    const ByteVector tail = Bytes().U8(1).I32(0).I32(0).Get();
+    const auto itHead = std::search(bytes.begin(), bytes.end(), head.begin(), head.end());
+    ASSERT_NE(itHead, bytes.end());
+    const auto itTail = itHead + std::ssize(head) + 4;
+    ASSERT_GE(bytes.end() - itTail, std::ssize(tail));
+    EXPECT_EQ(ByteVector(itTail, itTail + std::ssize(tail)), tail)
+        << testing::PrintToString(ByteVector(itHead, bytes.end()));
 
     const OzmElementPtr loaded = LoadElement(model, bytes);
     EXPECT_EQ(WalkOf(loaded->GetGruhWholeListBegin(), loaded->GetGruhWholeListEnd()), (Walk{{code, true, 1}}));
+    loaded->RemoveAllGruhPair();
+
+    // Without the unreached one, what loads saves as it was.
+    e[0]->RemoveGruhPair(e[4], code);
+    const ByteVector reached = SaveElement(e[0]);
+    const OzmElementPtr again = LoadElement(model, reached);
+    EXPECT_EQ(SaveElement(again), reached);
+    again->RemoveAllGruhPair();
+    e[0]->RemoveAllGruhPair();
 }
 
 TEST(GenericRelation, AFileThatLinksToSomethingOtherThanAnElementIsRefused) {
