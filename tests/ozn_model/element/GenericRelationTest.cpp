@@ -576,5 +576,43 @@ TEST(GenericRelation, KindsWithoutAKeyStayApartThroughSaveAndLoad) {
     }
 }
 
+/// An element that counts the live ones.
+class Tally : public OzmElementWrapper {
+    OZM_DECLARE_CLASS(Tally, OzmElementWrapper);
+
+public:
+    Tally() { ++live; }
+    ~Tally() override { --live; }
+
+    static inline int live = 0;
+};
+OZN_DEFINE_TEST_CLASS(Tally);
+
+// Relations that hold both ends make rings. A load that is refused after it made some must not leave them behind.
+TEST(GenericRelation, ARefusedLoadLeavesNoElementsThatHoldEachOther) {
+    const TestModel model({Tally::_GetOzmClass()});
+    ByteVector bytes;
+    {
+        const std::vector<OzmSmartPtr<Tally>> e{model.Create<Tally>(), model.Create<Tally>(), model.Create<Tally>()};
+        const int code = e[0]->PrepareGruhMeaningCode("A");
+        e[0]->AddGruhPair(e[1], code, true, true);
+        e[1]->AddGruhPair(e[2], code, true, true);
+        e[2]->AddGruhPair(e[0], code, false, false);
+        bytes = SaveObject(e[0]);
+        e[0]->RemoveAllGruhPair();
+        e[1]->RemoveAllGruhPair();
+    }
+    ASSERT_EQ(Tally::live, 0);
+    for (std::size_t size = 0; size < bytes.size(); ++size) {
+        EXPECT_THROW(
+            LoadObject<OzmElement>(model, ByteVector(bytes.begin(), bytes.begin() + std::ssize(bytes) - 1 - size)),
+            OzuException);
+        ASSERT_EQ(Tally::live, 0) << "cut by " << size + 1;
+    }
+    const OzmElementPtr loaded = LoadObject<OzmElement>(model, bytes);
+    EXPECT_EQ(Tally::live, 3);
+    loaded->RemoveAllGruhPair();
+}
+
 }  // namespace
 }  // namespace ozn::test

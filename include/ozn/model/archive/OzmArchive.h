@@ -498,6 +498,7 @@ private:
     std::uint64_t ReadVoidIndex();
     void SerializeRelationBlocks(OzmObject* pzObject);
 
+    void DropLinksOfRefusedObjects() noexcept;
     void WriteTopXmObject(OzmObject* pzObject);
     bool TryToWriteObjectEx(OzmObject* pOb);
     void WriteRecord(OzmObject* pzObject);
