@@ -401,6 +401,17 @@ TEST(GenericRelation, ADocumentLeavesOutDeletedAndRefusedElementsAndKeepsThePlac
     EXPECT_EQ(WalkOf(loaded->GetGruhWholeListBegin(), loaded->GetGruhWholeListEnd()), (Walk{{code, true, 1}}));
     loaded->RemoveAllGruhPair();
 
+    // A reader asks the plug-in too.
+    model.Family()->SetDefaultObjectPlugin(new OzmObjectPlugin);
+    e[0]->RemoveGruhPair(e[3], code);
+    e[0]->AddGruhPair(e[3], code, false, true);
+    const ByteVector withRefused = SaveElement(e[0]);
+    model.Family()->SetDefaultObjectPlugin(new RefusingPlugin);
+    const OzmElementPtr checked = LoadElement(model, withRefused);
+    EXPECT_EQ(WalkOf(checked->GetGruhWholeListBegin(), checked->GetGruhWholeListEnd()), (Walk{{code, true, 1}}));
+    checked->RemoveAllGruhPair();
+    e[0]->RemoveGruhPair(e[3], code);
+
     // Without the unreached one, what loads saves as it was.
     e[0]->RemoveGruhPair(e[4], code);
     const ByteVector reached = SaveElement(e[0]);
