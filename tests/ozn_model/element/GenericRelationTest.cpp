@@ -622,7 +622,8 @@ TEST(GenericRelation, ARefusedLoadLeavesNoElementsThatHoldEachOther) {
     }
     const OzmElementPtr loaded = LoadObject<OzmElement>(model, bytes);
     EXPECT_EQ(Tally::live, 3);
-    loaded->RemoveAllGruhPair();
+    const Elements farEnds(loaded->GetGruhWholeListBegin(), loaded->GetGruhWholeListEnd());
+    for (const OzmElementPtr& element : farEnds) element->RemoveAllGruhPair();
 }
 
 }  // namespace
