@@ -166,8 +166,17 @@ Bytes SaveSession(const OzmModelSessionPtr& session, OzmArchive::SerializeMode m
     return ContentOf(file);
 }
 
-/// What the library saved loads again, and saves as the same bytes.
-void CheckSavedDocument(const Bytes& saved, OzmArchive::SerializeMode mode) {
+/// The classes of the objects that a save reaches, in the order in which it reaches them.
+std::vector<std::string> ShapeOf(const OzmModelSessionPtr& session) {
+    std::vector<OzmObjectPtr> objects;
+    OzaCollectAllObjectInTopObject({session->GetModel()}, {}, &objects);
+    std::vector<std::string> shape;
+    for (const OzmObjectPtr& object : objects) shape.push_back(object->GetOzmRuntimeClass()->GetClassName());
+    return shape;
+}
+
+/// What the library saved loads again, into a model of the same shape, and saves as the same bytes.
+void CheckSavedDocument(const Bytes& saved, OzmArchive::SerializeMode mode, const std::vector<std::string>& shape) {
     OzmModelSessionPtr session = NewSession();
     const bool loaded = Accepted([&] {
         InputFile file(saved);
@@ -176,6 +185,7 @@ void CheckSavedDocument(const Bytes& saved, OzmArchive::SerializeMode mode) {
         session->Serialize(archive);
     });
     if (!loaded) Fail("a document that the library saved cannot be loaded again");
+    if (ShapeOf(session) != shape) Fail("a document that the library saved loads into another model");
     if (SaveSession(session, mode) != saved) Fail("a document that the library saved does not save as the same bytes");
 }
 
@@ -194,8 +204,9 @@ void LoadDocument(Input input) {
     if (loaded) {
         WalkSession(session);
         const Bytes saved = SaveSession(session, ModeOf(options));
+        const std::vector<std::string> shape = ShapeOf(session);
         session = nullptr;
-        CheckSavedDocument(saved, ModeOf(options));
+        CheckSavedDocument(saved, ModeOf(options), shape);
     }
 }
 

@@ -1,5 +1,6 @@
 // An archive's life, and its references to everything but objects: tags, void pointers, meaning codes and symbols.
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -83,6 +84,15 @@ OzmArchive::Tag OzmArchive::ReadTag() {
     if (nTag != kBigIndexTag) return {(nTag & kClassBit) ? Tag::CLASS_INDEX : Tag::INDEX, nTag & ~kClassBit};
     const auto nBig = ReadValue<std::uint64_t>();
     return {(nBig & kBigClassBit) ? Tag::CLASS_INDEX : Tag::INDEX, nBig & ~kBigClassBit};
+}
+
+bool OzmArchive::ReadNullReference() {
+    // A compressed zero is one byte 0. A full-width one is zero in either byte order.
+    const std::size_t nTagSize = m_bCompressInForce ? 1 : sizeof(std::uint32_t);
+    if (Available() < nTagSize) FillBuffer(nTagSize - Available());
+    if (std::any_of(m_pCursor, m_pCursor + nTagSize, [](unsigned char c) { return c != 0; })) return false;
+    ReadTag();
+    return true;
 }
 
 // ---- Void pointers ----

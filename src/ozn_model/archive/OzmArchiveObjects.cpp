@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "ozn/model/element/OzmElement.h"
 #include "ozn/model/object/OzmObjectFamily.h"
 #include "ozn/model/session/OzmModelSession.h"
 #include "ozn_model/archive/OzmArchiveDetail.h"
@@ -279,7 +280,20 @@ OzmObject* OzmArchive::ReadTopXmObject() try {
     }
     return m_zObjects.empty() ? nullptr : m_zObjects.front();
 } catch (...) {
+    DropLinksOfRefusedObjects();
     RethrowLogged("OzmArchive::ReadTopXmObject");
+}
+
+// The mapper still holds every object that was read, so none goes while its neighbours are unlinked. Once it lets go,
+// those that only held each other by relations go too.
+void OzmArchive::DropLinksOfRefusedObjects() noexcept {
+    for (OzmObject* pzObject : m_zObjects) {
+        try {
+            if (auto* pzElement = dynamic_cast<OzmElement*>(pzObject)) pzElement->RemoveAllGruhPair();
+        } catch (...) {
+            ClearCaught("OzmArchive::ReadTopXmObject", "a refused object keeps its relations");
+        }
+    }
 }
 
 /// Reads one record of a document. Null when its class cannot be created, in which case it still takes its indices.

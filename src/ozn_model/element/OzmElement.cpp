@@ -1,8 +1,12 @@
 #include "ozn/model/element/OzmElement.h"
 
+#include <tuple>
+#include <vector>
+
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/element/OzmElementAlias.h"
 #include "ozn/model/element/OzmElementOwner.h"
+#include "ozn/model/object/OzmObjectPlugin.h"
 #include "ozn/model/relation/OzmGenericRUHList.h"
 
 namespace ozn {
@@ -126,7 +130,23 @@ void OzmElement::SerializeGenericRelations(OzmArchive& ar) try {
     RethrowLogged("OzmElement::SerializeGenericRelations");
 }
 
-void OzmElement::OnPostSerialize(const OzmArchive&) try { NotifyAttachToUbrBackNet(); } catch (...) {
+// A document may hold relations that the plug-in would not let a caller make. It can judge them only now, when the
+// owners are linked too. Undo restores what was there.
+void OzmElement::OnPostSerialize(const OzmArchive& ar) try {
+    if (!ar.IsUndoing() && m_pzGenericRUHList) {
+        std::vector<std::tuple<OzmElementPtr, OzmElementPtr, std::int32_t>> zRefused;
+        for (auto it = GetGruhWholeListBegin(); it.GetCurrentRelation(); ++it) {
+            const OzmGenericRUHListRelation& zRelation = *it.GetCurrentRelation();
+            OzmElementPtr pzMaster = zRelation.GetMasterElement();
+            OzmElementPtr pzSlave = zRelation.GetSlaveElement();
+            if (!pzMaster->GetObjectPlugin()->OnCanLinkToGenericRUHList(pzMaster, pzSlave)) {
+                zRefused.emplace_back(std::move(pzMaster), std::move(pzSlave), it.GetCurrentMeaningCode());
+            }
+        }
+        for (const auto& [pzMaster, pzSlave, iCode] : zRefused) pzMaster->RemoveGruhPair(pzSlave, iCode);
+    }
+    NotifyAttachToUbrBackNet();
+} catch (...) {
     RethrowLogged("OzmElement::OnPostSerialize");
 }
 

@@ -34,6 +34,8 @@ void OzmObject::SetObjectFamily(OzmObjectFamily* pzFamily) {
         if (pzSession->GetUndoManager() && HasValidHeader()) pzSession->GetUndoManager()->Forget(this);
     }
     if (pzFamily) pzFamily->IncRef();
+    // Relations that hold the object, or that it holds, come along.
+    if (pzFamily && m_pzObjectFamily && m_pzObjectFamily->m_bHadRelationHolds) pzFamily->m_bHadRelationHolds = true;
     if (OzmObjectFamily* pzOld = std::exchange(m_pzObjectFamily, pzFamily)) pzOld->DecRef();
 }
 

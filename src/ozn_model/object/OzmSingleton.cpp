@@ -88,8 +88,11 @@ void OzmSingleton::StoreMeaningCodeForOznInternalUse(OzmArchive& ar) {
 void OzmSingleton::LoadMeaningCodeForOznInternalUse(OzmArchive& ar) {
     for (auto nLeft = ar.ReadValue<std::uint32_t>(); nLeft != 0; --nLeft) {
         const auto iCodeIndex = ar.ReadValue<std::uint32_t>();
-        const int iCode =
-            PrepareMeaningCodeForOznInternalUse(CODE_CATEGORY_GENERIC_RELATION, ar.ReadValue<OzuString>());
+        const auto strKey = ar.ReadValue<OzuString>();
+        // A kind made without a key cannot be found by one, and the file may hold several: each stays a kind of its
+        // own.
+        const int iCode = strKey.empty() ? MakeNewMeaningCodeForOznInternalUse(CODE_CATEGORY_GENERIC_RELATION)
+                                         : PrepareMeaningCodeForOznInternalUse(CODE_CATEGORY_GENERIC_RELATION, strKey);
         OZN_ASSERT(iCodeIndex == ar.MapMeaningCode(iCode));
     }
 }

@@ -157,9 +157,11 @@ OzmPropertyValue OzmPropertyValue::ReadPayload(OzmArchive& ar, OzmEnumPropertyTy
             return {eType, zValue};
         }
         case OZM_PROPTYPE_CANCELLED:
-        case OZM_PROPTYPE_INVALID:
             st_PassBlock(ar);
             return {eType, Payload{}};
+        case OZM_PROPTYPE_INVALID:
+            // No writer stores this kind, and no value of it could be stored or undone again: it reads as nothing,
+            // like a kind that this reader does not know.
         default:
             st_PassBlock(ar);
             return {};

@@ -4,6 +4,7 @@
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/element/OzmElement.h"
 #include "ozn/model/object/OzmObjectPlugin.h"
+#include "ozn/model/object/OzmRuntimeClass.h"
 #include "ozn/model/relation/OzmGenericRUHList.h"
 
 namespace ozn {
@@ -21,18 +22,21 @@ bool st_BelongsInDocument(const Relation& zRelation, const OzmElement& zFarEnd) 
     return pzMaster->GetObjectPlugin()->OnCanLinkToGenericRUHList(pzMaster, zRelation.GetSlaveElement());
 }
 
-/// An entry that is left out keeps its place, as a null reference. Undo leaves nothing out: it has to restore the
-/// order. Tells whether the far end is named.
+/// Whether the archive takes the relation at all. Undo takes every one: it has to restore the order.
+bool st_IsStored(const OzmArchive& ar, const Relation& zRelation, const OzmElement* pFarEnd) {
+    return pFarEnd && (ar.IsUndoing() || st_BelongsInDocument(zRelation, *pFarEnd));
+}
+
+/// Tells whether the far end is named. One that the document has not reached yet keeps its place as a null
+/// reference: it may come in a later top object, which then gives the relation.
 bool st_WriteEntry(OzmArchive& ar, const Relation& zRelation, const OzmElementPtr& pzFarEnd) {
-    const bool bStored = pzFarEnd && (ar.IsUndoing() || st_BelongsInDocument(zRelation, *pzFarEnd));
     std::uint8_t nFlags = 0;
-    if (bStored && zRelation.IsIncRefForMasterElement()) nFlags |= kHoldsMaster;
-    if (bStored && zRelation.IsIncRefForSlaveElement()) nFlags |= kHoldsSlave;
+    if (zRelation.IsIncRefForMasterElement()) nFlags |= kHoldsMaster;
+    if (zRelation.IsIncRefForSlaveElement()) nFlags |= kHoldsSlave;
     ar << nFlags;
-    if (bStored && ar.TryToWriteXmObject(pzFarEnd)) return true;
+    if (ar.TryToWriteXmObject(pzFarEnd)) return true;
     ar.WriteXmObject(nullptr);
-    // A far end that the document has not reached yet may come in a later top object, which then gives the relation.
-    if (bStored) ar.NoteLinkLeftOut(&zRelation);
+    ar.NoteLinkLeftOut(&zRelation);
     return false;
 }
 
@@ -109,31 +113,62 @@ void OzmGenericRUHList::Serialize(OzmArchive& ar) try {
 void OzmGenericRUHList::StoreHeldElements(OzmArchive& ar) const {
     for (const Hook* pHook : GetListImpl()) {
         for (const Relation* pRelation : pHook->GetMasterList()) {
-            if (pRelation->IsIncRefForSlaveElement()) ar << pRelation->GetSlaveElement();
+            const OzmElementPtr pzSlave = pRelation->GetSlaveElement();
+            if (pRelation->IsIncRefForSlaveElement() && st_IsStored(ar, *pRelation, pzSlave.Get())) ar << pzSlave;
         }
         for (const Relation* pRelation : pHook->GetSlaveList()) {
-            if (pRelation->IsIncRefForMasterElement()) ar << pRelation->GetMasterElement();
+            const OzmElementPtr pzMaster = pRelation->GetMasterElement();
+            if (pRelation->IsIncRefForMasterElement() && st_IsStored(ar, *pRelation, pzMaster.Get())) ar << pzMaster;
         }
     }
 }
 
 void OzmGenericRUHList::Store(OzmArchive& ar) const {
-    std::vector<LateRelation> zLate;
-    const auto writeEntry = [&](const Relation* pRelation, bool bMasterSide) {
-        const OzmElementPtr pzFarEnd = bMasterSide ? pRelation->GetSlaveElement() : pRelation->GetMasterElement();
-        if (st_WriteEntry(ar, *pRelation, pzFarEnd) && ar.TakeLinkLeftOut(pRelation)) {
-            zLate.push_back({pRelation, !bMasterSide});
-        }
+    // A relation that the document never takes (its far end deleted, or refused by the plug-in) is left out whole,
+    // and so is a group left with none: a reader could only drop them, and the next save would then differ.
+    struct Entry {
+        const Hook* pHook;
+        bool bMasterSide;
+        const Relation* pRelation;
+        OzmElementPtr pzFarEnd;
     };
-    ar << static_cast<std::int32_t>(GetHookCount());
+    std::vector<Entry> zEntries;
+    std::int32_t nHooks = 0;
     for (const Hook* pHook : GetListImpl()) {
+        const std::size_t nBefore = zEntries.size();
+        const auto takeSide = [&](const auto& zList, bool bMasterSide) {
+            for (const Relation* pRelation : zList) {
+                OzmElementPtr pzFarEnd = bMasterSide ? pRelation->GetSlaveElement() : pRelation->GetMasterElement();
+                if (st_IsStored(ar, *pRelation, pzFarEnd.Get())) {
+                    zEntries.push_back({pHook, bMasterSide, pRelation, std::move(pzFarEnd)});
+                }
+            }
+        };
+        takeSide(pHook->GetMasterList(), true);
+        takeSide(pHook->GetSlaveList(), false);
+        nHooks += zEntries.size() != nBefore;
+    }
+
+    std::vector<LateRelation> zLate;
+    ar << nHooks;
+    for (auto it = zEntries.begin(); it != zEntries.end();) {
+        const Hook* pHook = it->pHook;
         ar.WriteMeaningCode(pHook->GetMeaningCode());
-        ar << static_cast<std::int32_t>(pHook->GetMasterRelationSize());
-        for (const Relation* pRelation : pHook->GetMasterList()) writeEntry(pRelation, true);
-        ar << static_cast<std::int32_t>(pHook->GetSlaveRelationSize());
-        for (const Relation* pRelation : pHook->GetSlaveList()) writeEntry(pRelation, false);
+        for (const bool bMasterSide : {true, false}) {
+            const auto itEnd = std::find_if(
+                it, zEntries.end(), [&](const Entry& e) { return e.pHook != pHook || e.bMasterSide != bMasterSide; });
+            ar << static_cast<std::int32_t>(itEnd - it);
+            for (; it != itEnd; ++it) {
+                if (st_WriteEntry(ar, *it->pRelation, it->pzFarEnd) && ar.TakeLinkLeftOut(it->pRelation)) {
+                    zLate.push_back({it->pRelation, !bMasterSide});
+                }
+            }
+        }
     }
     st_WriteKnownOrders(ar, zLate);
+    // A caller's class may go on with data of its own in this block, so its records end with a null reference. Those
+    // of the library's classes end with the block, as they always have.
+    if (!ar.IsUndoing() && m_pOwner->GetOzmRuntimeClass()->GetLibName() != OzaGetLibName()) ar.WriteXmObject(nullptr);
 }
 
 void OzmGenericRUHList::Load(OzmArchive& ar) {
@@ -143,7 +178,7 @@ void OzmGenericRUHList::Load(OzmArchive& ar) {
             for (auto nLeft = ar.ReadCount<std::int32_t>(); nLeft > 0; --nLeft) LoadEntry(ar, iCode, bMasterSide);
         }
     }
-    while (ar.IsRelationBlockLeft()) LoadKnownOrder(ar);
+    while (ar.IsRelationBlockLeft() && !ar.ReadNullReference()) LoadKnownOrder(ar);
 }
 
 /// Moves the named relations of a list, those that it has, to its end in turn. It makes and removes nothing.

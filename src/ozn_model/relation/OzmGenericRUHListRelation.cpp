@@ -1,4 +1,5 @@
 #include "ozn/model/element/OzmElement.h"
+#include "ozn/model/object/OzmObjectFamily.h"
 #include "ozn/model/relation/OzmGenericRUHList.h"
 #include "ozn_model/relation/OzmRUHShared.h"
 
@@ -63,12 +64,21 @@ void OzmGenericRUHListObserver::OnPreInsert(Def::SlaveList* pList, Def::SlaveNod
     st_PreChange(pNode->GetLinkedListNodeOwner()->GetMasterRelationHook());
 }
 
+void OzmGenericRUHListObserver::NoteHold(const OzmElement* pElement) noexcept {
+    if (OzmObjectFamily* pzFamily = pElement ? pElement->GetObjectFamily() : nullptr)
+        pzFamily->m_bHadRelationHolds = true;
+}
+
 void OzmGenericRUHListObserver::OnPostInsert(Def::MasterList* pList, Def::MasterNode* pNode) {
-    if (pNode->GetLinkedListNodeOwner()->IsIncRefForMasterElement()) st_TakeReference(pList->GetLinkedListOwner());
+    if (!pNode->GetLinkedListNodeOwner()->IsIncRefForMasterElement()) return;
+    st_TakeReference(pList->GetLinkedListOwner());
+    NoteHold(st_GetRawElement(pList->GetLinkedListOwner()));
 }
 
 void OzmGenericRUHListObserver::OnPostInsert(Def::SlaveList* pList, Def::SlaveNode* pNode) {
-    if (pNode->GetLinkedListNodeOwner()->IsIncRefForSlaveElement()) st_TakeReference(pList->GetLinkedListOwner());
+    if (!pNode->GetLinkedListNodeOwner()->IsIncRefForSlaveElement()) return;
+    st_TakeReference(pList->GetLinkedListOwner());
+    NoteHold(st_GetRawElement(pList->GetLinkedListOwner()));
 }
 
 void OzmGenericRUHListObserver::OnPostErase(Def::MasterList* pList, Def::MasterNode* pNode) {

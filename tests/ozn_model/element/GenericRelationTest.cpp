@@ -369,31 +369,56 @@ class RefusingPlugin : public OzmObjectPlugin {
     }
 };
 
-TEST(GenericRelation, ADocumentHasNullEntriesForDeletedRefusedAndUnreachedElements) {
+// A relation to a deleted or refused element is not in the document at all, nor is a group left without relations: a
+// reader could only drop them, and its next save would differ. One whose far end the document has not reached keeps
+// its place as a null entry, since a later top object may give it.
+TEST(GenericRelation, ADocumentLeavesOutDeletedAndRefusedElementsAndKeepsThePlaceOfUnreachedOnes) {
     const TestModel model;
     const Elements e = NewElements(model, 5);
     const int code = e[0]->PrepareGruhMeaningCode("A");
+    const int other = e[0]->PrepareGruhMeaningCode("B");
     e[0]->AddGruhPair(e[1], code, false, true);
     e[0]->AddGruhPair(e[2], code, true, false);
     e[0]->AddGruhPair(e[3], code, true, false);
     e[0]->AddGruhPair(e[4], code, true, false);
+    e[0]->AddGruhPair(e[2], other, true, true);
     e[2]->SetId(0);
     model.Family()->SetDefaultObjectPlugin(new RefusingPlugin);
     EXPECT_EQ(e[1]->AddGruhPair(e[3], code, false, false), nullptr);
     const ByteVector bytes = SaveElement(e[0]);
-    e[0]->RemoveAllGruhPair();
 
-    // Present; one hook; its code; four master entries, of which the first has a reference; no slave entries.
-    const ByteVector head = Bytes().U8(1).I32(1).I32(1).I32(4).U8(2).Get();
-    const ByteVector tail = Bytes().U8(0).I32(0).U8(0).I32(0).U8(1).I32(0).I32(0).Get();
-    const auto find = [&](const ByteVector& part) {
-        return std::search(bytes.begin(), bytes.end(), part.begin(), part.end());
-    };
-    EXPECT_EQ(find(tail) - find(head), std::ssize(head) + 4)
-        << testing::PrintToString(ByteVector(find(head), bytes.end()));
+    // Present; one hook; its code; two master entries, of which the first has a reference; no slave entries.
+    const ByteVector head = Bytes().U8(1).I32(1).I32(1).I32(2).U8(2).Get();
+    const ByteVector tail = Bytes().U8(1).I32(0).I32(0).Get();
+    const auto itHead = std::search(bytes.begin(), bytes.end(), head.begin(), head.end());
+    ASSERT_NE(itHead, bytes.end());
+    const auto itTail = itHead + std::ssize(head) + 4;
+    ASSERT_GE(bytes.end() - itTail, std::ssize(tail));
+    EXPECT_EQ(ByteVector(itTail, itTail + std::ssize(tail)), tail)
+        << testing::PrintToString(ByteVector(itHead, bytes.end()));
 
     const OzmElementPtr loaded = LoadElement(model, bytes);
     EXPECT_EQ(WalkOf(loaded->GetGruhWholeListBegin(), loaded->GetGruhWholeListEnd()), (Walk{{code, true, 1}}));
+    loaded->RemoveAllGruhPair();
+
+    // A reader asks the plug-in too.
+    model.Family()->SetDefaultObjectPlugin(new OzmObjectPlugin);
+    e[0]->RemoveGruhPair(e[3], code);
+    e[0]->AddGruhPair(e[3], code, false, true);
+    const ByteVector withRefused = SaveElement(e[0]);
+    model.Family()->SetDefaultObjectPlugin(new RefusingPlugin);
+    const OzmElementPtr checked = LoadElement(model, withRefused);
+    EXPECT_EQ(WalkOf(checked->GetGruhWholeListBegin(), checked->GetGruhWholeListEnd()), (Walk{{code, true, 1}}));
+    checked->RemoveAllGruhPair();
+    e[0]->RemoveGruhPair(e[3], code);
+
+    // Without the unreached one, what loads saves as it was.
+    e[0]->RemoveGruhPair(e[4], code);
+    const ByteVector reached = SaveElement(e[0]);
+    const OzmElementPtr again = LoadElement(model, reached);
+    EXPECT_EQ(SaveElement(again), reached);
+    again->RemoveAllGruhPair();
+    e[0]->RemoveAllGruhPair();
 }
 
 TEST(GenericRelation, AFileThatLinksToSomethingOtherThanAnElementIsRefused) {
@@ -447,6 +472,158 @@ TEST(GenericRelation, AFileWithStrayBitsIsRefusedBeforeARelationIsMade) {
     EXPECT_EQ(element->GetGruhWholeListSize(true, false), 1u);
     EXPECT_EQ(farEnd->GetObjectHeader()->GetRefCount(), 2);
     element->RemoveAllGruhPair();
+}
+
+/// A caller's element that writes a note of its own after its generic relations, as the hook allows.
+class Noted : public OzmElementWrapper {
+    OZM_DECLARE_CLASS(Noted, OzmElementWrapper);
+
+public:
+    std::int32_t GetNote() const { return m_note; }
+    void SetNote(std::int32_t note) {
+        PreChange();
+        m_note = note;
+    }
+
+    void SerializeGenericRelations(OzmArchive& ar) override {
+        OzmElementWrapper::SerializeGenericRelations(ar);
+        if (ar.IsStoring() && ar.IsSerializeContentsPhase()) return;
+        ar.IsStoring() ? ar << m_note : ar >> m_note;
+    }
+
+private:
+    std::int32_t m_note = -1;
+};
+OZN_DEFINE_TEST_CLASS(Noted);
+
+// The note comes after the records that keep the order of a list whose far end is a later top object, so those
+// records have to end where they end. A note of 0 looks like a null reference, one of 1 like the first object.
+TEST(GenericRelation, ACallersClassReadsBackWhatItWritesAfterItsRelations) {
+    for (const auto& [late, compress] : {std::pair<std::string, bool>{"", false},
+                                         {"1", false},
+                                         {"21", false},
+                                         {"0", false},
+                                         {"", true},
+                                         {"21", true}}) {
+        SCOPED_TRACE("late " + late + (compress ? ", compressed" : ""));
+        const TestModel model({Noted::_GetOzmClass()});
+        std::vector<OzmSmartPtr<Noted>> e;
+        for (int i = 0; i < 4; ++i) {
+            e.push_back(model.Create<Noted>());
+            e.back()->SetIntegerProperty("Number", i);
+            e.back()->SetNote(i % 2 ? 1 : 0);
+        }
+        const OzmSmartPtr<Noted>& hub = e[3];
+        hub->SetNote(77);
+        const int code = hub->PrepareGruhMeaningCode("A");
+        for (int i = 0; i < 3; ++i) hub->AddGruhPair(e[i], code, false, late.find(char('0' + i)) == std::string::npos);
+        std::vector<OzmObjectPtr> roots{hub};
+        for (char at : late) roots.push_back(e[at - '0']);
+        OzuMemFile file;
+        StoreDocument(file, model.Family(), roots, {.compress = compress});
+
+        const TestModel loaded({Noted::_GetOzmClass()});
+        BytesFile bytes(BytesOf(file));
+        OzmDocArchiveMapper mapper;
+        OzmArchive ar(&bytes, OzmArchive::LOAD, &mapper, loaded.Family());
+        std::vector<OzmSmartPtr<Noted>> loadedRoots(roots.size());
+        for (auto& root : loadedRoots) ar >> root;
+        ASSERT_TRUE(loadedRoots[0]);
+        EXPECT_EQ(loadedRoots[0]->GetNote(), 77);
+        EXPECT_EQ(NumbersOf(*loadedRoots[0], code, true), (std::vector<int>{0, 1, 2}));
+        for (auto it = loadedRoots[0]->GetGruhMasterListBegin(code); it != loadedRoots[0]->GetGruhMasterListEnd(code);
+             ++it) {
+            const auto farEnd = OzmElementPtr(*it).DynamicCast<Noted>();
+            ASSERT_TRUE(farEnd);
+            EXPECT_EQ(farEnd->GetNote(), NumberOf(farEnd) % 2 ? 1 : 0);
+        }
+        for (const auto& root : loadedRoots) root->RemoveAllGruhPair();
+        hub->RemoveAllGruhPair();
+    }
+}
+
+TEST(GenericRelation, UndoRestoresWhatACallersClassWritesAfterItsRelations) {
+    const TestModel model(/*undoCount=*/8);
+    const auto noted = model.Create<Noted>();
+    const OzmElementPtr other = NewElement(model);
+    const int code = noted->PrepareGruhMeaningCode("A");
+    noted->AddGruhPair(other, code, false, true);
+    noted->SetNote(5);
+    model.Undo().AddNullOperation();
+    model.Undo().Check();
+    noted->SetNote(0);
+    model.Undo().Check();
+    ASSERT_TRUE(model.Undo().Undo());
+    EXPECT_EQ(noted->GetNote(), 5);
+    EXPECT_EQ(noted->GetGruhListSize(code, true, false), 1u);
+    ASSERT_TRUE(model.Undo().Redo());
+    EXPECT_EQ(noted->GetNote(), 0);
+    noted->RemoveAllGruhPair();
+}
+
+// Kinds without a key come from the session, or from a reader that meets a kind index that the file did not define.
+TEST(GenericRelation, KindsWithoutAKeyStayApartThroughSaveAndLoad) {
+    ByteVector saved;
+    {
+        const TestModel model;
+        const Elements e = NewElements(model, 3);
+        for (int i : {1, 2}) {
+            const int code = model->MakeNewMeaningCodeForOznInternalUse(OzmSingleton::CODE_CATEGORY_GENERIC_RELATION);
+            e[0]->AddGruhPair(e[i], code, false, true);
+        }
+        saved = SaveElement(e[0]);
+        e[0]->RemoveAllGruhPair();
+    }
+    for (int round = 0; round < 2; ++round) {
+        const TestModel model;
+        const OzmElementPtr loaded = LoadElement(model, saved);
+        const std::vector<int> codes = CodesOf(loaded);
+        ASSERT_EQ(codes.size(), 2u);
+        EXPECT_NE(codes[0], codes[1]);
+        EXPECT_EQ(NumbersOf(*loaded, codes[0], true), std::vector<int>{1});
+        EXPECT_EQ(NumbersOf(*loaded, codes[1], true), std::vector<int>{2});
+        EXPECT_EQ(SaveElement(loaded), saved);
+        loaded->RemoveAllGruhPair();
+    }
+}
+
+/// An element that counts the live ones.
+class Tally : public OzmElementWrapper {
+    OZM_DECLARE_CLASS(Tally, OzmElementWrapper);
+
+public:
+    Tally() { ++live; }
+    ~Tally() override { --live; }
+
+    static inline int live = 0;
+};
+OZN_DEFINE_TEST_CLASS(Tally);
+
+// Relations that hold both ends make rings. A load that is refused after it made some must not leave them behind.
+TEST(GenericRelation, ARefusedLoadLeavesNoElementsThatHoldEachOther) {
+    const TestModel model({Tally::_GetOzmClass()});
+    ByteVector bytes;
+    {
+        const std::vector<OzmSmartPtr<Tally>> e{model.Create<Tally>(), model.Create<Tally>(), model.Create<Tally>()};
+        const int code = e[0]->PrepareGruhMeaningCode("A");
+        e[0]->AddGruhPair(e[1], code, true, true);
+        e[1]->AddGruhPair(e[2], code, true, true);
+        e[2]->AddGruhPair(e[0], code, false, false);
+        bytes = SaveObject(e[0]);
+        e[0]->RemoveAllGruhPair();
+        e[1]->RemoveAllGruhPair();
+    }
+    ASSERT_EQ(Tally::live, 0);
+    for (std::size_t size = 0; size < bytes.size(); ++size) {
+        EXPECT_THROW(
+            LoadObject<OzmElement>(model, ByteVector(bytes.begin(), bytes.begin() + std::ssize(bytes) - 1 - size)),
+            OzuException);
+        ASSERT_EQ(Tally::live, 0) << "cut by " << size + 1;
+    }
+    const OzmElementPtr loaded = LoadObject<OzmElement>(model, bytes);
+    EXPECT_EQ(Tally::live, 3);
+    const Elements farEnds(loaded->GetGruhWholeListBegin(), loaded->GetGruhWholeListEnd());
+    for (const OzmElementPtr& element : farEnds) element->RemoveAllGruhPair();
 }
 
 }  // namespace

@@ -216,5 +216,24 @@ TEST_F(PropertyContainer, UndoKeepsTheStoredOrder) {
     EXPECT_THAT(holder->Keys(), ElementsAre("a", "empty"));
 }
 
+// One changed byte makes a value of the invalid kind out of an integer whose value is 0 or small.
+TEST_F(PropertyContainer, AStoredValueOfTheInvalidKindLoadsAsNothingThatSavesAndUndoes) {
+    Load(DocumentOf(model, Bytes().I32(2).String("bad").I32(5).Block(Bytes().I32(1)).String("good").I32(2).I32(3)));
+    EXPECT_EQ(holder->GetPropertyType("bad"), OZM_PROPTYPE_NONE);
+    const auto save = [&] { return StoreInDocument(model, [&](OzmArchive& ar) { ar << *holder; }); };
+    EXPECT_EQ(save(), DocumentOf(model, Bytes().I32(1).String("good").I32(2).I32(3)));
+
+    model.Undo().AddNullOperation();
+    model.Undo().Check();
+    holder->SetProperty("good", Value(4));
+    model.Undo().Check();
+    ASSERT_TRUE(model.Undo().Undo());
+    EXPECT_EQ(holder->GetProperty("good").GetIntegerValue(), 3);
+    EXPECT_EQ(holder->GetPropertyType("bad"), OZM_PROPTYPE_NONE);
+    ASSERT_TRUE(model.Undo().Redo());
+    EXPECT_EQ(holder->GetProperty("good").GetIntegerValue(), 4);
+    EXPECT_EQ(save(), DocumentOf(model, Bytes().I32(1).String("good").I32(2).I32(4)));
+}
+
 }  // namespace
 }  // namespace ozn::test

@@ -241,9 +241,15 @@ TEST_F(PropertyValue, EmptyAndInvalidValuesInArchives) {
         EXPECT_EQ(StoreBare([&](OzmArchive& ar) { ar << value; }), Bytes().I32(0).I32(0).Get());
         EXPECT_EQ(log.Message(), "Invalid property value");
     }
-    LoadBare(Bytes().I32(5).Block(Bytes().F64(1)).Get(), [&](OzmArchive& ar) { ar >> value; });
-    EXPECT_EQ(value.GetPropertyMajorType(), OZM_PROPTYPE_INVALID);
-    EXPECT_EQ(FailureOf([&] { StoreBare([&](OzmArchive& ar) { ar << value; }); }), "Invalid property type");
+    // The invalid kind cannot be stored, so a stored one is damage or a leftover: it reads as nothing, like a kind
+    // that the reader does not know, and the value saves again.
+    for (const int kind : {5, 17}) {
+        value = Value(7);
+        LoadBare(Bytes().I32(kind).Block(Bytes().F64(1)).Get(), [&](OzmArchive& ar) { ar >> value; });
+        EXPECT_EQ(value.GetPropertyMajorType(), OZM_PROPTYPE_NONE) << kind;
+        const ErrorLog log;
+        EXPECT_EQ(StoreBare([&](OzmArchive& ar) { ar << value; }), Bytes().I32(0).I32(0).Get());
+    }
 }
 
 TEST_F(PropertyValue, FailedReadLeavesTheValue) {

@@ -6,10 +6,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/archive/OzmDocArchiveMapper.h"
+#include "ozn/model/attribute/OzmAttribute.h"
+#include "ozn/model/element/OzmElementOwner.h"
 #include "ozn/model/session/OzmSessionHandle.h"
 #include "ozn/utility/file/OzuMemFile.h"
 #include "support/CodePage.h"
@@ -219,6 +222,107 @@ TEST(ModelSession, HasOneTemporaryFolderThatGoesWithIt) {
     EXPECT_EQ(model->GetTemporaryDirectoryPath("OZN_TEST_OTHER"), path);
     model.Close();
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+/// A caller's attribute that counts the live ones.
+class Counted : public OzmAttribute {
+    OZM_DECLARE_CLASS(Counted, OzmAttribute);
+
+public:
+    Counted() { ++live; }
+    ~Counted() override { --live; }
+
+    static inline int live = 0;
+};
+OZN_DEFINE_TEST_CLASS(Counted);
+
+using CountedPtr = OzmSmartPtr<Counted>;
+
+std::vector<CountedPtr> AddCounted(const TestModel& model, int count) {
+    std::vector<CountedPtr> added;
+    for (int i = 0; i < count; ++i) {
+        added.push_back(model.Create<Counted>());
+        model->GetAttributeOwner()->AddAttribute(added.back());
+    }
+    return added;
+}
+
+// Relations that hold their ends make rings of references, which the model's own references do not break.
+TEST(ModelSession, ItsEndFreesElementsThatHoldEachOtherByRelations) {
+    struct Case {
+        const char* what;
+        int count;
+        /// Master, slave, whether the relation holds the master, and whether it holds the slave.
+        std::vector<std::tuple<int, int, bool, bool>> links;
+        bool withUndo = false;
+    };
+    const Case cases[] = {
+        {"a pair", 2, {{0, 1, true, true}}},
+        {"a pair, with undo", 2, {{0, 1, true, true}}, true},
+        {"a ring of three", 3, {{0, 1, false, true}, {1, 2, false, true}, {2, 0, false, true}}},
+        {"two codes and a loose end", 3, {{0, 1, true, false}, {1, 0, true, false}, {1, 2, false, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            TestModel model(/*undoCount=*/8);
+            if (!c.withUndo) model.Undo().Enable(false);
+            std::vector<CountedPtr> e = AddCounted(model, c.count);
+            const int codes[] = {e[0]->PrepareGruhMeaningCode("A"), e[0]->PrepareGruhMeaningCode("B")};
+            int next = 0;
+            for (const auto& [master, slave, holdsMaster, holdsSlave] : c.links) {
+                ASSERT_TRUE(e[master]->AddGruhPair(e[slave], codes[next++ % 2], holdsMaster, holdsSlave));
+            }
+            model.Undo().Check();
+            e[0]->SetIntegerProperty("Touched", 1);
+            model.Undo().Check();
+            e.clear();
+            model.Close();
+        }
+        EXPECT_EQ(Counted::live, 0);
+        EXPECT_EQ(OzmSingleton::s_pzSingleton, nullptr);  // the family, which holds it, went too
+        Counted::live = 0;
+    }
+}
+
+TEST(ModelSession, ItsEndLeavesWhatTheCallerHoldsAndWhatThatReaches) {
+    {
+        TestModel model;
+        const std::vector<CountedPtr> e = AddCounted(model, 3);
+        const int code = e[0]->PrepareGruhMeaningCode("A");
+        e[0]->AddGruhPair(e[1], code, true, true);
+        e[1]->AddGruhPair(e[2], code, true, true);
+        model.Close();
+        EXPECT_EQ(Counted::live, 3);
+        EXPECT_EQ(e[1]->GetGruhWholeListSize(true, true), 2u);
+        e[0]->RemoveAllGruhPair();
+        e[1]->RemoveAllGruhPair();
+    }
+    EXPECT_EQ(Counted::live, 0);
+    EXPECT_EQ(OzmSingleton::s_pzSingleton, nullptr);
+    Counted::live = 0;
+}
+
+TEST(ModelSession, ItsEndFreesALoadedModelWhoseElementsHoldEachOther) {
+    OzuMemFile file;
+    {
+        const TestModel model({Counted::_GetOzmClass()});
+        const std::vector<CountedPtr> e = AddCounted(model, 2);
+        e[0]->AddGruhPair(e[1], e[0]->PrepareGruhMeaningCode("A"), true, true);
+        WithArchive(model, file, OzmArchive::STORE, [&](OzmArchive& ar) { model->Serialize(ar); });
+        e[0]->RemoveAllGruhPair();
+    }
+    ASSERT_EQ(Counted::live, 0);
+    for (int round = 0; round < 3; ++round) {
+        {
+            const TestModel model({Counted::_GetOzmClass()});
+            WithArchive(model, file, OzmArchive::LOAD, [&](OzmArchive& ar) { model->Serialize(ar); });
+            EXPECT_EQ(Counted::live, 2);
+        }
+        EXPECT_EQ(Counted::live, 0);
+        EXPECT_EQ(OzmSingleton::s_pzSingleton, nullptr);
+        Counted::live = 0;
+    }
 }
 
 }  // namespace

@@ -271,6 +271,9 @@ public:
     bool IsLinkLeftOut(const void* pItemHandle) const { return m_zLinksLeftOut.contains(pItemHandle); }
     /// While a relation block of an object is loaded: whether the block holds more than has been read.
     bool IsRelationBlockLeft() const { return IsLoading() && GetLoadingPositionInFile() < m_nRelationBlockEnd; }
+    /// Takes a null object reference when the next bytes are one, and tells whether it did; else reads nothing. A run
+    /// of records that each begin with a reference to an object can so end with a null one (WriteXmObject(nullptr)).
+    bool ReadNullReference();
 
     // ---- Meaning codes ----
 
@@ -495,6 +498,7 @@ private:
     std::uint64_t ReadVoidIndex();
     void SerializeRelationBlocks(OzmObject* pzObject);
 
+    void DropLinksOfRefusedObjects() noexcept;
     void WriteTopXmObject(OzmObject* pzObject);
     bool TryToWriteObjectEx(OzmObject* pOb);
     void WriteRecord(OzmObject* pzObject);

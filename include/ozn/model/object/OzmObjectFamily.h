@@ -51,10 +51,15 @@ public:
     /// The class must be in the family's table.
     void AddObjectPlugin(const OzmRuntimeClass* pzRuntimeClass, OzmObjectPlugin* pzPlugin);
 
+    /// Whether a generic relation has ever held an element of the family, or of a family that one of its objects came
+    /// from. Only then can the elements hold each other in a ring that their session's end has to break.
+    bool HasHadRelationHolds() const noexcept { return m_bHadRelationHolds; }
+
 private:
     friend class OzmModelSession;
     friend class OzmObject;
     friend class OzmSessionHandle;
+    friend struct OzmGenericRUHListObserver;
 
     void SetModelSession(OzmModelSession* pzSession) noexcept { m_pzModelSession = pzSession; }
     void SetRuntimeClassTable(const OzmRuntimeClassTablePtr& pzTable) { m_pzRuntimeClassTable = pzTable; }
@@ -66,6 +71,7 @@ private:
     OzmObjectPluginTable m_zPluginTable;
     OzmModelSession* m_pzModelSession = nullptr;
     std::size_t m_nRefCount = 1;  // the first reference is its maker's
+    bool m_bHadRelationHolds = false;
 };
 
 }  // namespace ozn

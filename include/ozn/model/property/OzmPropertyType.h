@@ -13,7 +13,7 @@ enum OzmPropertyType : std::uint32_t {
     OZM_PROPTYPE_INTEGER = 2,
     OZM_PROPTYPE_FLOATING_POINT = 3,
     OZM_PROPTYPE_FLOATING_POINT_3 = 4,
-    OZM_PROPTYPE_INVALID = 5,  ///< Can be read from a file, but not written.
+    OZM_PROPTYPE_INVALID = 5,  ///< Never written. A file that holds one reads it as an empty value.
     OZM_PROPTYPE_TRANSFORMATION = 6,
     OZM_PROPTYPE_BOOL = 7,
     OZM_PROPTYPE_FLOATING_ARRAY = 8,

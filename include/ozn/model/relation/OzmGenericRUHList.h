@@ -50,6 +50,10 @@ struct OZN_API OzmGenericRUHListObserver : OzmLinkedListNullObserver {
     static void OnPreErase(Def::SlaveList* pList, Def::SlaveNode* pNode) { OnPreInsert(pList, pNode); }
     static void OnPostErase(Def::MasterList* pList, Def::MasterNode* pNode);
     static void OnPostErase(Def::SlaveList* pList, Def::SlaveNode* pNode);
+
+private:
+    /// Tells the element's family that a relation holds one of its elements.
+    static void NoteHold(const OzmElement* pElement) noexcept;
 };
 
 /// One link between two elements. It may keep either of them alive.
