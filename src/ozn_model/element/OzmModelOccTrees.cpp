@@ -55,7 +55,14 @@ void OzmModel::AttachOccTree(const OzmOccTreePtr& pzOccTree) try {
     if (GetModelTopOccInstFor(pzOccTree)) return;
     const OzmOccTreePtr pzCurrent = GetCurrentOccTree();
     OZN_REQUIRE(pzCurrent, "!pzOccTree.IsNull()");
-    m_zAttachMap.insert_or_assign(pzOccTree, pzCurrent->GetRootOccurrence()->AddChildOccurrenceFromOccTree(pzOccTree));
+    // The index makes room first: a tree must not be placed without its entry.
+    const auto [itEntry, bAdded] = m_zAttachMap.try_emplace(pzOccTree);
+    try {
+        itEntry->second = pzCurrent->GetRootOccurrence()->AddChildOccurrenceFromOccTree(pzOccTree);
+    } catch (...) {
+        if (bAdded) m_zAttachMap.erase(itEntry);
+        throw;
+    }
 } catch (...) {
     RethrowLogged("OzmModel::AttachOccTree");
 }

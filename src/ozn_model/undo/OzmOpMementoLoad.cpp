@@ -54,6 +54,8 @@ public:
         RecordPresentStates();
         try {
             ReadContents();
+            // What follows the hand-over cannot be taken back, so it makes its room now.
+            m_zManager.PrepareToHold(m_zLoaded.size());
         } catch (...) {
             AbandonNewInstances();
             throw;

@@ -82,18 +82,21 @@ void OzmUndoManager::OnCreate(OzmObject* pObject) {
 }
 
 void OzmUndoManager::OnPreChange(OzmObject* pObject) {
+    const bool bDeletionUnderWay = OzmObjectAccess::NoteChangeInElementDeletion();
     if (m_bReleasing) return Rescue(pObject);
     if (!PrepareToRecord() || pObject->IsDirty()) return;
-    MarkRecorded(pObject);
     try {
+        MarkRecorded(pObject);
         const auto zInProgress = st_Override(m_nRecordsInProgress, m_nRecordsInProgress + 1);
         GetCurrentMem()->AddModifyOp(pObject);
     } catch (...) {
         Forget(pObject);
-        if (OzmObjectAccess::IsDeletionInProgress()) return LoseHistory("OzmUndoManager::OnPreChange");
+        if (OzmObjectAccess::IsDeletionInProgress() || bDeletionUnderWay) {
+            return LoseHistory("OzmUndoManager::OnPreChange");
+        }
         // A load goes on with the edit if something swallows the failure.
         m_bHistoryLost |= m_bUndoing;
-        throw;
+        RethrowLogged("OzmUndoManager::OnPreChange");
     }
 }
 
@@ -122,7 +125,8 @@ void OzmUndoManager::LoseHistory(const char* pszLogName) noexcept {
 }
 
 void OzmUndoManager::DropLostHistory() {
-    if (m_bHistoryLost && !m_bUndoing && m_nRecordsInProgress == 0 && !OzmObjectAccess::IsDeletionInProgress()) {
+    if (m_bHistoryLost && !m_bUndoing && m_nRecordsInProgress == 0 && !OzmObjectAccess::IsDeletionInProgress() &&
+        !OzmObjectAccess::IsElementDeletionInProgress()) {
         DropSteps();
         // Nothing was thrown at the caller, whose edit went through; the listeners are the only ones to tell.
         ThrowOnFailToSaveFile();
@@ -200,7 +204,7 @@ bool OzmUndoManager::EndOppositeStep(bool bSkip) {
     return bClosed;
 }
 
-bool OzmUndoManager::Undo() {
+bool OzmUndoManager::Undo() try {
     if (!IsEnableUndo() || !ThrowOnCanUndo()) return false;
     const auto zUndoing = st_Override(m_bUndoing, true);
     const auto isBackSkipped = [this] { return m_zUndoMem.Back() && m_zUndoMem.Back()->IsSkipFlgExist(); };
@@ -221,9 +225,11 @@ bool OzmUndoManager::Undo() {
         if (!isBackSkipped()) return true;
         if (!IsEnableUndo() || !ThrowOnCanUndo()) return false;
     }
+} catch (...) {
+    RethrowLogged("OzmUndoManager::Undo");
 }
 
-bool OzmUndoManager::Redo() {
+bool OzmUndoManager::Redo() try {
     if (!IsEnableRedo() || !ThrowOnCanUndo()) return false;
     const auto zUndoing = st_Override(m_bUndoing, true);
 
@@ -243,6 +249,8 @@ bool OzmUndoManager::Redo() {
         }
         if (!IsEnableRedo() || !ThrowOnCanUndo()) return false;
     }
+} catch (...) {
+    RethrowLogged("OzmUndoManager::Redo");
 }
 
 // ---- Restored objects ----
@@ -255,6 +263,8 @@ void OzmUndoManager::HoldObject(std::list<OzmObjectPtr>& zObjects) {
     // An object that is held twice loses its first hold in the next ReleaseObject_HoldByOther.
     m_zHeldObjects.insert(m_zHeldObjects.end(), zObjects.begin(), zObjects.end());
 }
+
+void OzmUndoManager::PrepareToHold(std::size_t nObjects) { m_zHeldObjects.reserve(m_zHeldObjects.size() + nObjects); }
 
 void OzmUndoManager::Rescue(OzmObject* pObject) {
     const OzmObjectHeader* pHeader = pObject->GetObjectHeader();
