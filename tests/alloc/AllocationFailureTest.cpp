@@ -581,9 +581,12 @@ protected:
     }
 
     void SetUp() override {
-        // A library that keeps to its own allocator, as a Windows DLL does, cannot be tested this way.
+        // A library that keeps to its own allocator, as a Windows DLL does, cannot be tested this way. Only the
+        // library's own code runs while this counts.
+        const OzmRuntimeClassTablePtr table = new OzmRuntimeClassTable;
+        OzaRegisterRuntimeClassForOzn(table);
         Counter::Count();
-        { const TestModel probe; }
+        const OzmModelSessionPtr probe = OzmModelSession::CreateModel(table);
         const bool reached = Counter::Asked() > 0;
         Counter::Disarm();
         if (!reached) GTEST_SKIP() << "the library's allocations do not pass through this program's operator new";
