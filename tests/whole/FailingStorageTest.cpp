@@ -161,6 +161,11 @@ TEST(FailingStorage, AnUndoStepThatCannotBeWrittenIsReportedAndTheModelStaysWhol
         }
         const bool checked = undo.Check();
         const std::string heard = listener.Take();
+        if (thrown && heard == "7") {
+            // A deletion went through and cost the history, and a later edit then stopped at a record that failed.
+            ++forgotten;
+            continue;
+        }
         if (thrown) {
             // The edit stopped at the record that failed, and what it had done before is undone.
             ++refused;

@@ -6,6 +6,7 @@
 
 #include "ozn/model/object/OzmObjectFamily.h"
 #include "ozn/model/session/OzmModelSession.h"
+#include "ozn/utility/error/OzuGuard.h"
 #include "ozn_model/archive/OzmArchiveDetail.h"
 
 namespace ozn {
@@ -20,7 +21,7 @@ constexpr std::uint32_t kNewClassTag = 0xFFFFFFFF;  // a class record follows
 
 OzmArchive::OzmArchive(OzuFile* pzFile, std::uint32_t nMode, OzmArchiveMapper* pzMapper, OzmObjectFamily* pzFamily,
                        SerializeMode eSerializeMode, const OzmLibInfoTable& zLibInfoTable, std::int32_t nBufferSize,
-                       bool bCompress)
+                       bool bCompress) try
     : OzmArchiveBase(pzFile, nMode, nBufferSize),
       m_bCompress(bCompress),
       m_eSerializeMode(eSerializeMode),
@@ -28,15 +29,17 @@ OzmArchive::OzmArchive(OzuFile* pzFile, std::uint32_t nMode, OzmArchiveMapper* p
       m_pzObjectFamily(pzMapper ? pzFamily : nullptr) {
     if (pzMapper || IsUndoing()) m_nOznLibVersion = OzaGetLibVersion();
     if (!pzMapper) return;
-    pzMapper->OnInitialize(this);
-    if (IsUndoing()) return;
     try {
+        pzMapper->OnInitialize(this);
+        if (IsUndoing()) return;
         if (IsStoring()) m_zTargetLibInfoTable = zLibInfoTable.empty() ? GetLatestLibInfoTable() : zLibInfoTable;
         SerializeHeadInfo();
     } catch (...) {
         TerminateMapper();
         throw;
     }
+} catch (...) {
+    RethrowLogged("OzmArchive::OzmArchive");
 }
 
 OzmArchive::~OzmArchive() { TerminateMapper(); }

@@ -3,6 +3,7 @@
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/archive/OzmSymbolDefinable.h"
 #include "ozn/model/object/OzmGlobalFuncs.h"
+#include "ozn/utility/error/OzuGuard.h"
 #include "ozn_model/archive/FlatPointerMap.h"
 
 namespace ozn {
@@ -12,7 +13,10 @@ constexpr std::uint64_t kMaxMapCount = 0x3FFFFFFFFFFFFFFE;
 
 }  // namespace
 
-OzmDocArchiveMapper::OzmDocArchiveMapper() = default;
+OzmDocArchiveMapper::OzmDocArchiveMapper() try {
+} catch (...) {
+    RethrowLogged("OzmDocArchiveMapper::OzmDocArchiveMapper");
+}
 OzmDocArchiveMapper::~OzmDocArchiveMapper() = default;
 
 void OzmDocArchiveMapper::SetStoreParams(std::uint32_t nHashSize, std::uint32_t nBlockSize) {
@@ -65,8 +69,15 @@ std::uint64_t OzmDocArchiveMapper::OnMapClassPointer(const OzmRuntimeClass* pzCl
 std::uint64_t OzmDocArchiveMapper::OnMapObjPointer(const OzmObjectBase* pzObject) {
     if (pzObject && m_pzArchive->IsLoading()) {
         if (const auto* pzCounted = OzaDynamicCast<OzmObject>(pzObject)) {
-            m_zLocked.push_back(pzCounted->PrepareObjectHeader());
-            m_zLocked.back()->IncRef();
+            // The reference comes first: an object that a failed load could not list must not be left unowned.
+            const OzmObjectHeader* pzHeader = pzCounted->PrepareObjectHeader();
+            pzHeader->IncRef();
+            try {
+                m_zLocked.push_back(pzHeader);
+            } catch (...) {
+                pzHeader->DecRefNoThrow();
+                throw;
+            }
         }
     }
     return MapPointer(pzObject, LOAD_OBJECT, true);

@@ -8,6 +8,7 @@
 #include "ozn/model/element/OzmElementOwner.h"
 #include "ozn/model/object/OzmObjectPlugin.h"
 #include "ozn/model/relation/OzmGenericRUHList.h"
+#include "ozn_model/object/OzmObjectAccess.h"
 
 namespace ozn {
 namespace {
@@ -33,7 +34,10 @@ bool OzmElement::IsDeletedObject() const try { return m_iId >= 0 && GetElementOw
 
 void OzmElement::DeleteElement() try {
     const OzmElementPtr pzSelf(this);
-    OnDeleteElement();
+    {
+        const OzmObjectAccess::ElementDeletionScope zInProgress;
+        OnDeleteElement();
+    }
     OzmObjectHeader* pHeader = GetObjectHeader();
     OZN_REQUIRE(pHeader, "GetObjectHeader() != NULL");
     if (pHeader->IsLockedForNoxInternalUse()) {

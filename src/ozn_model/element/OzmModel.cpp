@@ -39,6 +39,7 @@ void OzmModel::CopyModelContentsFromForInternalUse(OzmModelPtr pzModel) try {
     }
     m_nLastComponentId = pzModel->m_nLastComponentId;
     m_zAttachMap = std::exchange(pzModel->m_zAttachMap, {});
+    m_bAttachMapStale = std::exchange(pzModel->m_bAttachMapStale, false);
     m_zHatchingPatterns.ShareContentsOf(pzModel->m_zHatchingPatterns);
 } catch (...) {
     RethrowLogged("OzmModel::CopyModelContentsFromForInternalUse");

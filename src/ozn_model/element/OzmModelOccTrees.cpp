@@ -159,6 +159,7 @@ void OzmModel::SetCurrentOccTree(const OzmOccTreePtr& pzOccTree) try {
 
 OzmOccInstPtr OzmModel::GetModelTopOccInstFor(const OzmOccTreePtr& pzOccTree) try {
     OZN_ASSERT(!pzOccTree.IsNull());
+    RefreshAttachMap();
     const auto itFound = m_zAttachMap.find(pzOccTree);
     if (itFound == m_zAttachMap.end()) return nullptr;
     if (OzmOccInstPtr pzInst = itFound->second.Lock(); st_IsPlacing(pzInst)) return pzInst;
@@ -173,7 +174,14 @@ void OzmModel::AttachOccTree(const OzmOccTreePtr& pzOccTree) try {
     if (GetModelTopOccInstFor(pzOccTree)) return;
     const OzmOccTreePtr pzCurrent = GetCurrentOccTree();
     OZN_REQUIRE(pzCurrent, "!pzOccTree.IsNull()");
-    m_zAttachMap.insert_or_assign(pzOccTree, pzCurrent->GetRootOccurrence()->AddChildOccurrenceFromOccTree(pzOccTree));
+    // The index makes room first: a tree must not be placed without its entry.
+    const auto [itEntry, bAdded] = m_zAttachMap.try_emplace(pzOccTree);
+    try {
+        itEntry->second = pzCurrent->GetRootOccurrence()->AddChildOccurrenceFromOccTree(pzOccTree);
+    } catch (...) {
+        if (bAdded) m_zAttachMap.erase(itEntry);
+        throw;
+    }
 } catch (...) {
     RethrowLogged("OzmModel::AttachOccTree");
 }
@@ -184,6 +192,7 @@ void OzmModel::DetachOccTree(const OzmOccTreePtr& pzOccTree) try {
     if (!pzInst) return;
     pzInst->GetChildOccurrence()->DeleteElement();
     pzInst->DeleteElement();
+    RefreshAttachMap();
     m_zAttachMap.erase(pzOccTree);
 } catch (...) {
     RethrowLogged("OzmModel::DetachOccTree");
@@ -191,6 +200,7 @@ void OzmModel::DetachOccTree(const OzmOccTreePtr& pzOccTree) try {
 
 std::int32_t OzmModel::CollectTopComponentOccTree(std::vector<OzmOccTreePtr>* pzOccTrees) try {
     if (!pzOccTrees) {
+        RefreshAttachMap();
         std::erase_if(m_zAttachMap, [](const auto& zEntry) { return !st_IsPlacing(zEntry.second.Lock()); });
         return static_cast<std::int32_t>(m_zAttachMap.size());
     }
@@ -215,11 +225,15 @@ void OzmModel::RecreateAttachOccTreeDataForNoxInternalUse() try { RebuildAttachM
 // This runs after loads and undo steps, so it must not create what the restored state never had.
 void OzmModel::RebuildAttachMap(Misfits eMisfits) {
     const AttachMap zFormer = std::exchange(m_zAttachMap, {});
+    m_bAttachMapStale = true;
     const OzmComponentPtr pzComp = LookupComponentByID(0);
     const OzmComponentScopePtr pzScope = pzComp ? pzComp->m_zChildScopeRUH.GetPair() : nullptr;
     const OzmOccTreePtr pzCurrent = pzScope ? pzScope->GetCurrentOccTree() : nullptr;
     const OzmOccurrencePtr pzRoot = pzCurrent ? pzCurrent->FindRootOccurrence() : nullptr;
-    if (!pzRoot) return;
+    if (!pzRoot) {
+        m_bAttachMapStale = false;
+        return;
+    }
 
     for (const OzmOccInstPtr& pzInst : pzRoot->GetChildOccInstListWithoutBuildForNoxInternalUse()) {
         if (!st_IsPlacing(pzInst)) continue;
@@ -234,6 +248,7 @@ void OzmModel::RebuildAttachMap(Misfits eMisfits) {
         const OzmOccTreePtr pzTree = pzBaseOcc ? pzBaseOcc->GetOwnerOccTree() : nullptr;
         if (pzTree && pzBaseOcc->IsRoot()) m_zAttachMap.insert_or_assign(pzTree, pzInst);
     }
+    m_bAttachMapStale = false;
 }
 
 void OzmModel::FollowReplacedBase(const OzmOccTreePtr& pzFormer, const OzmOccTreePtr& pzNew,
@@ -261,6 +276,7 @@ void OzmModel::ForgetOccTree(const OzmOccTreePtr& pzOccTree, const OzmComponentP
     if (pzFormerOwner && IsModelComponentForOznInternalUse(pzFormerOwner)) {
         RebuildAttachMap(Misfits::SKIP);  // Another tree may be current now.
     } else {
+        RefreshAttachMap();
         m_zAttachMap.erase(pzOccTree);
     }
 }

@@ -14,6 +14,8 @@ namespace ozn {
 namespace {
 
 int s_nDeletionsInProgress = 0;
+int s_nElementDeletions = 0;
+bool s_bElementDeletionChanged = false;  ///< Whether the outermost element deletion has announced a change.
 
 auto st_CountDeletion() {
     ++s_nDeletionsInProgress;
@@ -23,6 +25,18 @@ auto st_CountDeletion() {
 }  // namespace
 
 bool OzmObjectAccess::IsDeletionInProgress() noexcept { return s_nDeletionsInProgress != 0; }
+
+OzmObjectAccess::ElementDeletionScope::ElementDeletionScope() noexcept {
+    if (s_nElementDeletions++ == 0) s_bElementDeletionChanged = false;
+}
+
+OzmObjectAccess::ElementDeletionScope::~ElementDeletionScope() { --s_nElementDeletions; }
+
+bool OzmObjectAccess::IsElementDeletionInProgress() noexcept { return s_nElementDeletions != 0; }
+
+bool OzmObjectAccess::NoteChangeInElementDeletion() noexcept {
+    return s_nElementDeletions != 0 && std::exchange(s_bElementDeletionChanged, true);
+}
 
 // The header may by now belong to another instance, so it is left alone.
 OzmObject::~OzmObject() { SetObjectFamily(nullptr); }

@@ -22,6 +22,19 @@ struct OzmObjectAccess {
     /// Whether the hooks or the destructor of some dying object are running.
     static bool IsDeletionInProgress() noexcept;
 
+    /// Spans an element's deletion. Once it has announced a change, it cannot stop: a record that it then fails to
+    /// make costs the history instead.
+    class ElementDeletionScope {
+    public:
+        ElementDeletionScope() noexcept;
+        ElementDeletionScope(const ElementDeletionScope&) = delete;
+        ElementDeletionScope& operator=(const ElementDeletionScope&) = delete;
+        ~ElementDeletionScope();
+    };
+    static bool IsElementDeletionInProgress() noexcept;
+    /// For a change about to be announced: true when an element's deletion may have changed something before it.
+    static bool NoteChangeInElementDeletion() noexcept;
+
     /// Takes back an IncRef and leaves the object alive, even if that was its only reference.
     static void DecRefWithoutTerminate(const OzmObjectHeader& zHeader) noexcept { zHeader.DropReference(); }
 };

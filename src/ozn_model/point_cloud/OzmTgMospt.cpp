@@ -282,8 +282,36 @@ bool OzmTgMospt::UpdateMospt() {
         // Load everything before changing anything.
         const OzmTgResidentScope grid(m_zGrid), data(m_zData), workData(m_zWorkData);
         if (!grid || !data || !workData) return false;
-        MergeEdits(kept);
-        if (!ConstructMospt({kept.begin(), kept.end()})) return false;
+        // Running out of memory part of the way must leave the node as it was, so its state waits aside until the
+        // update is whole.
+        struct Former {
+            OzmTgPointArrays points, waiting;
+            std::vector<std::uint32_t> work;
+            OzmTgAdditionalData data, workData;
+            float box[2][3];
+            OzmTgLevelTable level;
+        } former{m_zPoints.GetArrays(),
+                 m_zExPoints.GetArrays(),
+                 m_zPoints.GetWork(),
+                 m_zData.GetAdditionalData(),
+                 m_zWorkData.GetAdditionalData(),
+                 {},
+                 m_aLevel};
+        cloud::CopyBox(m_aBox, former.box);
+        try {
+            MergeEdits(kept);
+            if (!ConstructMospt({kept.begin(), kept.end()})) return false;
+        } catch (...) {
+            ClearSearchGrid();
+            m_zPoints.ModifyArrays() = std::move(former.points);
+            m_zPoints.ModifyWork() = std::move(former.work);
+            m_zExPoints.ModifyArrays() = std::move(former.waiting);
+            m_zData.ModifyAdditionalData() = std::move(former.data);
+            m_zWorkData.ModifyAdditionalData() = std::move(former.workData);
+            cloud::CopyBox(former.box, m_aBox);
+            m_aLevel = former.level;
+            throw;
+        }
     }
     m_bMayHaveEdits = false;
     return true;

@@ -99,10 +99,12 @@ const OzmPointCloud* OzmMultiPoint::GetPointCloud() const {
     return m_eType == CLOUD_TYPE ? static_cast<const OzmPointCloud*>(m_pzMultiPointImpl.get()) : nullptr;
 }
 
-OzmPointCloud* OzmMultiPoint::ModifyPointCloud() {
+OzmPointCloud* OzmMultiPoint::ModifyPointCloud() try {
     if (m_eType != CLOUD_TYPE) return nullptr;
     AnnounceShapeChange();
     return static_cast<OzmPointCloud*>(m_pzMultiPointImpl.get());
+} catch (...) {
+    RethrowLogged("OzmMultiPoint::ModifyPointCloud");
 }
 
 void OzmMultiPoint::ConvertToArrayType() try {

@@ -55,19 +55,25 @@ OzmTriangleSet* OzmPolygonVolume::FindTriangleSet() const {
 
 const OzmTriangleSet* OzmPolygonVolume::GetTriangleSetNotForEdit() const { return FindTriangleSet(); }
 
-OzmDefaultPolygonSet* OzmPolygonVolume::GetDefaultPolygonSet() {
+OzmDefaultPolygonSet* OzmPolygonVolume::GetDefaultPolygonSet() try {
     AnnounceShapeChange();
     return dynamic_cast<OzmDefaultPolygonSet*>(m_pzPolygonSet.get());
+} catch (...) {
+    RethrowLogged("OzmPolygonVolume::GetDefaultPolygonSet");
 }
 
-OzmMeshNPolygonSet* OzmPolygonVolume::GetMeshNPolygonSet() {
+OzmMeshNPolygonSet* OzmPolygonVolume::GetMeshNPolygonSet() try {
     AnnounceShapeChange();
     return dynamic_cast<OzmMeshNPolygonSet*>(m_pzPolygonSet.get());
+} catch (...) {
+    RethrowLogged("OzmPolygonVolume::GetMeshNPolygonSet");
 }
 
-OzmTriangleSet* OzmPolygonVolume::GetTriangleSet() {
+OzmTriangleSet* OzmPolygonVolume::GetTriangleSet() try {
     AnnounceShapeChange();
     return FindTriangleSet();
+} catch (...) {
+    RethrowLogged("OzmPolygonVolume::GetTriangleSet");
 }
 
 // ---- Replacing the set ----

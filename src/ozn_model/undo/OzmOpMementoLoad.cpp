@@ -54,6 +54,8 @@ public:
         RecordPresentStates();
         try {
             ReadContents();
+            // What follows the hand-over cannot be taken back, so it makes its room now.
+            m_zManager.PrepareToHold(m_zLoaded.size());
         } catch (...) {
             AbandonNewInstances();
             throw;
@@ -68,8 +70,13 @@ public:
             DeleteSurplusInstances();
             throw;
         }
-        // Attaching a tree does not change the model itself, so any step may have made its index stale.
-        m_ar.GetModelSession()->GetModel()->RebuildAttachMap(OzmModel::Misfits::SKIP);
+        // Attaching a tree does not change the model itself, so any step may have made its index stale. The step is
+        // whole by now: an index that cannot be rebuilt here is rebuilt when it is next used.
+        try {
+            m_ar.GetModelSession()->GetModel()->RebuildAttachMap(OzmModel::Misfits::SKIP);
+        } catch (...) {
+            ClearCaught("OzmOpMemento::OnLoad", "the index of attached trees waits");
+        }
         AnnounceRestoredObjects();
         m_zManager.HoldObject(m_zLoaded);
         if (m_pListenerFailure) std::rethrow_exception(m_pListenerFailure);
@@ -142,7 +149,9 @@ private:
                 zInPlace.push_back(&zOperation);
             }
         }
-        // Models come last, since what happens to them cannot be taken back if another record fails.
+        // Models come last, since what happens to them cannot be taken back if another record fails. Their places in
+        // the list are made before that.
+        for (const Operation* pzOperation : zInPlace) m_zLoaded.emplace_back(pzOperation->pHeader->GetObject());
         for (OzmModel* pzModel : m_zModels) pzModel->DeleteRelations();
         for (Operation* pzOperation : zInPlace) ReadInPlace(*pzOperation);
     }
@@ -157,7 +166,7 @@ private:
 
     void ReadInPlace(Operation& zOperation) {
         SeekTo(zOperation.nContentsPosition);
-        const OzmObjectPtr& pzObject = m_zLoaded.emplace_back(zOperation.pHeader->GetObject());
+        OzmObject* pzObject = zOperation.pHeader->GetObject();
         pzObject->SerializeContents(m_ar);
         pzObject->SerializeContentsForDerivedProject(m_ar);
         zOperation.nRelationsPosition = m_ar.GetLoadingPositionInFile();

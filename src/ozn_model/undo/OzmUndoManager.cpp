@@ -91,6 +91,7 @@ void OzmUndoManager::OnCreate(OzmObject* pObject) {
 }
 
 void OzmUndoManager::OnPreChange(OzmObject* pObject) {
+    const bool bDeletionUnderWay = OzmObjectAccess::NoteChangeInElementDeletion();
     if (m_bReleasing) return Rescue(pObject);
     if (!PrepareToRecord() || pObject->IsDirty()) return;
     if (IsKnownToDerivedStep(*pObject)) {
@@ -98,18 +99,20 @@ void OzmUndoManager::OnPreChange(OzmObject* pObject) {
         if (m_nDerivedBuilds == 0) MakeOpenStepReal();
         return;
     }
-    MarkRecorded(pObject);
     try {
+        MarkRecorded(pObject);
         const auto zInProgress = st_Override(m_nRecordsInProgress, m_nRecordsInProgress + 1);
         const bool bOpens = !GetCurrentMem()->IsStoring();
         GetCurrentMem()->AddModifyOp(pObject);
         NoteRecord(bOpens);
     } catch (...) {
         Forget(pObject);
-        if (OzmObjectAccess::IsDeletionInProgress()) return LoseHistory("OzmUndoManager::OnPreChange");
+        if (OzmObjectAccess::IsDeletionInProgress() || bDeletionUnderWay) {
+            return LoseHistory("OzmUndoManager::OnPreChange");
+        }
         // A load goes on with the edit if something swallows the failure.
         m_bHistoryLost |= m_bUndoing;
-        throw;
+        RethrowLogged("OzmUndoManager::OnPreChange");
     }
 }
 
@@ -181,7 +184,8 @@ void OzmUndoManager::LoseHistory(const char* pszLogName) noexcept {
 }
 
 void OzmUndoManager::DropLostHistory() {
-    if (m_bHistoryLost && !m_bUndoing && m_nRecordsInProgress == 0 && !OzmObjectAccess::IsDeletionInProgress()) {
+    if (m_bHistoryLost && !m_bUndoing && m_nRecordsInProgress == 0 && !OzmObjectAccess::IsDeletionInProgress() &&
+        !OzmObjectAccess::IsElementDeletionInProgress()) {
         DropSteps();
         // Nothing was thrown at the caller, whose edit went through; the listeners are the only ones to tell.
         ThrowOnFailToSaveFile();
@@ -288,7 +292,7 @@ bool OzmUndoManager::EndOppositeStep(bool bSkip) {
     return bClosed;
 }
 
-bool OzmUndoManager::Undo() {
+bool OzmUndoManager::Undo() try {
     if (!IsEnableUndo() || !ThrowOnCanUndo()) return false;
     const auto zUndoing = st_Override(m_bUndoing, true);
     const auto isBackSkipped = [this] { return m_zUndoMem.Back() && m_zUndoMem.Back()->IsSkipFlgExist(); };
@@ -310,9 +314,11 @@ bool OzmUndoManager::Undo() {
         if (!isBackSkipped()) return true;
         if (!IsEnableUndo() || !ThrowOnCanUndo()) return false;
     }
+} catch (...) {
+    RethrowLogged("OzmUndoManager::Undo");
 }
 
-bool OzmUndoManager::Redo() {
+bool OzmUndoManager::Redo() try {
     if (!IsEnableRedo() || !ThrowOnCanUndo()) return false;
     const auto zUndoing = st_Override(m_bUndoing, true);
 
@@ -333,6 +339,8 @@ bool OzmUndoManager::Redo() {
         }
         if (!IsEnableRedo() || !ThrowOnCanUndo()) return false;
     }
+} catch (...) {
+    RethrowLogged("OzmUndoManager::Redo");
 }
 
 // ---- State built by reads ----
@@ -357,6 +365,8 @@ void OzmUndoManager::HoldObject(std::list<OzmObjectPtr>& zObjects) {
     // An object that is held twice loses its first hold in the next ReleaseObject_HoldByOther.
     m_zHeldObjects.insert(m_zHeldObjects.end(), zObjects.begin(), zObjects.end());
 }
+
+void OzmUndoManager::PrepareToHold(std::size_t nObjects) { m_zHeldObjects.reserve(m_zHeldObjects.size() + nObjects); }
 
 void OzmUndoManager::Rescue(OzmObject* pObject) {
     const OzmObjectHeader* pHeader = pObject->GetObjectHeader();

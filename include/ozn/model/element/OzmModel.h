@@ -98,12 +98,15 @@ private:
     void SetLastComponentId(std::int32_t iId);
     static void MoveModelComponentContents(OzmComponent& zSource, OzmComponent& zTarget);
 
-    /// Creates nothing.
+    /// Creates nothing. Until one succeeds, the index counts as stale, and its next use rebuilds it.
     void RebuildAttachMap(Misfits eMisfits);
     /// For a loaded document: fails if a tree places itself, however far down.
     void RefuseSelfContainingTrees();
     /// The placement `pzInst` of `pzFormer` places `pzNew` now.
     void FollowReplacedBase(const OzmOccTreePtr& pzFormer, const OzmOccTreePtr& pzNew, const OzmOccInstPtr& pzInst);
+    void RefreshAttachMap() {
+        if (m_bAttachMapStale) RebuildAttachMap(Misfits::SKIP);
+    }
     /// The tree has been deleted.
     void ForgetOccTree(const OzmOccTreePtr& pzOccTree, const OzmComponentPtr& pzFormerOwner);
 
@@ -120,6 +123,7 @@ private:
     OzmHatchingPatternContainer m_zHatchingPatterns;
     ComponentRUH m_zComponentsRUH;
     AttachMap m_zAttachMap;  ///< Neither stored nor undone, but rebuilt.
+    bool m_bAttachMapStale = false;
 };
 
 }  // namespace ozn

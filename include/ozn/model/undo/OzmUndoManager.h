@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -94,6 +95,8 @@ protected:
 
     /// Keeps restored objects alive until it is known whether anything else wants them.
     void HoldObject(std::list<OzmObjectPtr>& zObjects);
+    /// Makes room, so that holding that many more cannot fail.
+    void PrepareToHold(std::size_t nObjects);
     /// Keeps only those that nothing else holds and the history still names.
     void ReleaseObject_HoldByOther();
     void ReleaseObject();

@@ -1,7 +1,8 @@
 #include "ozn/model/mesh/data/OzmTgOutOfCoreManager.h"
 
+#include <algorithm>
 #include <ctime>
-#include <set>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,16 +25,24 @@ struct Registry {
     struct Key {
         OzmTgOutOfCoreManager* pManager = nullptr;
         std::int32_t nResidentLimit = NO_SWAPPING;
+        bool bEmpty = false;  ///< Given back, and free for GetEmptyManagerKey.
     };
 
-    void GiveBack(std::uint32_t key) {
-        keys[key] = {};
+    /// Allocates nothing, since a manager's destructor calls it.
+    void GiveBack(std::uint32_t key) noexcept {
         // Payloads made without a key count on the default one never swapping.
-        if (key != DEFAULT_KEY) emptyKeys.insert(key);
+        keys[key] = {.bEmpty = key != DEFAULT_KEY};
+    }
+
+    /// The lowest key given back, or none.
+    std::optional<std::uint32_t> TakeEmptyKey() {
+        const auto it = std::find_if(keys.begin(), keys.end(), [](const Key& entry) { return entry.bEmpty; });
+        if (it == keys.end()) return std::nullopt;
+        it->bEmpty = false;
+        return static_cast<std::uint32_t>(it - keys.begin());
     }
 
     std::vector<Key> keys{DEFAULT_KEY + 1};
-    std::set<std::uint32_t> emptyKeys;
     OzuString fileBase;
     std::uint32_t nStoragesMade = 0;
     bool bFailed = false;
@@ -84,12 +93,9 @@ bool OzmTgOutOfCoreManager::SetOutOfCoreFileBase(const char* path) {
 OzmTgOutOfCoreManagerKeyOwner OzmTgOutOfCoreManager::GetEmptyManagerKey(std::int32_t nResidentLimit) {
     [[maybe_unused]] static const bool s_bRegistered = (OzaAddFreeMemFuncAtExitApp(FreeStaticObject), true);
     Registry& registry = st_Registry();
-    auto key = static_cast<std::uint32_t>(registry.keys.size());
-    if (registry.emptyKeys.empty()) {
-        registry.keys.emplace_back();
-    } else {
-        key = registry.emptyKeys.extract(registry.emptyKeys.begin()).value();
-    }
+    const std::optional<std::uint32_t> reused = registry.TakeEmptyKey();
+    const auto key = reused.value_or(static_cast<std::uint32_t>(registry.keys.size()));
+    if (!reused) registry.keys.emplace_back();
     registry.keys[key].nResidentLimit = nResidentLimit;
     try {
         return OzmTgOutOfCoreManagerKeyOwner(key);
@@ -118,14 +124,13 @@ OzmTgOutOfCoreManager* OzmTgOutOfCoreManager::GetInstance(std::uint32_t key) {
         pStorage = std::make_unique<OzmTgOutOfCoreMemoryStorage>(st_MakeSwapPath(registry));
     }
     entry.pManager = new OzmTgOutOfCoreManager(key, entry.nResidentLimit, std::move(pStorage));
-    registry.emptyKeys.erase(key);
+    entry.bEmpty = false;
     return entry.pManager;
 }
 
 void OzmTgOutOfCoreManager::FreeStaticObject() {
     Registry& registry = st_Registry();
     registry.keys = std::vector<Registry::Key>(DEFAULT_KEY + 1);
-    registry.emptyKeys.clear();
     registry.fileBase = "";
 }
 

@@ -10,7 +10,15 @@ bool OzmTgMultiSection::s_bEnableOutOfCore = false;
 
 void OzmTgMultiSection::SetEnableOutOfCore(bool bEnable) { s_bEnableOutOfCore = bEnable; }
 
-OzmTgMultiSection::OzmTgMultiSection() { SetIndexOfSectionBitNum(1, true); }
+OzmTgMultiSection::OzmTgMultiSection() {
+    // The sections are owned through raw pointers, which no destructor frees if this one fails.
+    try {
+        SetIndexOfSectionBitNum(1, true);
+    } catch (...) {
+        ClearSections();
+        throw;
+    }
+}
 
 OzmTgMultiSection::~OzmTgMultiSection() {
     if (m_pKeyOwner) OzmTgOutOfCoreManager::KillManager(m_pKeyOwner->GetKey());

@@ -137,9 +137,14 @@ std::int64_t OzmTgSection::FindBaseVertex(std::uint16_t local, std::uint64_t sec
 
 void OzmTgSection::AppendVertexRecord() {
     const bool bFirst = m_vzVertex.empty();
-    if (bFirst ? !m_pMesh || m_pMesh->IsUseDrawingPoint() : !m_vfPoint.empty()) st_AppendZeroPoint(m_vfPoint);
-    if (bFirst ? m_pMesh && m_pMesh->IsUsePrecisePoint() : !m_vdPoint.empty()) st_AppendZeroPoint(m_vdPoint);
+    const bool bDrawing = bFirst ? !m_pMesh || m_pMesh->IsUseDrawingPoint() : !m_vfPoint.empty();
+    const bool bPrecise = bFirst ? m_pMesh && m_pMesh->IsUsePrecisePoint() : !m_vdPoint.empty();
+    // Room in every array first, so that running out of memory leaves the points and the records in step.
+    if (bDrawing) st_MakeRoom(m_vfPoint, 3);
+    if (bPrecise) st_MakeRoom(m_vdPoint, 3);
     st_MakeRoom(m_vzVertex, 1);
+    if (bDrawing) st_AppendZeroPoint(m_vfPoint);
+    if (bPrecise) st_AppendZeroPoint(m_vdPoint);
     m_vzVertex.emplace_back();
 }
 

@@ -1,0 +1,678 @@
+// Fails the n-th allocation of a few ordinary pieces of work, alone and together with every allocation after it, and
+// checks what is left: nothing terminates or leaks, a failure arrives as the library's own exception (the mesh and
+// point-cloud engine may also let std::bad_alloc out), an edit or a step of undo happens whole or not at all, and
+// afterwards the session saves, the save loads into the same model, and undo and redo do not throw.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "alloc/CountingNew.h"
+#include "ozn/model/mesh/creator/OzmTgMultiTriangleCreator.h"
+#include "ozn/model/polygon/OzmDefaultPolygonSet.h"
+#include "ozn/model/polygon/OzmMultiPoint.h"
+#include "ozn/model/polygon/OzmPolygonVolume.h"
+#include "ozn/model/polygon/OzmTriangleSet.h"
+#include "ozn/model/representation/OzaHandleCompRep.h"
+#include "ozn/utility/error/OzuException.h"
+#include "support/AssertHook.h"
+#include "support/Documents.h"
+#include "support/ModelDump.h"
+#include "support/TestAssembly.h"
+#include "support/TestCloud.h"
+#include "support/TestFiles.h"
+#include "support/TestMesh.h"
+#include "support/TestTrees.h"
+
+namespace ozn::test {
+namespace {
+
+using Counter = AllocationCounter;
+
+/// Runs a check between the steps of the work without counting what the check allocates.
+template <class Check>
+auto Uncounted(Check check) {
+    Counter::Pause();
+    struct Resume {
+        ~Resume() { Counter::Resume(); }
+    } resume;
+    return check();
+}
+
+/// The mesh and point-cloud engine may let std::bad_alloc out; a call of it from the model's tests goes through here.
+struct EngineOutOfMemory {};
+template <class Call>
+auto Engine(Call call) {
+    try {
+        return call();
+    } catch (const std::bad_alloc&) {
+        throw EngineOutOfMemory{};
+    }
+}
+
+// ---- The small model ----
+
+void FillSquare(OzmDefaultPolygonSet& set) {
+    for (const _qh_vec& point : {_qh_vec{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}) {
+        set.AddVertex(point);
+        set.AddVector({0, 0, 1});
+    }
+    const std::int64_t first[] = {1, 2, 3}, second[] = {1, 3, 4};
+    const std::int64_t polygons[] = {set.AddPolygon(3, first, first), set.AddPolygon(3, second, second)};
+    set.AddPolygonGroup(2, polygons);
+}
+
+/// What the edits of the small model reach again after it is built.
+struct SmallParts {
+    OzmPolygonVolumePtr square, mesh;
+    OzmMultiPointPtr cloud;
+    OzmOccTreePtr top;
+};
+
+/// A part with a polygon set, a triangle set and a cloud, placed twice in an attached tree, one of the places moved.
+/// Each step ends with a check point, after which `stepped` runs.
+SmallParts BuildSmallModel(
+    const TestModel& model, const std::function<void()>& stepped = [] {}) {
+    SmallParts parts;
+    const auto step = [&] {
+        model.Undo().Check();
+        stepped();
+    };
+    const OzmCompRepPtr rep = AddRep(model);
+    rep->SetTextProperty("Name", "part");
+    step();
+    parts.square = OzaCreatePolygonVolume(rep);
+    FillSquare(*parts.square->InitializePolygonSetByDefaultPolygonSet(OZM_NORM_VEC_MODE_PER_TVERTEX));
+    step();
+    parts.mesh = OzaCreatePolygonVolume(rep);
+    parts.mesh->InitializePolygonSetByTriangleSet();
+    OzmTriangleSet* triangles = parts.mesh->GetTriangleSet();
+    std::int64_t corners[4];
+    for (int i = 0; i < 4; ++i) {
+        const float point[3] = {float(i % 2), float(i / 2), 0};
+        Engine([&] { return triangles->AddVertex(point, &corners[i]); });
+    }
+    const std::int64_t first[3] = {corners[0], corners[1], corners[3]},
+                       second[3] = {corners[0], corners[3], corners[2]};
+    Engine([&] { return triangles->AddTriangle(first, nullptr) && triangles->AddTriangle(second, nullptr); });
+    step();
+    parts.cloud = OzaCreateMultiPoint(rep);
+    ListReader reader =
+        Uncounted([] { return ListReader(RandomPoints(24), /*withNormals=*/true, /*withColors=*/true); });
+    OzmPointCloud* cloud = parts.cloud->InitializeMultiPointByPointCloud();
+    Engine([&] { return cloud->CreatePointCloud(&reader); });
+    step();
+    const OzmOccTreePtr partTree = rep->GetOwnerComponent()->CreateOccTree(rep);
+    parts.top = AddTree(model, {partTree, partTree});
+    model->AttachOccTree(parts.top);
+    step();
+    const double moved[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 4, 0, 0, 1};
+    Uncounted([&] { return InstanceAt(parts.top, {0}); })->SetTransformationProperty("$Xform", moved);
+    step();
+    return parts;
+}
+
+/// Edits of each kind of polygon set and of the cloud, each its own step, then a deletion.
+void EditSmallModel(
+    const TestModel& model, const SmallParts& parts, const std::function<void()>& stepped = [] {}) {
+    const auto step = [&] {
+        model.Undo().Check();
+        stepped();
+    };
+    parts.square->GetDefaultPolygonSet()->AddVertex({2, 2, 0});
+    step();
+    const float point[3] = {2, 2, 0};
+    std::int64_t vertex = -1;
+    OzmTriangleSet* triangles = parts.mesh->GetTriangleSet();
+    Engine([&] { return triangles->AddVertex(point, &vertex); });
+    step();
+    const std::int64_t corners[3] = {0, 1, vertex};
+    triangles = parts.mesh->GetTriangleSet();
+    Engine([&] { return triangles->AddTriangle(corners, nullptr); });
+    step();
+    OzmPointCloud* cloud = parts.cloud->ModifyPointCloud();
+    const float to[3] = {0.5f, 0.5f, 0.5f};
+    Engine([&] { return cloud->MovePoint(3, to) && cloud->UpdatePointCloud(); });
+    step();
+    Uncounted([&] { return InstanceAt(parts.top, {1}); })->DeleteElement();
+    step();
+}
+
+std::string Stored(const TestModel& model) { return Dump(model, Detail::Stored); }
+
+/// The first line in which two dumps differ, for a failure message.
+std::string FirstDifference(const std::string& expected, const std::string& actual) {
+    std::istringstream a(expected), b(actual);
+    for (std::string left, right;;) {
+        const bool moreLeft = static_cast<bool>(std::getline(a, left)),
+                   moreRight = static_cast<bool>(std::getline(b, right));
+        if (!moreLeft && !moreRight) return "";
+        if (left != right || moreLeft != moreRight) return " (\"" + left + "\" against \"" + right + "\")";
+    }
+}
+
+/// Empty when the session saves, its save loads into the same model, and undo and redo do not throw; in between,
+/// the model still saves and loads.
+std::string CheckSound(const TestModel& model) {
+    const auto roundTrip = [&](const char* when) -> std::string {
+        try {
+            const ByteVector bytes = SaveModel(model);
+            const TestModel loaded;
+            LoadModel(loaded, bytes);
+            if (Stored(loaded) != Stored(model)) {
+                return std::string("the save ") + when + " loads into another model" +
+                       FirstDifference(Stored(model), Stored(loaded));
+            }
+        } catch (const std::exception& e) {
+            return std::string("the save ") + when + " fails: " + e.what();
+        }
+        return "";
+    };
+    if (std::string fault = roundTrip("after the failure"); !fault.empty()) return fault;
+    for (const bool undo : {true, false}) {
+        try {
+            undo ? model.Undo().Undo() : model.Undo().Redo();
+        } catch (const std::exception& e) {
+            return std::string(undo ? "undo" : "redo") + " after the failure throws: " + e.what();
+        }
+    }
+    return roundTrip("after undo and redo");
+}
+
+// ---- The pieces of work ----
+
+/// Starts what Verify says when an edit or a step of undo was neither made whole nor left out.
+const std::string kNotWhole = "not whole: ";
+
+/// Made afresh for each try. Act runs while allocations fail, Verify after, with all allocations granted again.
+class Work {
+public:
+    virtual ~Work() = default;
+    virtual void Act() = 0;
+    /// Empty when what the work left is sound; `failed` tells whether Act threw.
+    virtual std::string Verify(bool failed) = 0;
+};
+
+class BuildWork : public Work {
+public:
+    void Act() override { BuildSmallModel(m_model); }
+    std::string Verify(bool) override { return CheckSound(m_model); }
+
+private:
+    TestModel m_model{/*undoCount=*/20};
+};
+
+/// The small model, built and edited, with the states after each step of the edits.
+class EditedModel {
+public:
+    EditedModel() : m_parts(BuildSmallModel(m_model, [this] { m_states.push_back(Dump(m_model)); })) {}
+
+    void Edit() {
+        EditSmallModel(m_model, m_parts, [this] { Uncounted([this] { m_states.push_back(Dump(m_model)); }); });
+    }
+
+    const TestModel& Model() const { return m_model; }
+    const SmallParts& Parts() const { return m_parts; }
+    const std::vector<std::string>& States() const { return m_states; }
+
+private:
+    TestModel m_model{/*undoCount=*/20};
+    std::vector<std::string> m_states;
+    SmallParts m_parts;
+};
+
+/// The state after each edit of an edited model that nothing disturbed.
+const std::vector<std::string>& ExpectedStates() {
+    static const std::vector<std::string> states = [] {
+        EditedModel model;
+        model.Edit();
+        return model.States();
+    }();
+    return states;
+}
+
+class EditWork : public Work {
+public:
+    EditWork() { ExpectedStates(); }
+    void Act() override { m_model.Edit(); }
+    std::string Verify(bool) override {
+        // Each edit happened whole or not at all, so the model is in one of the states between them.
+        const std::string now = Dump(m_model.Model());
+        const std::vector<std::string>& states = ExpectedStates();
+        if (std::find(states.begin(), states.end(), now) == states.end()) return kNotWhole + "an edit stopped halfway";
+        return CheckSound(m_model.Model());
+    }
+
+private:
+    EditedModel m_model;
+};
+
+/// Undoes every step of the edits and the build, then redoes them all.
+class UndoWork : public Work {
+public:
+    UndoWork() { m_model.Edit(); }
+    void Act() override {
+        const std::vector<std::string>& states = m_model.States();
+        // states[i] is the state after step i; the model starts at the last.
+        for (std::size_t at = states.size() - 1; at > 0; --at) {
+            if (!Step(true, states[at], states[at - 1])) return;
+        }
+        for (std::size_t at = 1; at < states.size(); ++at) {
+            if (!Step(false, states[at - 1], states[at])) return;
+        }
+    }
+    std::string Verify(bool failed) override {
+        if (!m_fault.empty()) return m_fault;
+        if (failed && Dump(m_model.Model()) != m_before) return kNotWhole + "a failed step changed the model";
+        return CheckSound(m_model.Model());
+    }
+
+private:
+    bool Step(bool undo, const std::string& before, const std::string& after) {
+        Uncounted([&] { m_before = before; });
+        const bool done = undo ? m_model.Model().Undo().Undo() : m_model.Model().Undo().Redo();
+        return Uncounted([&] {
+            const std::string now = Dump(m_model.Model());
+            if (done && now != after) m_fault = undo ? "undo restored another state" : "redo restored another state";
+            if (!done && now != before) m_fault = "a refused step changed the model";
+            return done && m_fault.empty();
+        });
+    }
+
+    EditedModel m_model;
+    std::string m_before;
+    std::string m_fault;
+};
+
+class SaveWork : public Work {
+public:
+    SaveWork() { m_model.Edit(); }
+    void Act() override {
+        m_before = Uncounted([this] { return Dump(m_model.Model()); });
+        for (const bool compress : {false, true}) {
+            OzuMemFile file;
+            OzmDocArchiveMapper mapper;
+            OzmArchive ar(&file, OzmArchive::STORE, &mapper, m_model.Model().Family(), OzmArchive::OZN_COMPATIBLE_MODE,
+                          {}, OzmArchive::DEFAULT_BUFFER_SIZE, compress);
+            ar << m_model.Model().Model();
+            ar.Close();
+        }
+    }
+    std::string Verify(bool) override {
+        if (Dump(m_model.Model()) != m_before) return "saving changed the model";
+        return CheckSound(m_model.Model());
+    }
+
+private:
+    EditedModel m_model;
+    std::string m_before;
+};
+
+struct Document {
+    ByteVector bytes;
+    std::string stored;
+};
+
+const Document& SmallDocument() {
+    static const Document document = [] {
+        EditedModel model;
+        model.Edit();
+        return Document{SaveModel(model.Model(), /*compress=*/true), Stored(model.Model())};
+    }();
+    return document;
+}
+
+class LoadWork : public Work {
+public:
+    LoadWork() : m_file(SmallDocument().bytes) {}
+    void Act() override {
+        OzmDocArchiveMapper mapper;
+        OzmArchive ar(&m_file, OzmArchive::LOAD, &mapper, m_target.Family());
+        m_target->Serialize(ar);
+    }
+    std::string Verify(bool failed) override {
+        if (!failed && Stored(m_target) != SmallDocument().stored) return "the load made another model";
+        return CheckSound(m_target);
+    }
+
+private:
+    TestModel m_target{/*undoCount=*/20};
+    BytesFile m_file;
+};
+
+// ---- The engine alone ----
+
+/// The saves after each step of engine work that nothing disturbed, and the answers of its searches.
+struct EngineStates {
+    std::vector<ByteVector> saves;
+    std::vector<std::vector<std::uint64_t>> found;
+};
+
+/// Engine work records its state after each step through `Mark`, and checks that what it left is one of them.
+template <class Engine>
+class EngineWork : public Work {
+public:
+    void Act() override {
+        Engine::Run(
+            m_engine, [this](const auto&) { ++m_marks; }, m_found);
+    }
+    std::string Verify(bool) override {
+        // A mesh whose building failed is to be discarded, which is all that is asked of it here.
+        if (m_marks == 0 && !Engine::kKeepsFailedBuild) return "";
+        const EngineStates& expected = Expected();
+        for (std::size_t i = 0; i < m_found.size(); ++i) {
+            if (i < expected.found.size() && m_found[i] != expected.found[i]) return "a search found other points";
+        }
+        const ByteVector saved = Engine::Save(m_engine);
+        if (std::find(expected.saves.begin(), expected.saves.end(), saved) == expected.saves.end()) {
+            return kNotWhole + "an edit stopped halfway";
+        }
+        typename Engine::Type loaded;
+        Engine::Load(loaded, saved);
+        if (Engine::Save(loaded) != saved) return "the save loads into something else";
+        return "";
+    }
+
+    static const EngineStates& Expected() {
+        static const EngineStates states = [] {
+            EngineStates result;
+            typename Engine::Type engine;
+            result.saves.push_back(Engine::Save(engine));
+            Engine::Run(
+                engine, [&](const auto& e) { result.saves.push_back(Engine::Save(e)); }, result.found);
+            return result;
+        }();
+        return states;
+    }
+
+private:
+    typename Engine::Type m_engine;
+    int m_marks = 0;
+    std::vector<std::vector<std::uint64_t>> m_found;
+};
+
+/// Builds a triangle set, then adds to it.
+struct MeshEngine {
+    using Type = TestMesh;
+    static constexpr bool kKeepsFailedBuild = false;
+    template <class Mark>
+    static void Run(TestMesh& mesh, Mark mark, std::vector<std::vector<std::uint64_t>>&) {
+        OzmTgMultiTriangleCreator creator;
+        std::int64_t ids[6];
+        for (int i = 0; i < 6; ++i) creator.AddPoint(float(i % 3), float(i / 3), float(i % 2), &ids[i]);
+        for (int i = 0; i < 2; ++i) {
+            creator.AddTriangle(ids[i], ids[i + 1], ids[i + 4], nullptr);
+            creator.AddTriangle(ids[i], ids[i + 4], ids[i + 3], nullptr);
+        }
+        if (!creator.Create(&mesh, nullptr, nullptr)) return;
+        mark(mesh);
+        std::int64_t added[3];
+        for (int i = 0; i < 3; ++i) {
+            const float point[3] = {3, float(i), 0.5f};
+            if (!mesh.AddVertex(point, &added[i])) return;
+            mark(mesh);
+        }
+        for (const MeshCorners& corners : {MeshCorners{2, added[0], added[1]}, MeshCorners{added[0], added[2], 5}}) {
+            if (!mesh.AddTriangle(corners.data(), nullptr)) return;
+            mark(mesh);
+        }
+    }
+    static ByteVector Save(const TestMesh& mesh) { return mesh.Save(); }
+    static void Load(TestMesh& mesh, const ByteVector& bytes) { mesh.Restore(bytes); }
+};
+
+/// Builds a cloud, searches it, edits it, and searches it again.
+struct CloudEngine {
+    using Type = OzmPointCloud;
+    /// A cloud whose building failed has no nodes, as before.
+    static constexpr bool kKeepsFailedBuild = true;
+    template <class Mark>
+    static void Run(OzmPointCloud& cloud, Mark mark, std::vector<std::vector<std::uint64_t>>& found) {
+        ListReader reader =
+            Uncounted([] { return ListReader(RandomPoints(60), /*withNormals=*/true, /*withColors=*/true); });
+        if (!cloud.CreatePointCloud(&reader)) return;
+        mark(cloud);
+        const float centre[3] = {0.5f, 0.5f, 0.5f};
+        const auto search = [&] {
+            std::vector<std::uint64_t> result;
+            if (cloud.GetNeighboringPoint(centre, 0.4f, result)) found.push_back(result);
+        };
+        search();
+        const float point[3] = {0.25f, 0.75f, 0.5f}, normal[3] = {0, 0, 1};
+        const std::uint8_t color[4] = {1, 2, 3, 4};
+        if (!cloud.AddPoint(point, normal, color, nullptr) || !cloud.MovePoint(7, centre)) return;
+        if (!cloud.UpdatePointCloud()) return;
+        mark(cloud);
+        search();
+    }
+    static ByteVector Save(const OzmPointCloud& cloud) {
+        return StoreBare([&](OzmArchive& ar) { ar << cloud; });
+    }
+    static void Load(OzmPointCloud& cloud, const ByteVector& bytes) {
+        LoadBare(bytes, [&](OzmArchive& ar) { ar >> cloud; });
+    }
+};
+
+// ---- The harness ----
+
+enum class End { Clean, Foreign, Damaged, NotWhole, Leak, Count };
+constexpr const char* kEndNames[] = {"clean", "foreign exception", "damaged", "not whole", "leak"};
+
+struct Scenario {
+    const char* name;
+    bool engine;  ///< Whether std::bad_alloc may come out.
+    std::function<std::unique_ptr<Work>()> make;
+    /// Where an edit or a step that fails part of the way can still leave part of itself behind, what does; only the
+    /// strict test, which is off, counts it as a failure.
+    const char* partial = nullptr;
+};
+
+template <class W>
+Scenario Make(const char* name, bool engine = false, const char* partial = nullptr) {
+    return {name, engine, [] { return std::unique_ptr<Work>(std::make_unique<W>()); }, partial};
+}
+
+struct Try {
+    const Scenario* scenario = nullptr;
+    std::uint64_t n = 0;
+    bool andAfter = false;
+};
+
+// Where a terminate comes from, for its message.
+Try st_current;
+
+struct Result {
+    End end = End::Clean;
+    std::string why;
+};
+
+Result RunOnce(const Scenario& scenario, std::uint64_t n, bool andAfter) {
+    Result result;
+    std::unique_ptr<Work> work;
+    try {
+        work = scenario.make();
+    } catch (...) {
+        return {End::Damaged, "the work could not be prepared"};
+    }
+    bool failed = false;
+    Counter::FailAt(n, andAfter);
+    try {
+        work->Act();
+    } catch (const OzuException&) {
+        failed = true;
+    } catch (const EngineOutOfMemory&) {
+        failed = true;
+    } catch (const std::bad_alloc&) {
+        failed = true;
+        if (!scenario.engine) result = {End::Foreign, "std::bad_alloc"};
+    } catch (const std::exception& e) {
+        failed = true;
+        result = {End::Foreign, e.what()};
+    } catch (...) {
+        failed = true;
+        result = {End::Foreign, "an unknown exception"};
+    }
+    Counter::Disarm();
+    if (result.end != End::Clean) return result;
+    try {
+        if (std::string fault = work->Verify(failed); fault.starts_with(kNotWhole)) {
+            result = {End::NotWhole, fault.substr(kNotWhole.size())};
+        } else if (!fault.empty()) {
+            result = {End::Damaged, fault};
+        }
+    } catch (const std::exception& e) {
+        result = {End::Damaged, std::string("checking threw: ") + e.what()};
+    } catch (...) {
+        result = {End::Damaged, "checking threw"};
+    }
+    return result;
+}
+
+Result RunTwice(const Scenario& scenario, std::uint64_t n, bool andAfter) {
+    st_current = {&scenario, n, andAfter};
+    // Something made on first use stays for good, so only blocks that a second, equal try loses again are a leak.
+    std::int64_t lost = 0;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const std::int64_t before = Counter::Live();
+        Result result = RunOnce(scenario, n, andAfter);
+        if (result.end != End::Clean) return result;
+        lost = Counter::Live() - before;
+        if (lost <= 0) return result;
+    }
+    return {End::Leak, std::to_string(lost) + " blocks"};
+}
+
+bool TakesEveryN() {
+#ifdef OZN_ALLOCATION_TEST_EVERY_N
+    return true;
+#else
+    const char* every = std::getenv("OZN_ALLOCATION_TEST_EVERY_N");
+    return every && *every == '1';
+#endif
+}
+
+/// Every n, or a spread of them that always includes the first few.
+std::vector<std::uint64_t> Choose(std::uint64_t total) {
+    std::vector<std::uint64_t> chosen;
+    const std::uint64_t stride = TakesEveryN() ? 1 : std::max<std::uint64_t>(1, total / 40);
+    for (std::uint64_t n = 1; n <= total; n += n < 4 ? 1 : stride) chosen.push_back(n);
+    if (chosen.back() != total) chosen.push_back(total);
+    return chosen;
+}
+
+class AllocationFailure : public testing::TestWithParam<Scenario> {
+protected:
+    static void SetUpTestSuite() {
+        std::set_terminate([] {
+            const Try& at = st_current;
+            std::fprintf(stderr, "terminated in %s at allocation %llu%s\n", at.scenario ? at.scenario->name : "?",
+                         static_cast<unsigned long long>(at.n), at.andAfter ? " and all after it" : "");
+            std::fprintf(stderr, "OZN_ALLOCATION_TEST_AFTER='%s %llu %d'\n", at.scenario ? at.scenario->name : "?",
+                         static_cast<unsigned long long>(at.n), int(at.andAfter));
+            std::abort();
+        });
+    }
+
+    void SetUp() override {
+        // A library that keeps to its own allocator, as a Windows DLL does, cannot be tested this way. Only the
+        // library's own code runs while this counts.
+        const OzmRuntimeClassTablePtr table = new OzmRuntimeClassTable;
+        OzaRegisterRuntimeClassForOzn(table);
+        Counter::Count();
+        const OzmModelSessionPtr probe = OzmModelSession::CreateModel(table);
+        const bool reached = Counter::Asked() > 0;
+        Counter::Disarm();
+        if (!reached) GTEST_SKIP() << "the library's allocations do not pass through this program's operator new";
+    }
+
+    AssertHook m_hook;  // refusals of the engine are expected here
+};
+
+/// Tries the scenario's allocations and checks each outcome; `strict` also fails what the scenario leaves partial.
+void Sweep(const Scenario& scenario, bool strict) {
+    std::uint64_t total = 0;
+    {
+        std::unique_ptr<Work> work = scenario.make();
+        Counter::Count();
+        work->Act();
+        total = Counter::Asked();
+        Counter::Disarm();
+        ASSERT_EQ(work->Verify(false), "");
+    }
+    ASSERT_GT(total, 0u);
+    // What is made on first use is made now, so that the tries count alike.
+    RunTwice(scenario, total + 1, false);
+
+    int counts[static_cast<int>(End::Count)] = {};
+    int tried = 0, shown = 0;
+    // After a terminate, a run can go on past the try that ended it: "scenario n 0|1".
+    const char* resume = std::getenv("OZN_ALLOCATION_TEST_AFTER");
+    std::string resumeName;
+    unsigned long long resumeN = 0;
+    int resumeAfter = 0;
+    if (resume) {
+        char name[64] = {};
+        if (std::sscanf(resume, "%63s %llu %d", name, &resumeN, &resumeAfter) == 3) resumeName = name;
+    }
+    // To look into one try: "n 0|1".
+    const char* only = std::getenv("OZN_ALLOCATION_TEST_ONLY");
+    unsigned long long onlyN = 0;
+    int onlyAfter = 0;
+    if (only && std::sscanf(only, "%llu %d", &onlyN, &onlyAfter) != 2) only = nullptr;
+    for (const std::uint64_t n : Choose(total)) {
+        for (const bool andAfter : {false, true}) {
+            // The tries before it run too, since what they leave behind shifts the count.
+            if (only && (n > onlyN || (n == onlyN && andAfter && !onlyAfter))) break;
+            if (resumeName == scenario.name && (n < resumeN || (n == resumeN && andAfter <= bool(resumeAfter)))) {
+                continue;
+            }
+            const Result result = RunTwice(scenario, n, andAfter);
+            ++tried;
+            ++counts[static_cast<int>(result.end)];
+            if (std::getenv("OZN_ALLOCATION_TEST_TRACE")) {
+                std::printf("try %s\n", kEndNames[static_cast<int>(result.end)]);
+                std::fflush(stdout);
+            }
+            if (only && (n != onlyN || andAfter != bool(onlyAfter))) continue;
+            const bool tolerated = result.end == End::NotWhole && scenario.partial && !strict;
+            if (result.end != End::Clean && !tolerated &&
+                (shown++ < 10 || std::getenv("OZN_ALLOCATION_TEST_SHOW_ALL"))) {
+                ADD_FAILURE() << kEndNames[static_cast<int>(result.end)] << " at allocation " << n
+                              << (andAfter ? " and all after it" : "") << ": " << result.why;
+            }
+        }
+    }
+    std::string figures =
+        std::string(scenario.name) + ": " + std::to_string(total) + " allocations, tried " + std::to_string(tried);
+    for (int end = 0; end < static_cast<int>(End::Count); ++end) {
+        figures += std::string(", ") + kEndNames[end] + " " + std::to_string(counts[end]);
+    }
+    std::printf("%s\n", figures.c_str());
+    const int notWhole = counts[static_cast<int>(End::NotWhole)];
+    if (scenario.partial && !strict && notWhole > 0) std::printf("  not whole still: %s\n", scenario.partial);
+    EXPECT_EQ(counts[static_cast<int>(End::Clean)] + (scenario.partial && !strict ? notWhole : 0), tried);
+}
+
+TEST_P(AllocationFailure, LeavesEverythingWhole) { Sweep(GetParam(), /*strict=*/false); }
+
+// Also fails the partial edits and steps that the scenarios name as not yet taken back.
+TEST_P(AllocationFailure, DISABLED_TakesBackEveryFailedEditWhole) { Sweep(GetParam(), /*strict=*/true); }
+
+INSTANTIATE_TEST_SUITE_P(
+    , AllocationFailure,
+    testing::Values(Make<BuildWork>("BuildingAModel"), Make<EditWork>("EditingAModel"), Make<SaveWork>("Saving"),
+                    Make<LoadWork>("Loading"),
+                    Make<UndoWork>("UndoAndRedo", false, "a step that fails once its new objects are being linked"),
+                    Make<EngineWork<MeshEngine>>("TriangleSet", true, "adding a triangle, and some vertices"),
+                    Make<EngineWork<CloudEngine>>("PointCloud", true)),
+    [](const testing::TestParamInfo<Scenario>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace ozn::test
