@@ -15,13 +15,8 @@ constexpr std::uint64_t kMinTreeRecordSize = FreeRecordTree::UNUSED_RECORD_FILE_
 
 }  // namespace
 
-void FreeRecordTree::Walk::Step() {
-    OZN_REQUIRE(m_nStepsLeft > 0, "the free-record tree leads back into itself");
-    --m_nStepsLeft;
-}
-
-FreeRecordTree::Walk FreeRecordTree::StartWalk() const {
-    return Walk(m_zRecords.File().GetLength() / kMinTreeRecordSize);
+BoundedWalk FreeRecordTree::StartWalk() const {
+    return {m_zRecords.File().GetLength() / kMinTreeRecordSize, "the free-record tree leads back into itself"};
 }
 
 FreeRecordTree::Node FreeRecordTree::ReadNode(std::uint64_t nOffset) {
@@ -42,7 +37,7 @@ void FreeRecordTree::WriteLinks(const Node& zNode) {
 
 std::optional<FreeRecordTree::Place> FreeRecordTree::FindBestFit(std::uint64_t nBodySize) {
     std::optional<Place> zBest;
-    Walk zWalk = StartWalk();
+    BoundedWalk zWalk = StartWalk();
     for (std::uint64_t nOffset = m_nRoot, nParent = 0; nOffset != 0;) {
         zWalk.Step();
         const Node zNode = ReadNode(nOffset);
@@ -61,7 +56,7 @@ FreeRecordTree::Place FreeRecordTree::FindExactSize(std::uint64_t nBodySize) {
 
 FreeRecordTree::Node FreeRecordTree::FindPredecessor(const Node& zChainHead, std::uint64_t nOffset) {
     Node zNode = zChainHead;
-    Walk zWalk = StartWalk();
+    BoundedWalk zWalk = StartWalk();
     while (zNode.nNext != nOffset) {
         OZN_REQUIRE(zNode.nNext != 0, kNotFound);
         zWalk.Step();
@@ -85,7 +80,7 @@ void FreeRecordTree::InsertToUnusedRecordTree(Node zNew) try {
         return;
     }
     Node zNode = ReadNode(m_nRoot);
-    for (Walk zWalk = StartWalk();; zWalk.Step()) {
+    for (BoundedWalk zWalk = StartWalk();; zWalk.Step()) {
         const bool bSameSize = zNew.nBodySize == zNode.nBodySize;
         std::uint64_t& nLink = bSameSize ? zNode.nNext : zNew.nBodySize < zNode.nBodySize ? zNode.nLeft : zNode.nRight;
         if (bSameSize || nLink == 0) {
@@ -113,7 +108,7 @@ std::uint64_t FreeRecordTree::MakeReplacement(const Node& zNode) {
     if (zNode.nRight == 0) return zNode.nLeft;
 
     Node zLeftmost = ReadNode(zNode.nRight);
-    for (Walk zWalk = StartWalk(); zLeftmost.nLeft != 0; zWalk.Step()) zLeftmost = ReadNode(zLeftmost.nLeft);
+    for (BoundedWalk zWalk = StartWalk(); zLeftmost.nLeft != 0; zWalk.Step()) zLeftmost = ReadNode(zLeftmost.nLeft);
     zLeftmost.nLeft = zNode.nLeft;
     WriteLinks(zLeftmost);
     return zNode.nRight;

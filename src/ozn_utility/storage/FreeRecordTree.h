@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "ozn_utility/storage/ContainerSupport.h"
 #include "ozn_utility/storage/RecordFile.h"
 
 namespace ozn::single_file {
@@ -38,18 +39,7 @@ private:
         std::uint64_t nParent;
     };
 
-    /// Counts the nodes that a walk reads. No walk of a sound tree reads a record twice, so none reads more
-    /// records than the file has room for; a damaged link that leads back into the walk fails here.
-    class Walk {
-    public:
-        explicit Walk(std::uint64_t nMaxSteps) : m_nStepsLeft(nMaxSteps) {}
-        void Step();
-
-    private:
-        std::uint64_t m_nStepsLeft;
-    };
-
-    Walk StartWalk() const;
+    BoundedWalk StartWalk() const;
 
     Node ReadNode(std::uint64_t nOffset);
     void WriteLinks(const Node& zNode);

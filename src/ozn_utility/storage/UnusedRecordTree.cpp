@@ -82,13 +82,10 @@ UnusedRecordTree::Node UnusedRecordTree::ReadNodeInfo(std::uint64_t nPosition) {
     return zNode;
 }
 
-void UnusedRecordTree::Walk::Step() {
-    OZN_REQUIRE(m_nStepsLeft > 0, "the tree of free records leads back into itself");
-    --m_nStepsLeft;
-}
-
 /// A sound tree has each node once, so no walk reads more nodes than the file has slots.
-UnusedRecordTree::Walk UnusedRecordTree::StartWalk() const { return Walk(m_nNodeNum); }
+BoundedWalk UnusedRecordTree::StartWalk() const {
+    return {m_nNodeNum, "the tree of free records leads back into itself"};
+}
 
 /// Each node names its parent, and each parent a child once: with both checked, links read from the file form a
 /// tree, whatever they say.
@@ -145,7 +142,7 @@ std::optional<UnusedRecordTree::Node> UnusedRecordTree::FindLeaf(std::uint64_t n
         std::uint64_t nParent;
     };
     std::vector<Pending> zPending{{m_nRootPosition, 0}};
-    Walk zWalk = StartWalk();
+    BoundedWalk zWalk = StartWalk();
     while (!zPending.empty()) {
         const Pending zNext = zPending.back();
         zPending.pop_back();
@@ -254,7 +251,7 @@ void UnusedRecordTree::DeleteInfo(Entry zEntry) {
 
 /// Removes an emptied node, and each ancestor that has no other child. A neighbour inherits its range.
 void UnusedRecordTree::DeleteNode(Node zNode) {
-    for (Walk zWalk = StartWalk(); zNode.nParent != 0; zWalk.Step()) {
+    for (BoundedWalk zWalk = StartWalk(); zNode.nParent != 0; zWalk.Step()) {
         FreeNode(zNode);
         Node zParent = ReadNodeInfo(zNode.nParent);
         const std::size_t iNode = st_FindChild(zParent.aChildren, zParent.nCount, zNode.nSelf);
@@ -277,7 +274,7 @@ void UnusedRecordTree::DeleteNode(Node zNode) {
 
 /// Passes a range that grew at one end down to the descendants at that end.
 void UnusedRecordTree::MaintainChildNodeRange(Node zNode) {
-    for (Walk zWalk = StartWalk(); zNode.bInternal && zNode.nCount > 0; zWalk.Step()) {
+    for (BoundedWalk zWalk = StartWalk(); zNode.bInternal && zNode.nCount > 0; zWalk.Step()) {
         Node zChild = ReadChild(zNode.aChildren[0], zNode.nSelf);
         if (zChild.nMin > zNode.nMin) {
             zChild.nMin = zNode.nMin;

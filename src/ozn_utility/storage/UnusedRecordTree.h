@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ozn/utility/file/OzuFile.h"
+#include "ozn_utility/storage/ContainerSupport.h"
 
 namespace ozn {
 
@@ -55,19 +56,9 @@ private:
     };
     static_assert(sizeof(Node) == kNodeSize && offsetof(Node, aEntries) == 40);
 
-    /// Counts the nodes that a walk reads, and fails at one more than the file has.
-    class Walk {
-    public:
-        explicit Walk(std::uint64_t nMaxSteps) : m_nStepsLeft(nMaxSteps) {}
-        void Step();
-
-    private:
-        std::uint64_t m_nStepsLeft;
-    };
-
     void ReadAt(std::uint64_t nPosition, void* pBuffer, std::uint64_t nCount);
     Node ReadNodeInfo(std::uint64_t nPosition);
-    Walk StartWalk() const;
+    BoundedWalk StartWalk() const;
     Node ReadChild(std::uint64_t nPosition, std::uint64_t nParent);
     void WriteNodeInfo(const Node& zNode);
     std::optional<std::uint64_t> ProbeForFreeSlot();
