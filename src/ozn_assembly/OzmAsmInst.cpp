@@ -128,6 +128,10 @@ void OzmAsmInst::OnFinalize() try {
     RethrowLogged("OzmAsmInst::OnFinalize");
 }
 
+void OzmAsmInst::DropLinksOfRefusedLoadForNoxInternalUse() {
+    if (m_zChildAssemblyRUH.IsPairSet()) m_zChildAssemblyRUH.Detach(false);
+}
+
 void OzmAsmInst::SerializeRelations(OzmArchive& ar) try {
     OzmElement::SerializeRelations(ar);
     ar.Delay(m_zBodyRUH);

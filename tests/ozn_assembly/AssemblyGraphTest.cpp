@@ -451,6 +451,23 @@ TEST(AssemblyGraph, ARefusedLoadLeavesNothingBehind) {
             ASSERT_FALSE(load(damaged).second) << "byte " << at << " changed by " << int{change};
         }
     }
+
+    // A paired link (the byte 1 and a tag) turned to another handle can close a ring of counted links: an instance
+    // whose child is its own parent occurrence, or an assembly instance that places its parent. When damage right
+    // after it refuses the load before the ring is checked, the ring must still go.
+    std::size_t tried = 0;
+    for (std::size_t at = 0; at + 9 <= bytes.size(); ++at) {
+        if (bytes[at] != 1 || bytes[at + 1] == 0 || bytes[at + 2] || bytes[at + 3] || bytes[at + 4]) continue;
+        ++tried;
+        for (std::uint32_t tag = 1; tag < 256; ++tag) {
+            ByteVector damaged = bytes;
+            const ByteVector bytesOfTag = Bytes().I32(static_cast<std::int32_t>(tag)).Get();
+            std::copy(bytesOfTag.begin(), bytesOfTag.end(), damaged.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+            damaged[at + 5] ^= 255;
+            ASSERT_FALSE(load(damaged).second) << "link at " << at << " turned to " << tag;
+        }
+    }
+    EXPECT_GT(tried, 10u);
 }
 
 }  // namespace
