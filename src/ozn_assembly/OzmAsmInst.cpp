@@ -3,6 +3,7 @@
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/element/OzmElementOwnerScope.h"
 #include "ozn/model/object/OzmObjectPlugin.h"
+#include "ozn/model/object/OzmRuntimeClass.h"
 #include "ozn/model/occurrence/OzmOccInst.h"
 #include "ozn/model/representation/OzmRUHObserverForBackNet.h"
 #include "ozn/support/Vector.h"
@@ -127,6 +128,10 @@ void OzmAsmInst::OnFinalize() try {
     RethrowLogged("OzmAsmInst::OnFinalize");
 }
 
+void OzmAsmInst::DropLinksOfRefusedLoadForNoxInternalUse() {
+    if (m_zChildAssemblyRUH.IsPairSet()) m_zChildAssemblyRUH.Detach(false);
+}
+
 void OzmAsmInst::SerializeRelations(OzmArchive& ar) try {
     OzmElement::SerializeRelations(ar);
     ar.Delay(m_zBodyRUH);
@@ -155,19 +160,27 @@ void st_WriteLinkLeftOut(OzmArchive& ar, Link& zLink) {
 }  // namespace
 
 // Only for the links that the child assembly's parent list and the body's list left out, in that order. Any other
-// instance writes nothing here.
+// instance of the library's class writes nothing here. An instance of a caller's class may go on with data of its own
+// in this block, so its records end with a null tag; a record's first tag names a list that the document has given
+// already, and never reads 0.
 void OzmAsmInst::SerializeSmartPtrs(OzmArchive& ar) try {
     OzmElement::SerializeSmartPtrs(ar);
     if (ar.IsUndoing()) return;
     if (ar.IsStoring()) {
         st_WriteLinkLeftOut(ar, m_zChildAssemblyRUH);
         st_WriteLinkLeftOut(ar, m_zBodyRUH);
+        if (GetOzmRuntimeClass()->GetLibName() != OzaGetLibName()) ar.WriteVoidPtr(nullptr);
         return;
     }
-    while (ar.IsRelationBlockLeft()) {
+    while (ar.IsRelationBlockLeft() && !ar.ReadNullReference()) {
         bool bBody = false;
         void* pList = ar.ReadTypedPtr(typeid(OzmAssembly::ParentAsmInstRUH), typeid(OzmBody::AsmInstRUH), &bBody);
-        if (!pList) return;
+        if (!pList) {
+            // The list's holder is of a class that this reader lacks: its items are passed over.
+            std::size_t nItems = 0;
+            for (ar.ReadSerializeSize_t(nItems); nItems != 0; --nItems) ar.ReadVoidPtr();
+            continue;
+        }
         bBody ? static_cast<OzmBody::AsmInstRUH*>(pList)->Serialize(ar)
               : static_cast<OzmAssembly::ParentAsmInstRUH*>(pList)->Serialize(ar);
     }

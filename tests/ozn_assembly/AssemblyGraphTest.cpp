@@ -335,5 +335,140 @@ TEST(AssemblyGraph, KeepsThePlacementWhicheverRootIsStoredFirst) {
     }
 }
 
+/// A caller's placement that writes a note of its own after the base's smart pointers, as the hook allows.
+class NotedPlacement : public OzmAsmInst {
+    OZM_DECLARE_CLASS(NotedPlacement, OzmAsmInst);
+
+public:
+    std::int32_t note = -1;
+
+    void SerializeSmartPtrs(OzmArchive& ar) override {
+        OzmAsmInst::SerializeSmartPtrs(ar);
+        ar.IsStoring() ? ar << note : ar >> note;
+    }
+};
+OZN_DEFINE_TEST_CLASS(NotedPlacement);
+
+// Where the child or the body is stored before the parent, the placement carries its link at the end of that block,
+// and the note comes after it. A note of 0 looks like a null tag, one of 1 like the first list.
+TEST(AssemblyGraph, ACallersPlacementReadsBackWhatItWritesAfterItsLinks) {
+    const TestModel model = GraphModel();
+    const OzmAssemblyPtr top = AddAssembly(model);
+    const OzmAssemblyPtr child = AddAssembly(model);
+    const OzmBodyPtr body = AddBody(model);
+    std::vector<OzmSmartPtr<NotedPlacement>> placements;
+    for (const std::int32_t note : {0, 1, 77}) {
+        placements.push_back(model.Create<NotedPlacement>());
+        placements.back()->note = note;
+        top->AddChildAsmInst(placements.back());
+    }
+    child->AddParentAsmInst(placements[0]);
+    body->AddAsmInst(placements[1]);
+    child->AddParentAsmInst(placements[2]);
+
+    const std::vector<OzmObjectPtr> nodes{top, child, body};
+    for (const auto& [order, compress] : {std::pair{"012", false}, {"120", false}, {"210", true}, {"102", true}}) {
+        SCOPED_TRACE(testing::Message() << "order " << order << " compress " << compress);
+        std::vector<OzmObjectPtr> roots{model.Model()};
+        for (const char* at = order; *at; ++at) roots.push_back(nodes[*at - '0']);
+        OzuMemFile file;
+        StoreDocument(file, model.Family(), roots, {.compress = compress});
+
+        const TestModel loaded = GraphModel();
+        loaded.Family()->GetRuntimeClassTable()->AddRuntimeClass(NotedPlacement::_GetOzmClass());
+        BytesFile bytes(BytesOf(file));
+        roots = LoadDocument(loaded, bytes, 3);
+        EXPECT_EQ(Dump(loaded, Detail::Stored), Dump(model, Detail::Stored));
+        const auto loadedTop = roots[std::string(order).find('0')].DynamicCast<OzmAssembly>();
+        ASSERT_TRUE(loadedTop);
+        const std::vector<OzmAsmInstPtr> loadedPlacements = loadedTop->GetChildAsmInstList().Snapshot();
+        ASSERT_EQ(loadedPlacements.size(), 3u);
+        std::vector<std::int32_t> notes;
+        for (const OzmAsmInstPtr& placement : loadedPlacements) {
+            const auto noted = placement.DynamicCast<NotedPlacement>();
+            ASSERT_TRUE(noted);
+            notes.push_back(noted->note);
+        }
+        EXPECT_THAT(notes, ElementsAre(0, 1, 77));
+        EXPECT_TRUE(loadedPlacements[0]->GetChildAssembly() && loadedPlacements[1]->GetBody());
+        EXPECT_EQ(loadedPlacements[2]->GetChildAssembly(), loadedPlacements[0]->GetChildAssembly());
+    }
+}
+
+/// Lets the graph pair, and says whether the family that holds it is still there.
+class WatchedPlugin : public PermissivePlugin {
+public:
+    explicit WatchedPlugin(bool* alive) : m_alive(alive) { *m_alive = true; }
+    ~WatchedPlugin() override { *m_alive = false; }
+
+private:
+    bool* m_alive;
+};
+
+// Every object keeps its session's family, and with it the plug-in. Once a load and its session are gone, a plug-in
+// that stays means that the load left objects behind which hold each other.
+TEST(AssemblyGraph, ARefusedLoadLeavesNothingBehind) {
+    const TestModel model = GraphModel();
+    const OzmAssemblyPtr top = AddAssembly(model);
+    const OzmAssemblyPtr child = AddAssembly(model);
+    const OzmBodyPtr body = AddBody(model);
+    const OzmAsmInstPtr instance = model.Create<OzmAsmInst>();
+    top->AddChildAsmInst(instance);
+    child->AddParentAsmInst(instance);
+    PlaceBody(model, top, body)->SetAsmInstName("left");
+    PlaceBody(model, child, body);
+    const OzmOccTreePtr frame = AddTree(model, {AddTree(model, {AddTree(model)}), AddTree(model)});
+    OccurrenceAt(frame, {0, 0});
+    OzuMemFile file;
+    StoreDocument(file, model.Family(), {model.Model(), child, body, top});
+    const ByteVector bytes = BytesOf(file);
+
+    // Whether the load was refused, and whether anything it read outlived its session.
+    const auto load = [](const ByteVector& document) {
+        bool alive = false;
+        bool refused = false;
+        {
+            const TestModel loaded = GraphModel(new WatchedPlugin(&alive));
+            BytesFile from(document);
+            try {
+                LoadDocument(loaded, from, 3);
+            } catch (const OzuException&) {
+                refused = true;
+            }
+        }
+        return std::pair{refused, alive};
+    };
+    EXPECT_EQ(load(bytes), std::pair(false, false));
+    for (std::size_t size = 0; size < bytes.size(); ++size) {
+        ASSERT_EQ(load(ByteVector(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size))),
+                  std::pair(true, false))
+            << "cut to " << size << " of " << bytes.size();
+    }
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        for (const unsigned char change : {1, 255}) {
+            ByteVector damaged = bytes;
+            damaged[at] ^= change;
+            ASSERT_FALSE(load(damaged).second) << "byte " << at << " changed by " << int{change};
+        }
+    }
+
+    // A paired link (the byte 1 and a tag) turned to another handle can close a ring of counted links: an instance
+    // whose child is its own parent occurrence, or an assembly instance that places its parent. When damage right
+    // after it refuses the load before the ring is checked, the ring must still go.
+    std::size_t tried = 0;
+    for (std::size_t at = 0; at + 9 <= bytes.size(); ++at) {
+        if (bytes[at] != 1 || bytes[at + 1] == 0 || bytes[at + 2] || bytes[at + 3] || bytes[at + 4]) continue;
+        ++tried;
+        for (std::uint32_t tag = 1; tag < 256; ++tag) {
+            ByteVector damaged = bytes;
+            const ByteVector bytesOfTag = Bytes().I32(static_cast<std::int32_t>(tag)).Get();
+            std::copy(bytesOfTag.begin(), bytesOfTag.end(), damaged.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+            damaged[at + 5] ^= 255;
+            ASSERT_FALSE(load(damaged).second) << "link at " << at << " turned to " << tag;
+        }
+    }
+    EXPECT_GT(tried, 10u);
+}
+
 }  // namespace
 }  // namespace ozn::test

@@ -51,6 +51,10 @@ public:
     void SerializeRelations(OzmArchive& ar) override;
     void SerializeSmartPtrs(OzmArchive& ar) override;
 
+    /// For a load that is refused: cuts the link to the child assembly, through which the assemblies it read could
+    /// hold each other in a ring, so that they go once the reader lets go of them.
+    void DropLinksOfRefusedLoadForNoxInternalUse();
+
 protected:
     OzmAsmInst();
     ~OzmAsmInst() override;

@@ -3,8 +3,10 @@
 
 #include <limits>
 
+#include "ozn/assembly/OzmAsmInst.h"
 #include "ozn/model/element/OzmElement.h"
 #include "ozn/model/object/OzmObjectFamily.h"
+#include "ozn/model/occurrence/OzmOccInst.h"
 #include "ozn/model/session/OzmModelSession.h"
 #include "ozn_model/archive/OzmArchiveDetail.h"
 #include "ozn_model/object/OzmPrivateFuncs.h"
@@ -285,11 +287,14 @@ OzmObject* OzmArchive::ReadTopXmObject() try {
 }
 
 // The mapper still holds every object that was read, so none goes while its neighbours are unlinked. Once it lets go,
-// those that only held each other by relations go too.
+// those that only held each other go too: by relations, or by the counted links of a damaged file whose check for
+// rings had not come yet.
 void OzmArchive::DropLinksOfRefusedObjects() noexcept {
     for (OzmObject* pzObject : m_zObjects) {
         try {
             if (auto* pzElement = dynamic_cast<OzmElement*>(pzObject)) pzElement->RemoveAllGruhPair();
+            if (auto* pzInst = dynamic_cast<OzmOccInst*>(pzObject)) pzInst->DropLinksOfRefusedLoadForNoxInternalUse();
+            if (auto* pzInst = dynamic_cast<OzmAsmInst*>(pzObject)) pzInst->DropLinksOfRefusedLoadForNoxInternalUse();
         } catch (...) {
             ClearCaught("OzmArchive::ReadTopXmObject", "a refused object keeps its relations");
         }

@@ -45,6 +45,7 @@ bool st_MayPlaceThemselves(const std::vector<const OzmOccurrence*>& zRoots) {
             zPending.pop_back();
             if (const OzmOccurrencePtr pzBase = pOcc->GetBaseOccurrence()) {
                 const OzmOccTreeScope* pScope = pzBase->GetOwnerOccTreeScope().Get();
+                if (!pScope) return true;  // A base in no tree at all: look closer.
                 if (pScope != zLast.first) {
                     const auto itFound = zNumbers.find(pScope);
                     if (itFound == zNumbers.end()) return true;  // Not a tree of the model: look closer.

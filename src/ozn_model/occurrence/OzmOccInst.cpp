@@ -227,6 +227,13 @@ void OzmOccInst::OnPostSerializeRelations(OzmArchive& ar) try {
     RethrowLogged("OzmOccInst::OnPostSerializeRelations");
 }
 
+// Every ring among occurrences and instances runs through a link from an instance to its child occurrence or to one
+// derived from it, since an occurrence holds nothing but its child instances.
+void OzmOccInst::DropLinksOfRefusedLoadForNoxInternalUse() {
+    if (m_zChildOccurrenceRUH.IsPairSet()) m_zChildOccurrenceRUH.Detach(false);
+    if (m_zBaseRUH.IsPairSet()) m_zBaseRUH.Detach(false);
+}
+
 void OzmOccInst::OnPostSerialize(const OzmArchive& ar) try {
     OzmElement::OnPostSerialize(ar);
     if (GetId() < 0 && m_zOwnerScopeRUH.IsPairSet()) SetId(m_zOwnerScopeRUH.GetRawPair()->IncreaseOccInstId());

@@ -75,6 +75,10 @@ public:
     void OnPostSerializeRelations(OzmArchive& ar) override;
     void OnPostSerialize(const OzmArchive& ar) override;
 
+    /// For a load that is refused: cuts the links by which the instances it read could hold each other, or their
+    /// occurrences, in a ring, so that they go once the reader lets go of them.
+    void DropLinksOfRefusedLoadForNoxInternalUse();
+
 protected:
     OzmOccInst();
     ~OzmOccInst() override;
