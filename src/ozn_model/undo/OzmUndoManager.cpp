@@ -276,13 +276,16 @@ void OzmUndoManager::RevertDerivedStep() try {
 }
 
 bool OzmUndoManager::EndOppositeStep(bool bSkip) {
-    if (m_bHistoryLost) {
+    const bool bLost = m_bHistoryLost;
+    if (bLost) {
         Clear();
         ThrowOnFailToSaveFile();
     }
     OzmOpMementoDeque* pzTarget = GetCurrentMem();
-    // Every step played leaves one to play it again, even one that changed nothing.
-    if (OzmOpMemento* pzOpen = IsActive() ? pzTarget->GetCurrentMemento() : nullptr; pzOpen && pzOpen->IsEmpty()) {
+    // Every step played leaves one to play it again, even one that changed nothing; but when the history went, what
+    // was played has no way back, and an empty step in its place would claim one.
+    if (OzmOpMemento* pzOpen = IsActive() && !bLost ? pzTarget->GetCurrentMemento() : nullptr;
+        pzOpen && pzOpen->IsEmpty()) {
         pzOpen->AddNullOp();
     }
     const bool bClosed = pzTarget->EndCurrentMemento();

@@ -415,6 +415,43 @@ TEST_F(Undo, AFailedRecordStopsAnEditButNotADeletion) {
     }
 }
 
+// Undoing the step lets go of the new child, whose record for the way back is made from within a destructor. When that
+// record fails, the step still goes back whole and the history goes: nothing is left that claims to redo it.
+TEST_F(Undo, AStepWhoseWayBackCannotBeRecordedLeavesNoRedo) {
+    UndoListener listener(undo);
+    int lost = 0;
+    for (int failAt = 1; failAt <= 3; ++failAt) {
+        Step(1);
+        const NodeGraph before = NodeGraph::HeldBy({root});
+        root->children.Insert(nullptr, &MakeNode(model, 9)->parent);
+        root->SetValue(2);
+        ASSERT_TRUE(undo.Check());
+        listener.Take();
+
+        FailAt(failAt, true);
+        bool done = false;
+        try {
+            done = undo.Undo();
+        } catch (const OzuException&) {
+        }
+        LinkedNode::onSerialize = nullptr;
+        const bool historyLost = listener.Take().find('7') != std::string::npos;
+        if (!historyLost) {
+            undo.Clear();
+            continue;
+        }
+        ++lost;
+        EXPECT_TRUE(done) << failAt;
+        EXPECT_EQ(NodeGraph::HeldBy({root}), before) << failAt;
+        EXPECT_FALSE(undo.IsEnableRedo()) << failAt;
+        EXPECT_FALSE(undo.Redo()) << failAt;
+        EXPECT_EQ(NodeGraph::HeldBy({root}), before) << failAt;
+        ExpectOnlyTheNextStepIsUndone();
+        undo.Clear();
+    }
+    EXPECT_GT(lost, 0);
+}
+
 TEST_F(Undo, SkipsReferencesToObjectsThatDiedUnrecorded) {
     LinkedNodePtr loose = MakeNode(model, 9);
     root->members.Insert(nullptr, &loose->group);
