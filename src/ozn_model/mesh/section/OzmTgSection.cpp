@@ -192,6 +192,13 @@ inline void OzmTgSection::ExpandPayloads(std::uint32_t kind, std::size_t nRecord
     ModifyWorkAdditionalData(kind).ExpandDataSize(nItems, nReserve);
 }
 
+inline void OzmTgSection::ReservePayloads(std::uint32_t kind, std::size_t nCapacity) {
+    const auto nItems = static_cast<std::uint32_t>(ModifyAdditionalData(kind).GetItemCount());
+    ModifyAdditionalData(kind).ExpandDataSize(nItems, static_cast<std::uint32_t>(nCapacity));
+    const auto nWorkItems = static_cast<std::uint32_t>(ModifyWorkAdditionalData(kind).GetItemCount());
+    ModifyWorkAdditionalData(kind).ExpandDataSize(nWorkItems, static_cast<std::uint32_t>(nCapacity));
+}
+
 std::uint16_t OzmTgSection::CreateNewVertex() {
     if (m_vzVertex.empty() || m_vzVertex.size() >= tg::kMaxRecords) return Refuse(tg::kNoLocal);
     std::uint16_t& cursor = m_aiCursor[tg::kVertex];
@@ -201,6 +208,10 @@ std::uint16_t OzmTgSection::CreateNewVertex() {
         IncVertexNum();
         return cursor;
     }
+    // The values attached to vertices get their room before the record is appended, so that a failure to find
+    // memory leaves no record without its values behind.
+    st_MakeRoom(m_vzVertex, 1);
+    ReservePayloads(tg::kVertex, m_vzVertex.capacity());
     AppendVertexRecord();
     IncVertexNum();
     ExpandPayloads(tg::kVertex, m_vzVertex.size(), m_vzVertex.capacity());
@@ -219,6 +230,7 @@ std::uint16_t OzmTgSection::CreateNewRecord(std::uint32_t kind, std::vector<Reco
         return m_aiCursor[kind];
     }
     st_MakeRoom(records, 1);
+    ReservePayloads(kind, records.capacity());
     records.emplace_back();
     ChangeCount(kind, 1);
     ExpandPayloads(kind, records.size(), records.capacity());

@@ -297,6 +297,8 @@ private:
     template <class Record>
     std::uint16_t CreateNewRecord(std::uint32_t kind, std::vector<Record>& records);
     void ExpandPayloads(std::uint32_t kind, std::size_t nRecords, std::size_t nCapacity);
+    /// Room for the values of `nCapacity` records of the kind, with no change of their count.
+    void ReservePayloads(std::uint32_t kind, std::size_t nCapacity);
     /// Turns a global index or a code into a reference; fails when the external index table is full.
     bool StoreReference(std::int64_t index, std::uint64_t section, std::int16_t& reference);
     void ReleaseReference(std::int16_t reference);
