@@ -172,6 +172,27 @@ void OzmTgSection::Reserve(std::size_t nVertices, std::size_t nEdges, std::size_
     m_viExternal.reserve(nExternal);
 }
 
+void OzmTgSection::MakeRoom(std::size_t nVertices, std::size_t nEdges, std::size_t nTriangles, std::size_t nExternal) {
+    if (nVertices > 0 && !m_vzVertex.empty()) {
+        if (!m_vfPoint.empty()) st_MakeRoom(m_vfPoint, 3 * nVertices);
+        if (!m_vdPoint.empty()) st_MakeRoom(m_vdPoint, 3 * nVertices);
+        st_MakeRoom(m_vzVertex, nVertices);
+        ReservePayloads(tg::kVertex, m_vzVertex.capacity());
+    }
+    if (nEdges > 0) {
+        st_MakeRoom(m_vzEdge, nEdges);
+        ReservePayloads(tg::kEdge, m_vzEdge.capacity());
+    }
+    if (nTriangles > 0) {
+        st_MakeRoom(m_vzTriangle, nTriangles);
+        ReservePayloads(tg::kTriangle, m_vzTriangle.capacity());
+    }
+    if (nExternal > 0) {
+        const std::size_t nNeeded = std::max(kInitialExternalSize, m_viExternal.size() + nExternal);
+        if (m_viExternal.capacity() < nNeeded) m_viExternal.reserve(nNeeded);
+    }
+}
+
 void OzmTgSection::ShrinkToFit() {
     m_vzVertex.shrink_to_fit();
     m_vfPoint.shrink_to_fit();
@@ -250,6 +271,10 @@ std::uint16_t OzmTgSection::GetOrCreateDummyVertex(OzmTgVertexRef* pBase, std::u
     });
     if (local != tg::kNoLocal) return local;
 
+    // The instance's copy of the list is made before the slot, so that running out of memory leaves no slot behind;
+    // it has room for the edges that the edit adds.
+    OzmTgRichList edges = (*pBase)->m_zEdges;
+    edges.Reserve(2);
     local = CreateNewVertex();
     if (local == tg::kNoLocal) return Refuse(tg::kNoLocal);
     DecVertexNum();
@@ -258,7 +283,7 @@ std::uint16_t OzmTgSection::GetOrCreateDummyVertex(OzmTgVertexRef* pBase, std::u
     const OzmTgSection& source = *pBase->GetSection();
     const std::uint16_t sourceLocal = pBase->GetLocalIndex();
     OzmTgAdditionalData& workData = ModifyWorkAdditionalData(tg::kVertex);
-    if (!pBase->CopyDataAndInsertToDummyList(instance) ||
+    if (!pBase->CopyDataAndInsertToDummyList(instance, std::move(edges)) ||
         !source.GetAdditionalData(tg::kVertex).CopyTo(ModifyAdditionalData(tg::kVertex), sourceLocal, local) ||
         !source.GetWorkAdditionalData(tg::kVertex).CopyTo(workData, sourceLocal, local)) {
         return Refuse(tg::kNoLocal);

@@ -120,6 +120,9 @@ public:
     void AppendPlaceholderVertex();
     std::uint16_t AppendUnusedVertex(const float point[3]);
     void Reserve(std::size_t nVertices, std::size_t nEdges, std::size_t nTriangles, std::size_t nExternal);
+    /// Room for that many more records of each kind, with their points and values, and external index entries, so
+    /// that an edit which adds no more than these does not need memory. Grows only what is short.
+    void MakeRoom(std::size_t nVertices, std::size_t nEdges, std::size_t nTriangles, std::size_t nExternal);
     void ShrinkToFit();
     /// Sets what the section will hold once its vertices have been appended.
     void Preset(const OzmTguMMBox& box, std::uint16_t nVertices);
