@@ -68,7 +68,7 @@ bool Operation::AddTriangle(const std::int64_t vertices[3], std::int64_t* pTrian
                             !m_zModified.m_bDetecting && corners[0] != corners[1] && corners[1] != corners[2] &&
                             corners[2] != corners[0];
     // Whatever the insertion needs memory for is had before the triangle takes a slot, so that running out of it
-    // leaves the mesh as it was: what the preparation changed is put back when the scope ends.
+    // leaves the mesh as it was: should the preparation fail, it takes back what it changed.
     if (!PrepareInsertion(insertion, section, bShortPath)) return Refuse();
     const std::uint16_t local = GetSection(section)->CreateNewTriangle(section);
     if (local == tg::kNoLocal) return Refuse();
