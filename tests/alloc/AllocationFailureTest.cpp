@@ -424,7 +424,41 @@ struct MeshEngine {
             mark(mesh);
         }
     }
-    static ByteVector Save(const TestMesh& mesh) { return mesh.Save(); }
+    /// Finding the place for a new vertex brings the cached boxes of the sections up to date, and the file keeps
+    /// them; so a failed addition may leave them fresher than before. The states are compared with them up to date.
+    static ByteVector Save(const TestMesh& mesh) {
+        float box[6];
+        if (mesh.IsInitialized()) static_cast<void>(mesh.Inside().GetWholeMMBox(box));
+        return mesh.Save();
+    }
+    static void Load(TestMesh& mesh, const ByteVector& bytes) { mesh.Restore(bytes); }
+};
+
+/// Adds triangles whose corners lie in up to three sections, so that they take instances of corners and refer to
+/// other sections' edges; the first while modified elements are being collected, the last on the quick path that
+/// follows once all of them count as modified.
+struct SectionedMeshEngine {
+    using Type = TestMesh;
+    static constexpr bool kKeepsFailedBuild = true;
+    template <class Mark>
+    static void Run(TestMesh& mesh, Mark mark, std::vector<std::vector<std::uint64_t>>&) {
+        std::vector<MeshPoint> points;
+        for (int i = 0; i < 8; ++i) points.push_back({float(i), float(i % 2), 0});
+        const MeshIndices v = Uncounted([&] { return mesh.Seed(points, /*nDivisions=*/2); });
+        mark(mesh);
+        const MeshCorners triangles[] = {{v[0], v[1], v[2]}, {v[1], v[3], v[2]}, {v[1], v[4], v[3]},
+                                         {v[3], v[5], v[4]}, {v[4], v[5], v[6]}, {v[5], v[7], v[6]}};
+        for (std::size_t i = 0; i < std::size(triangles); ++i) {
+            if (i == 0) mesh.StartDetectModifiedElement(1000);
+            if (i == 2) {
+                mesh.EndDetectModifiedElement(nullptr, nullptr, nullptr);
+                mesh.SetAllPrimitiveModified();
+            }
+            if (!mesh.AddTriangle(triangles[i].data(), nullptr)) return;
+            mark(mesh);
+        }
+    }
+    static ByteVector Save(const TestMesh& mesh) { return MeshEngine::Save(mesh); }
     static void Load(TestMesh& mesh, const ByteVector& bytes) { mesh.Restore(bytes); }
 };
 
@@ -665,14 +699,15 @@ TEST_P(AllocationFailure, LeavesEverythingWhole) { Sweep(GetParam(), /*strict=*/
 // Also fails the partial edits and steps that the scenarios name as not yet taken back.
 TEST_P(AllocationFailure, DISABLED_TakesBackEveryFailedEditWhole) { Sweep(GetParam(), /*strict=*/true); }
 
-INSTANTIATE_TEST_SUITE_P(
-    , AllocationFailure,
-    testing::Values(Make<BuildWork>("BuildingAModel"), Make<EditWork>("EditingAModel"), Make<SaveWork>("Saving"),
-                    Make<LoadWork>("Loading"),
-                    Make<UndoWork>("UndoAndRedo", false, "a step that fails once its new objects are being linked"),
-                    Make<EngineWork<MeshEngine>>("TriangleSet", true, "adding a triangle, and some vertices"),
-                    Make<EngineWork<CloudEngine>>("PointCloud", true)),
-    [](const testing::TestParamInfo<Scenario>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(, AllocationFailure,
+                         testing::Values(Make<BuildWork>("BuildingAModel"), Make<EditWork>("EditingAModel"),
+                                         Make<SaveWork>("Saving"), Make<LoadWork>("Loading"),
+                                         Make<UndoWork>("UndoAndRedo", false,
+                                                        "a step that fails once its new objects are being linked"),
+                                         Make<EngineWork<MeshEngine>>("TriangleSet", true),
+                                         Make<EngineWork<SectionedMeshEngine>>("TriangleSetAcrossSections", true),
+                                         Make<EngineWork<CloudEngine>>("PointCloud", true)),
+                         [](const testing::TestParamInfo<Scenario>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace ozn::test

@@ -176,13 +176,17 @@ bool OzmTgAdditionalData::InvalidateAllData(std::uint32_t key) {
 }
 
 bool OzmTgAdditionalData::ExpandSlots(std::uint32_t nItems, std::uint32_t nReserve) {
+    // A key without values stays empty, except while there are no items yet; files show the difference.
+    const auto isKept = [&](const Slot& slot) { return !slot.IsFree() && !(slot.m_vFlag.empty() && m_nItems != 0); };
+    // Every key gets its room before any grows, so that running out of memory leaves them all at the old count.
     for (Slot& slot : m_vzSlot) {
-        // A key without values stays empty, except while there are no items yet; files show the difference.
-        if (slot.IsFree() || (slot.m_vFlag.empty() && m_nItems != 0)) continue;
+        if (!isKept(slot)) continue;
         if (slot.m_vFlag.size() < m_nItems) return Refuse();
-        slot.m_vFlag.reserve(nReserve);
-        slot.m_vValue.reserve(nReserve * slot.Size());
-        slot.Resize(nItems);
+        slot.m_vFlag.reserve(std::max<std::size_t>(nReserve, nItems));
+        slot.m_vValue.reserve(std::max<std::size_t>(nReserve, nItems) * slot.Size());
+    }
+    for (Slot& slot : m_vzSlot) {
+        if (isKept(slot)) slot.Resize(nItems);
     }
     return true;
 }

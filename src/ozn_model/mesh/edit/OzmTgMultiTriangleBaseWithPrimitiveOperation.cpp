@@ -1,6 +1,7 @@
 #include "ozn/model/mesh/edit/OzmTgMultiTriangleBaseWithPrimitiveOperation.h"
 
 #include <algorithm>
+#include <new>
 
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/mesh/edit/OzmTgStatusNotificationCache.h"
@@ -192,7 +193,12 @@ void Operation::CutDetectionShort(std::int32_t count) {
 
 void Operation::InsertModified(std::uint32_t kind, std::int64_t index) {
     if (m_zModified.m_nCount >= m_zModified.m_nLimit) return CutDetectionShort(m_zModified.m_nCount);
-    if (m_zModified.m_aIndices[kind].insert(index).second) ++m_zModified.m_nCount;
+    try {
+        if (m_zModified.m_aIndices[kind].insert(index).second) ++m_zModified.m_nCount;
+    } catch (const std::bad_alloc&) {
+        // An edit must not stop halfway for its report: a collection cut short tells the caller to look at all.
+        CutDetectionShort(m_zModified.m_nLimit);
+    }
 }
 
 bool Operation::RecordFanModified(std::int64_t vertex, std::int64_t exceptTriangle) {

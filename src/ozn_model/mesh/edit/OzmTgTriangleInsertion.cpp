@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <new>
 
 #include "ozn/model/mesh/edit/OzmTgMultiTriangleBaseWithPrimitiveOperation.h"
 #include "ozn/model/mesh/edit/OzmTgStatusNotificationCache.h"
@@ -24,6 +25,19 @@ struct Operation::Insertion {
     std::array<std::uint16_t, 3> aiLocal = {};
     std::array<std::int64_t, 3> aiEdge = {tg::kInvalid, tg::kInvalid, tg::kInvalid};
     std::array<bool, 3> abNewEdge = {};
+
+    /// A vertex or edge as it was before the preparation put it into rich format.
+    struct Before {
+        std::int64_t index = tg::kInvalid;
+        std::int64_t edge = tg::kInvalid;  ///< A vertex's.
+        std::int16_t fields[2] = {};       ///< An edge's, with the triangles they named.
+        std::int64_t triangles[2] = {};
+    };
+    std::array<Before, 3> azCornerBefore;
+    std::size_t nCornersBefore = 0;
+    std::array<Before, 6> azEdgeBefore;
+    std::size_t nEdgesBefore = 0;
+    std::vector<Before> vzMoreEdgesBefore;  ///< Past the six, which only edges with the same ends need.
 };
 
 bool Operation::AddTriangle(const std::int64_t vertices[3], std::int64_t* pTriangle) {
@@ -49,28 +63,84 @@ bool Operation::AddTriangle(const std::int64_t vertices[3], std::int64_t* pTrian
         return Refuse();
     }
     PreChangeByIndexOfSection(section, false);
-    const std::uint16_t local = GetSection(section)->CreateNewTriangle(section);
-    if (local == tg::kNoLocal) return Refuse();
-    insertion.triangle = GetTriangleSlot(tg::JoinIndex(section, local));
-
-    if (!AddTriangleImpl(insertion)) return Refuse();
-    if (pTriangle) *pTriangle = insertion.triangle.GetIndex();
-    return true;
-}
-
-bool Operation::AddTriangleImpl(Insertion& insertion) {
     const auto& corners = insertion.aiCorner;
     const bool bShortPath = (m_bCreating || m_zModified.m_bAllModified) && !m_bDegenerateEnabled &&
                             !m_zModified.m_bDetecting && corners[0] != corners[1] && corners[1] != corners[2] &&
                             corners[2] != corners[0];
+    // Whatever the insertion needs memory for is had before the triangle takes a slot, so that running out of it
+    // leaves the mesh as it was: should the preparation fail, it takes back what it changed.
+    if (!PrepareInsertion(insertion, section, bShortPath)) return Refuse();
+    const std::uint16_t local = GetSection(section)->CreateNewTriangle(section);
+    if (local == tg::kNoLocal) return Refuse();
+    insertion.triangle = GetTriangleSlot(tg::JoinIndex(section, local));
 
-    RecordModified(tg::kTriangle, insertion.triangle.GetIndex());
+    if (!AddTriangleImpl(insertion, bShortPath)) return Refuse();
+    if (pTriangle) *pTriangle = insertion.triangle.GetIndex();
+    return true;
+}
+
+/// Puts the corners and the edges that the triangle joins into rich format, and makes room in every list, record
+/// array and external index table that the insertion grows. Nothing here adds to the mesh.
+bool Operation::PrepareInsertion(Insertion& insertion, std::uint64_t section, bool bShortPath) {
+    bool bReady = false;
+    try {
+        bReady = PrepareInsertionImpl(insertion, section, bShortPath);
+    } catch (...) {
+        TakeBackPreparation(insertion);
+        throw;
+    }
+    if (!bReady) TakeBackPreparation(insertion);
+    return bReady;
+}
+
+/// Takes the records back to what they held, last change first, since an edge or a corner may come twice. The scope
+/// then finds them out of rich format and leaves them so.
+void Operation::TakeBackPreparation(Insertion& insertion) {
+    const auto takeBackEdge = [&](const Insertion::Before& before) {
+        if (OzmTgEdgeRef edge = GetEdgeSlot(before.index)) edge.TakeBackRichFormat(before.fields, before.triangles);
+    };
+    std::for_each(insertion.vzMoreEdgesBefore.rbegin(), insertion.vzMoreEdgesBefore.rend(), takeBackEdge);
+    std::for_each(insertion.azEdgeBefore.rend() - static_cast<std::ptrdiff_t>(insertion.nEdgesBefore),
+                  insertion.azEdgeBefore.rend(), takeBackEdge);
+    for (std::size_t k = insertion.nCornersBefore; k-- > 0;) {
+        const Insertion::Before& before = insertion.azCornerBefore[k];
+        if (OzmTgVertexRef vertex = GetVertexSlot(before.index)) vertex.TakeBackRichFormat(before.edge);
+    }
+}
+
+bool Operation::PrepareInsertionImpl(Insertion& insertion, std::uint64_t section, bool bShortPath) {
+    GetRichPrimitives();
     for (const OzmTgVertexRef& vertex : insertion.azCorner) PreChangeByIndexOfSection(vertex.GetSectionIndex(), false);
     for (OzmTgVertexRef& vertex : insertion.azCorner) {
+        Insertion::Before& before = insertion.azCornerBefore[insertion.nCornersBefore++];
+        before.index = vertex.GetIndex();
+        before.edge = vertex->m_iEdge;
+        if (!BeginEdit(vertex)) return false;
+        // Each corner takes at most two new edges, in every member of its ring.
+        vertex.ForEachInstance([](OzmTgVertexRef& member) {
+            member->m_zEdges.Reserve(2);
+            return true;
+        });
+    }
+    if (!(bShortPath ? JoinEdgesByCorners(insertion, false) : JoinEdgesBySides(insertion, false))) return false;
+    insertion.aiEdge = {tg::kInvalid, tg::kInvalid, tg::kInvalid};
+    // The triangle, its new edges and the instances of corners from other sections; references to edges of other
+    // sections, and to the triangles of its new edges.
+    GetSection(section)->MakeRoom(3, 3, 1, 9);
+    // Room may have moved the section's vertices.
+    for (OzmTgVertexRef& vertex : insertion.azCorner) vertex = GetVertexSlot(vertex.GetIndex());
+    return true;
+}
+
+bool Operation::AddTriangleImpl(Insertion& insertion, bool bShortPath) {
+    RecordModified(tg::kTriangle, insertion.triangle.GetIndex());
+    for (OzmTgVertexRef& vertex : insertion.azCorner) {
+        // In rich format already, so this only lists it again.
         if (!BeginEdit(vertex)) return false;
         RecordModified(tg::kVertex, vertex.GetIndex());
     }
-    if (!(bShortPath ? JoinEdgesByCorners(insertion) : JoinEdgesBySides(insertion)) || !CreateMissingEdges(insertion)) {
+    if (!(bShortPath ? JoinEdgesByCorners(insertion, true) : JoinEdgesBySides(insertion, true)) ||
+        !CreateMissingEdges(insertion)) {
         return false;
     }
 
@@ -92,8 +162,9 @@ bool Operation::AddTriangleImpl(Insertion& insertion) {
     return RecordNeighborsModified(insertion);
 }
 
-/// Finds the existing edges by their ends, which also works when corners repeat.
-bool Operation::JoinEdgesBySides(Insertion& insertion) {
+/// Finds the existing edges by their ends, which also works when corners repeat. Without `bJoin` it only readies
+/// each edge that it would join.
+bool Operation::JoinEdgesBySides(Insertion& insertion, bool bJoin) {
     for (const OzmTgVertexRef& corner : insertion.azCorner) {
         for (const std::int64_t index : corner->m_zEdges.GetEntries()) {
             RecordModified(tg::kEdge, index);
@@ -108,7 +179,8 @@ bool Operation::JoinEdgesBySides(Insertion& insertion) {
                 insertion.aiEdge[side] = index;
                 bOnSide = true;
             }
-            if (bOnSide && !JoinEdge(edge, insertion.triangle.GetIndex())) return false;
+            if (bOnSide && !(bJoin ? JoinEdge(edge, insertion.triangle.GetIndex()) : ReadyEdge(insertion, edge)))
+                return false;
         }
     }
     return true;
@@ -117,7 +189,7 @@ bool Operation::JoinEdgesBySides(Insertion& insertion) {
 /// Finds them as what two corners' lists have in common, without reading other edges. The corners must differ.
 /// Where two edges join the same corners, the side takes the one that comes last in the list walked, as the full
 /// insertion does; each side walks the list of corner 0 where it has that corner, and else the list of corner 2.
-bool Operation::JoinEdgesByCorners(Insertion& insertion) {
+bool Operation::JoinEdgesByCorners(Insertion& insertion, bool bJoin) {
     std::span<const std::int64_t> lists[3];
     for (std::size_t k = 0; k < 3; ++k) lists[k] = insertion.azCorner[k]->m_zEdges.GetEntries();
     constexpr std::size_t kWalked[3][2] = {{0, 1}, {2, 1}, {0, 2}};
@@ -127,8 +199,30 @@ bool Operation::JoinEdgesByCorners(Insertion& insertion) {
         if (shared == walked.rend()) continue;
         insertion.aiEdge[side] = *shared;
         OzmTgEdgeRef edge = GetEdge(*shared);
-        if (!edge || !JoinEdge(edge, insertion.triangle.GetIndex())) return false;
+        if (!edge || !(bJoin ? JoinEdge(edge, insertion.triangle.GetIndex()) : ReadyEdge(insertion, edge)))
+            return false;
     }
+    return true;
+}
+
+/// Puts an edge into rich format with room for one more triangle, and room in its section for the references that
+/// its restoration makes.
+bool Operation::ReadyEdge(Insertion& insertion, OzmTgEdgeRef& edge) {
+    PreChangeByIndexOfSection(edge.GetSectionIndex(), false);
+    Insertion::Before before;
+    before.index = edge.GetIndex();
+    std::ranges::copy(edge->m_aiTriangle, before.fields);
+    if (!edge->IsRichFormat()) {
+        for (std::int32_t k = 0; k < 2; ++k) before.triangles[k] = edge.GetTriangle(k);
+    }
+    if (insertion.nEdgesBefore < insertion.azEdgeBefore.size()) {
+        insertion.azEdgeBefore[insertion.nEdgesBefore++] = before;
+    } else {
+        insertion.vzMoreEdgesBefore.push_back(before);
+    }
+    BeginEdit(edge);
+    edge->m_zTriangles.Reserve(1);
+    edge.GetSection()->MakeRoom(0, 0, 0, 2);
     return true;
 }
 
@@ -183,11 +277,16 @@ bool Operation::PlaceCorner(Insertion& insertion, std::size_t corner) {
 
 bool Operation::RecordNeighborsModified(const Insertion& insertion) {
     if (!m_zModified.m_bDetecting) return true;
-    std::vector<std::int64_t> triangles;
-    for (const std::int64_t edge : insertion.aiEdge) {
-        if (!GetAllTriangleFromEdge(edge, triangles)) return false;
-        std::erase(triangles, insertion.triangle.GetIndex());
-        for (const std::int64_t triangle : triangles) RecordModified(tg::kTriangle, triangle);
+    try {
+        std::vector<std::int64_t> triangles;
+        for (const std::int64_t edge : insertion.aiEdge) {
+            if (!GetAllTriangleFromEdge(edge, triangles)) return false;
+            std::erase(triangles, insertion.triangle.GetIndex());
+            for (const std::int64_t triangle : triangles) RecordModified(tg::kTriangle, triangle);
+        }
+    } catch (const std::bad_alloc&) {
+        // The triangle is in; the collection only loses its detail.
+        CutDetectionShort(m_zModified.m_nLimit);
     }
     return true;
 }

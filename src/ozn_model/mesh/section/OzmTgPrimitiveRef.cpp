@@ -40,8 +40,12 @@ void OzmTgVertexRef::InitializeAsBaseVertex() {
 }
 
 bool OzmTgVertexRef::CopyDataAndInsertToDummyList(OzmTgVertexRef& instance) const {
+    return CopyDataAndInsertToDummyList(instance, m_pRecord->m_zEdges);
+}
+
+bool OzmTgVertexRef::CopyDataAndInsertToDummyList(OzmTgVertexRef& instance, OzmTgRichList edges) const {
     if (!m_pRecord->IsBaseInstance()) return Refuse();
-    instance->m_zEdges = m_pRecord->m_zEdges;
+    instance->m_zEdges = std::move(edges);
     instance->m_iEdge = m_pRecord->m_iEdge;
     double point[3];
     GetPoint(point);
@@ -78,6 +82,15 @@ bool OzmTgVertexRef::ChangeToRichFormatImpl(std::int64_t vertex,
         m_pRecord->m_iEdge = tg::kEditing;
     }
     return true;
+}
+
+void OzmTgVertexRef::TakeBackRichFormat(std::int64_t edgeBefore) {
+    const bool bWasRich = edgeBefore <= tg::kRich;
+    ForEachInstance([&](OzmTgVertexRef& member) {
+        if (!bWasRich) member->m_zEdges.Release();
+        member->m_iEdge = edgeBefore;
+        return true;
+    });
 }
 
 bool OzmTgVertexRef::AddEdgeToVector(std::int64_t edge) {
@@ -150,6 +163,18 @@ void OzmTgEdgeRef::ChangeToRichFormat() {
     }
     fields[0] = tg::kEditing;
     fields[1] = tg::kInvalid;
+}
+
+void OzmTgEdgeRef::TakeBackRichFormat(const std::int16_t fieldsBefore[2], const std::int64_t trianglesBefore[2]) {
+    const bool bWasRich = fieldsBefore[0] <= tg::kRich;
+    if (!bWasRich) m_pRecord->m_zTriangles.Release();
+    for (std::size_t k = 0; k < 2; ++k) {
+        const std::int16_t reference = fieldsBefore[k];
+        if (!bWasRich && reference < 0 && reference >= -tg::kMaxExternal) {
+            m_pSection->m_viExternal[static_cast<std::size_t>(-reference)] = trianglesBefore[k];
+        }
+        m_pRecord->m_aiTriangle[k] = reference;
+    }
 }
 
 bool OzmTgEdgeRef::ChangeToManifold(std::int64_t triangle0, std::int64_t triangle1) {

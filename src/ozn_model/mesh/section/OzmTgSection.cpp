@@ -172,6 +172,27 @@ void OzmTgSection::Reserve(std::size_t nVertices, std::size_t nEdges, std::size_
     m_viExternal.reserve(nExternal);
 }
 
+void OzmTgSection::MakeRoom(std::size_t nVertices, std::size_t nEdges, std::size_t nTriangles, std::size_t nExternal) {
+    if (nVertices > 0 && !m_vzVertex.empty()) {
+        if (!m_vfPoint.empty()) st_MakeRoom(m_vfPoint, 3 * nVertices);
+        if (!m_vdPoint.empty()) st_MakeRoom(m_vdPoint, 3 * nVertices);
+        st_MakeRoom(m_vzVertex, nVertices);
+        ReservePayloads(tg::kVertex, m_vzVertex.capacity());
+    }
+    if (nEdges > 0) {
+        st_MakeRoom(m_vzEdge, nEdges);
+        ReservePayloads(tg::kEdge, m_vzEdge.capacity());
+    }
+    if (nTriangles > 0) {
+        st_MakeRoom(m_vzTriangle, nTriangles);
+        ReservePayloads(tg::kTriangle, m_vzTriangle.capacity());
+    }
+    if (nExternal > 0) {
+        const std::size_t nNeeded = std::max(kInitialExternalSize, m_viExternal.size() + nExternal);
+        if (m_viExternal.capacity() < nNeeded) m_viExternal.reserve(nNeeded);
+    }
+}
+
 void OzmTgSection::ShrinkToFit() {
     m_vzVertex.shrink_to_fit();
     m_vfPoint.shrink_to_fit();
@@ -192,6 +213,13 @@ inline void OzmTgSection::ExpandPayloads(std::uint32_t kind, std::size_t nRecord
     ModifyWorkAdditionalData(kind).ExpandDataSize(nItems, nReserve);
 }
 
+inline void OzmTgSection::ReservePayloads(std::uint32_t kind, std::size_t nCapacity) {
+    const auto nItems = static_cast<std::uint32_t>(ModifyAdditionalData(kind).GetItemCount());
+    ModifyAdditionalData(kind).ExpandDataSize(nItems, static_cast<std::uint32_t>(nCapacity));
+    const auto nWorkItems = static_cast<std::uint32_t>(ModifyWorkAdditionalData(kind).GetItemCount());
+    ModifyWorkAdditionalData(kind).ExpandDataSize(nWorkItems, static_cast<std::uint32_t>(nCapacity));
+}
+
 std::uint16_t OzmTgSection::CreateNewVertex() {
     if (m_vzVertex.empty() || m_vzVertex.size() >= tg::kMaxRecords) return Refuse(tg::kNoLocal);
     std::uint16_t& cursor = m_aiCursor[tg::kVertex];
@@ -201,6 +229,10 @@ std::uint16_t OzmTgSection::CreateNewVertex() {
         IncVertexNum();
         return cursor;
     }
+    // The values attached to vertices get their room before the record is appended, so that a failure to find
+    // memory leaves no record without its values behind.
+    st_MakeRoom(m_vzVertex, 1);
+    ReservePayloads(tg::kVertex, m_vzVertex.capacity());
     AppendVertexRecord();
     IncVertexNum();
     ExpandPayloads(tg::kVertex, m_vzVertex.size(), m_vzVertex.capacity());
@@ -219,6 +251,7 @@ std::uint16_t OzmTgSection::CreateNewRecord(std::uint32_t kind, std::vector<Reco
         return m_aiCursor[kind];
     }
     st_MakeRoom(records, 1);
+    ReservePayloads(kind, records.capacity());
     records.emplace_back();
     ChangeCount(kind, 1);
     ExpandPayloads(kind, records.size(), records.capacity());
@@ -238,6 +271,10 @@ std::uint16_t OzmTgSection::GetOrCreateDummyVertex(OzmTgVertexRef* pBase, std::u
     });
     if (local != tg::kNoLocal) return local;
 
+    // The instance's copy of the list is made before the slot, so that running out of memory leaves no slot behind;
+    // it has room for the edges that the edit adds.
+    OzmTgRichList edges = (*pBase)->m_zEdges;
+    edges.Reserve(2);
     local = CreateNewVertex();
     if (local == tg::kNoLocal) return Refuse(tg::kNoLocal);
     DecVertexNum();
@@ -246,7 +283,7 @@ std::uint16_t OzmTgSection::GetOrCreateDummyVertex(OzmTgVertexRef* pBase, std::u
     const OzmTgSection& source = *pBase->GetSection();
     const std::uint16_t sourceLocal = pBase->GetLocalIndex();
     OzmTgAdditionalData& workData = ModifyWorkAdditionalData(tg::kVertex);
-    if (!pBase->CopyDataAndInsertToDummyList(instance) ||
+    if (!pBase->CopyDataAndInsertToDummyList(instance, std::move(edges)) ||
         !source.GetAdditionalData(tg::kVertex).CopyTo(ModifyAdditionalData(tg::kVertex), sourceLocal, local) ||
         !source.GetWorkAdditionalData(tg::kVertex).CopyTo(workData, sourceLocal, local)) {
         return Refuse(tg::kNoLocal);

@@ -100,10 +100,14 @@ private:
     bool GetOrCreateLeafExtendedSectionToAddPrimitive(const float* pPoint, std::uint64_t section, std::uint64_t* pLeaf);
     bool AddExtendedSection(std::uint64_t section);
 
-    bool AddTriangleImpl(Insertion& insertion);
-    bool JoinEdgesBySides(Insertion& insertion);
-    bool JoinEdgesByCorners(Insertion& insertion);
+    bool PrepareInsertion(Insertion& insertion, std::uint64_t section, bool bShortPath);
+    bool PrepareInsertionImpl(Insertion& insertion, std::uint64_t section, bool bShortPath);
+    void TakeBackPreparation(Insertion& insertion);
+    bool AddTriangleImpl(Insertion& insertion, bool bShortPath);
+    bool JoinEdgesBySides(Insertion& insertion, bool bJoin);
+    bool JoinEdgesByCorners(Insertion& insertion, bool bJoin);
     bool JoinEdge(OzmTgEdgeRef& edge, std::int64_t triangle);
+    bool ReadyEdge(Insertion& insertion, OzmTgEdgeRef& edge);
     bool CreateMissingEdges(Insertion& insertion);
     bool PlaceCorner(Insertion& insertion, std::size_t corner);
     bool RecordNeighborsModified(const Insertion& insertion);

@@ -41,6 +41,12 @@ public:
     void Append(std::int64_t index) { m_pEntries->push_back(index); }
     /// Moves the last entry into the index's place, if it is listed. The list must exist.
     void Remove(std::int64_t index);
+    /// Room for `nMore` further entries, if the list exists.
+    void Reserve(std::size_t nMore) {
+        if (m_pEntries && m_pEntries->capacity() < m_pEntries->size() + nMore) {
+            m_pEntries->reserve(m_pEntries->size() + nMore);
+        }
+    }
 
 private:
     void ReturnToPool() noexcept;

@@ -70,6 +70,8 @@ public:
     void SetBaseVertex(std::int64_t base) { m_pRecord->m_iBase = base; }
     /// Makes a fresh slot an instance of this base vertex, next to it in the ring.
     bool CopyDataAndInsertToDummyList(OzmTgVertexRef& instance) const;
+    /// The same with a copy of this vertex's list that the caller made beforehand.
+    bool CopyDataAndInsertToDummyList(OzmTgVertexRef& instance, OzmTgRichList edges) const;
 
     void SetEdge(std::int64_t edge);
     void SetEdgeImpl(std::int64_t edge) { m_pRecord->m_iEdge = edge; }
@@ -78,6 +80,8 @@ public:
     /// Lists the edges around the vertex, whose global index is `vertex`.
     bool ChangeToRichFormat(std::int64_t vertex, const OzmTgMultiTriangleBaseWithPrimitiveAccess* pMesh);
     bool ChangeToRichFormatImpl(std::int64_t vertex, const OzmTgMultiTriangleBaseWithPrimitiveAccess* pMesh);
+    /// Puts the ring back as it was before ChangeToRichFormat, given the state that its records had then.
+    void TakeBackRichFormat(std::int64_t edgeBefore);
     /// Refused unless the vertex is in rich format.
     bool AddEdgeToVector(std::int64_t edge);
     bool AddEdgeToVectorImpl(std::int64_t edge);
@@ -121,6 +125,9 @@ public:
     bool SetTriangle(std::int64_t triangle, std::int32_t k);
 
     void ChangeToRichFormat();
+    /// Puts the record back as it was before ChangeToRichFormat, given its fields and triangles then; external
+    /// entries that the change gave up are taken again.
+    void TakeBackRichFormat(const std::int16_t fieldsBefore[2], const std::int64_t trianglesBefore[2]);
     /// While the section's external index table is nearly full, the edge keeps these triangles in rich format.
     bool ChangeToManifold(std::int64_t triangle) { return ChangeToManifold(triangle, tg::kNone); }
     bool ChangeToManifold(std::int64_t triangle0, std::int64_t triangle1);

@@ -120,6 +120,9 @@ public:
     void AppendPlaceholderVertex();
     std::uint16_t AppendUnusedVertex(const float point[3]);
     void Reserve(std::size_t nVertices, std::size_t nEdges, std::size_t nTriangles, std::size_t nExternal);
+    /// Room for that many more records of each kind, with their points and values, and external index entries, so
+    /// that an edit which adds no more than these does not need memory. Grows only what is short.
+    void MakeRoom(std::size_t nVertices, std::size_t nEdges, std::size_t nTriangles, std::size_t nExternal);
     void ShrinkToFit();
     /// Sets what the section will hold once its vertices have been appended.
     void Preset(const OzmTguMMBox& box, std::uint16_t nVertices);
@@ -297,6 +300,8 @@ private:
     template <class Record>
     std::uint16_t CreateNewRecord(std::uint32_t kind, std::vector<Record>& records);
     void ExpandPayloads(std::uint32_t kind, std::size_t nRecords, std::size_t nCapacity);
+    /// Room for the values of `nCapacity` records of the kind, with no change of their count.
+    void ReservePayloads(std::uint32_t kind, std::size_t nCapacity);
     /// Turns a global index or a code into a reference; fails when the external index table is full.
     bool StoreReference(std::int64_t index, std::uint64_t section, std::int16_t& reference);
     void ReleaseReference(std::int16_t reference);
