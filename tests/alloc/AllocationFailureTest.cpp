@@ -668,8 +668,7 @@ TEST_P(AllocationFailure, DISABLED_TakesBackEveryFailedEditWhole) { Sweep(GetPar
 INSTANTIATE_TEST_SUITE_P(
     , AllocationFailure,
     testing::Values(Make<BuildWork>("BuildingAModel"), Make<EditWork>("EditingAModel"), Make<SaveWork>("Saving"),
-                    Make<LoadWork>("Loading"),
-                    Make<UndoWork>("UndoAndRedo", false, "a step that fails once its new objects are being linked"),
+                    Make<LoadWork>("Loading"), Make<UndoWork>("UndoAndRedo"),
                     Make<EngineWork<MeshEngine>>("TriangleSet", true, "adding a triangle, and some vertices"),
                     Make<EngineWork<CloudEngine>>("PointCloud", true)),
     [](const testing::TestParamInfo<Scenario>& info) { return info.param.name; });
