@@ -28,6 +28,9 @@ OzmArchive::OzmArchive(OzuFile* pzFile, std::uint32_t nMode, OzmArchiveMapper* p
       m_pArchiveMapper(pzMapper),
       m_pzObjectFamily(pzMapper ? pzFamily : nullptr) {
     if (pzMapper || IsUndoing()) m_nOznLibVersion = OzaGetLibVersion();
+    // A step that is played back links its objects after it has handed them over, where running out of room would
+    // leave it halfway; the usual room for the delayed links is made now, before anything changes.
+    if (IsUndoing() && !IsStoring()) m_zDelayed.reserve(kUsualDelayedCount);
     if (!pzMapper) return;
     try {
         pzMapper->OnInitialize(this);

@@ -53,9 +53,10 @@ public:
         m_zManager.ThrowOnLoadBegin();
         RecordPresentStates();
         try {
+            // What follows the hand-over cannot be taken back, and neither can the models read in place, so the room
+            // for holding what is read is made first: at most one object for each record.
+            m_zManager.PrepareToHold(m_zOperations.size());
             ReadContents();
-            // What follows the hand-over cannot be taken back, so it makes its room now.
-            m_zManager.PrepareToHold(m_zLoaded.size());
         } catch (...) {
             AbandonNewInstances();
             throw;
