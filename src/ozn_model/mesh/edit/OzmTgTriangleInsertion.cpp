@@ -68,8 +68,14 @@ bool Operation::AddTriangle(const std::int64_t vertices[3], std::int64_t* pTrian
                             !m_zModified.m_bDetecting && corners[0] != corners[1] && corners[1] != corners[2] &&
                             corners[2] != corners[0];
     // Whatever the insertion needs memory for is had before the triangle takes a slot, so that running out of it
-    // leaves the mesh as it was: should the preparation fail, it takes back what it changed.
-    if (!PrepareInsertion(insertion, section, bShortPath)) return Refuse();
+    // leaves the mesh as it was: should the preparation fail, it takes back what it changed. A mesh that the creator
+    // builds is discarded whole when building fails, so its insertions go without.
+    if (m_bCreating) {
+        for (const OzmTgVertexRef& vertex : insertion.azCorner)
+            PreChangeByIndexOfSection(vertex.GetSectionIndex(), false);
+    } else if (!PrepareInsertion(insertion, section, bShortPath)) {
+        return Refuse();
+    }
     const std::uint16_t local = GetSection(section)->CreateNewTriangle(section);
     if (local == tg::kNoLocal) return Refuse();
     insertion.triangle = GetTriangleSlot(tg::JoinIndex(section, local));

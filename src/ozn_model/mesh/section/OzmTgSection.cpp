@@ -230,9 +230,11 @@ std::uint16_t OzmTgSection::CreateNewVertex() {
         return cursor;
     }
     // The values attached to vertices get their room before the record is appended, so that a failure to find
-    // memory leaves no record without its values behind.
+    // memory leaves no record without its values behind. They keep room for as many records as the array has, so
+    // they need more only when it grows.
+    const std::size_t nCapacity = m_vzVertex.capacity();
     st_MakeRoom(m_vzVertex, 1);
-    ReservePayloads(tg::kVertex, m_vzVertex.capacity());
+    if (m_vzVertex.capacity() != nCapacity) ReservePayloads(tg::kVertex, m_vzVertex.capacity());
     AppendVertexRecord();
     IncVertexNum();
     ExpandPayloads(tg::kVertex, m_vzVertex.size(), m_vzVertex.capacity());
@@ -250,8 +252,10 @@ std::uint16_t OzmTgSection::CreateNewRecord(std::uint32_t kind, std::vector<Reco
         ChangeCount(kind, 1);
         return m_aiCursor[kind];
     }
+    // As for vertices: the values get their room first, and need more only when the array grows.
+    const std::size_t nCapacity = records.capacity();
     st_MakeRoom(records, 1);
-    ReservePayloads(kind, records.capacity());
+    if (records.capacity() != nCapacity) ReservePayloads(kind, records.capacity());
     records.emplace_back();
     ChangeCount(kind, 1);
     ExpandPayloads(kind, records.size(), records.capacity());
