@@ -25,6 +25,7 @@
 #include "support/AssertHook.h"
 #include "support/Documents.h"
 #include "support/ModelDump.h"
+#include "support/SquarePolygons.h"
 #include "support/TestAssembly.h"
 #include "support/TestCloud.h"
 #include "support/TestFiles.h"
@@ -58,16 +59,6 @@ auto Engine(Call call) {
 }
 
 // ---- The small model ----
-
-void FillSquare(OzmDefaultPolygonSet& set) {
-    for (const _qh_vec& point : {_qh_vec{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}) {
-        set.AddVertex(point);
-        set.AddVector({0, 0, 1});
-    }
-    const std::int64_t first[] = {1, 2, 3}, second[] = {1, 3, 4};
-    const std::int64_t polygons[] = {set.AddPolygon(3, first, first), set.AddPolygon(3, second, second)};
-    set.AddPolygonGroup(2, polygons);
-}
 
 /// What the edits of the small model reach again after it is built.
 struct SmallParts {
@@ -503,14 +494,11 @@ struct Scenario {
     const char* name;
     bool engine;  ///< Whether std::bad_alloc may come out.
     std::function<std::unique_ptr<Work>()> make;
-    /// Where an edit or a step that fails part of the way can still leave part of itself behind, what does; only the
-    /// strict test, which is off, counts it as a failure.
-    const char* partial = nullptr;
 };
 
 template <class W>
-Scenario Make(const char* name, bool engine = false, const char* partial = nullptr) {
-    return {name, engine, [] { return std::unique_ptr<Work>(std::make_unique<W>()); }, partial};
+Scenario Make(const char* name, bool engine = false) {
+    return {name, engine, [] { return std::unique_ptr<Work>(std::make_unique<W>()); }};
 }
 
 struct Try {
@@ -629,8 +617,8 @@ protected:
     AssertHook m_hook;  // refusals of the engine are expected here
 };
 
-/// Tries the scenario's allocations and checks each outcome; `strict` also fails what the scenario leaves partial.
-void Sweep(const Scenario& scenario, bool strict) {
+/// Tries the scenario's allocations and checks each outcome.
+void Sweep(const Scenario& scenario) {
     std::uint64_t total = 0;
     {
         std::unique_ptr<Work> work = scenario.make();
@@ -675,9 +663,7 @@ void Sweep(const Scenario& scenario, bool strict) {
                 std::fflush(stdout);
             }
             if (only && (n != onlyN || andAfter != bool(onlyAfter))) continue;
-            const bool tolerated = result.end == End::NotWhole && scenario.partial && !strict;
-            if (result.end != End::Clean && !tolerated &&
-                (shown++ < 10 || std::getenv("OZN_ALLOCATION_TEST_SHOW_ALL"))) {
+            if (result.end != End::Clean && (shown++ < 10 || std::getenv("OZN_ALLOCATION_TEST_SHOW_ALL"))) {
                 ADD_FAILURE() << kEndNames[static_cast<int>(result.end)] << " at allocation " << n
                               << (andAfter ? " and all after it" : "") << ": " << result.why;
             }
@@ -689,15 +675,10 @@ void Sweep(const Scenario& scenario, bool strict) {
         figures += std::string(", ") + kEndNames[end] + " " + std::to_string(counts[end]);
     }
     std::printf("%s\n", figures.c_str());
-    const int notWhole = counts[static_cast<int>(End::NotWhole)];
-    if (scenario.partial && !strict && notWhole > 0) std::printf("  not whole still: %s\n", scenario.partial);
-    EXPECT_EQ(counts[static_cast<int>(End::Clean)] + (scenario.partial && !strict ? notWhole : 0), tried);
+    EXPECT_EQ(counts[static_cast<int>(End::Clean)], tried);
 }
 
-TEST_P(AllocationFailure, LeavesEverythingWhole) { Sweep(GetParam(), /*strict=*/false); }
-
-// Also fails the partial edits and steps that the scenarios name as not yet taken back.
-TEST_P(AllocationFailure, DISABLED_TakesBackEveryFailedEditWhole) { Sweep(GetParam(), /*strict=*/true); }
+TEST_P(AllocationFailure, LeavesEverythingWhole) { Sweep(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(, AllocationFailure,
                          testing::Values(Make<BuildWork>("BuildingAModel"), Make<EditWork>("EditingAModel"),

@@ -18,22 +18,12 @@
 #include "ozn/model/representation/OzaHandleCompRep.h"
 #include "support/SampleNurbs.h"
 #include "support/ScopeFiles.h"
+#include "support/SquarePolygons.h"
 #include "support/TestCloud.h"
 #include "support/TestSolid.h"
 
 namespace ozn::test {
 namespace {
-
-/// A square of two triangles, with normals, in one group.
-void FillSquare(OzmDefaultPolygonSet& set) {
-    for (const _qh_vec& point : {_qh_vec{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}) {
-        set.AddVertex(point);
-        set.AddVector({0, 0, 1});
-    }
-    const std::int64_t first[] = {1, 2, 3}, second[] = {1, 3, 4};
-    const std::int64_t polygons[] = {set.AddPolygon(3, first, first), set.AddPolygon(3, second, second)};
-    set.AddPolygonGroup(2, polygons);
-}
 
 /// A property of every kind that a document of the given extent keeps, on one element.
 void SetEveryProperty(const TestModel& model, OzmElement& element, FullModel::Extent extent) {
