@@ -1,4 +1,4 @@
-#include <unordered_set>
+#include <vector>
 
 #include "ozn/model/component/OzmComponent.h"
 #include "ozn/model/occurrence/OzmOccInst.h"
@@ -7,26 +7,26 @@
 #include "ozn/model/reference/OzmAssyElement.h"
 #include "ozn/model/representation/OzmCompRep.h"
 #include "ozn/model/session/OzmModelSession.h"
+#include "ozn_model/occurrence/OccurrenceSupport.h"
 
 namespace ozn {
 namespace {
 
-/// Whether a tree would be placed inside itself if the source's placements, within it and of it, were the target's.
-/// It builds no lists: every placement of a tree is derived from that tree's root.
+/// Whether the merged tree would let an occurrence reach itself. The two roots become one, so that happens when either
+/// reaches either, through anything but a placement of the source within the target, which goes with the source.
 bool st_WouldContainItself(const OzmOccTreePtr& pzTarget, const OzmOccTreePtr& pzSource) {
-    std::unordered_set<OzmOccTreePtr> zPlacing;
-    std::vector<OzmOccTreePtr> zPending{pzTarget, pzSource};
-    while (!zPending.empty()) {
-        const OzmOccTreePtr pzTree = std::move(zPending.back());
-        zPending.pop_back();
-        for (const OzmOccurrencePtr& pzPlaced : pzTree->GetRootOccurrence()->GetCurrentDerivedOccurrences()) {
-            const OzmOccTreePtr pzOuter = pzPlaced->GetOwnerOccTree();
-            if (!pzOuter || (pzTree == pzSource && pzOuter == pzTarget)) continue;  // That goes with the source.
-            if (pzOuter == pzTarget || pzOuter == pzSource) return true;
-            if (zPlacing.insert(pzOuter).second) zPending.push_back(pzOuter);
+    const OzmOccurrencePtr pzRoot = pzTarget->GetRootOccurrence();
+    const OzmOccurrencePtr pzSourceRoot = pzSource->GetRootOccurrence();
+    std::vector<const OzmOccurrence*> zAbove;
+    for (const OzmOccurrencePtr& pzRootOf : {pzRoot, pzSourceRoot}) {
+        for (const OzmOccurrencePtr& pzPlaced : pzRootOf->GetCurrentDerivedOccurrences()) {
+            if (pzRootOf == pzSourceRoot && pzPlaced->GetOwnerOccTree() == pzTarget) continue;
+            zAbove.push_back(pzPlaced.Get());
         }
     }
-    return false;
+    if (zAbove.empty()) return false;
+    return MeetsOnTheWayUp(
+        zAbove, [&](const OzmOccurrence& zOcc) { return &zOcc == pzRoot.Get() || &zOcc == pzSourceRoot.Get(); });
 }
 
 void st_MergeRepresentations(OzmOccurrence& zRoot, const OzmOccurrence& zSourceRoot) {

@@ -72,8 +72,12 @@ void OzmOccurrence::AttachParentOccInst(const OzmOccInstPtr& pParent) try {
     OZN_ASSERT(!IsRoot());
     const OzmOccurrencePtr pzAbove = pParent->GetParentOccurrence();
     OZN_REQUIRE(!pzAbove || !IsAtOrBelow(*pzAbove, *this), "an occurrence would lie below itself");
-    const OzmOccurrence* pBase = m_zBaseRUH.GetRawPair();
-    OZN_REQUIRE(!pzAbove || !pBase || !WouldContainItself(*pzAbove, *pBase), kTreeWouldContainItself);
+    if (pzAbove) {
+        const OzmOccurrence* pBase = m_zBaseRUH.GetRawPair();
+        OZN_REQUIRE(!pBase || pBase->GetOwnerOccTreeScope() != pzAbove->GetOwnerOccTreeScope(),
+                    kTreeWouldContainItself);
+        OZN_REQUIRE(!Reaches(*this, *pzAbove), kTreeWouldContainItself);
+    }
     m_zParentOccInstRUH.Set(&pParent->m_zChildOccurrenceRUH);
 } catch (...) {
     RethrowLogged("OzmOccurrence::AttachParentOccInst");

@@ -1,5 +1,6 @@
 // How an occurrence gets its children: built from its base on demand, or attached and passed on to what derives from
 // it.
+#include <functional>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -24,33 +25,38 @@ bool IsAtOrBelow(const OzmOccurrence& zLow, const OzmOccurrence& zHigh) {
     return false;
 }
 
-bool WouldContainItself(const OzmOccurrence& zHost, const OzmOccurrence& zPlacedBase) {
-    const OzmOccTreePtr pzPlaced = zPlacedBase.GetOwnerOccTree();
-    const OzmOccTreePtr pzHost = zHost.GetOwnerOccTree();
-    if (!pzPlaced || !pzHost) return false;
-    if (pzPlaced == pzHost) return true;
-    if (const OzmOccurrencePtr pzRoot = pzHost->GetRootOccurrence();
-        !pzRoot || pzRoot->GetCurrentDerivedOccurrences().empty()) {
-        return false;  // The host's tree is placed nowhere, as while an assembly is built from the bottom.
-    }
-
-    // Every placement of a tree is derived from its root, so the trees that hold the host's are found by climbing
-    // from root to placements. Each is looked at once, which keeps this to the placements above the host.
-    std::unordered_set<const OzmOccTree*> zSeen;
-    std::vector<OzmOccTreePtr> zPending{pzHost};
+bool MeetsOnTheWayUp(const std::vector<const OzmOccurrence*>& zStarts,
+                     const std::function<bool(const OzmOccurrence&)>& isSought) {
+    // What reaches an occurrence is its parent, and what is derived from it: a placement of it, or a copy of it that
+    // a placement has built. Each is looked at once.
+    std::unordered_set<const OzmOccurrence*> zSeen(zStarts.begin(), zStarts.end());
+    std::vector<const OzmOccurrence*> zPending(zSeen.begin(), zSeen.end());
+    const auto meet = [&](const OzmOccurrencePtr& pzOcc) {
+        if (pzOcc && zSeen.insert(pzOcc.Get()).second) zPending.push_back(pzOcc.Get());
+    };
     while (!zPending.empty()) {
-        const OzmOccTreePtr pzTree = std::move(zPending.back());
+        const OzmOccurrence* pOcc = zPending.back();
         zPending.pop_back();
-        const OzmOccurrencePtr pzRoot = pzTree->GetRootOccurrence();
-        if (!pzRoot) continue;
-        for (const OzmOccurrencePtr& pzPlacement : pzRoot->GetCurrentDerivedOccurrences()) {
-            OzmOccTreePtr pzOuter = pzPlacement->GetOwnerOccTree();
-            if (!pzOuter) continue;
-            if (pzOuter == pzPlaced) return true;
-            if (zSeen.insert(pzOuter.Get()).second) zPending.push_back(std::move(pzOuter));
-        }
+        if (isSought(*pOcc)) return true;
+        if (const OzmOccInstPtr pzInst = pOcc->GetParentOccInst()) meet(pzInst->GetParentOccurrence());
+        for (const OzmOccurrencePtr& pzDerived : pOcc->GetCurrentDerivedOccurrences()) meet(pzDerived);
     }
     return false;
+}
+
+bool Reaches(const OzmOccurrence& zFrom, const OzmOccurrence& zTo) {
+    if (&zFrom == &zTo) return true;
+    // Nothing reaches an occurrence that has no parent and is placed nowhere, as while an assembly is built from the
+    // bottom; that common case costs no walk.
+    if (!zTo.GetParentOccInst() && zTo.GetCurrentDerivedOccurrences().empty()) return false;
+    return MeetsOnTheWayUp({&zTo}, [&](const OzmOccurrence& zOcc) { return &zOcc == &zFrom; });
+}
+
+bool WouldContainItself(const OzmOccurrence& zHost, const OzmOccurrence& zPlacedBase) {
+    const OzmOccTreeScope* pPlaced = zPlacedBase.GetOwnerOccTreeScope().Get();
+    const OzmOccTreeScope* pHost = zHost.GetOwnerOccTreeScope().Get();
+    if (!pPlaced || !pHost) return false;
+    return pPlaced == pHost || Reaches(zPlacedBase, zHost);
 }
 
 // ---- Building on demand ----
@@ -155,8 +161,11 @@ void OzmOccurrence::AttachChildOccInst(const OzmOccInstPtr& pChild) try {
     RequireAttachable(pChild);
     // A cycle would hang loose from the root, and its file could not be read back.
     OZN_REQUIRE(!IsAtOrBelow(*this, *pChild->GetChildOccurrence()), "an occurrence would lie below itself");
-    const OzmOccurrencePtr pzChildBase = pChild->GetChildOccurrence()->GetBaseOccurrence();
-    OZN_REQUIRE(!pzChildBase || !WouldContainItself(*this, *pzChildBase), kTreeWouldContainItself);
+    // Whatever the child leads to through its children and bases, this occurrence must not be among it.
+    const OzmOccurrencePtr pzChildOcc = pChild->GetChildOccurrence();
+    const OzmOccurrencePtr pzChildBase = pzChildOcc->GetBaseOccurrence();
+    OZN_REQUIRE(!pzChildBase || pzChildBase->GetOwnerOccTreeScope() != GetOwnerOccTreeScope(), kTreeWouldContainItself);
+    OZN_REQUIRE(!Reaches(*pzChildOcc, *this), kTreeWouldContainItself);
     Configure();
     InsertChildOccInst(pChild);
 } catch (...) {

@@ -1,8 +1,12 @@
 // Operations on everything below an occurrence.
+#include <unordered_set>
+#include <vector>
+
 #include "ozn/model/element/OzmElementMap.h"
 #include "ozn/model/element/OzmModel.h"
 #include "ozn/model/occurrence/OzmOccInst.h"
 #include "ozn/model/occurrence/OzmOccTree.h"
+#include "ozn/model/occurrence/OzmOccTreeScope.h"
 #include "ozn/model/occurrence/OzmOccurrence.h"
 #include "ozn/model/session/OzmModelSession.h"
 #include "ozn_model/occurrence/OccurrenceSupport.h"
@@ -38,17 +42,38 @@ void st_PrepareOccurrenceMap(const OzmOccurrencePtr& pzSrcOcc, const OzmOccurren
     RethrowLogged("st_PrepareOccurrenceMap");
 }
 
-/// Whether copying the source's built children under the target would place a tree inside itself. Children built from
-/// a base place nothing new, so only the placements of the source's own are looked at.
-bool st_CopyWouldContainItself(const OzmOccurrence& zTarget, const OzmOccurrence& zSource) {
+/// The bases of the source's own placements, at any depth of its built children. Children built from a base place
+/// nothing new.
+void st_CollectPlacedBases(const OzmOccurrence& zSource, std::vector<const OzmOccurrence*>& zBases) {
     for (const OzmOccInstPtr& pzInst : zSource.GetChildOccInstListWithoutBuildForNoxInternalUse()) {
         const OzmOccurrencePtr pzChild = pzInst->GetChildOccurrence();
         if (!pzChild) continue;
         const OzmOccurrencePtr pzChildBase = pzChild->GetBaseOccurrence();
-        if (pzInst->IsOriginal() && pzChildBase && WouldContainItself(zTarget, *pzChildBase)) return true;
-        if (st_CopyWouldContainItself(zTarget, *pzChild)) return true;
+        if (pzInst->IsOriginal() && pzChildBase) zBases.push_back(pzChildBase.Get());
+        st_CollectPlacedBases(*pzChild, zBases);
     }
-    return false;
+}
+
+/// Whether copying the source's built children under the target would let an occurrence reach itself. One walk up
+/// from the target serves all the placements.
+bool st_CopyWouldContainItself(const OzmOccurrence& zTarget, const OzmOccurrence& zSource) {
+    std::vector<const OzmOccurrence*> zBases;
+    st_CollectPlacedBases(zSource, zBases);
+    if (zBases.empty()) return false;
+    std::unordered_set<const OzmOccurrence*> zSought;
+    for (const OzmOccurrence* pBase : zBases) {
+        if (pBase->GetOwnerOccTreeScope() == zTarget.GetOwnerOccTreeScope()) return true;
+        zSought.insert(pBase);
+    }
+    return MeetsOnTheWayUp({&zTarget}, [&](const OzmOccurrence& zOcc) { return zSought.contains(&zOcc); });
+}
+
+/// The occurrence and the built ones below it: each gets a base in the new tree.
+void st_CollectBuilt(const OzmOccurrence& zOcc, std::vector<const OzmOccurrence*>& zBuilt) {
+    zBuilt.push_back(&zOcc);
+    for (const OzmOccInstPtr& pzInst : zOcc.GetChildOccInstListWithoutBuildForNoxInternalUse()) {
+        if (const OzmOccurrencePtr pzChild = pzInst->GetChildOccurrence()) st_CollectBuilt(*pzChild, zBuilt);
+    }
 }
 
 }  // namespace
@@ -71,7 +96,14 @@ void OzmOccurrence::ReplaceBaseOccurrence(const OzmOccTreePtr& pzNewBaseOccTree,
     OZN_ASSERT(pzBaseOcc->IsRoot());
     const OzmOccurrencePtr pzNewBaseOcc = pzNewBaseOccTree->GetRootOccurrence();
     OZN_REQUIRE(pzNewBaseOcc, "! pzNewBaseOcc.IsNull()");
-    OZN_REQUIRE(!WouldContainItself(*this, *pzNewBaseOcc), kTreeWouldContainItself);
+    // Each occurrence here and below takes a base in the new tree, so none of them may be reached from that tree.
+    std::vector<const OzmOccurrence*> zRebased;
+    st_CollectBuilt(*this, zRebased);
+    const OzmOccTreeScope* pNewScope = pzNewBaseOcc->GetOwnerOccTreeScope().Get();
+    OZN_REQUIRE(
+        !MeetsOnTheWayUp(zRebased,
+                         [&](const OzmOccurrence& zOcc) { return zOcc.GetOwnerOccTreeScope().Get() == pNewScope; }),
+        kTreeWouldContainItself);
 
     OzmElementMap zLocalMap;
     OzmElementMap& zMap = pzOldToNew ? *pzOldToNew : zLocalMap;

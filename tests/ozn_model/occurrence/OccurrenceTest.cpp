@@ -294,6 +294,78 @@ TEST_F(Occurrence, NoRoadLetsATreeContainItself) {
     EXPECT_EQ(FailureOf([&] { LoadModel(TestModel(), SaveModel(model)); }), "an occurrence tree contains itself");
 }
 
+/// Places `base`, which may lie anywhere in its tree, under `host`, as a caller can: by an occurrence derived from it.
+OzmOccurrencePtr PlaceUnder(const OzmOccurrencePtr& host, const OzmOccurrencePtr& base) {
+    const OzmOccTreePtr tree = host->GetOwnerOccTree();
+    const OzmOccInstPtr instance = tree->CreateOccInst(nullptr);
+    const OzmOccurrencePtr placed = tree->CreateOccurrence(base);
+    try {
+        placed->AttachParentOccInst(instance);
+        host->AttachChildOccInst(instance);
+    } catch (...) {
+        instance->DeleteElement();
+        placed->DeleteElement();
+        throw;
+    }
+    return placed;
+}
+
+/// Counts the occurrences met below a root, bases expanded; it ends only if no occurrence reaches itself.
+std::size_t Expanded(const OzmOccurrencePtr& occurrence) {
+    std::size_t count = 1;
+    for (const OzmOccInstPtr& instance : occurrence->GetChildOccInstList())
+        count += Expanded(instance->GetChildOccurrence());
+    return count;
+}
+
+TEST_F(Occurrence, NoRoadClosesACycleThroughAPlacementOfAnInnerOccurrence) {
+    // A shelf that holds, not the car, but a placement of the car's front axle: the shelf reaches the wheel that way.
+    const OzmOccTreePtr shelf = AddTree(model);
+    const OzmOccurrencePtr onShelf = PlaceUnder(OccurrenceAt(shelf), front);
+    const OzmOccTreePtr bench = AddTree(model, {wheel});
+    OccurrenceAt(bench, {0})->AddChildOccurrenceFromOccTree(shelf);  // A bench's wheel carries a shelf: no cycle.
+    const OzmOccurrencePtr builtWheel = OccurrenceAt(car, {0, 1});
+    // A pair of the car's axles has the axle's shape: the rear axle could take it as its base.
+    const OzmOccTreePtr pair = AddTree(model);
+    PlaceUnder(OccurrenceAt(pair), front);
+    PlaceUnder(OccurrenceAt(pair), rear);
+    // Occurrences of the axle's own derived from the shelf, one loose and one on an instance of no parent yet.
+    const OzmOccurrencePtr loose = axle->CreateOccurrence(OccurrenceAt(shelf));
+    const OzmOccInstPtr unplaced = axle->CreateOccInst(nullptr);
+    axle->CreateOccurrence(OccurrenceAt(shelf))->AttachParentOccInst(unplaced);
+    OzmOccTreePtr source = shelf;
+
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"an occurrence tree would contain itself", [&] { OccurrenceAt(wheel)->AddChildOccurrenceFromOccTree(shelf); }},
+        {"an occurrence tree would contain itself", [&] { PlaceUnder(OccurrenceAt(wheel), onShelf); }},
+        {"an occurrence tree would contain itself", [&] { PlaceUnder(OccurrenceAt(wheel), builtWheel); }},
+        {"an occurrence tree would contain itself", [&] { rear->ReplaceBaseOccurrence(pair, nullptr); }},
+        {"an occurrence tree would contain itself",
+         [&] { OccurrenceAt(axle, {0})->CopyChildrenFrom(OccurrenceAt(bench, {0}), nullptr); }},
+        {"an occurrence tree would contain itself", [&] { OccurrenceAt(axle)->AttachChildOccInst(unplaced); }},
+        {"an occurrence tree would contain itself", [&] { loose->AttachParentOccInst(InstanceAt(axle, {0})); }},
+        {"the merged occurrence tree would contain itself", [&] { wheel->MergeOccTreeWith(&source); }},
+    };
+    const std::string before = Dump(model);
+    for (const auto& [message, action] : cases) EXPECT_EQ(FailureOf(action), message);
+    EXPECT_EQ(Dump(model), before);
+}
+
+TEST_F(Occurrence, ADeepPlacementOfAnInnerOccurrenceIsKeptAndLoads) {
+    // A rack places a shelf that holds a wheel built inside the car, and the car's rear axle.
+    const OzmOccTreePtr shelf = AddTree(model);
+    PlaceUnder(OccurrenceAt(shelf), OccurrenceAt(car, {0, 1}));
+    PlaceUnder(OccurrenceAt(shelf), rear);
+    const OzmOccTreePtr rack = AddTree(model, {shelf, shelf});
+    // A wheel of the car can still carry something that does not reach back.
+    OccurrenceAt(wheel)->AddChildOccurrenceFromOccTree(AddTree(model));
+    EXPECT_EQ(Expanded(OccurrenceAt(rack)), 1 + 2 * (1 + 2 + 1 + 2 * 2));
+
+    const TestModel loaded;
+    LoadModel(loaded, SaveModel(model));
+    EXPECT_EQ(Dump(loaded, Detail::Stored), Dump(model, Detail::Stored));
+}
+
 TEST_F(Occurrence, IdsAreNeverReusedAndTheCountersAreStored) {
     const OzmOccTreePtr tree = car->GetOwnerComponent()->CreateOccTree();
     const OzmOccurrencePtr first = tree->GetRootOccurrence();
