@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "ozn/model/archive/OzmArchive.h"
+
 #include "ozn/model/element/OzmElement.h"
 #include "ozn/model/session/OzmModelSession.h"
 
@@ -27,6 +29,19 @@ private:
     int GetMeaningCode(const OzmElement& zElement) const;
     OzmElementPtr FindPartner(const OzmElement& zElement, bool bOfMaster) const;
 };
+
+/// Notes an assembly or an assembly instance that the document being read has just brought in. The archive checks
+/// them when the top object that brought them in is read, with `RefuseAssembliesHoldingThemselves`, and forgets them
+/// either way.
+void NoteGraphNodeRead(const OzmArchive& ar, OzmElement& zNode);
+
+/// Refuses the document as damaged when the assemblies and instances noted for `ar` let an assembly hold itself,
+/// after cutting each link that closes such a ring, which would otherwise keep its members alive. Costs nothing when
+/// nothing was noted, and one walk down the graph from what was noted otherwise.
+void RefuseAssembliesHoldingThemselves(const OzmArchive& ar);
+
+/// Forgets what was noted for `ar`, for a load that fails.
+void ForgetGraphNodesRead(const OzmArchive& ar) noexcept;
 
 /// The empty text removes the name.
 void SetElementName(OzmElement& zElement, const std::string& strName);

@@ -132,6 +132,13 @@ void OzmAsmInst::DropLinksOfRefusedLoadForNoxInternalUse() {
     if (m_zChildAssemblyRUH.IsPairSet()) m_zChildAssemblyRUH.Detach(false);
 }
 
+void OzmAsmInst::OnPostSerialize(const OzmArchive& ar) try {
+    OzmElement::OnPostSerialize(ar);
+    if (ar.IsLoading() && !ar.IsUndoing()) NoteGraphNodeRead(ar, *this);
+} catch (...) {
+    RethrowLogged("OzmAsmInst::OnPostSerialize");
+}
+
 void OzmAsmInst::SerializeRelations(OzmArchive& ar) try {
     OzmElement::SerializeRelations(ar);
     ar.Delay(m_zBodyRUH);

@@ -1,6 +1,9 @@
 #include "ozn/assembly/OzmAssembly.h"
 
+#include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "ozn/assembly/OzmAsmInst.h"
@@ -40,7 +43,79 @@ bool st_WouldHoldItself(const OzmAssembly& zParent, const OzmAssembly& zChild) {
 
 constexpr const char* kWouldHoldItself = "an assembly would hold itself";
 
+/// What documents being read on this thread have brought in and not yet had checked, with the archive of each. The
+/// reader keeps all of it alive until the check.
+thread_local std::vector<std::pair<const OzmArchive*, OzmElement*>> tl_zGraphNodesRead;
+
+/// Finds every instance that closes a ring of assemblies, down from the given ones; each assembly is entered once.
+std::vector<OzmAsmInst*> st_FindRingClosers(const std::vector<const OzmAssembly*>& zStarts) {
+    enum class Mark : std::uint8_t { OPEN, DONE };
+    std::unordered_map<const OzmAssembly*, Mark> zMarks;
+    // The frames of the walk, each with where its instances begin in `zNext`.
+    std::vector<std::pair<const OzmAssembly*, std::size_t>> zFrames;
+    std::vector<OzmAsmInst*> zNext;
+    std::vector<OzmAsmInst*> zClosers;
+    const auto enter = [&](const OzmAssembly* pAssembly) {
+        zMarks.emplace(pAssembly, Mark::OPEN);
+        zFrames.emplace_back(pAssembly, zNext.size());
+        for (const OzmAsmInstPtr& pzInst : pAssembly->GetChildAsmInstList()) zNext.push_back(pzInst.Get());
+    };
+    for (const OzmAssembly* pStart : zStarts) {
+        if (zMarks.contains(pStart)) continue;
+        enter(pStart);
+        while (!zFrames.empty()) {
+            if (zNext.size() == zFrames.back().second) {
+                zMarks[zFrames.back().first] = Mark::DONE;
+                zFrames.pop_back();
+                continue;
+            }
+            OzmAsmInst* pInst = zNext.back();
+            zNext.pop_back();
+            const OzmAssemblyPtr pzChild = pInst->GetChildAssembly();
+            if (!pzChild) continue;
+            const auto itMark = zMarks.find(pzChild.Get());
+            if (itMark == zMarks.end()) {
+                enter(pzChild.Get());
+            } else if (itMark->second == Mark::OPEN) {
+                zClosers.push_back(pInst);
+            }
+        }
+    }
+    return zClosers;
+}
+
 }  // namespace
+
+void NoteGraphNodeRead(const OzmArchive& ar, OzmElement& zNode) { tl_zGraphNodesRead.emplace_back(&ar, &zNode); }
+
+void ForgetGraphNodesRead(const OzmArchive& ar) noexcept {
+    std::erase_if(tl_zGraphNodesRead, [&](const auto& zNoted) { return zNoted.first == &ar; });
+}
+
+void RefuseAssembliesHoldingThemselves(const OzmArchive& ar) {
+    if (tl_zGraphNodesRead.empty()) return;
+    // A ring closes through a link that this top object brought in, so it runs through an assembly read here, or
+    // through the parent of an instance read here.
+    std::vector<const OzmAssembly*> zStarts;
+    try {
+        for (const auto& [pArchive, pNode] : tl_zGraphNodesRead) {
+            if (pArchive != &ar) continue;
+            if (const auto* pAssembly = dynamic_cast<const OzmAssembly*>(pNode)) {
+                zStarts.push_back(pAssembly);
+            } else if (const auto* pInst = dynamic_cast<const OzmAsmInst*>(pNode)) {
+                if (const OzmAssemblyPtr pzParent = pInst->GetParentAssembly()) zStarts.push_back(pzParent.Get());
+            }
+        }
+    } catch (...) {
+        ForgetGraphNodesRead(ar);
+        throw;
+    }
+    ForgetGraphNodesRead(ar);
+    const std::vector<OzmAsmInst*> zClosers = st_FindRingClosers(zStarts);
+    // Its members would hold each other alive, and some may have come with an earlier top object.
+    for (OzmAsmInst* pInst : zClosers) pInst->DropLinksOfRefusedLoadForNoxInternalUse();
+    OZN_REQUIRE(zClosers.empty(), "an assembly holds itself");
+}
 
 OzmAssembly::OzmAssembly() : m_zChildAsmInstsRUH(this), m_zParentAsmInstsRUH(this) {}
 
@@ -222,6 +297,13 @@ void OzmAssembly::OnFinalize() try {
 
 void OzmAssembly::OnHandOverTo(OzmObject& zSuccessor) {
     static_cast<OzmAssembly&>(zSuccessor).m_pRyl2Assembly = m_pRyl2Assembly;
+}
+
+void OzmAssembly::OnPostSerialize(const OzmArchive& ar) try {
+    OzmElement::OnPostSerialize(ar);
+    if (ar.IsLoading() && !ar.IsUndoing()) NoteGraphNodeRead(ar, *this);
+} catch (...) {
+    RethrowLogged("OzmAssembly::OnPostSerialize");
 }
 
 void OzmAssembly::SerializeRelations(OzmArchive& ar) try {

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <random>
+#include <set>
 #include <utility>
 
 #include "support/ErrorLog.h"
@@ -468,6 +470,65 @@ TEST(AssemblyGraph, ARefusedLoadLeavesNothingBehind) {
         }
     }
     EXPECT_GT(tried, 10u);
+}
+
+/// Whether an assembly below `top`, or `top` itself, holds itself. Each assembly is entered once.
+bool HoldsItself(const OzmAssemblyPtr& top) {
+    std::set<const OzmAssembly*> open, done;
+    std::function<bool(const OzmAssembly&)> enter = [&](const OzmAssembly& assembly) {
+        if (open.contains(&assembly)) return true;
+        if (!done.insert(&assembly).second) return false;
+        open.insert(&assembly);
+        for (const OzmAsmInstPtr& instance : assembly.GetChildAsmInstList()) {
+            if (const OzmAssemblyPtr child = instance->GetChildAssembly(); child && enter(*child)) return true;
+        }
+        open.erase(&assembly);
+        return false;
+    };
+    return enter(*top);
+}
+
+// Every reference that could name another object is turned to each of the others in turn: some of those make an
+// instance place its own assembly, or one above it. Each such document is refused, and nothing it read outlives the
+// load; whatever loads holds no assembly in itself.
+TEST(AssemblyGraph, ADocumentInWhichAnAssemblyHoldsItselfIsRefused) {
+    const TestModel model = GraphModel();
+    const OzmAssemblyPtr top = AddAssembly(model), middle = AddAssembly(model), bottom = AddAssembly(model);
+    for (const auto& [parent, child] : {std::pair(top, middle), std::pair(middle, bottom)}) {
+        const OzmAsmInstPtr instance = model.Create<OzmAsmInst>();
+        parent->AddChildAsmInst(instance);
+        child->AddParentAsmInst(instance);
+    }
+    PlaceBody(model, bottom, AddBody(model));
+    OzuMemFile file;
+    StoreDocument(file, model.Family(), {model.Model(), top});
+    const ByteVector bytes = BytesOf(file);
+
+    int refused = 0;
+    // A list of one item: its count in eight bytes, then the item's tag.
+    const ByteVector one = Bytes().I64(1).Get();
+    for (std::size_t at = 0; at + 12 <= bytes.size(); ++at) {
+        if (!std::equal(one.begin(), one.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at))) continue;
+        const std::size_t item = at + one.size();
+        if (bytes[item] == 0 || bytes[item + 1] || bytes[item + 2] || bytes[item + 3]) continue;
+        for (int tag = 1; tag < 256; ++tag) {
+            ByteVector damaged = bytes;
+            damaged[item] = static_cast<std::uint8_t>(tag);
+            bool alive = false;
+            {
+                const TestModel loaded = GraphModel(new WatchedPlugin(&alive));
+                BytesFile from(damaged);
+                std::vector<OzmObjectPtr> roots;
+                const std::string failure = FailureOf([&] { roots = LoadDocument(loaded, from, 1); });
+                if (const auto loadedTop = roots.empty() ? nullptr : roots[0].DynamicCast<OzmAssembly>()) {
+                    ASSERT_FALSE(HoldsItself(loadedTop)) << "item at " << item << " turned to " << tag;
+                }
+                refused += failure == "an assembly holds itself";
+            }
+            ASSERT_FALSE(alive) << "item at " << item << " turned to " << tag;
+        }
+    }
+    EXPECT_GT(refused, 0);
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ public:
     bool IsDeletedObject() const override;
     void SerializeRelations(OzmArchive& ar) override;
     void SerializeSmartPtrs(OzmArchive& ar) override;
+    void OnPostSerialize(const OzmArchive& ar) override;
 
     /// For a load that is refused: cuts the link to the child assembly, through which the assemblies it read could
     /// hold each other in a ring, so that they go once the reader lets go of them.

@@ -63,6 +63,7 @@ public:
 
     bool IsDeletedObject() const override;
     void SerializeRelations(OzmArchive& ar) override;
+    void OnPostSerialize(const OzmArchive& ar) override;
 
 protected:
     OzmAssembly();

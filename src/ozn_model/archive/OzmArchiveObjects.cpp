@@ -8,6 +8,7 @@
 #include "ozn/model/object/OzmObjectFamily.h"
 #include "ozn/model/occurrence/OzmOccInst.h"
 #include "ozn/model/session/OzmModelSession.h"
+#include "ozn_assembly/GraphSupport.h"
 #include "ozn_model/archive/OzmArchiveDetail.h"
 #include "ozn_model/object/OzmPrivateFuncs.h"
 
@@ -280,8 +281,10 @@ OzmObject* OzmArchive::ReadTopXmObject() try {
     for (OzmObject* pzObject : m_zObjects) {
         if (pzObject) pzObject->OnPostSerialize(*this);
     }
+    RefuseAssembliesHoldingThemselves(*this);
     return m_zObjects.empty() ? nullptr : m_zObjects.front();
 } catch (...) {
+    ForgetGraphNodesRead(*this);
     DropLinksOfRefusedObjects();
     RethrowLogged("OzmArchive::ReadTopXmObject");
 }
