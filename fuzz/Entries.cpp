@@ -12,6 +12,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #ifndef _WIN32
@@ -208,6 +209,163 @@ void LoadDocument(Input input) {
         session = nullptr;
         CheckSavedDocument(saved, ModeOf(options), shape);
     }
+}
+
+// ---- Documents with an assembly graph ----
+
+/// Lets the occurrence side pair with the assembly graph, as a program that uses the graph must.
+class GraphPairing : public OzmObjectPlugin {
+public:
+    bool OnCanLinkToGenericRUHList(const OzmElementPtr& master, const OzmElementPtr& slave) override {
+        return slave.DynamicCast<OzmAssembly>() || slave.DynamicCast<OzmAsmInst>() || slave.DynamicCast<OzmBody>() ||
+               OzmObjectPlugin::OnCanLinkToGenericRUHList(master, slave);
+    }
+};
+
+OzmModelSessionPtr NewGraphSession() {
+    const OzmRuntimeClassTablePtr classes = new OzmRuntimeClassTable;
+    OzaRegisterRuntimeClassForOzn(classes);
+    for (OzmRuntimeClass* graphClass : {&classOzmAsmInst, &classOzmAssembly, &classOzmBody})
+        classes->AddRuntimeClass(graphClass);
+    OzmModelSessionPtr session = OzmModelSession::CreateModel(classes);
+    session->GetObjectFamily()->SetDefaultObjectPlugin(new GraphPairing);
+    return session;
+}
+
+/// Every assembly, instance and body reached from the roots, each read once; and no assembly may hold itself, since
+/// a program that walks the graph by recursion would never come back.
+void WalkGraph(const std::vector<OzmObjectPtr>& roots) {
+    std::vector<OzmAssemblyPtr> assemblies;
+    std::vector<OzmBodyPtr> bodies;
+    for (const OzmObjectPtr& root : roots) {
+        if (const auto assembly = root.DynamicCast<OzmAssembly>()) assemblies.push_back(assembly);
+        if (const auto body = root.DynamicCast<OzmBody>()) bodies.push_back(body);
+        if (const auto instance = root.DynamicCast<OzmAsmInst>()) {
+            if (const OzmAssemblyPtr parent = instance->GetParentAssembly()) assemblies.push_back(parent);
+        }
+    }
+    enum class Mark : std::uint8_t { OPEN, DONE };
+    std::unordered_map<const OzmAssembly*, Mark> marks;
+    std::size_t budget = kOccurrenceBudget;
+    const auto readInstance = [](const OzmAsmInstPtr& instance) {
+        // Names and matrices are properties, whose kind the file decides; a getter refuses another kind.
+        std::string name;
+        Accepted([&] { instance->GetAsmInstName(&name); });
+        double matrix[4][4];
+        Accepted([&] { instance->GetAsmInstMatrix(matrix); });
+        instance->GetPairOccInst();
+        instance->GetBody();
+        instance->GetParentAssembly();
+    };
+    // Depth first, with the instances still to enter of each open assembly.
+    std::vector<std::pair<OzmAssemblyPtr, std::vector<OzmAssemblyPtr>>> frames;
+    for (const OzmAssemblyPtr& start : assemblies) {
+        if (marks.contains(start.Get())) continue;
+        const auto enter = [&](const OzmAssemblyPtr& assembly) {
+            marks.emplace(assembly.Get(), Mark::OPEN);
+            std::string name;
+            assembly->GetPairOccurrence();
+            // The name is the component's: without one, or of another kind, asking for it fails.
+            Accepted([&] { assembly->GetAssemblyName(&name); });
+            assembly->GetAssemblyComponent();
+            for (const OzmAsmInstPtr& above : assembly->GetParentAsmInstList()) readInstance(above);
+            std::vector<OzmAssemblyPtr> below;
+            for (const OzmAsmInstPtr& instance : assembly->GetChildAsmInstList()) {
+                readInstance(instance);
+                if (const OzmAssemblyPtr child = instance->GetChildAssembly()) below.push_back(child);
+            }
+            frames.emplace_back(assembly, std::move(below));
+        };
+        enter(start);
+        while (!frames.empty() && budget > 0) {
+            --budget;
+            auto& [assembly, below] = frames.back();
+            if (below.empty()) {
+                marks[assembly.Get()] = Mark::DONE;
+                frames.pop_back();
+                continue;
+            }
+            const OzmAssemblyPtr next = below.back();
+            below.pop_back();
+            const auto found = marks.find(next.Get());
+            if (found == marks.end()) {
+                enter(next);
+            } else if (found->second == Mark::OPEN) {
+                Fail("a loaded assembly holds itself");
+            }
+        }
+        frames.clear();
+    }
+    for (const OzmBodyPtr& body : bodies) {
+        std::string name;
+        body->GetPairCompRep();
+        Accepted([&] { body->GetBodyName(&name); });
+        body->GetPairOccurrence();
+        for (const OzmAsmInstPtr& instance : body->GetAsmInstList()) readInstance(instance);
+    }
+}
+
+Bytes SaveGraphDocument(const OzmModelSessionPtr& session, const std::vector<OzmObjectPtr>& roots,
+                        OzmArchive::SerializeMode mode) {
+    OzuMemFile file;
+    OzmDocArchiveMapper mapper;
+    OzmArchive archive(&file, OzmArchive::STORE, &mapper, session->GetObjectFamily(), mode);
+    session->Serialize(archive);
+    for (const OzmObjectPtr& root : roots) archive << root;
+    archive.Close();
+    return ContentOf(file);
+}
+
+std::vector<std::string> GraphShapeOf(const OzmModelSessionPtr& session, const std::vector<OzmObjectPtr>& roots) {
+    std::vector<OzmObjectPtr> tops{session->GetModel()};
+    tops.insert(tops.end(), roots.begin(), roots.end());
+    std::vector<OzmObjectPtr> objects;
+    OzaCollectAllObjectInTopObject(tops, {}, &objects);
+    std::vector<std::string> shape;
+    for (const OzmObjectPtr& object : objects) shape.push_back(object->GetOzmRuntimeClass()->GetClassName());
+    return shape;
+}
+
+/// Reads a model and then `count` further roots, as a program that keeps its top assemblies stores them.
+bool LoadGraphDocument(const OzmModelSessionPtr& session, Input bytes, OzmArchive::SerializeMode mode,
+                       std::size_t count, std::vector<OzmObjectPtr>& roots) {
+    roots.clear();
+    return Accepted([&] {
+        InputFile file(bytes);
+        OzmDocArchiveMapper mapper;
+        OzmArchive archive(&file, OzmArchive::LOAD, &mapper, session->GetObjectFamily(), mode);
+        session->Serialize(archive);
+        // A root that an earlier root brought reads as null, and so does one of a class the session lacks.
+        for (std::size_t i = 0; i < count; ++i) {
+            if (OzmObjectPtr root = archive.ReadValue<OzmObjectPtr>()) roots.push_back(std::move(root));
+        }
+    });
+}
+
+/// The first byte holds options (bit 2 the mode), the second how many roots follow the model; the rest is a document.
+void LoadAssemblyGraph(Input input) {
+    const CleanErrorLog log;
+    Reader reader(input);
+    const OzmArchive::SerializeMode mode = ModeOf(reader.Byte());
+    const std::size_t count = reader.Byte() % 8;
+    OzmModelSessionPtr session = NewGraphSession();
+    std::vector<OzmObjectPtr> roots;
+    if (!LoadGraphDocument(session, reader.Rest(), mode, count, roots)) return;
+    WalkSession(session);
+    WalkGraph(roots);
+    const Bytes saved = SaveGraphDocument(session, roots, mode);
+    const std::vector<std::string> shape = GraphShapeOf(session, roots);
+    const std::size_t kept = roots.size();
+    roots.clear();
+    session = nullptr;
+
+    OzmModelSessionPtr again = NewGraphSession();
+    if (!LoadGraphDocument(again, saved, mode, kept, roots))
+        Fail("a document with an assembly graph that the library saved cannot be loaded again");
+    if (GraphShapeOf(again, roots) != shape)
+        Fail("a document with an assembly graph that the library saved loads into another model");
+    if (SaveGraphDocument(again, roots, mode) != saved)
+        Fail("a document with an assembly graph that the library saved does not save as the same bytes");
 }
 
 /// The first byte holds options: bit 0 the representation's type, bit 1 full contents, bit 2 the mode.
@@ -671,6 +829,7 @@ void ParseAttributeText(Input input) {
 constexpr Entry kEntries[] = {
     {"document", &LoadDocument},
     {"representation", &LoadRepresentation},
+    {"assembly_graph", &LoadAssemblyGraph},
     {"mesh", &LoadMesh},
     {"point_cloud", &LoadPointCloud},
     {"polygon_set", &LoadPolygonSet},

@@ -133,6 +133,71 @@ void WriteDocuments(const Model& model) {
     }
 }
 
+/// Lets the occurrence side pair with the assembly graph.
+class GraphPairing : public OzmObjectPlugin {
+public:
+    bool OnCanLinkToGenericRUHList(const OzmElementPtr& master, const OzmElementPtr& slave) override {
+        return slave.DynamicCast<OzmAssembly>() || slave.DynamicCast<OzmAsmInst>() || slave.DynamicCast<OzmBody>() ||
+               OzmObjectPlugin::OnCanLinkToGenericRUHList(master, slave);
+    }
+};
+
+/// A top assembly that places a subassembly and a body, the subassembly placing the body twice; stored as the model
+/// and then the top assembly, the subassembly and the body as further roots.
+void WriteGraphDocuments() {
+    const OzmRuntimeClassTablePtr classes = new OzmRuntimeClassTable;
+    OzaRegisterRuntimeClassForOzn(classes);
+    for (OzmRuntimeClass* graphClass : {&classOzmAsmInst, &classOzmAssembly, &classOzmBody})
+        classes->AddRuntimeClass(graphClass);
+    const OzmModelSessionPtr session = OzmModelSession::CreateModel(classes);
+    session->GetObjectFamily()->SetDefaultObjectPlugin(new GraphPairing);
+    OzmObjectFamily* family = session->GetObjectFamily();
+
+    const auto newTree = [&](const char* name) {
+        const OzmComponentPtr component = session->CreateComponent(OzmComponentType{2});
+        component->SetTextProperty("$Name", name);
+        return component->CreateOccTree(AddRepresentation(component, OzmCompRep::BREP_TYPE));
+    };
+    const auto newAssembly = [&](const char* name) {
+        const OzmAssemblyPtr assembly = OzaCreateObject<OzmAssembly>(family);
+        assembly->SetPairOccurrence(newTree(name)->GetRootOccurrence());
+        return assembly;
+    };
+    const OzmBodyPtr body = OzaCreateObject<OzmBody>(family);
+    const OzmOccurrencePtr bodyRoot = newTree("Pin")->GetRootOccurrence();
+    body->SetPairCompRep(bodyRoot->GetRepresentation());
+    body->SetPairOccurrence(bodyRoot);
+    const OzmAssemblyPtr top = newAssembly("Frame"), sub = newAssembly("Hinge");
+    const auto place = [&](const OzmAssemblyPtr& parent, double x) {
+        const OzmAsmInstPtr instance = OzaCreateObject<OzmAsmInst>(family);
+        parent->AddChildAsmInst(instance);
+        const double matrix[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {x, 0, 0, 1}};
+        instance->SetAsmInstMatrix(matrix);
+        return instance;
+    };
+    body->AddAsmInst(place(sub, -1));
+    body->AddAsmInst(place(sub, 1));
+    sub->AddParentAsmInst(place(top, 0));
+    body->AddAsmInst(place(top, 2));
+    place(top, 3)->SetAsmInstName("empty");
+
+    // Bottom up: a root that an earlier root has brought would read back as null.
+    const std::vector<OzmObjectPtr> roots{body, sub, top};
+    for (const bool compress : {false, true}) {
+        OzuMemFile file;
+        OzmDocArchiveMapper mapper;
+        OzmArchive ar(&file, OzmArchive::STORE, &mapper, family, OzmArchive::OZN_COMPATIBLE_MODE, {},
+                      OzmArchive::DEFAULT_BUFFER_SIZE, compress);
+        session->Serialize(ar);
+        for (const OzmObjectPtr& root : roots) ar << root;
+        ar.Close();
+        Bytes bytes{static_cast<std::uint8_t>(roots.size())};
+        const Bytes content = ContentOf(file);
+        bytes.insert(bytes.end(), content.begin(), content.end());
+        Write("assembly_graph", compress ? "graph-compressed" : "graph", 0, bytes);
+    }
+}
+
 void WriteRepresentations(const Model& model) {
     for (const bool full : {false, true}) {
         for (const auto& [rep, polygon] : {std::pair{model.exact, false}, {model.faceted, true}}) {
@@ -280,6 +345,7 @@ int main(int argc, char** argv) try {
     const Model model = BuildModel();
     WriteDocuments(model);
     WriteRepresentations(model);
+    WriteGraphDocuments();
     WriteEngineForms();
     WriteContainerScripts();
     WriteSwapPokes();

@@ -28,40 +28,52 @@ OzmComponentPtr st_OwnerOfRoot(const OzmOccurrence& zRoot) {
 /// Whether the trees may place themselves: some tree holds an occurrence whose base lies in the same tree, or the trees
 /// place each other in a cycle. Without either, every base leads further down an order of the trees, and no expansion
 /// can come back. Each occurrence is met once, down from its tree's root, and nothing is looked up for it but its
-/// base's tree, which is mostly the one before.
-bool st_MayPlaceThemselves(const std::vector<const OzmOccurrence*>& zRoots) {
+/// base's tree, which is mostly the one before. On the way it refuses an occurrence or instance below a root that its
+/// tree does not hold: the lists built from it on first use would have no tree to go into.
+bool st_MayPlaceThemselves(const std::vector<const OzmOccurrence*>& zRoots,
+                           const std::vector<const OzmOccTreeScope*>& zScopes) {
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     std::unordered_map<const OzmOccTreeScope*, std::size_t> zNumbers;
-    for (const OzmOccurrence* pRoot : zRoots) zNumbers.emplace(pRoot->GetOwnerOccTreeScope().Get(), zNumbers.size());
+    for (const OzmOccTreeScope* pScope : zScopes) zNumbers.emplace(pScope, zNumbers.size());
 
     std::vector<std::vector<std::size_t>> zPlaced(zRoots.size());
     std::vector<std::size_t> zLastPlacer(zRoots.size(), kNone);
     std::vector<const OzmOccurrence*> zPending;
     std::pair<const OzmOccTreeScope*, std::size_t> zLast{nullptr, kNone};
+    bool bLookCloser = false;
     for (std::size_t iTree = 0; iTree < zRoots.size(); ++iTree) {
+        const OzmOccTreeScope* pTreeScope = zScopes[iTree];
         zPending.assign(1, zRoots[iTree]);
         while (!zPending.empty()) {
             const OzmOccurrence* pOcc = zPending.back();
             zPending.pop_back();
-            if (const OzmOccurrencePtr pzBase = pOcc->GetBaseOccurrence()) {
+            OZN_REQUIRE(pOcc->GetOwnerOccTreeScope().Get() == pTreeScope, "an occurrence lies in another tree");
+            if (const OzmOccurrencePtr pzBase = bLookCloser ? nullptr : pOcc->GetBaseOccurrence()) {
                 const OzmOccTreeScope* pScope = pzBase->GetOwnerOccTreeScope().Get();
-                if (!pScope) return true;  // A base in no tree at all: look closer.
-                if (pScope != zLast.first) {
-                    const auto itFound = zNumbers.find(pScope);
-                    if (itFound == zNumbers.end()) return true;  // Not a tree of the model: look closer.
+                std::size_t iBaseTree = kNone;
+                if (pScope == zLast.first) {
+                    iBaseTree = zLast.second;
+                } else if (const auto itFound = pScope ? zNumbers.find(pScope) : zNumbers.end();
+                           itFound != zNumbers.end()) {
                     zLast = *itFound;
+                    iBaseTree = zLast.second;
                 }
-                if (zLast.second == iTree) return true;
-                if (zLastPlacer[zLast.second] != iTree) {
-                    zLastPlacer[zLast.second] = iTree;
-                    zPlaced[iTree].push_back(zLast.second);
+                // A base in no tree of the model, or in the same tree: look closer once all is walked.
+                if (iBaseTree == kNone || iBaseTree == iTree) {
+                    bLookCloser = true;
+                } else if (zLastPlacer[iBaseTree] != iTree) {
+                    zLastPlacer[iBaseTree] = iTree;
+                    zPlaced[iTree].push_back(iBaseTree);
                 }
             }
             for (const OzmOccInstPtr& pzInst : pOcc->GetChildOccInstListWithoutBuildForNoxInternalUse()) {
+                OZN_REQUIRE(pzInst->GetOwnerOccTreeScope().Get() == pTreeScope,
+                            "an occurrence instance lies in another tree");
                 if (const OzmOccurrencePtr pzChild = pzInst->GetChildOccurrence()) zPending.push_back(pzChild.Get());
             }
         }
     }
+    if (bLookCloser) return true;
 
     enum class Mark : std::uint8_t { NEW, OPEN, DONE };
     std::vector<Mark> zMarks(zRoots.size(), Mark::NEW);
@@ -131,14 +143,18 @@ void st_RefuseEndlessExpansion(const std::vector<const OzmOccurrence*>& zRoots) 
 
 void OzmModel::RefuseSelfContainingTrees() {
     std::vector<const OzmOccurrence*> zRoots;
+    std::vector<const OzmOccTreeScope*> zScopes;
     for (const OzmComponentPtr& pzComp : m_zComponentsRUH) {
         const OzmComponentScopePtr pzScope = pzComp->m_zChildScopeRUH.GetPair();
         if (!pzScope) continue;
         for (const OzmOccTreePtr& pzTree : pzScope->GetOccTreeList()) {
-            if (const OzmOccurrencePtr pzRoot = pzTree->FindRootOccurrence()) zRoots.push_back(pzRoot.Get());
+            if (const OzmOccurrencePtr pzRoot = pzTree->FindRootOccurrence()) {
+                zRoots.push_back(pzRoot.Get());
+                zScopes.push_back(pzTree->m_zChildScopeRUH.GetRawPair());
+            }
         }
     }
-    if (st_MayPlaceThemselves(zRoots)) st_RefuseEndlessExpansion(zRoots);
+    if (st_MayPlaceThemselves(zRoots, zScopes)) st_RefuseEndlessExpansion(zRoots);
 }
 
 OzmOccTreePtr OzmModel::GetCurrentOccTree() try {

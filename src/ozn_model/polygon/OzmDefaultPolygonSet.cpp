@@ -136,6 +136,15 @@ std::int64_t OzmDefaultPolygonSet::AddStoredPolygon(std::uint64_t nVertex, const
     RethrowLogged("OzmDefaultPolygonSet::AddPolygon");
 }
 
+void OzmDefaultPolygonSet::FinishStoredPolygons() try {
+    if (m_eNormalVectorMode == OZM_NORM_VEC_MODE_PER_VERTEX && GetPolygonIndexBegin() < GetPolygonIndexEnd() &&
+        m_zVectors.size() < m_zCoordinates.size()) {
+        m_zVectors.resize(m_zCoordinates.size());
+    }
+} catch (...) {
+    RethrowLogged("OzmDefaultPolygonSet::FinishStoredPolygons");
+}
+
 std::int64_t OzmDefaultPolygonSet::AddInnerLoopToLastPolygon(std::uint64_t nVertex, const std::int64_t* aiVertex,
                                                              const std::int64_t* aiNormalVector) try {
     OZN_ASSERT(GetPolygonIndexBegin() < GetPolygonIndexEnd());

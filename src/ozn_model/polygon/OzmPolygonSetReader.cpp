@@ -77,6 +77,7 @@ void OzmPolygonSetReader::ReadPolygonSetGeometry(OzmDefaultPolygonSet* pzPolySet
         m_zVertexMap = m_zVectorMap = m_zPolygonMap = {};
     });
     ReadArraysInElement();
+    pzPolySet->FinishStoredPolygons();
 } catch (...) {
     RethrowLogged("OzmPolygonSetReader::ReadPolygonSetGeometry");
 }

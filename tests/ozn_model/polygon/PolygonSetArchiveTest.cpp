@@ -157,6 +157,24 @@ TEST(PolygonSetArchive, PerVertexSetsLoadWithTooFewOrTooManyVectors) {
     EXPECT_EQ(Load(Store(set)), PolygonSetContents(set));
 }
 
+TEST(PolygonSetArchive, APerVertexFileThatListsVerticesAfterItsPolygonsLoadsAsItStores) {
+    const Bytes vertex = Bytes().I32(10120).I32(24).I64(1);
+    Bytes b = Header(OZM_NORM_VEC_MODE_PER_VERTEX).Raw(vertex).I64(1).Xyz(1, 2, 3).I32(9);
+    b.I32(10130).I32(24).I64(1).I64(1).Xyz(0, 0, 1).I32(9);
+    b.I32(10140).I32(0).I64(1).I64(1).Block(Bytes().I32(0).I64(1).I64(1)).I32(9);
+    b.Raw(vertex).I64(2).Xyz(4, 5, 6).I32(9).I32(99);
+
+    OzmDefaultPolygonSet set;
+    LoadBare(b.Get(), [&](OzmArchive& ar) { ar >> set; });
+    const PolygonSetContents loaded(set);
+    EXPECT_EQ(loaded.vectors.size(), loaded.vertices.size());
+    const ByteVector stored = Store(set);
+    EXPECT_EQ(Load(stored), loaded);
+    OzmDefaultPolygonSet again;
+    LoadBare(stored, [&](OzmArchive& ar) { ar >> again; });
+    EXPECT_EQ(Store(again), stored);
+}
+
 TEST(PolygonSetArchive, RefusesBadCountsAndReferences) {
     const auto polygon = [] { return TwoPolygons().I32(10140).I32(0).I64(1).I64(1); };
     const char* const tooLarge = "This polygon model is too large and this program cannot open it.";

@@ -138,6 +138,9 @@ private:
     /// AddPolygon for stored sets, whose per-vertex normals may be fewer or more than their vertices.
     std::int64_t AddStoredPolygon(std::uint64_t nVertex, const std::int64_t* aiVertex,
                                   const std::int64_t* aiNormalVector);
+    /// Once a stored set is read: a set of per-vertex normals that holds polygons has a vector for every vertex, also
+    /// for vertices that the file lists after its polygons.
+    void FinishStoredPolygons();
 
     std::uint64_t GetRun(const RunList& zList, std::int64_t iFirst, std::uint64_t nAllocatedIndex,
                          std::int64_t* aiVertex, std::int64_t* aiNormal) const;
