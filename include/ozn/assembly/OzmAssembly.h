@@ -20,8 +20,9 @@ struct OzmRUHObserverForUbrBackNet;
 /// To use the graph, add classOzmAsmInst, classOzmAssembly and classOzmBody to the class table, and give the
 /// occurrence side a plug-in that allows the pairings: the default one silently refuses them. The model does not hold
 /// the graph. Keep the top assemblies, whose release deletes their occurrence instances, and store them as further
-/// roots of the archive. No assembly may hold itself: adding an instance that would close such a ring throws, and a
-/// document in which one does is refused as damaged.
+/// roots of the archive, from the bottom up: a root that an earlier root holds reads back as null. No assembly may hold
+/// itself: adding an instance that would close such a ring throws, and a document in which one does is refused as
+/// damaged.
 class OZN_API OzmAssembly : public OzmElement {
     OZM_DECLARE_CLASS(OzmAssembly, OzmElement);
 
