@@ -485,6 +485,83 @@ struct CloudEngine {
     }
 };
 
+// ---- Engine corners ----
+
+std::vector<MeshPoint> EightPoints() {
+    std::vector<MeshPoint> points;
+    for (int i = 0; i < 8; ++i) points.push_back({float(i), float(i % 2), 0});
+    return points;
+}
+
+/// Values under keys that only some sections hold, and triangles whose corners carry such values into a section that
+/// has none under that key yet, so that each corner's instance there takes them along.
+struct AttachedValuesMeshEngine {
+    using Type = TestMesh;
+    static constexpr bool kKeepsFailedBuild = true;
+    template <class Mark>
+    static void Run(TestMesh& mesh, Mark mark, std::vector<std::vector<std::uint64_t>>&) {
+        const MeshIndices v = Uncounted([&] { return mesh.Seed(EightPoints(), /*nDivisions=*/2); });
+        mark(mesh);
+        std::uint32_t weight = 0, flag = 0, area = 0;
+        const auto done = [&](bool bDone) {
+            if (bDone) mark(mesh);
+            return bDone;
+        };
+        if (!done(mesh.AttachVertexData("weight", OZM_ADDITIONAL_DATA_TYPE_DOUBLE_POINT, &weight)) ||
+            !done(mesh.AttachVertexData("flag", OZM_ADDITIONAL_DATA_TYPE_TINY, &flag)) ||
+            !done(mesh.AttachTriangleData("area", OZM_ADDITIONAL_DATA_TYPE_FLOAT, &area))) {
+            return;
+        }
+        const double first[3] = {1, 2, 3}, second[3] = {4, 5, 6};
+        if (!done(mesh.SetVertexData(v[1], weight, first)) || !done(mesh.SetTinyVertexData(v[5], flag, 3))) return;
+        // Sections 0 to 3 hold two points each; each triangle goes to the section of its first corner.
+        std::int64_t triangles[4] = {};
+        const MeshCorners corners[] = {{v[0], v[1], v[2]}, {v[2], v[3], v[1]}, {v[3], v[4], v[5]}, {v[6], v[5], v[7]}};
+        for (std::size_t i = 0; i < std::size(corners); ++i) {
+            if (!done(mesh.AddTriangle(corners[i].data(), &triangles[i]))) return;
+        }
+        const float size = 0.5f;
+        // v[1] now has an instance in section 1, whose values follow.
+        if (!done(mesh.SetVertexData(v[1], weight, second)) || !done(mesh.SetTinyVertexData(v[1], flag, 5)) ||
+            !done(mesh.SetTriangleData(triangles[3], area, &size)) || !done(mesh.RemoveTriangle(triangles[1])) ||
+            !done(mesh.InvalidateVertexData(v[5], flag)) || !done(mesh.DetachVertexData(flag))) {
+            return;
+        }
+    }
+    static ByteVector Save(const TestMesh& mesh) { return MeshEngine::Save(mesh); }
+    static void Load(TestMesh& mesh, const ByteVector& bytes) { mesh.Restore(bytes); }
+};
+
+/// Sections that count as nearly full as soon as they refer to another section, so that every triangle across them
+/// makes extended sections, and the edges it joins stay in rich format where their section's table is crowded.
+struct CrowdedSectionsMeshEngine {
+    using Type = TestMesh;
+    static constexpr bool kKeepsFailedBuild = true;
+    template <class Mark>
+    static void Run(TestMesh& mesh, Mark mark, std::vector<std::vector<std::uint64_t>>&) {
+        const MeshIndices v = Uncounted([&] { return mesh.Seed(EightPoints(), /*nDivisions=*/2); });
+        mark(mesh);
+        const SectionLimit limit(50);
+        const MeshCorners triangles[] = {{v[0], v[1], v[2]}, {v[1], v[3], v[2]}, {v[1], v[4], v[3]},
+                                         {v[3], v[5], v[4]}, {v[4], v[5], v[6]}, {v[5], v[7], v[6]}};
+        for (const MeshCorners& corners : triangles) {
+            if (!mesh.AddTriangle(corners.data(), nullptr)) return;
+            mark(mesh);
+        }
+        const float point[3] = {2.5f, 0.5f, 0};
+        std::int64_t added = -1;
+        if (!mesh.AddVertex(point, &added)) return;
+        mark(mesh);
+        const MeshCorners more[] = {{added, v[2], v[3]}, {v[2], added, v[4]}};
+        for (const MeshCorners& corners : more) {
+            if (!mesh.AddTriangle(corners.data(), nullptr)) return;
+            mark(mesh);
+        }
+    }
+    static ByteVector Save(const TestMesh& mesh) { return MeshEngine::Save(mesh); }
+    static void Load(TestMesh& mesh, const ByteVector& bytes) { mesh.Restore(bytes); }
+};
+
 // ---- The harness ----
 
 enum class End { Clean, Foreign, Damaged, NotWhole, Leak, Count };
@@ -680,14 +757,16 @@ void Sweep(const Scenario& scenario) {
 
 TEST_P(AllocationFailure, LeavesEverythingWhole) { Sweep(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(, AllocationFailure,
-                         testing::Values(Make<BuildWork>("BuildingAModel"), Make<EditWork>("EditingAModel"),
-                                         Make<SaveWork>("Saving"), Make<LoadWork>("Loading"),
-                                         Make<UndoWork>("UndoAndRedo"),
-                                         Make<EngineWork<MeshEngine>>("TriangleSet", true),
-                                         Make<EngineWork<SectionedMeshEngine>>("TriangleSetAcrossSections", true),
-                                         Make<EngineWork<CloudEngine>>("PointCloud", true)),
-                         [](const testing::TestParamInfo<Scenario>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    , AllocationFailure,
+    testing::Values(Make<BuildWork>("BuildingAModel"), Make<EditWork>("EditingAModel"), Make<SaveWork>("Saving"),
+                    Make<LoadWork>("Loading"), Make<UndoWork>("UndoAndRedo"),
+                    Make<EngineWork<MeshEngine>>("TriangleSet", true),
+                    Make<EngineWork<SectionedMeshEngine>>("TriangleSetAcrossSections", true),
+                    Make<EngineWork<CloudEngine>>("PointCloud", true),
+                    Make<EngineWork<AttachedValuesMeshEngine>>("TriangleSetWithAttachedValues", true),
+                    Make<EngineWork<CrowdedSectionsMeshEngine>>("TriangleSetNearlyFullTables", true)),
+    [](const testing::TestParamInfo<Scenario>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace ozn::test

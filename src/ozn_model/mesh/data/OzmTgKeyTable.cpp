@@ -28,8 +28,13 @@ std::uint32_t OzmTgKeyTable::GetFreeKey() const {
 }
 
 void OzmTgKeyTable::Set(std::uint32_t key, const std::string& name, std::uint32_t nElementSize) {
-    if (key == GetSize()) m_vzEntry.emplace_back();
-    m_vzEntry[key] = {name, static_cast<std::int32_t>(key), nElementSize};
+    // The entry is made before the table changes, so that running out of memory leaves the table as it was.
+    Entry entry{name, static_cast<std::int32_t>(key), nElementSize};
+    if (key == GetSize()) {
+        m_vzEntry.push_back(std::move(entry));
+    } else {
+        m_vzEntry[key] = std::move(entry);
+    }
 }
 
 bool OzmTgKeyTable::Free(std::uint32_t key) {

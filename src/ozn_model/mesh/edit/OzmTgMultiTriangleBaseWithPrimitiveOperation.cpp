@@ -41,6 +41,7 @@ bool Operation::AddVertex(const float point[3], std::int64_t* pVertex) {
     const OzmTgStatusNotificationCache scope(this, 0);
     std::int64_t original = 0;
     std::uint64_t section = 0;
+    GrowthTakeBack growth(*this);
     if (!GetSectionIndexToAddPoint(point, &original) ||
         !GetOrCreateLeafExtendedSectionToAddPrimitive(point, static_cast<std::uint64_t>(original), &section)) {
         return Refuse();
@@ -48,6 +49,7 @@ bool Operation::AddVertex(const float point[3], std::int64_t* pVertex) {
     PreChangeByIndexOfSection(section, false);
     const std::uint16_t local = GetSection(section)->CreateNewVertex();
     if (local == tg::kNoLocal) return Refuse();
+    growth.m_bDone = true;
 
     OzmTgVertexRef ref = GetVertexSlot(tg::JoinIndex(section, local));
     ref.InitializeAsBaseVertex();

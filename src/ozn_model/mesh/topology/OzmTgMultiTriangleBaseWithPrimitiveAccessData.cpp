@@ -50,15 +50,18 @@ bool Access::AttachData(std::uint32_t kind, const std::string& name, OzmAddition
     if (kind >= tg::kKindCount || !pKey || GetDataKey(kind, name, pKey)) return Refuse();
     OnPreChangeTables();
     const std::uint32_t key = m_azDataKeys[kind].GetFreeKey();
-    const auto attach = [&](OzmTgSection& section, std::uint64_t index) {
+    // Every section has room for the key and the table names it before any section takes it, so that the key comes
+    // to all of them or to none.
+    ForEachSection([&](OzmTgSection& section, std::uint64_t index) {
         PreChangeByIndexOfSection(index, true);
-        return section.AttachData(kind, key, eType);
-    };
+        section.ModifyAdditionalData(kind).MakeRoomForKey(key);
+    });
+    m_azDataKeys[kind].Set(key, name);
+    const auto attach = [&](OzmTgSection& section, std::uint64_t) { return section.AttachData(kind, key, eType); };
     if (!st_ChangeAllSections(*this, attach)) {
         DetachData(kind, key);
         return Refuse();
     }
-    m_azDataKeys[kind].Set(key, name);
     *pKey = key;
     return true;
 }
@@ -83,16 +86,27 @@ bool Access::GetDataType(std::uint32_t kind, std::uint32_t key, OzmAdditionalDat
     return pFirst ? pFirst->GetDataType(kind, key, peType) : Refuse();
 }
 
-bool Access::SetTinyData(std::uint32_t kind, std::int64_t index, std::uint32_t key, char value) {
+/// Announces every section that the write reaches and makes room there, so that the value then reaches every member
+/// of a vertex's ring or none.
+bool Access::PrepareWrite(std::uint32_t kind, std::int64_t index, std::uint32_t key) {
+    if (kind >= tg::kKindCount || !HasRecord(kind, index)) return Refuse();
     return WriteItem(kind, index, [&](OzmTgSection& section, std::uint64_t position, std::uint16_t local) {
         PreChangeByIndexOfSection(position, true);
+        section.ModifyAdditionalData(kind).MakeRoomToWrite(local, key);
+        return true;
+    });
+}
+
+bool Access::SetTinyData(std::uint32_t kind, std::int64_t index, std::uint32_t key, char value) {
+    if (!PrepareWrite(kind, index, key)) return false;
+    return WriteItem(kind, index, [&](OzmTgSection& section, std::uint64_t, std::uint16_t local) {
         return section.SetTinyData(kind, local, key, value);
     });
 }
 
 bool Access::SetData(std::uint32_t kind, std::int64_t index, std::uint32_t key, const void* pValue) {
-    return WriteItem(kind, index, [&](OzmTgSection& section, std::uint64_t position, std::uint16_t local) {
-        PreChangeByIndexOfSection(position, true);
+    if (!PrepareWrite(kind, index, key)) return false;
+    return WriteItem(kind, index, [&](OzmTgSection& section, std::uint64_t, std::uint16_t local) {
         return section.SetData(kind, local, key, pValue);
     });
 }
@@ -128,15 +142,22 @@ bool Access::AttachWorkData(std::uint32_t kind, const std::string& name, std::ui
     OzmTgKeyTable& keys = m_azWorkKeys[kind];
     std::uint32_t key = 0;
     const bool bReuse = m_bKeepWorkDataAsCache && keys.Find(GetWorkDataCacheDesc(nElementSize), &key);
-    if (!bReuse) key = keys.GetFreeKey();
+    if (!bReuse) {
+        key = keys.GetFreeKey();
+        ForEachSection([&](const OzmTgSection& section, std::uint64_t) {
+            section.ModifyWorkAdditionalData(kind).MakeRoomForKey(key);
+        });
+    }
     const auto attach = [&](const OzmTgSection& section, std::uint64_t) {
         return bReuse ? section.InvalidateAllWorkData(kind, key) : section.AttachWorkData(kind, key, nElementSize);
     };
+    // Named first, as data keys are, so that the sections take the key only once nothing else needs memory.
+    if (!bReuse) keys.Set(key, name, nElementSize);
     if (!st_ChangeAllSections(*this, attach)) {
         if (!bReuse) RemoveWorkKey(kind, key);
         return Refuse();
     }
-    keys.Set(key, name, nElementSize);
+    if (bReuse) keys.Set(key, name, nElementSize);
     *pKey = key;
     return true;
 }

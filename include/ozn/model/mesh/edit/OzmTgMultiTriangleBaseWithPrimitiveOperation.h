@@ -72,6 +72,7 @@ private:
     };
     struct RichPrimitives;
     struct Insertion;
+    struct GrowthTakeBack;
 
     OzmTgMultiTriangleBaseWithPrimitiveOperation();
 
