@@ -562,6 +562,112 @@ struct CrowdedSectionsMeshEngine {
     static void Load(TestMesh& mesh, const ByteVector& bytes) { mesh.Restore(bytes); }
 };
 
+/// The other edits of a mesh across sections, and its searches: moving, reversing and removing, normals, degenerate
+/// triangles.
+struct MeshEditsEngine {
+    using Type = TestMesh;
+    static constexpr bool kKeepsFailedBuild = true;
+    template <class Mark>
+    static void Run(TestMesh& mesh, Mark mark, std::vector<std::vector<std::uint64_t>>& found) {
+        const MeshCorners corners[] = {{0, 1, 2}, {1, 3, 2}, {1, 4, 3}, {3, 5, 4}, {4, 5, 6}, {5, 7, 6}};
+        std::vector<std::int64_t> triangles;
+        const MeshIndices v = Uncounted([&] {
+            MeshIndices seeded = mesh.Seed(EightPoints(), /*nDivisions=*/2);
+            for (const MeshCorners& c : corners)
+                triangles.push_back(mesh.Triangle({seeded[c[0]], seeded[c[1]], seeded[c[2]]}));
+            return seeded;
+        });
+        mark(mesh);
+        const auto done = [&](bool bDone) {
+            if (bDone) mark(mesh);
+            return bDone;
+        };
+        const auto search = [&] {
+            const float centre[3] = {3.5f, 0.5f, 0};
+            std::vector<std::uint64_t> result;
+            if (mesh.GetNeighboringVertex(centre, 1.5f, result)) found.push_back(result);
+            if (mesh.GetNeighboringTriangle(centre, 1.5f, result)) found.push_back(result);
+        };
+        search();
+        const float moved[3] = {3, 1.5f, 0.25f}, normal[3] = {0, 0, 1}, lone[3] = {2, 2, 2};
+        std::int64_t added = -1;
+        if (!done(mesh.SetPoint(moved, v[3])) || !done(mesh.ReverseTriangle(triangles[2])) ||
+            !done(mesh.AttachVertexNormalData(true)) || !done(mesh.SetVertexNormal(v[4], normal)) ||
+            !done(mesh.RemoveTriangle(triangles[3])) || !done(mesh.RemoveTriangle(triangles[0])) ||
+            !done(mesh.AddVertex(lone, &added)) || !done(mesh.RemoveVertex(added))) {
+            return;
+        }
+        search();
+        mesh.SetEnableCreateDegenerateTriangle(true);
+        const MeshCorners degenerate = {v[5], v[5], v[7]};
+        if (!done(mesh.AddTriangle(degenerate.data(), nullptr))) return;
+        mesh.SetEnableCreateDegenerateTriangle(false);
+        if (!done(mesh.RemoveAllDegenerateTriangle()) || !done(mesh.DetachVertexNormalData())) return;
+        search();
+    }
+    /// A search keeps the index of cells that it builds in each section it looks into, and brings that section's box
+    /// up to date; the file keeps both. So the states are compared without those indices and with every box up to
+    /// date, which the end of a scope of edits brings.
+    static ByteVector Save(const TestMesh& mesh) {
+        if (mesh.IsInitialized()) {
+            for (std::uint64_t section = 0; section < mesh.Inside().GetSectionCount(); ++section) {
+                mesh.Section(section).InvalidateLocalSection();
+            }
+            OzmTgAvoidFrequentlyMinMaxBoxUpdate{&const_cast<TestMesh&>(mesh).Inside(), 0};
+        }
+        return MeshEngine::Save(mesh);
+    }
+    static void Load(TestMesh& mesh, const ByteVector& bytes) { mesh.Restore(bytes); }
+};
+
+/// The other edits of a cloud: attached values, normals, colours and flags, points added with values and removed,
+/// and searches of both kinds.
+struct CloudEditsEngine {
+    using Type = OzmPointCloud;
+    static constexpr bool kKeepsFailedBuild = true;
+    template <class Mark>
+    static void Run(OzmPointCloud& cloud, Mark mark, std::vector<std::vector<std::uint64_t>>& found) {
+        Uncounted([&] {
+            ListReader reader(RandomPoints(60), /*withNormals=*/true, /*withColors=*/true);
+            return cloud.CreatePointCloud(&reader);
+        });
+        mark(cloud);
+        const auto done = [&](bool bDone) {
+            if (bDone) mark(cloud);
+            return bDone;
+        };
+        const float centre[3] = {0.5f, 0.5f, 0.5f};
+        const auto search = [&] {
+            std::vector<std::uint64_t> result;
+            if (cloud.GetNeighboringPoint(centre, 0.4f, result)) found.push_back(result);
+            // How many the nearest search finds depends on the searches before it, so only its soundness counts.
+            const std::uint32_t bounds[2] = {3, 6};
+            cloud.GetNeighboringPoint(centre, bounds, result);
+        };
+        search();
+        std::uint32_t weight = 0, flag = 0;
+        const double value[3] = {1, 2, 3};
+        const float normal[3] = {0, 1, 0}, point[3] = {0.25f, 0.75f, 0.5f};
+        const std::uint8_t color[4] = {9, 8, 7, 6};
+        if (!done(cloud.AttachData("weight", OZM_ADDITIONAL_DATA_TYPE_DOUBLE_POINT, &weight)) ||
+            !done(cloud.AttachData("flag", OZM_ADDITIONAL_DATA_TYPE_TINY, &flag)) ||
+            !done(cloud.SetData(4, weight, value)) || !done(cloud.SetTinyData(5, flag, 7)) ||
+            !done(cloud.SetNormal(6, normal)) || !done(cloud.SetColor(7, color)) || !done(cloud.SetFlag(8, 3, true))) {
+            return;
+        }
+        OzmPointCloud::TgPointData data;
+        Uncounted([&] { return data.AddData(weight, 0, value); });
+        if (!cloud.AddPoint(point, normal, color, &data) || !cloud.RemovePoint(9) || !done(cloud.UpdatePointCloud())) {
+            return;
+        }
+        search();
+        if (!done(cloud.DetachData(flag))) return;
+        search();
+    }
+    static ByteVector Save(const OzmPointCloud& cloud) { return CloudEngine::Save(cloud); }
+    static void Load(OzmPointCloud& cloud, const ByteVector& bytes) { CloudEngine::Load(cloud, bytes); }
+};
+
 // ---- The harness ----
 
 enum class End { Clean, Foreign, Damaged, NotWhole, Leak, Count };
@@ -765,7 +871,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Make<EngineWork<SectionedMeshEngine>>("TriangleSetAcrossSections", true),
                     Make<EngineWork<CloudEngine>>("PointCloud", true),
                     Make<EngineWork<AttachedValuesMeshEngine>>("TriangleSetWithAttachedValues", true),
-                    Make<EngineWork<CrowdedSectionsMeshEngine>>("TriangleSetNearlyFullTables", true)),
+                    Make<EngineWork<CrowdedSectionsMeshEngine>>("TriangleSetNearlyFullTables", true),
+                    Make<EngineWork<MeshEditsEngine>>("TriangleSetEdits", true)),
     [](const testing::TestParamInfo<Scenario>& info) { return info.param.name; });
 
 }  // namespace

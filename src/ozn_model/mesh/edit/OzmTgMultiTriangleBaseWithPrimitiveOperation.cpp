@@ -102,14 +102,7 @@ bool Operation::RemoveTriangle(std::int64_t triangle) {
     PreChange(triangle, false);
     for (const std::int64_t corner : corners) PreChange(corner, false);
     for (const std::int64_t edge : edges) PreChange(edge, false);
-    for (const std::int64_t corner : corners) {
-        if (OzmTgVertexRef vertex = GetVertex(corner); !BeginEdit(vertex)) return Refuse();
-    }
-    for (const std::int64_t index : edges) {
-        OzmTgEdgeRef edge = GetEdge(index);
-        BeginEdit(edge);
-    }
-    if (!RecordTriangleModified(triangle, corners)) return Refuse();
+    if (!BeginRemoval(triangle, corners, edges)) return Refuse();
 
     // A degenerate triangle names a corner, and an edge, more than once.
     const auto isFirst = [](const std::array<std::int64_t, 3>& indices, std::size_t k) {

@@ -91,6 +91,40 @@ bool Operation::AddTriangle(const std::int64_t vertices[3], std::int64_t* pTrian
     return true;
 }
 
+/// Puts a triangle's corners and edges into rich format for its removal. When that cannot be done, for want of memory
+/// too, it takes them back to what they held, so that the mesh stays as it was; after it, removal needs no memory.
+bool Operation::BeginRemoval(std::int64_t triangle, const std::array<std::int64_t, 3>& corners,
+                             const std::array<std::int64_t, 3>& edges) {
+    Insertion before;
+    const auto begin = [&] {
+        for (const std::int64_t corner : corners) {
+            OzmTgVertexRef vertex = GetVertex(corner);
+            before.azCornerBefore[before.nCornersBefore++] = {vertex.GetIndex(), vertex->m_iEdge, {}, {}};
+            if (!BeginEdit(vertex)) return false;
+        }
+        for (const std::int64_t index : edges) {
+            OzmTgEdgeRef edge = GetEdge(index);
+            Insertion::Before& record = before.azEdgeBefore[before.nEdgesBefore++];
+            record.index = edge.GetIndex();
+            std::ranges::copy(edge->m_aiTriangle, record.fields);
+            if (!edge->IsRichFormat()) {
+                for (std::int32_t k = 0; k < 2; ++k) record.triangles[k] = edge.GetTriangle(k);
+            }
+            BeginEdit(edge);
+        }
+        return RecordTriangleModified(triangle, corners);
+    };
+    bool bBegun = false;
+    try {
+        bBegun = begin();
+    } catch (...) {
+        TakeBackPreparation(before);
+        throw;
+    }
+    if (!bBegun) TakeBackPreparation(before);
+    return bBegun;
+}
+
 /// Puts the corners and the edges that the triangle joins into rich format, and makes room in every list, record
 /// array and external index table that the insertion grows. Nothing here adds to the mesh.
 bool Operation::PrepareInsertion(Insertion& insertion, std::uint64_t section, bool bShortPath) {
