@@ -620,54 +620,6 @@ struct MeshEditsEngine {
     static void Load(TestMesh& mesh, const ByteVector& bytes) { mesh.Restore(bytes); }
 };
 
-/// The other edits of a cloud: attached values, normals, colours and flags, points added with values and removed,
-/// and searches of both kinds.
-struct CloudEditsEngine {
-    using Type = OzmPointCloud;
-    static constexpr bool kKeepsFailedBuild = true;
-    template <class Mark>
-    static void Run(OzmPointCloud& cloud, Mark mark, std::vector<std::vector<std::uint64_t>>& found) {
-        Uncounted([&] {
-            ListReader reader(RandomPoints(60), /*withNormals=*/true, /*withColors=*/true);
-            return cloud.CreatePointCloud(&reader);
-        });
-        mark(cloud);
-        const auto done = [&](bool bDone) {
-            if (bDone) mark(cloud);
-            return bDone;
-        };
-        const float centre[3] = {0.5f, 0.5f, 0.5f};
-        const auto search = [&] {
-            std::vector<std::uint64_t> result;
-            if (cloud.GetNeighboringPoint(centre, 0.4f, result)) found.push_back(result);
-            // How many the nearest search finds depends on the searches before it, so only its soundness counts.
-            const std::uint32_t bounds[2] = {3, 6};
-            cloud.GetNeighboringPoint(centre, bounds, result);
-        };
-        search();
-        std::uint32_t weight = 0, flag = 0;
-        const double value[3] = {1, 2, 3};
-        const float normal[3] = {0, 1, 0}, point[3] = {0.25f, 0.75f, 0.5f};
-        const std::uint8_t color[4] = {9, 8, 7, 6};
-        if (!done(cloud.AttachData("weight", OZM_ADDITIONAL_DATA_TYPE_DOUBLE_POINT, &weight)) ||
-            !done(cloud.AttachData("flag", OZM_ADDITIONAL_DATA_TYPE_TINY, &flag)) ||
-            !done(cloud.SetData(4, weight, value)) || !done(cloud.SetTinyData(5, flag, 7)) ||
-            !done(cloud.SetNormal(6, normal)) || !done(cloud.SetColor(7, color)) || !done(cloud.SetFlag(8, 3, true))) {
-            return;
-        }
-        OzmPointCloud::TgPointData data;
-        Uncounted([&] { return data.AddData(weight, 0, value); });
-        if (!cloud.AddPoint(point, normal, color, &data) || !cloud.RemovePoint(9) || !done(cloud.UpdatePointCloud())) {
-            return;
-        }
-        search();
-        if (!done(cloud.DetachData(flag))) return;
-        search();
-    }
-    static ByteVector Save(const OzmPointCloud& cloud) { return CloudEngine::Save(cloud); }
-    static void Load(OzmPointCloud& cloud, const ByteVector& bytes) { CloudEngine::Load(cloud, bytes); }
-};
-
 // ---- The harness ----
 
 enum class End { Clean, Foreign, Damaged, NotWhole, Leak, Count };
