@@ -50,18 +50,20 @@ bool Access::AttachData(std::uint32_t kind, const std::string& name, OzmAddition
     if (kind >= tg::kKindCount || !pKey || GetDataKey(kind, name, pKey)) return Refuse();
     OnPreChangeTables();
     const std::uint32_t key = m_azDataKeys[kind].GetFreeKey();
-    // Every section has room for the key and the table names it before any section takes it, so that the key comes
-    // to all of them or to none.
+    // Every section and the table have room for the key before any section takes it, so that the key comes to all
+    // of them or to none.
+    std::string named = name;
+    m_azDataKeys[kind].Reserve(key);
     ForEachSection([&](OzmTgSection& section, std::uint64_t index) {
         PreChangeByIndexOfSection(index, true);
         section.ModifyAdditionalData(kind).MakeRoomForKey(key);
     });
-    m_azDataKeys[kind].Set(key, name);
     const auto attach = [&](OzmTgSection& section, std::uint64_t) { return section.AttachData(kind, key, eType); };
     if (!st_ChangeAllSections(*this, attach)) {
         DetachData(kind, key);
         return Refuse();
     }
+    m_azDataKeys[kind].Set(key, std::move(named));
     *pKey = key;
     return true;
 }
@@ -142,8 +144,10 @@ bool Access::AttachWorkData(std::uint32_t kind, const std::string& name, std::ui
     OzmTgKeyTable& keys = m_azWorkKeys[kind];
     std::uint32_t key = 0;
     const bool bReuse = m_bKeepWorkDataAsCache && keys.Find(GetWorkDataCacheDesc(nElementSize), &key);
+    std::string named = name;
     if (!bReuse) {
         key = keys.GetFreeKey();
+        keys.Reserve(key);
         ForEachSection([&](const OzmTgSection& section, std::uint64_t) {
             section.ModifyWorkAdditionalData(kind).MakeRoomForKey(key);
         });
@@ -151,13 +155,11 @@ bool Access::AttachWorkData(std::uint32_t kind, const std::string& name, std::ui
     const auto attach = [&](const OzmTgSection& section, std::uint64_t) {
         return bReuse ? section.InvalidateAllWorkData(kind, key) : section.AttachWorkData(kind, key, nElementSize);
     };
-    // Named first, as data keys are, so that the sections take the key only once nothing else needs memory.
-    if (!bReuse) keys.Set(key, name, nElementSize);
     if (!st_ChangeAllSections(*this, attach)) {
         if (!bReuse) RemoveWorkKey(kind, key);
         return Refuse();
     }
-    if (bReuse) keys.Set(key, name, nElementSize);
+    keys.Set(key, std::move(named), nElementSize);
     *pKey = key;
     return true;
 }
