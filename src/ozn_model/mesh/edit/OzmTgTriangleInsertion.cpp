@@ -110,6 +110,8 @@ bool Operation::BeginRemoval(std::int64_t triangle, const std::array<std::int64_
             if (!edge->IsRichFormat()) {
                 for (std::int32_t k = 0; k < 2; ++k) record.triangles[k] = edge.GetTriangle(k);
             }
+            // Room for the references that the edge's restoration stores again once the triangle has gone.
+            edge.GetSection()->MakeRoom(0, 0, 0, 2);
             BeginEdit(edge);
         }
         return RecordTriangleModified(triangle, corners);
