@@ -914,7 +914,9 @@ std::vector<Scenario> MakeScript(const char* name, const Script& (*script)(), in
 
 const double kMoved[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 4, 5, 6, 1};
 
-/// Placing assemblies and bodies in an assembly, moving and removing the placements.
+/// Placing assemblies and bodies in an assembly, moving, naming and deleting the placements; with `removing`, also
+/// taking one out of its parent.
+template <bool removing>
 const Script& AssemblyGraphScript() {
     enum { kTop, kSub, kBody, kFirst, kSecond };
     static const Script script{
@@ -944,7 +946,9 @@ const Script& AssemblyGraphScript() {
                 desk.At<OzmAsmInst>(kSecond)->SetAsmInstMatrix(reinterpret_cast<const double(*)[4]>(kMoved));
             },
             [](Desk& desk) { desk.At<OzmAsmInst>(kSecond)->SetAsmInstName("second"); },
-            [](Desk& desk) { desk.At<OzmAssembly>(kTop)->RemoveChildAsmInst(desk.At<OzmAsmInst>(kFirst)); },
+            [](Desk& desk) {
+                if (removing) desk.At<OzmAssembly>(kTop)->RemoveChildAsmInst(desk.At<OzmAsmInst>(kFirst));
+            },
             [](Desk& desk) { desk.At<OzmAsmInst>(kSecond)->DeleteElement(); },
         }};
     return script;
@@ -1153,18 +1157,25 @@ const Script& OccurrenceScript() {
             OccurrenceAt(top, {1})->GetChildOccInstList();
         },
         {
-            [](Desk& desk) { OccurrenceAt(desk.At<OzmOccTree>(kTop), {1})->GetFirstChildOccInst()->Prune(); },
+            [](Desk& desk) {
+                Uncounted([&] { return OccurrenceAt(desk.At<OzmOccTree>(kTop), {1}); })
+                    ->GetFirstChildOccInst()
+                    ->Prune();
+            },
             [](Desk& desk) {
                 const OzmOccTreePtr top = desk.At<OzmOccTree>(kTop);
                 OccurrenceAt(top, {0})->CopyChildrenFrom(OccurrenceAt(top, {1}), nullptr);
             },
             [](Desk& desk) {
                 OzmElementMap map;
-                OccurrenceAt(desk.At<OzmOccTree>(kTop), {0})
-                    ->ReplaceBaseOccurrence(desk.At<OzmOccTree>(kOtherFrame), &map);
+                Uncounted([&] {
+                    return OccurrenceAt(desk.At<OzmOccTree>(kTop), {0});
+                })->ReplaceBaseOccurrence(desk.At<OzmOccTree>(kOtherFrame), &map);
             },
             [](Desk& desk) {
-                OccurrenceAt(desk.At<OzmOccTree>(kTop))->AddChildOccurrenceFromOccTree(desk.At<OzmOccTree>(kSpare));
+                Uncounted([&] {
+                    return OccurrenceAt(desk.At<OzmOccTree>(kTop));
+                })->AddChildOccurrenceFromOccTree(desk.At<OzmOccTree>(kSpare));
             },
             [](Desk& desk) { desk.A()->DetachOccTree(desk.At<OzmOccTree>(kTop)); },
             [](Desk& desk) { desk.A()->AttachOccTree(desk.At<OzmOccTree>(kFrame)); },
@@ -1173,10 +1184,10 @@ const Script& OccurrenceScript() {
                 desk.At<OzmOccTree>(kOtherFrame)->MergeOccTreeWith(&merged);
             },
             [](Desk& desk) {
-                desk.At<OzmOccTree>(kTop)->CreateCloneIntoComponent(desk.At<OzmOccTree>(kWheel)->GetOwnerComponent(),
-                                                                    nullptr, nullptr);
+                const OzmCompRepPtr rep = desk.At<OzmOccTree>(kWheel)->GetRootOccurrence()->GetRepresentation();
+                desk.At<OzmOccTree>(kTop)->CreateCloneIntoComponent(rep->GetOwnerComponent(), rep, nullptr);
             },
-            [](Desk& desk) { InstanceAt(desk.At<OzmOccTree>(kTop), {1})->DeleteElement(); },
+            [](Desk& desk) { Uncounted([&] { return InstanceAt(desk.At<OzmOccTree>(kTop), {1}); })->DeleteElement(); },
         }};
     return script;
 }
@@ -1257,6 +1268,8 @@ private:
 std::vector<Scenario> ScriptedScenarios() {
     std::vector<Scenario> all;
     const auto add = [&](std::vector<Scenario> rows) { all.insert(all.end(), rows.begin(), rows.end()); };
+    add(MakeScript("AssemblyGraph", &AssemblyGraphScript<false>, kEdits));
+    add(MakeScript("OccurrenceTrees", &OccurrenceScript, kUndone));
     add(MakeScript("PropertyValues", &PropertyScript));
     add(MakeScript("CopyWithinASession", &CopyScript<0>));
     add(MakeScript("CopyAcrossSessions", &CopyScript<1>, kEdits));
@@ -1266,9 +1279,10 @@ std::vector<Scenario> ScriptedScenarios() {
         add(MakeScript("CopyAcrossSessions", &CopyScript<1>, kUndone));
         add(MakeScript("MoveBrepWithinASession", &MoveBrepScript<0>, kEdits));
         add(MakeScript("MoveBrepAcrossSessions", &MoveBrepScript<1>, kEdits));
-        add(MakeScript("AssemblyGraph", &AssemblyGraphScript));
+        add(MakeScript("AssemblyGraph", &AssemblyGraphScript<false>, kUndone));
+        add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>));
         add(MakeScript("Representations", &RepresentationScript));
-        add(MakeScript("OccurrenceTrees", &OccurrenceScript));
+        add(MakeScript("OccurrenceTrees", &OccurrenceScript, kEdits));
         add(MakeScript("UnloadAndLoad", &UnloadScript));
     }
     return all;
