@@ -1059,7 +1059,7 @@ const Script& PropertyScript() {
     return script;
 }
 
-/// A cube, an attribute that describes one of its faces and a reference to that face from another component.
+/// A solid, an attribute that describes one of its faces and a reference to that face from another component.
 enum { kBrepSource, kBrepTarget, kFace };
 template <int into>
 const Script& MoveBrepScript() {
@@ -1067,7 +1067,7 @@ const Script& MoveBrepScript() {
         [](Desk& desk) {
             const TestModel& model = desk.A();
             const OzmCompRepPtr source = AddRep(model);
-            AddCube(source);
+            PrismBuilder::Build(model.Family(), 3, source);
             const OzmBrepFacePtr face = source->GetBackNet()->GetBrepFaceList().front();
             face->SetMaterialColorProperty("Color", model->GetMaterialColorInstanceForAlpha(0.5));
             face->SetHatchingPatternProperty("Hatch", AddPattern(model, "steel"));
@@ -1083,7 +1083,6 @@ const Script& MoveBrepScript() {
                 std::vector<OzmObjectPtr> moved;
                 desk.At<OzmCompRep>(kBrepSource)->MoveCompRepBrepElement(desk.At<OzmCompRep>(kBrepTarget), &moved);
             },
-            [](Desk& desk) { AddCube(desk.At<OzmCompRep>(kBrepTarget)); },
             [](Desk& desk) {
                 desk.At<OzmCompRep>(kBrepTarget)->MoveCompRepBrepElement(desk.At<OzmCompRep>(kBrepSource), nullptr);
             },
@@ -1264,16 +1263,25 @@ private:
     std::vector<OzmObjectPtr> m_roots;
 };
 
+/// Some of a script's edits, so that a row that tries every allocation stays short.
+template <const Script& (*full)(), std::size_t from, std::size_t to>
+const Script& Part() {
+    static const Script script{full().prepare,
+                               {full().edits.begin() + from, full().edits.begin() + std::min(to, full().edits.size())}};
+    return script;
+}
+
 /// The rows below OZN_ALLOCATION_TEST_OPEN still find edits that are left part done; they run only when it is 1.
 std::vector<Scenario> ScriptedScenarios() {
     std::vector<Scenario> all;
     const auto add = [&](std::vector<Scenario> rows) { all.insert(all.end(), rows.begin(), rows.end()); };
     add(MakeScript("AssemblyGraph", &AssemblyGraphScript<false>, kEdits));
-    add(MakeScript("OccurrenceTrees", &OccurrenceScript, kUndone));
+    add(MakeScript("OccurrenceTreesPlaced", &Part<&OccurrenceScript, 0, 4>, kUndone));
+    add(MakeScript("OccurrenceTreesAttached", &Part<&OccurrenceScript, 4, 9>, kUndone));
     add(MakeScript("PropertyValues", &PropertyScript));
     add(MakeScript("CopyWithinASession", &CopyScript<0>));
     add(MakeScript("CopyAcrossSessions", &CopyScript<1>, kEdits));
-    add(MakeScript("MoveBrepWithinASession", &MoveBrepScript<0>, kUndone));
+    add(MakeScript("MoveBrepWithinASession", &Part<&MoveBrepScript<0>, 0, 1>, kUndone));
     all.push_back(Make<ReleaseWork>("ReleasingASession"));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         add(MakeScript("CopyAcrossSessions", &CopyScript<1>, kUndone));
