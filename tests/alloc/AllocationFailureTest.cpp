@@ -1042,7 +1042,10 @@ const Script& PropertyScript() {
                 desk.At<OzmPolygonVolume>(kSquare)->SetHatchingPatternProperty(
                     "Hatch", desk.A()->GetHatchingPatternContainer().Find("stones"));
             },
-            [](Desk& desk) { desk.At<OzmMultiPoint>(kCloud)->SetTextProperty("Text", std::string(300, 'y')); },
+            [](Desk& desk) {
+                const std::string text = Uncounted([] { return std::string(300, 'y'); });
+                desk.At<OzmMultiPoint>(kCloud)->SetTextProperty("Text", text);
+            },
             [](Desk& desk) { desk.At<OzmMultiPoint>(kCloud)->SetTextProperty("New", "n"); },
             [](Desk& desk) {
                 const double numbers[9] = {9, 8, 7, 6, 5, 4, 3, 2, 1};
@@ -1050,7 +1053,8 @@ const Script& PropertyScript() {
                     ->SetFloatingPointArrayProperty("Points", numbers, 9, OZM_PROPTYPE_POINT_ARRAY);
             },
             [](Desk& desk) {
-                desk.At<OzmCompRep>(kSourceRep)->SetCurveProperty("Curve", SampleCurve(5), OZM_PROPTYPE_CURVE_3D);
+                const OzmNwCurveValue curve = Uncounted([] { return SampleCurve(5); });
+                desk.At<OzmCompRep>(kSourceRep)->SetCurveProperty("Curve", curve, OZM_PROPTYPE_CURVE_3D);
             },
             [](Desk& desk) { desk.At<OzmPolygonVolume>(kSquare)->TransformProperties(1e-9, kMoved); },
             [](Desk& desk) { desk.At<OzmPolygonVolume>(kSquare)->RemoveProperty("Color"); },

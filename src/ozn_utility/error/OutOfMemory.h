@@ -13,7 +13,8 @@ public:
     ~OzuOutOfMemoryError() override;
 };
 
-/// For a catch block: whether what it caught is running out of memory, as std::bad_alloc or after a guard.
+/// For a catch block: whether what it caught is running out of memory: std::bad_alloc, before or after a guard, or an
+/// OzuMemoryException.
 bool IsCaughtOutOfMemory() noexcept;
 
 }  // namespace ozn

@@ -56,6 +56,8 @@ bool IsCaughtOutOfMemory() noexcept {
         throw;
     } catch (const OzuOutOfMemoryError&) {
         return true;
+    } catch (const OzuMemoryException&) {
+        return true;
     } catch (const std::bad_alloc&) {
         return true;
     } catch (...) {
