@@ -1233,7 +1233,9 @@ const Script& UnloadScript() {
 }
 
 /// Releasing a session whose model holds trees, placements, references and an attribute that describes an element,
-/// while the caller keeps one of its components and a top object of its documents past the release.
+/// while the caller keeps one of its components and a top object of its documents past the release. With `ring`, the
+/// attribute and the element hold each other.
+template <bool ring>
 class ReleaseWork : public Work {
 public:
     ReleaseWork() {
@@ -1246,7 +1248,7 @@ public:
         AddCube(rep);
         const OzmAttributePtr note = rep->CreateAttribute();
         const OzmBrepFacePtr face = rep->GetBackNet()->GetBrepFaceList().front();
-        note->AddGruhPair(face, note->PrepareGruhMeaningCode("Held"), true, false);
+        note->AddGruhPair(face, note->PrepareGruhMeaningCode("Held"), true, ring);
         const OzmComponentPtr referrer = (*model)->CreateComponent(kPartType);
         referrer->CreateImportedElement(face->PrepareElementAlias());
         m_roots.push_back(AddAssembly(*model));
@@ -1286,7 +1288,7 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("CopyWithinASession", &CopyScript<0>));
     add(MakeScript("CopyAcrossSessions", &CopyScript<1>, kEdits));
     add(MakeScript("MoveBrepWithinASession", &Part<&MoveBrepScript<0>, 0, 1>, kUndone));
-    all.push_back(Make<ReleaseWork>("ReleasingASession"));
+    all.push_back(Make<ReleaseWork<false>>("ReleasingASession"));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         add(MakeScript("CopyAcrossSessions", &CopyScript<1>, kUndone));
         add(MakeScript("MoveBrepWithinASession", &MoveBrepScript<0>, kEdits));
@@ -1296,6 +1298,7 @@ std::vector<Scenario> ScriptedScenarios() {
         add(MakeScript("Representations", &RepresentationScript));
         add(MakeScript("OccurrenceTrees", &OccurrenceScript, kEdits));
         add(MakeScript("UnloadAndLoad", &UnloadScript));
+        all.push_back(Make<ReleaseWork<true>>("ReleasingASessionWithARing"));
     }
     return all;
 }
