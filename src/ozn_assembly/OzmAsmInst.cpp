@@ -1,5 +1,7 @@
 #include "ozn/assembly/OzmAsmInst.h"
 
+#include <algorithm>
+
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/element/OzmElementOwnerScope.h"
 #include "ozn/model/object/OzmObjectPlugin.h"
@@ -15,6 +17,29 @@ namespace {
 constexpr Pairing kOccInstPairing{&OzmModelSession::GetConnectOccinstAsminstMeaningCode, "nOccInst < 2",
                                   "nAsmInst < 2"};
 constexpr char kMatrixKey[] = "$Xform";
+
+/// Runs `set` on both elements in turn, so that both change or neither: when the second cannot change, the first
+/// takes its former value under the key back. A null element is left out.
+template <class Set>
+void st_SetOnBoth(OzmElement* pFirst, OzmElement* pSecond, const char* acKey, Set set) {
+    if (!pFirst || !pSecond) return set(pFirst ? *pFirst : *pSecond);
+    // What the first stores itself, not what it would show from elsewhere.
+    OzmPropertyContainer& zFirst = *pFirst->GetPropertyContainer();
+    const OzmPropertyKey zKey(acKey);
+    const std::int32_t iCode = zFirst.PreparePropertyMeaningCode(zKey);
+    const OzmPropertyValue* pStored =
+        std::find_if(zFirst.GetStoredPropertyBeginForNoxInternalUse(), zFirst.GetStoredPropertyEndForNoxInternalUse(),
+                     [iCode](const OzmPropertyValue& zValue) { return zValue.first() == iCode; });
+    const bool bHadValue = pStored != zFirst.GetStoredPropertyEndForNoxInternalUse();
+    OzmPropertyValue zFormer = bHadValue ? *pStored : OzmPropertyValue();
+    set(*pFirst);
+    try {
+        set(*pSecond);
+    } catch (...) {
+        bHadValue ? zFirst.SetProperty(iCode, std::move(zFormer)) : static_cast<void>(zFirst.RemoveProperty(iCode));
+        throw;
+    }
+}
 
 }  // namespace
 
@@ -72,8 +97,8 @@ OzmElementOwnerScopePtr OzmAsmInst::GetElementOwnerScope() const try {
 
 void OzmAsmInst::SetAsmInstName(const std::string& strName) try {
     const OzmOccInstPtr pzOccInst = GetPairOccInst();
-    SetElementName(*this, strName);
-    if (pzOccInst) SetElementName(*pzOccInst->GetOriginalConfiguredOccInst(), strName);
+    st_SetOnBoth(this, pzOccInst ? pzOccInst->GetOriginalConfiguredOccInst().Get() : nullptr, "$Name",
+                 [&](OzmElement& zElement) { SetElementName(zElement, strName); });
 } catch (...) {
     RethrowLogged("OzmAsmInst::SetAsmInstName");
 }
@@ -88,10 +113,9 @@ bool OzmAsmInst::GetAsmInstName(std::string* pstrName) const try {
 void OzmAsmInst::SetAsmInstMatrix(const double aadMatrix[4][4]) try {
     OZN_REQUIRE(aadMatrix, "aadMatrix != NULL");
     const auto* adMatrix = reinterpret_cast<const double*>(aadMatrix);
-    if (const OzmOccInstPtr pzOccInst = GetPairOccInst()) {
-        pzOccInst->GetOriginalConfiguredOccInst()->SetTransformationProperty(kMatrixKey, adMatrix);
-    }
-    SetTransformationProperty(kMatrixKey, adMatrix);
+    const OzmOccInstPtr pzOccInst = GetPairOccInst();
+    st_SetOnBoth(pzOccInst ? pzOccInst->GetOriginalConfiguredOccInst().Get() : nullptr, this, kMatrixKey,
+                 [&](OzmElement& zElement) { zElement.SetTransformationProperty(kMatrixKey, adMatrix); });
 } catch (...) {
     RethrowLogged("OzmAsmInst::SetAsmInstMatrix");
 }

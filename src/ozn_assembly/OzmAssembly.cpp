@@ -139,7 +139,14 @@ void OzmAssembly::AddChildAsmInst(const OzmAsmInstPtr& pzChildAsmInst) try {
     OZN_REQUIRE(!pzChild || !st_WouldHoldItself(*this, *pzChild), kWouldHoldItself);
     GetChildAsmInstRUHList().Insert(nullptr, &pzChildAsmInst->m_zParentAssemblyRUH);
     GetObjectPlugin()->OnPostAttachChildAsmInstToAssembly(pzChildAsmInst.Get(), this);
-    if (GetObjectPlugin()->OnIsMaintainingRyl3AssemblyStructure()) CreateOccurrenceInstance(pzChildAsmInst);
+    if (!GetObjectPlugin()->OnIsMaintainingRyl3AssemblyStructure()) return;
+    try {
+        CreateOccurrenceInstance(pzChildAsmInst);
+    } catch (...) {
+        // A placement whose occurrence instance cannot be made is not made at all.
+        pzChildAsmInst->m_zParentAssemblyRUH.Detach(true);
+        throw;
+    }
 } catch (...) {
     RethrowLogged("OzmAssembly::AddChildAsmInst");
 }
@@ -174,7 +181,15 @@ void OzmAssembly::AddParentAsmInst(const OzmAsmInstPtr& pzParentAsmInst) try {
     OZN_REQUIRE(!pzParent || !st_WouldHoldItself(*pzParent, *this), kWouldHoldItself);
     GetParentAsmInstRUHList().Insert(nullptr, &pzParentAsmInst->m_zChildAssemblyRUH);
     GetObjectPlugin()->OnPostAttachAssemblyToParentAsmInst(this, pzParentAsmInst.Get());
-    if (GetObjectPlugin()->OnIsMaintainingRyl3AssemblyStructure()) CreateOccurrenceInstance(pzParentAsmInst);
+    if (!GetObjectPlugin()->OnIsMaintainingRyl3AssemblyStructure()) return;
+    try {
+        CreateOccurrenceInstance(pzParentAsmInst);
+    } catch (...) {
+        // As for a child: the placement goes again. The link may be all that holds us.
+        const OzmAssemblyPtr pzSelf(this);
+        pzParentAsmInst->m_zChildAssemblyRUH.Detach(true);
+        throw;
+    }
 } catch (...) {
     RethrowLogged("OzmAssembly::AddParentAsmInst");
 }
@@ -260,9 +275,17 @@ void OzmAssembly::CreateOccurrenceInstance(const OzmAsmInstPtr& pzAsmInst) try {
 
     const OzmOccInstPtr pzOccInst =
         pzParentOcc->AddChildOccurrenceFromOccTree(pzChildOcc->GetOriginalOccurrence()->GetOwnerOccTree());
-    pzOccInst->CopyPropertiesFrom(pzAsmInst);
-    pzAsmInst->GetPropertyContainer()->ClearAllStoredProperty();
-    pzAsmInst->SetPairOccInst(pzOccInst);
+    try {
+        pzOccInst->CopyPropertiesFrom(pzAsmInst);
+        pzAsmInst->GetPropertyContainer()->ClearAllStoredProperty();
+        pzAsmInst->SetPairOccInst(pzOccInst);
+    } catch (...) {
+        // The occurrence instance goes again, and the values that it took come back, as when it is deleted.
+        if (!pzAsmInst->HasProperties()) pzAsmInst->CopyPropertiesFrom(pzOccInst);
+        if (const OzmOccurrencePtr pzMade = pzOccInst->GetChildOccurrence()) pzMade->DeleteElement();
+        pzOccInst->DeleteElement();
+        throw;
+    }
 } catch (...) {
     RethrowLogged("OzmAssembly::CreateOccurrenceInstanceForNoxInternalUse");
 }

@@ -51,7 +51,15 @@ void OzmBody::AddAsmInst(const OzmAsmInstPtr& pzAsmInst) try {
     OZN_ASSERT(!pzAsmInst.IsNull());
     GetAsmInstRUHList().Insert(nullptr, &pzAsmInst->m_zBodyRUH);
     GetObjectPlugin()->OnPostAttachBodyToAsmInst(this, pzAsmInst.Get());
-    if (GetObjectPlugin()->OnIsMaintainingRyl3AssemblyStructure()) OzmAssembly::CreateOccurrenceInstance(pzAsmInst);
+    if (!GetObjectPlugin()->OnIsMaintainingRyl3AssemblyStructure()) return;
+    try {
+        OzmAssembly::CreateOccurrenceInstance(pzAsmInst);
+    } catch (...) {
+        // A placement whose occurrence instance cannot be made is not made at all.
+        const OzmBodyPtr pzSelf(this);
+        pzAsmInst->m_zBodyRUH.Detach(true);
+        throw;
+    }
 } catch (...) {
     RethrowLogged("OzmBody::AddAsmInst");
 }

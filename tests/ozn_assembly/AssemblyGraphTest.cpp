@@ -203,8 +203,11 @@ TEST(AssemblyGraph, RefusesWhatCannotBePlaced) {
     const OzmAsmInstPtr instance = PlaceBody(model, assembly, body);
     EXPECT_EQ(FailureOf([&] { assembly->AddChildAsmInst(instance); }), "pzOccInst.IsNull()");
     EXPECT_EQ(FailureOf([&] { PlaceBody(model, loose, body); }), "!pzParentOcc.IsNull()");
+    // The link that could not be completed is taken back; the one before it was whole on its own.
+    ASSERT_EQ(loose->GetChildAsmInstList().size(), 1u);
+    const OzmAsmInstPtr halfPlaced = loose->GetChildAsmInstList().front();
+    EXPECT_FALSE(halfPlaced->IsSetBody());
     EXPECT_EQ(FailureOf([&] { PlaceBody(model, assembly, model.Create<OzmBody>()); }), "!pzChildOcc.IsNull()");
-    EXPECT_EQ(FailureOf([&] { assembly->AddParentAsmInst(loose->GetChildAsmInstList().front()); }), "pzBody.IsNull()");
     EXPECT_EQ(FailureOf([&] { loose->SetAssemblyName("x"); }), "!pzComponent.IsNull()");
     EXPECT_EQ(FailureOf([&] { model.Create<OzmBody>()->SetBodyName("x"); }), "!pzCompRep.IsNull()");
     EXPECT_EQ(PlacementCount(assembly), 1u);

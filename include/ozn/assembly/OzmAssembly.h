@@ -32,7 +32,8 @@ public:
     using ParentAsmInstRUH =
         OzmRUH1ToN<OzmSmartPtr<OzmAssembly, 1>, OzmSmartPtr<OzmAsmInst, 0>, OzmRUHObserverForUbrBackNet>;
 
-    /// The instances placed in this assembly, which it keeps alive. An add that fails leaves the link made.
+    /// The instances placed in this assembly, which it keeps alive. An add that fails takes its link back again, and
+    /// leaves the occurrence side as it was.
     ChildAsmInstRUH::Readable GetChildAsmInstList() const { return m_zChildAsmInstsRUH.GetReadable(); }
     bool IsSetChildAsmInst(const OzmAsmInstPtr& pzChildAsmInst) const;
     void AddChildAsmInst(const OzmAsmInstPtr& pzChildAsmInst);

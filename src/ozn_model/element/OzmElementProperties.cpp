@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <optional>
+#include <set>
+#include <vector>
 
 #include "ozn/model/element/OzmElement.h"
 #include "ozn/model/hatching/OzmHatchingPattern.h"
@@ -6,6 +9,7 @@
 #include "ozn/support/Nurbs.h"
 #include "ozn/utility/core/OzuMemory.h"
 #include "ozn/utility/text/OzuString.h"
+#include "ozn_utility/error/OutOfMemory.h"
 
 namespace ozn {
 namespace {
@@ -21,6 +25,19 @@ bool st_DeliverDoubles(const OzmPropertyValue* pzValue, const double* (OzmProper
                        double* adOutput) {
     if (pzValue) std::copy_n((pzValue->*pfnGet)(), nCount, adOutput);
     return pzValue != nullptr;
+}
+
+/// Called from a catch block: a key that cannot be copied is logged and left out, while running out of memory ends
+/// the copy.
+void st_SkipFailedKey() {
+    if (IsCaughtOutOfMemory()) throw;
+    try {
+        throw;
+    } catch (const OzuException&) {
+        ClearCaught("OzmElement::CopyPropertiesFrom", "unexpected OzmException");
+    } catch (...) {
+        ClearCaught("OzmElement::CopyPropertiesFrom", "unexpected exception");
+    }
 }
 
 }  // namespace
@@ -64,14 +81,30 @@ std::int32_t OzmElement::CopyPropertiesFrom(const OzmElementPtr& pzSourceElement
     std::set<OzmPropertyKey> zKeys;
     pzSourceContainer->CollectAllPropertyKey(&zKeys);
 
-    std::int32_t nCopied = 0;
+    // Every value and room for it are made before the first value is stored, and the first store makes the undo
+    // record before it changes anything, so that running out of memory leaves this element as it was.
+    std::vector<OzmPropertyValue> zReady;
+    std::size_t nNew = 0;
     for (const OzmPropertyKey& zKey : zKeys) {
         try {
-            if ((bOverwrite || !HasProperty(zKey)) && SetPropertyFrom(zKey, pzSourceContainer)) ++nCopied;
-        } catch (const OzuException&) {
-            ClearCaught("OzmElement::CopyPropertiesFrom", "unexpected OzmException");
+            if (!bOverwrite && HasProperty(zKey)) continue;
+            std::optional<OzmPropertyValue> zValue = PreparePropertyFrom(zKey, pzSourceContainer);
+            if (!zValue) continue;
+            if (!GetStoredProperty(zValue->first())) ++nNew;
+            zReady.push_back(std::move(*zValue));
         } catch (...) {
-            ClearCaught("OzmElement::CopyPropertiesFrom", "unexpected exception");
+            st_SkipFailedKey();
+        }
+    }
+    ReserveValues(nNew);
+    std::int32_t nCopied = 0;
+    for (OzmPropertyValue& zValue : zReady) {
+        try {
+            const std::int32_t iCode = zValue.first();
+            SetProperty(iCode, std::move(zValue));
+            ++nCopied;
+        } catch (...) {
+            st_SkipFailedKey();
         }
     }
     return nCopied + CopyPropertiesOutOfValueMapFrom(pzSourceElement);

@@ -195,13 +195,14 @@ OzmOccInstPtr OzmOccurrence::AttachChildOccFromChildBase(const OzmOccurrencePtr&
     // Its expansion would never end: every walk down the tree, and the building of its lists, would run away.
     OZN_REQUIRE(!WouldContainItself(*this, *pzChildBaseOcc), kTreeWouldContainItself);
     OzmOccInstPtr pzInst = pzTree->CreateOccInst(nullptr);
-    const OzmOccurrencePtr pzChild = pzTree->CreateOccurrence(pzChildBaseOcc);
+    OzmOccurrencePtr pzChild;
     try {
+        pzChild = pzTree->CreateOccurrence(pzChildBaseOcc);
         pzChild->AttachParentOccInst(pzInst);
         AttachChildOccInst(pzInst);
     } catch (...) {
         pzInst->DeleteElement();
-        pzChild->DeleteElement();
+        if (pzChild) pzChild->DeleteElement();
         throw;
     }
     return pzInst;
@@ -215,7 +216,13 @@ OzmOccInstPtr OzmOccurrence::AddChildOccurrenceFromOccTree(const OzmOccTreePtr& 
     // A file keeps no link to a deleted tree, so the placement would come back without its base.
     OZN_ASSERT(!pzSubTree->IsDeletedObject());
     OzmOccInstPtr pzInst = AttachChildOccFromChildBase(pzSubTree->GetRootOccurrence());
-    pzInst->Configure();
+    try {
+        pzInst->Configure();
+    } catch (...) {
+        // The placement goes again, with the occurrence that it made.
+        pzInst->DeleteElement();
+        throw;
+    }
     return pzInst;
 } catch (...) {
     RethrowLogged("OzmOccurrence::AddChildOccurrenceFromOccTree");

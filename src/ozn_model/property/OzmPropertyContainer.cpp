@@ -8,6 +8,7 @@
 #include "ozn/model/object/OzmObject.h"
 #include "ozn/model/session/OzmModelSession.h"
 #include "ozn/utility/error/OzuGuard.h"
+#include "ozn_utility/error/OutOfMemory.h"
 
 namespace ozn {
 namespace {
@@ -149,18 +150,35 @@ bool OzmPropertyContainer::IsCopiablePropertyFrom(const OzmPropertyKey& zKey,
 
 bool OzmPropertyContainer::SetPropertyFrom(const OzmPropertyKey& zKey,
                                            const OzmPropertyContainer* pzSourceContainer) try {
-    if (!IsCopiablePropertyFrom(zKey, pzSourceContainer)) return false;
+    std::optional<OzmPropertyValue> zCopy = PreparePropertyFrom(zKey, pzSourceContainer);
+    if (!zCopy) return false;
+    SetProperty(zCopy->first(), std::move(*zCopy));
+    return true;
+} catch (...) {
+    RethrowLogged("OzmPropertyContainer::SetPropertyFrom");
+}
+
+std::optional<OzmPropertyValue> OzmPropertyContainer::PreparePropertyFrom(
+    const OzmPropertyKey& zKey, const OzmPropertyContainer* pzSourceContainer) try {
+    if (!IsCopiablePropertyFrom(zKey, pzSourceContainer)) return std::nullopt;
     const std::int32_t iCode = GetMeaningCode(zKey);
     const OzmPropertyValue* pzValue = pzSourceContainer->OnGetProperty(iCode);
     // A subclass may call a cancellation copiable, which the source's lookup hides.
     if (!pzValue) pzValue = pzSourceContainer->GetStoredProperty(iCode);
-    if (!pzValue) return false;
-    OzmPropertyValue zCopy = *pzValue;
-    st_BringPatternInto(zCopy, OnGetModelSessionForPropertyContainer());
-    SetProperty(iCode, std::move(zCopy));
-    return true;
+    if (!pzValue) return std::nullopt;
+    std::optional<OzmPropertyValue> zCopy(*pzValue);
+    zCopy->first() = iCode;
+    st_BringPatternInto(*zCopy, OnGetModelSessionForPropertyContainer());
+    st_MakeColorKnown(*zCopy, OnGetModelSessionForPropertyContainer());
+    return zCopy;
 } catch (...) {
-    RethrowLogged("OzmPropertyContainer::SetPropertyFrom");
+    RethrowLogged("OzmPropertyContainer::PreparePropertyFrom");
+}
+
+void OzmPropertyContainer::ReserveValues(std::size_t nMore) try {
+    m_zValues.reserve(m_zValues.size() + nMore);
+} catch (...) {
+    RethrowLogged("OzmPropertyContainer::ReserveValues");
 }
 
 std::int32_t OzmPropertyContainer::CopyValueMapFrom(const OzmPropertyContainer* pzSourceContainer) try {
@@ -178,18 +196,23 @@ std::int32_t OzmPropertyContainer::CopyValueMapFrom(const OzmPropertyContainer* 
 
 void OzmPropertyContainer::TransformProperties(double dZeroTol, const double* adMatrix) try {
     OnGetObject()->PreChange();
-    for (std::int32_t i = 0; i < GetStoredPropertyNumber();) {
-        if (m_zValues[i].GetEnumPropertyType() == OZM_PROPTYPE_ARRAY_DROPPED_ON_TRANSFORM) {
-            RemoveKeyFromMapByIndex(m_zValues, i);
+    // On a copy that takes the list's place once every value is done, so that running out of memory part way leaves
+    // the values as they were. A value that refuses to move keeps its former state and the others go on.
+    ValueList zValues(m_zValues);
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(zValues.size());) {
+        if (zValues[i].GetEnumPropertyType() == OZM_PROPTYPE_ARRAY_DROPPED_ON_TRANSFORM) {
+            RemoveKeyFromMapByIndex(zValues, i);
             continue;
         }
         try {
-            m_zValues[i].TransformProperties(dZeroTol, adMatrix);
+            zValues[i].TransformProperties(dZeroTol, adMatrix);
         } catch (const OzuException&) {
+            if (IsCaughtOutOfMemory()) throw;
             ClearCaught("OzmPropertyContainer::TransformProperties", "unexpected exception");
         }
         ++i;
     }
+    m_zValues.swap(zValues);
 } catch (...) {
     RethrowLogged("OzmPropertyContainer::TransformProperties");
 }

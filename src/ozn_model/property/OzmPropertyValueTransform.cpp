@@ -3,6 +3,7 @@
 #include "ozn/support/Vector.h"
 #include "ozn/utility/error/OzuGuard.h"
 #include "ozn_model/property/PropertyPayload.h"
+#include "ozn_utility/error/OutOfMemory.h"
 
 namespace ozn {
 
@@ -58,7 +59,9 @@ OzmAutoNwCurvPtr st_TransformCurve(double dZeroTol, const double* adMatrix, cons
     OZN_ASSERT(pzNbs);
     OZN_REQUIRE(st_Is3DCurve(pzNbs), "st_Is3DCurve( pzNbs )");
     OzmAutoNwCurvPtr pzNbsCopy;
-    OZN_REQUIRE(nwCpyNbs(pzNbs, &pzNbsCopy) == 0, "pzNbsCopy");
+    // A copy fails only for want of memory, which a caller that goes on past a failed value must not take for a
+    // refusal.
+    if (nwCpyNbs(pzNbs, &pzNbsCopy) != 0) throw OzuOutOfMemoryError("pzNbsCopy");
     const double adTolerance[2] = {dZeroTol, dZeroTol};
     OZN_REQUIRE(nwMtxNbs(adTolerance, adMatrix, pzNbsCopy) == 0, "nwMtxNbs");
     return pzNbsCopy;
@@ -69,7 +72,7 @@ OzmAutoNwCurvPtr st_TransformCurve(double dZeroTol, const double* adMatrix, cons
 OzmAutoNfSurfPtr st_TransformSurface(double dZeroTol, const double* adMatrix, const _nf_surf* pzNbf) try {
     OZN_ASSERT(pzNbf);
     OzmAutoNfSurfPtr pzNbfCopy;
-    OZN_REQUIRE(nfCpyNbf(pzNbf, &pzNbfCopy) == 0, "pzNbfCopy");
+    if (nfCpyNbf(pzNbf, &pzNbfCopy) != 0) throw OzuOutOfMemoryError("pzNbfCopy");
     const double adTolerance[2] = {dZeroTol, dZeroTol};
     OZN_REQUIRE(nfMtxNbf(adTolerance, adMatrix, pzNbfCopy) == 0, "nfMtxNbf");
     return pzNbfCopy;

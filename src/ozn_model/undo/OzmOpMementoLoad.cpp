@@ -151,10 +151,11 @@ private:
             }
         }
         // Models come last, since what happens to them cannot be taken back if another record fails. Their places in
-        // the list are made before that.
+        // the list are made before that, and their contents are read before their relations are cut, so that a read
+        // that fails leaves each model with all its components.
         for (const Operation* pzOperation : zInPlace) m_zLoaded.emplace_back(pzOperation->pHeader->GetObject());
-        for (OzmModel* pzModel : m_zModels) pzModel->DeleteRelations();
         for (Operation* pzOperation : zInPlace) ReadInPlace(*pzOperation);
+        for (OzmModel* pzModel : m_zModels) pzModel->DeleteRelations();
     }
 
     void ReadNewInstance(Operation& zOperation) {

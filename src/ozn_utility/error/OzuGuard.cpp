@@ -1,7 +1,10 @@
 #include "ozn/utility/error/OzuGuard.h"
 
 #include <exception>
+#include <new>
 #include <stdexcept>
+
+#include "ozn_utility/error/OutOfMemory.h"
 
 namespace ozn {
 
@@ -11,6 +14,8 @@ void RethrowLogged(const char* name, const char* sourceFile, int line) {
     } catch (const OzuException& exception) {
         OzuErrorLog::ErrorPush(name, exception.GetObjectID(), "", sourceFile, line);
         throw;
+    } catch (const std::bad_alloc& exception) {
+        throw OzuOutOfMemoryError(exception.what(), sourceFile, line);
     } catch (const std::exception& exception) {
         throw OzuRuntimeError(exception.what(), sourceFile, line);
     } catch (...) {
@@ -42,6 +47,22 @@ void ClearCaught(const char* name, const char* message, const char* sourceFile, 
 
 void ThrowRuntimeError(const char* text, const char* sourceFile, int line) {
     throw OzuRuntimeError(text, sourceFile, line);
+}
+
+OzuOutOfMemoryError::~OzuOutOfMemoryError() = default;
+
+bool IsCaughtOutOfMemory() noexcept {
+    try {
+        throw;
+    } catch (const OzuOutOfMemoryError&) {
+        return true;
+    } catch (const OzuMemoryException&) {
+        return true;
+    } catch (const std::bad_alloc&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 void ThrowOutOfRange() { throw std::out_of_range("vector"); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -94,6 +95,13 @@ protected:
     std::int32_t GetMeaningCode(const OzmPropertyKey& zKey) const;
     /// False when the source has no copiable value for the key.
     bool SetPropertyFrom(const OzmPropertyKey& zKey, const OzmPropertyContainer* pzSourceContainer);
+    /// The first half of SetPropertyFrom: the value that it would store, made known to this container's session;
+    /// empty when the source has none to copy. Together with ReserveValues, a copy of many keys makes all that it
+    /// needs before it stores the first one.
+    std::optional<OzmPropertyValue> PreparePropertyFrom(const OzmPropertyKey& zKey,
+                                                        const OzmPropertyContainer* pzSourceContainer);
+    /// Room for `nMore` keys beyond those held, so that storing them does not grow the list.
+    void ReserveValues(std::size_t nMore);
     void ClearValueMap();
     /// Moves the values that carry geometry and drops those marked so. A value that cannot be moved stays
     /// as it is.

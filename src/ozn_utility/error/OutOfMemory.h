@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ozn/utility/error/OzuException.h"
+
+namespace ozn {
+
+/// What a guard makes of std::bad_alloc. Callers see the OzuRuntimeError that every standard exception becomes; inside
+/// the library, a loop that logs a failing item and goes on can still tell running out of memory from a refusal, and
+/// let it through instead of reporting a copy or a change that it did not make whole.
+class OzuOutOfMemoryError final : public OzuRuntimeError {
+public:
+    using OzuRuntimeError::OzuRuntimeError;
+    ~OzuOutOfMemoryError() override;
+};
+
+/// For a catch block: whether what it caught is running out of memory: std::bad_alloc, before or after a guard, or an
+/// OzuMemoryException.
+bool IsCaughtOutOfMemory() noexcept;
+
+}  // namespace ozn
