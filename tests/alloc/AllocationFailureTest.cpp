@@ -485,6 +485,147 @@ struct CloudEngine {
     }
 };
 
+// ---- Generic relations ----
+
+/// What the relation edits reach again.
+struct RelatedParts {
+    SmallParts small;
+    OzmCompRepPtr rep;
+    OzmComponentPtr part, assembly;
+    OzmAttributePtr note, label;
+};
+
+/// Edits of generic relations on the small model, each one call and its own step: an attribute of the part comes to
+/// describe the square and the part's component (another owner) and to hold the mesh both ways; an attribute of the
+/// assembly's component describes the part's component too. Then each end is changed, a relation removed and made
+/// again, and an end and the attribute deleted, so that undo restores elements whose relations reach elements outside
+/// the step.
+void EditRelations(
+    const TestModel& model, RelatedParts& parts, const std::function<void()>& stepped = [] {}) {
+    const auto step = [&] {
+        model.Undo().Check();
+        stepped();
+    };
+    const auto [subject, shape] = Uncounted([&] {
+        parts.rep = parts.small.square->GetElementOwner().StaticCast<OzmCompRep>();
+        parts.part = parts.rep->GetOwnerComponent();
+        parts.assembly = parts.small.top->GetOwnerComponent();
+        return std::pair(parts.part->PrepareGruhMeaningCode("Subject"), parts.part->PrepareGruhMeaningCode("Shape"));
+    });
+    parts.note = parts.rep->CreateAttribute();
+    step();
+    parts.note->AddGruhPair(parts.small.square, subject, false, true);
+    step();
+    parts.note->AddGruhPair(parts.part, subject, false, false);
+    step();
+    parts.note->AddGruhPair(parts.small.mesh, shape, true, true);
+    step();
+    parts.label = parts.assembly->CreateAttribute();
+    step();
+    parts.label->AddGruhPair(parts.part, subject, false, false);
+    step();
+    parts.note->SetTextProperty("Text", "changed");
+    step();
+    parts.small.square->SetTextProperty("Name", "square");
+    step();
+    parts.part->SetTextProperty("Name", "part");
+    step();
+    parts.note->RemoveGruhPair(parts.part, subject);
+    step();
+    parts.note->AddGruhPair(parts.part, subject, true, false);
+    step();
+    parts.small.mesh->DeleteElement();
+    step();
+    parts.note->DeleteElement();
+    step();
+}
+
+/// The small model, built, and then given and changed its relations, with the states after each step.
+class RelatedModel {
+public:
+    RelatedModel() {
+        m_parts.small = BuildSmallModel(m_model, [this] { m_states.push_back(Dump(m_model)); });
+    }
+
+    void Edit() {
+        EditRelations(m_model, m_parts, [this] { Uncounted([this] { m_states.push_back(Dump(m_model)); }); });
+    }
+
+    const TestModel& Model() const { return m_model; }
+    const std::vector<std::string>& States() const { return m_states; }
+
+private:
+    TestModel m_model{/*undoCount=*/20};
+    std::vector<std::string> m_states;
+    RelatedParts m_parts;
+};
+
+class RelationEditWork : public Work {
+public:
+    RelationEditWork() { Expected(); }
+    void Act() override { m_model.Edit(); }
+    std::string Verify(bool) override {
+        const std::string now = Dump(m_model.Model());
+        const std::vector<std::string>& states = Expected();
+        if (std::find(states.begin(), states.end(), now) == states.end()) return kNotWhole + "an edit stopped halfway";
+        return CheckSound(m_model.Model());
+    }
+
+private:
+    static const std::vector<std::string>& Expected() {
+        static const std::vector<std::string> states = [] {
+            RelatedModel model;
+            model.Edit();
+            return model.States();
+        }();
+        return states;
+    }
+
+    RelatedModel m_model;
+};
+
+/// Undoes the relation edits and the last step of the build, then redoes them.
+class RelationUndoWork : public Work {
+public:
+    RelationUndoWork() {
+        const std::size_t built = m_model.States().size();
+        m_model.Edit();
+        m_first = built - 1;
+    }
+    void Act() override {
+        const std::vector<std::string>& states = m_model.States();
+        for (std::size_t at = states.size() - 1; at > m_first; --at) {
+            if (!Step(true, states[at], states[at - 1])) return;
+        }
+        for (std::size_t at = m_first + 1; at < states.size(); ++at) {
+            if (!Step(false, states[at - 1], states[at])) return;
+        }
+    }
+    std::string Verify(bool failed) override {
+        if (!m_fault.empty()) return m_fault;
+        if (failed && Dump(m_model.Model()) != m_before)
+            return kNotWhole + "a failed step changed the model" + FirstDifference(m_before, Dump(m_model.Model()));
+        return CheckSound(m_model.Model());
+    }
+
+private:
+    bool Step(bool undo, const std::string& before, const std::string& after) {
+        Uncounted([&] { m_before = before; });
+        const bool done = undo ? m_model.Model().Undo().Undo() : m_model.Model().Undo().Redo();
+        return Uncounted([&] {
+            const std::string now = Dump(m_model.Model());
+            if (done && now != after) m_fault = undo ? "undo restored another state" : "redo restored another state";
+            if (!done && now != before) m_fault = "a refused step changed the model";
+            return done && m_fault.empty();
+        });
+    }
+
+    RelatedModel m_model;
+    std::size_t m_first = 0;
+    std::string m_before;
+    std::string m_fault;
+};
+
 // ---- The harness ----
 
 enum class End { Clean, Foreign, Damaged, NotWhole, Leak, Count };
@@ -686,7 +827,9 @@ INSTANTIATE_TEST_SUITE_P(, AllocationFailure,
                                          Make<UndoWork>("UndoAndRedo"),
                                          Make<EngineWork<MeshEngine>>("TriangleSet", true),
                                          Make<EngineWork<SectionedMeshEngine>>("TriangleSetAcrossSections", true),
-                                         Make<EngineWork<CloudEngine>>("PointCloud", true)),
+                                         Make<EngineWork<CloudEngine>>("PointCloud", true),
+                                         Make<RelationEditWork>("EditingRelations"),
+                                         Make<RelationUndoWork>("RelationsUndoAndRedo")),
                          [](const testing::TestParamInfo<Scenario>& info) { return info.param.name; });
 
 }  // namespace
