@@ -540,21 +540,45 @@ void EditRelations(
     step();
 }
 
-/// The small model, built, and then given and changed its relations, with the states after each step.
+/// The model's dump, and which elements have lists of generic relations, with the codes of their hooks: a link that
+/// failed must not leave an empty one behind either.
+std::string RelatedState(const TestModel& model) {
+    std::string state = Dump(model);
+    std::size_t index = 0;
+    for (const OzmObjectPtr& object : ObjectsOf(model)) {
+        ++index;
+        const OzmElementPtr element = object.DynamicCast<OzmElement>();
+        if (!element || !element->HasGenericRUHList()) continue;
+        std::vector<std::int32_t> codes;
+        element->CollectAllMeaningCode(&codes);
+        state += "list of #" + std::to_string(index - 1) + ", hooks";
+        for (const std::int32_t code : codes)
+            state += ' ' + OzmElement::GetGruhKeyStringFromMeaningCode(code).GetUTF8String();
+        state += '\n';
+    }
+    return state;
+}
+
+/// The small model, built, and then given and changed its relations, with the states after each step. Undo restores
+/// what documents and dumps hold, not where a list without relations stays, so its states may leave that out.
 class RelatedModel {
 public:
-    RelatedModel() {
-        m_parts.small = BuildSmallModel(m_model, [this] { m_states.push_back(Dump(m_model)); });
+    using Describe = std::string (*)(const TestModel&);
+
+    explicit RelatedModel(Describe state) : m_state(state) {
+        m_parts.small = BuildSmallModel(m_model, [this] { m_states.push_back(m_state(m_model)); });
     }
 
     void Edit() {
-        EditRelations(m_model, m_parts, [this] { Uncounted([this] { m_states.push_back(Dump(m_model)); }); });
+        EditRelations(m_model, m_parts, [this] { Uncounted([this] { m_states.push_back(m_state(m_model)); }); });
     }
 
     const TestModel& Model() const { return m_model; }
     const std::vector<std::string>& States() const { return m_states; }
+    std::string State() const { return m_state(m_model); }
 
 private:
+    Describe m_state;
     TestModel m_model{/*undoCount=*/20};
     std::vector<std::string> m_states;
     RelatedParts m_parts;
@@ -565,7 +589,7 @@ public:
     RelationEditWork() { Expected(); }
     void Act() override { m_model.Edit(); }
     std::string Verify(bool) override {
-        const std::string now = Dump(m_model.Model());
+        const std::string now = RelatedState(m_model.Model());
         const std::vector<std::string>& states = Expected();
         if (std::find(states.begin(), states.end(), now) == states.end()) return kNotWhole + "an edit stopped halfway";
         return CheckSound(m_model.Model());
@@ -574,14 +598,14 @@ public:
 private:
     static const std::vector<std::string>& Expected() {
         static const std::vector<std::string> states = [] {
-            RelatedModel model;
+            RelatedModel model(&RelatedState);
             model.Edit();
             return model.States();
         }();
         return states;
     }
 
-    RelatedModel m_model;
+    RelatedModel m_model{&RelatedState};
 };
 
 /// Undoes the relation edits and the last step of the build, then redoes them.
@@ -603,8 +627,8 @@ public:
     }
     std::string Verify(bool failed) override {
         if (!m_fault.empty()) return m_fault;
-        if (failed && Dump(m_model.Model()) != m_before)
-            return kNotWhole + "a failed step changed the model" + FirstDifference(m_before, Dump(m_model.Model()));
+        if (failed && m_model.State() != m_before)
+            return kNotWhole + "a failed step changed the model" + FirstDifference(m_before, m_model.State());
         return CheckSound(m_model.Model());
     }
 
@@ -613,14 +637,14 @@ private:
         Uncounted([&] { m_before = before; });
         const bool done = undo ? m_model.Model().Undo().Undo() : m_model.Model().Undo().Redo();
         return Uncounted([&] {
-            const std::string now = Dump(m_model.Model());
+            const std::string now = m_model.State();
             if (done && now != after) m_fault = undo ? "undo restored another state" : "redo restored another state";
             if (!done && now != before) m_fault = "a refused step changed the model";
             return done && m_fault.empty();
         });
     }
 
-    RelatedModel m_model;
+    RelatedModel m_model{[](const TestModel& model) { return Dump(model); }};
     std::size_t m_first = 0;
     std::string m_before;
     std::string m_fault;
