@@ -4,6 +4,7 @@
 // afterwards the session saves, the save loads into the same model, and undo and redo do not throw.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "alloc/CountingNew.h"
@@ -20,6 +22,7 @@
 #include "ozn/model/polygon/OzmMultiPoint.h"
 #include "ozn/model/polygon/OzmPolygonVolume.h"
 #include "ozn/model/polygon/OzmTriangleSet.h"
+#include "ozn/model/relation/OzmRUH1To1.h"
 #include "ozn/model/representation/OzaHandleCompRep.h"
 #include "ozn/utility/error/OzuException.h"
 #include "support/AssertHook.h"
@@ -650,6 +653,139 @@ private:
     std::string m_fault;
 };
 
+// ---- A caller's class with many links ----
+
+class ManyLinks;
+
+struct ManyLinksObserver : OzmDefaultRUHObserver {
+    static void OnPreChange(ManyLinks* object);
+};
+
+/// A caller's class whose objects each delay more links than an archive has room for at first.
+class ManyLinks : public OzmObject {
+    OZM_DECLARE_CLASS(ManyLinks, OzmObject);
+
+public:
+    using Link = OzmRUH1To1<OzmSmartPtr<ManyLinks, 0>, OzmSmartPtr<ManyLinks, 0>, ManyLinksObserver>;
+    static constexpr std::size_t kLinks = 12;
+
+    ManyLinks()
+        : to(Handles<Link>(std::make_index_sequence<kLinks>())),
+          from(Handles<Link::PairRUH>(std::make_index_sequence<kLinks>())) {}
+
+    void SetValue(std::int32_t newValue) {
+        PreChange();
+        value = newValue;
+    }
+    void SerializeContents(OzmArchive& ar) override {
+        if (ar.IsStoring()) {
+            ar << value;
+        } else {
+            ar >> value;
+        }
+    }
+    void SerializeRelations(OzmArchive& ar) override {
+        for (auto& link : to) ar.Delay(link);
+        for (auto& link : from) ar.Delay(link);
+    }
+
+    std::int32_t value = 0;
+    // The handles live in the object, where undo finds them again.
+    std::array<Link, kLinks> to;
+    std::array<Link::PairRUH, kLinks> from;
+
+protected:
+    ~ManyLinks() override = default;
+
+private:
+    template <class Handle, std::size_t... i>
+    std::array<Handle, kLinks> Handles(std::index_sequence<i...>) {
+        return {((void)i, Handle(this))...};
+    }
+};
+
+OZN_DEFINE_TEST_CLASS(ManyLinks);
+
+void ManyLinksObserver::OnPreChange(ManyLinks* object) { object->PreChange(); }
+
+/// A hub linked to each of its spokes, in steps that change links and values; undone and redone whole.
+class ManyLinksUndoWork : public Work {
+public:
+    ManyLinksUndoWork() {
+        m_hub = m_model.Create<ManyLinks>();
+        for (std::size_t i = 0; i < ManyLinks::kLinks; ++i) m_spokes.push_back(m_model.Create<ManyLinks>());
+        for (std::size_t i = 0; i < ManyLinks::kLinks; ++i) m_spokes[i]->SetValue(std::int32_t(i + 1));
+        // From before the history begins, like the model a document brings.
+        m_model.Undo().SetUndoCount(20);
+        m_model.Undo().Enable(true);
+        m_states.push_back(State());
+        for (std::size_t i = 0; i < ManyLinks::kLinks; ++i) m_hub->to[i].Attach(&m_spokes[i]->from[i]);
+        Step();
+        m_hub->SetValue(100);
+        Step();
+        for (std::size_t i = 0; i < ManyLinks::kLinks; i += 2) m_spokes[i]->from[i].Detach(true);
+        Step();
+        for (std::size_t i = 0; i < ManyLinks::kLinks; ++i) {
+            m_hub->to[i].Attach(&m_spokes[(i + 1) % ManyLinks::kLinks]->from[i]);
+        }
+        Step();
+    }
+    void Act() override {
+        for (std::size_t at = m_states.size() - 1; at > 0; --at) {
+            if (!Play(true, m_states[at], m_states[at - 1])) return;
+        }
+        for (std::size_t at = 1; at < m_states.size(); ++at) {
+            if (!Play(false, m_states[at - 1], m_states[at])) return;
+        }
+    }
+    std::string Verify(bool failed) override {
+        if (!m_fault.empty()) return m_fault;
+        if (failed && State() != m_before) return kNotWhole + "a failed step changed the links";
+        for (const bool undo : {true, false}) {
+            try {
+                undo ? m_model.Undo().Undo() : m_model.Undo().Redo();
+            } catch (const std::exception& e) {
+                return std::string(undo ? "undo" : "redo") + " after the failure throws: " + e.what();
+            }
+        }
+        return "";
+    }
+
+private:
+    /// The values, and the spoke that each link of the hub leads to.
+    std::string State() const {
+        std::string state = std::to_string(m_hub->value);
+        for (const ManyLinksPtr& spoke : m_spokes) state += ' ' + std::to_string(spoke->value);
+        for (const auto& link : m_hub->to) {
+            const ManyLinks* spoke = link.GetRawPair();
+            state += spoke ? " >" + std::to_string(spoke->value) : " -";
+        }
+        return state;
+    }
+    void Step() {
+        m_model.Undo().Check();
+        m_states.push_back(State());
+    }
+    bool Play(bool undo, const std::string& before, const std::string& after) {
+        Uncounted([&] { m_before = before; });
+        const bool done = undo ? m_model.Undo().Undo() : m_model.Undo().Redo();
+        return Uncounted([&] {
+            const std::string now = State();
+            if (done && now != after) m_fault = undo ? "undo restored other links" : "redo restored other links";
+            if (!done && now != before) m_fault = "a refused step changed the links";
+            return done && m_fault.empty();
+        });
+    }
+
+    using ManyLinksPtr = OzmSmartPtr<ManyLinks>;
+    TestModel m_model;
+    ManyLinksPtr m_hub;
+    std::vector<ManyLinksPtr> m_spokes;
+    std::vector<std::string> m_states;
+    std::string m_before;
+    std::string m_fault;
+};
+
 // ---- The harness ----
 
 enum class End { Clean, Foreign, Damaged, NotWhole, Leak, Count };
@@ -845,16 +981,15 @@ void Sweep(const Scenario& scenario) {
 
 TEST_P(AllocationFailure, LeavesEverythingWhole) { Sweep(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(, AllocationFailure,
-                         testing::Values(Make<BuildWork>("BuildingAModel"), Make<EditWork>("EditingAModel"),
-                                         Make<SaveWork>("Saving"), Make<LoadWork>("Loading"),
-                                         Make<UndoWork>("UndoAndRedo"),
-                                         Make<EngineWork<MeshEngine>>("TriangleSet", true),
-                                         Make<EngineWork<SectionedMeshEngine>>("TriangleSetAcrossSections", true),
-                                         Make<EngineWork<CloudEngine>>("PointCloud", true),
-                                         Make<RelationEditWork>("EditingRelations"),
-                                         Make<RelationUndoWork>("RelationsUndoAndRedo")),
-                         [](const testing::TestParamInfo<Scenario>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    , AllocationFailure,
+    testing::Values(Make<BuildWork>("BuildingAModel"), Make<EditWork>("EditingAModel"), Make<SaveWork>("Saving"),
+                    Make<LoadWork>("Loading"), Make<UndoWork>("UndoAndRedo"),
+                    Make<EngineWork<MeshEngine>>("TriangleSet", true),
+                    Make<EngineWork<SectionedMeshEngine>>("TriangleSetAcrossSections", true),
+                    Make<EngineWork<CloudEngine>>("PointCloud", true), Make<RelationEditWork>("EditingRelations"),
+                    Make<RelationUndoWork>("RelationsUndoAndRedo"), Make<ManyLinksUndoWork>("UndoOfManyLinks")),
+    [](const testing::TestParamInfo<Scenario>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace ozn::test

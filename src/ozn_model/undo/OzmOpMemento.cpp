@@ -113,7 +113,8 @@ void OzmOpMemento::AddRecord(OzmObject* pObject, Write write) {
     zRecord.WriteContentTo(*m_pzStorageFile);
     m_pzStorageFile->Flush();
     const OzmArchive::GenericRelationCount zRelations = ar.GetStoredGenericRelations();
-    m_zOperations.push_back({nType, pHeader, m_nStoredSize, {}, zRelations.nLists, zRelations.nEntries});
+    m_zOperations.push_back(
+        {nType, pHeader, m_nStoredSize, {}, zRelations.nLists, zRelations.nEntries, ar.GetMostDelayedInRecord()});
     m_nStoredSize += zRecord.GetLength();
 }
 
@@ -145,7 +146,7 @@ bool OzmOpMemento::AddDeleteOp(OzmObject* pObject, bool bBySmartPtr) {
 }
 
 bool OzmOpMemento::AddNullOp() {
-    m_zOperations.push_back({OzmObject::MEMENTO_NULL, nullptr, 0, {}, 0, 0});
+    m_zOperations.push_back({OzmObject::MEMENTO_NULL, nullptr, 0, {}, 0, 0, 0});
     return true;
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <exception>
 #include <list>
 #include <set>
@@ -57,7 +58,7 @@ public:
             // What follows the hand-over cannot be taken back, and neither can the models read in place, so the room
             // for holding what is read is made first: at most one object for each record.
             m_zManager.PrepareToHold(m_zOperations.size());
-            PrepareGenericRelations();
+            PrepareRelations();
             ReadContents();
         } catch (...) {
             AbandonNewInstances();
@@ -140,17 +141,20 @@ private:
         m_zModels.push_back(pzModel);
     }
 
-    /// Makes in advance what reading the generic relations back can make: a list and a hook at each end of an entry,
-    /// and the relation. Those are read after the hand-over, where nothing may fail any more.
-    void PrepareGenericRelations() {
-        std::uint64_t nLists = 0, nEntries = 0;
+    /// Makes in advance what reading the relations back can make: of generic relations a list and a hook at each end of
+    /// an entry, and the relation; room for the links that an object delays. Those are read after the hand-over, where
+    /// nothing may fail any more.
+    void PrepareRelations() {
+        std::uint64_t nLists = 0, nEntries = 0, nDelayed = 0;
         for (const Operation& zOperation : m_zOperations) {
             if (!st_IsRestored(zOperation.nType)) continue;
             nLists += zOperation.nGenericRelationLists;
             nEntries += zOperation.nGenericRelationEntries;
+            nDelayed = std::max(nDelayed, zOperation.nDelayedLinks);
         }
         m_zSpares.Prepare(nLists + nEntries, 2 * nEntries, nEntries);
         m_ar.SetGenericRelationSpares(&m_zSpares);
+        m_ar.ReserveDelayed(static_cast<std::size_t>(nDelayed));
     }
 
     void ReadContents() {

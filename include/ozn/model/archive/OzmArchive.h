@@ -335,6 +335,11 @@ public:
         m_zStoredGenericRelations.nEntries += nEntries;
     }
     GenericRelationCount GetStoredGenericRelations() const { return m_zStoredGenericRelations; }
+    /// The most links that one object of an undo record delays, counted as the record is written.
+    std::size_t GetMostDelayedInRecord() const { return m_nMostDelayedInRecord; }
+    /// Makes room for as many delayed links of one object, and for running them, so that an undo step that plays
+    /// them back after its hand-over needs no more memory there.
+    void ReserveDelayed(std::size_t nCount);
     /// What an undo step has made ready for the generic relations it reads back. Not owned.
     void SetGenericRelationSpares(OzmGenericRUHListSpares* pzSpares) { m_pzGenericRelationSpares = pzSpares; }
     OzmGenericRUHListSpares* GetGenericRelationSpares() const { return m_pzGenericRelationSpares; }
@@ -543,6 +548,9 @@ private:
     OzmArchiveMapper* m_pArchiveMapper;
     OzmObjectFamily* m_pzObjectFamily;
     std::vector<Delayed> m_zDelayed;
+    std::vector<Delayed> m_zDelayedRun;  ///< Room for running more than the usual few, made by ReserveDelayed.
+    bool m_bDelayedRunInUse = false;
+    std::size_t m_nMostDelayedInRecord = 0;
     std::vector<Pending> m_zPending;
     std::vector<OzmObject*> m_zObjects;  ///< In record order. Null for a record that was skipped.
     std::set<const void*> m_zLinksLeftOut;
