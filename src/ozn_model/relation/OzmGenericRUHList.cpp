@@ -92,10 +92,10 @@ Relation* OzmGenericRUHList::MakeRelation(const OzmElementPtr& pzSlave, std::int
     Hook* pNewSlaveHook = nullptr;
     try {
         OzmGenericRUHList* pzSlaveList = OzmGenericRUHListSpares::PrepareList(*pzSlave, pzSpares);
-        if (!FindRelationHook(iCode)) pNewMasterHook = PrepareRelationHook(iCode, pzSpares);
-        Hook* pMasterHook = pNewMasterHook ? pNewMasterHook : FindRelationHook(iCode);
-        if (!pzSlaveList->FindRelationHook(iCode)) pNewSlaveHook = pzSlaveList->PrepareRelationHook(iCode, pzSpares);
-        Hook* pSlaveHook = pNewSlaveHook ? pNewSlaveHook : pzSlaveList->FindRelationHook(iCode);
+        Hook* pMasterHook = FindRelationHook(iCode);
+        if (!pMasterHook) pMasterHook = pNewMasterHook = PrepareRelationHook(iCode, pzSpares);
+        Hook* pSlaveHook = pzSlaveList->FindRelationHook(iCode);
+        if (!pSlaveHook) pSlaveHook = pNewSlaveHook = pzSlaveList->PrepareRelationHook(iCode, pzSpares);
 
         if (Relation* pExisting = pMasterHook->FindRelationInMaster(pSlaveHook)) {
             if (bMoveInMaster) st_Move<MasterNode>(*m_pOwner, pPosInMaster, pExisting);
