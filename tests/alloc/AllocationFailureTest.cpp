@@ -4,6 +4,7 @@
 // afterwards the session saves, the save loads into the same model, and undo and redo do not throw.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "alloc/CountingNew.h"
@@ -24,6 +26,7 @@
 #include "ozn/model/polygon/OzmPolygonVolume.h"
 #include "ozn/model/polygon/OzmTriangleSet.h"
 #include "ozn/model/reference/OzmImportedElement.h"
+#include "ozn/model/relation/OzmRUH1To1.h"
 #include "ozn/model/representation/OzaHandleCompRep.h"
 #include "ozn/model/representation/OzmCompRepChildElement.h"
 #include "ozn/utility/error/OzuException.h"
@@ -629,6 +632,304 @@ struct MeshEditsEngine {
     static void Load(TestMesh& mesh, const ByteVector& bytes) { mesh.Restore(bytes); }
 };
 
+// ---- Generic relations ----
+
+/// What the relation edits reach again.
+struct RelatedParts {
+    SmallParts small;
+    OzmCompRepPtr rep;
+    OzmComponentPtr part, assembly;
+    OzmAttributePtr note, label;
+};
+
+/// Edits of generic relations on the small model, each one call and its own step: an attribute of the part comes to
+/// describe the square and the part's component (another owner) and to hold the mesh both ways; an attribute of the
+/// assembly's component describes the part's component too. Then each end is changed, a relation removed and made
+/// again, and an end and the attribute deleted, so that undo restores elements whose relations reach elements outside
+/// the step.
+void EditRelations(
+    const TestModel& model, RelatedParts& parts, const std::function<void()>& stepped = [] {}) {
+    const auto step = [&] {
+        model.Undo().Check();
+        stepped();
+    };
+    const auto [subject, shape] = Uncounted([&] {
+        parts.rep = parts.small.square->GetElementOwner().StaticCast<OzmCompRep>();
+        parts.part = parts.rep->GetOwnerComponent();
+        parts.assembly = parts.small.top->GetOwnerComponent();
+        return std::pair(parts.part->PrepareGruhMeaningCode("Subject"), parts.part->PrepareGruhMeaningCode("Shape"));
+    });
+    parts.note = parts.rep->CreateAttribute();
+    step();
+    parts.note->AddGruhPair(parts.small.square, subject, false, true);
+    step();
+    parts.note->AddGruhPair(parts.part, subject, false, false);
+    step();
+    parts.note->AddGruhPair(parts.small.mesh, shape, true, true);
+    step();
+    parts.label = parts.assembly->CreateAttribute();
+    step();
+    parts.label->AddGruhPair(parts.part, subject, false, false);
+    step();
+    parts.note->SetTextProperty("Text", "changed");
+    step();
+    parts.small.square->SetTextProperty("Name", "square");
+    step();
+    parts.part->SetTextProperty("Name", "part");
+    step();
+    parts.note->RemoveGruhPair(parts.part, subject);
+    step();
+    parts.note->AddGruhPair(parts.part, subject, true, false);
+    step();
+    parts.small.mesh->DeleteElement();
+    step();
+    parts.note->DeleteElement();
+    step();
+}
+
+/// The model's dump, and which elements have lists of generic relations, with the codes of their hooks: a link that
+/// failed must not leave an empty one behind either.
+std::string RelatedState(const TestModel& model) {
+    std::string state = Dump(model);
+    std::size_t index = 0;
+    for (const OzmObjectPtr& object : ObjectsOf(model)) {
+        ++index;
+        const OzmElementPtr element = object.DynamicCast<OzmElement>();
+        if (!element || !element->HasGenericRUHList()) continue;
+        std::vector<std::int32_t> codes;
+        element->CollectAllMeaningCode(&codes);
+        state += "list of #" + std::to_string(index - 1) + ", hooks";
+        for (const std::int32_t code : codes)
+            state += ' ' + OzmElement::GetGruhKeyStringFromMeaningCode(code).GetUTF8String();
+        state += '\n';
+    }
+    return state;
+}
+
+/// The small model, built, and then given and changed its relations, with the states after each step. Undo restores
+/// what documents and dumps hold, not where a list without relations stays, so its states may leave that out.
+class RelatedModel {
+public:
+    using Describe = std::string (*)(const TestModel&);
+
+    explicit RelatedModel(Describe state) : m_state(state) {
+        m_parts.small = BuildSmallModel(m_model, [this] { m_states.push_back(m_state(m_model)); });
+    }
+
+    void Edit() {
+        EditRelations(m_model, m_parts, [this] { Uncounted([this] { m_states.push_back(m_state(m_model)); }); });
+    }
+
+    const TestModel& Model() const { return m_model; }
+    const std::vector<std::string>& States() const { return m_states; }
+    std::string State() const { return m_state(m_model); }
+
+private:
+    Describe m_state;
+    TestModel m_model{/*undoCount=*/20};
+    std::vector<std::string> m_states;
+    RelatedParts m_parts;
+};
+
+class RelationEditWork : public Work {
+public:
+    RelationEditWork() { Expected(); }
+    void Act() override { m_model.Edit(); }
+    std::string Verify(bool) override {
+        const std::string now = RelatedState(m_model.Model());
+        const std::vector<std::string>& states = Expected();
+        if (std::find(states.begin(), states.end(), now) == states.end()) return kNotWhole + "an edit stopped halfway";
+        return CheckSound(m_model.Model());
+    }
+
+private:
+    static const std::vector<std::string>& Expected() {
+        static const std::vector<std::string> states = [] {
+            RelatedModel model(&RelatedState);
+            model.Edit();
+            return model.States();
+        }();
+        return states;
+    }
+
+    RelatedModel m_model{&RelatedState};
+};
+
+/// Undoes the relation edits and the last step of the build, then redoes them.
+class RelationUndoWork : public Work {
+public:
+    RelationUndoWork() {
+        const std::size_t built = m_model.States().size();
+        m_model.Edit();
+        m_first = built - 1;
+    }
+    void Act() override {
+        const std::vector<std::string>& states = m_model.States();
+        for (std::size_t at = states.size() - 1; at > m_first; --at) {
+            if (!Step(true, states[at], states[at - 1])) return;
+        }
+        for (std::size_t at = m_first + 1; at < states.size(); ++at) {
+            if (!Step(false, states[at - 1], states[at])) return;
+        }
+    }
+    std::string Verify(bool failed) override {
+        if (!m_fault.empty()) return m_fault;
+        if (failed && m_model.State() != m_before)
+            return kNotWhole + "a failed step changed the model" + FirstDifference(m_before, m_model.State());
+        return CheckSound(m_model.Model());
+    }
+
+private:
+    bool Step(bool undo, const std::string& before, const std::string& after) {
+        Uncounted([&] { m_before = before; });
+        const bool done = undo ? m_model.Model().Undo().Undo() : m_model.Model().Undo().Redo();
+        return Uncounted([&] {
+            const std::string now = m_model.State();
+            if (done && now != after) m_fault = undo ? "undo restored another state" : "redo restored another state";
+            if (!done && now != before) m_fault = "a refused step changed the model";
+            return done && m_fault.empty();
+        });
+    }
+
+    RelatedModel m_model{[](const TestModel& model) { return Dump(model); }};
+    std::size_t m_first = 0;
+    std::string m_before;
+    std::string m_fault;
+};
+
+// ---- A caller's class with many links ----
+
+class ManyLinks;
+
+struct ManyLinksObserver : OzmDefaultRUHObserver {
+    static void OnPreChange(ManyLinks* object);
+};
+
+/// A caller's class whose objects each delay more links than an archive has room for at first.
+class ManyLinks : public OzmObject {
+    OZM_DECLARE_CLASS(ManyLinks, OzmObject);
+
+public:
+    using Link = OzmRUH1To1<OzmSmartPtr<ManyLinks, 0>, OzmSmartPtr<ManyLinks, 0>, ManyLinksObserver>;
+    static constexpr std::size_t kLinks = 12;
+
+    ManyLinks()
+        : to(Handles<Link>(std::make_index_sequence<kLinks>())),
+          from(Handles<Link::PairRUH>(std::make_index_sequence<kLinks>())) {}
+
+    void SetValue(std::int32_t newValue) {
+        PreChange();
+        value = newValue;
+    }
+    void SerializeContents(OzmArchive& ar) override {
+        if (ar.IsStoring()) {
+            ar << value;
+        } else {
+            ar >> value;
+        }
+    }
+    void SerializeRelations(OzmArchive& ar) override {
+        for (auto& link : to) ar.Delay(link);
+        for (auto& link : from) ar.Delay(link);
+    }
+
+    std::int32_t value = 0;
+    // The handles live in the object, where undo finds them again.
+    std::array<Link, kLinks> to;
+    std::array<Link::PairRUH, kLinks> from;
+
+protected:
+    ~ManyLinks() override = default;
+
+private:
+    template <class Handle, std::size_t... i>
+    std::array<Handle, kLinks> Handles(std::index_sequence<i...>) {
+        return {((void)i, Handle(this))...};
+    }
+};
+
+OZN_DEFINE_TEST_CLASS(ManyLinks);
+
+void ManyLinksObserver::OnPreChange(ManyLinks* object) { object->PreChange(); }
+
+/// A hub linked to each of its spokes, in steps that change links and values; undone and redone whole.
+class ManyLinksUndoWork : public Work {
+public:
+    ManyLinksUndoWork() {
+        m_hub = m_model.Create<ManyLinks>();
+        for (std::size_t i = 0; i < ManyLinks::kLinks; ++i) m_spokes.push_back(m_model.Create<ManyLinks>());
+        for (std::size_t i = 0; i < ManyLinks::kLinks; ++i) m_spokes[i]->SetValue(std::int32_t(i + 1));
+        // From before the history begins, like the model a document brings.
+        m_model.Undo().SetUndoCount(20);
+        m_model.Undo().Enable(true);
+        m_states.push_back(State());
+        for (std::size_t i = 0; i < ManyLinks::kLinks; ++i) m_hub->to[i].Attach(&m_spokes[i]->from[i]);
+        Step();
+        m_hub->SetValue(100);
+        Step();
+        for (std::size_t i = 0; i < ManyLinks::kLinks; i += 2) m_spokes[i]->from[i].Detach(true);
+        Step();
+        for (std::size_t i = 0; i < ManyLinks::kLinks; ++i) {
+            m_hub->to[i].Attach(&m_spokes[(i + 1) % ManyLinks::kLinks]->from[i]);
+        }
+        Step();
+    }
+    void Act() override {
+        for (std::size_t at = m_states.size() - 1; at > 0; --at) {
+            if (!Play(true, m_states[at], m_states[at - 1])) return;
+        }
+        for (std::size_t at = 1; at < m_states.size(); ++at) {
+            if (!Play(false, m_states[at - 1], m_states[at])) return;
+        }
+    }
+    std::string Verify(bool failed) override {
+        if (!m_fault.empty()) return m_fault;
+        if (failed && State() != m_before) return kNotWhole + "a failed step changed the links";
+        for (const bool undo : {true, false}) {
+            try {
+                undo ? m_model.Undo().Undo() : m_model.Undo().Redo();
+            } catch (const std::exception& e) {
+                return std::string(undo ? "undo" : "redo") + " after the failure throws: " + e.what();
+            }
+        }
+        return "";
+    }
+
+private:
+    /// The values, and the spoke that each link of the hub leads to.
+    std::string State() const {
+        std::string state = std::to_string(m_hub->value);
+        for (const ManyLinksPtr& spoke : m_spokes) state += ' ' + std::to_string(spoke->value);
+        for (const auto& link : m_hub->to) {
+            const ManyLinks* spoke = link.GetRawPair();
+            state += spoke ? " >" + std::to_string(spoke->value) : " -";
+        }
+        return state;
+    }
+    void Step() {
+        m_model.Undo().Check();
+        m_states.push_back(State());
+    }
+    bool Play(bool undo, const std::string& before, const std::string& after) {
+        Uncounted([&] { m_before = before; });
+        const bool done = undo ? m_model.Undo().Undo() : m_model.Undo().Redo();
+        return Uncounted([&] {
+            const std::string now = State();
+            if (done && now != after) m_fault = undo ? "undo restored other links" : "redo restored other links";
+            if (!done && now != before) m_fault = "a refused step changed the links";
+            return done && m_fault.empty();
+        });
+    }
+
+    using ManyLinksPtr = OzmSmartPtr<ManyLinks>;
+    TestModel m_model;
+    ManyLinksPtr m_hub;
+    std::vector<ManyLinksPtr> m_spokes;
+    std::vector<std::string> m_states;
+    std::string m_before;
+    std::string m_fault;
+};
+
 // ---- The harness ----
 
 enum class End { Clean, Foreign, Damaged, NotWhole, Leak, Count };
@@ -833,7 +1134,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Make<EngineWork<CloudEngine>>("PointCloud", true),
                     Make<EngineWork<AttachedValuesMeshEngine>>("TriangleSetWithAttachedValues", true),
                     Make<EngineWork<CrowdedSectionsMeshEngine>>("TriangleSetNearlyFullTables", true),
-                    Make<EngineWork<MeshEditsEngine>>("TriangleSetEdits", true)),
+                    Make<EngineWork<MeshEditsEngine>>("TriangleSetEdits", true),
+                    Make<RelationEditWork>("EditingRelations"), Make<RelationUndoWork>("RelationsUndoAndRedo"),
+                    Make<ManyLinksUndoWork>("UndoOfManyLinks")),
     [](const testing::TestParamInfo<Scenario>& info) { return info.param.name; });
 
 // ---- Scripted edits of two sessions ----

@@ -6,6 +6,7 @@
 
 #include "ozn/model/object/OzmObjectFamily.h"
 #include "ozn/model/session/OzmModelSession.h"
+#include "ozn/utility/core/OzuScopeExit.h"
 #include "ozn/utility/error/OzuGuard.h"
 #include "ozn_model/archive/OzmArchiveDetail.h"
 
@@ -168,11 +169,24 @@ void OzmArchive::ExecDelaySerialize() try {
     std::array<Delayed, kUsualDelayedCount> zFew;
     if (m_zDelayed.size() <= zFew.size()) {
         run({zFew.begin(), std::copy(m_zDelayed.begin(), m_zDelayed.end(), zFew.begin())});
+    } else if (!m_bDelayedRunInUse && m_zDelayedRun.capacity() >= m_zDelayed.size()) {
+        // The room made in advance, unless an entry is running from it already.
+        m_zDelayedRun.assign(m_zDelayed.begin(), m_zDelayed.end());
+        m_bDelayedRunInUse = true;
+        const OzuScopeExit zFree([this] { m_bDelayedRunInUse = false; });
+        run(m_zDelayedRun);
     } else {
         run(std::vector(m_zDelayed));
     }
 } catch (...) {
     RethrowLogged("OzmArchive::ExecDelaySerialize");
+}
+
+void OzmArchive::ReserveDelayed(std::size_t nCount) try {
+    m_zDelayed.reserve(nCount);
+    if (nCount > kUsualDelayedCount) m_zDelayedRun.reserve(nCount);
+} catch (...) {
+    RethrowLogged("OzmArchive::ReserveDelayed");
 }
 
 // ---- Meaning codes ----

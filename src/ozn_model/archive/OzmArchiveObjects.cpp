@@ -1,6 +1,7 @@
 // Objects in an archive. A document holds one flat record per object, a marker, and then the objects' relations in the
 // same order. An undo record holds one object with its relations inline, and names every other one by its header.
 
+#include <algorithm>
 #include <limits>
 
 #include "ozn/assembly/OzmAsmInst.h"
@@ -199,6 +200,7 @@ void OzmArchive::WriteUndoRecord(OzmObject* pzObject) {
     pzObject->SerializeGenericRelationsForDerivedProject(*this);
     pzObject->SerializeRelations(*this);
     if (IsDerivedClassMode()) pzObject->SerializeRelationsForDerivedProject(*this);
+    m_nMostDelayedInRecord = std::max(m_nMostDelayedInRecord, m_zDelayed.size());
     ExecDelaySerialize();
     pzObject->SerializeSmartPtrs(*this);
     pzObject->SerializeSmartPtrsForDerivedProject(*this);

@@ -9,6 +9,7 @@
 #include "ozn/model/object/OzmObjectPlugin.h"
 #include "ozn/model/relation/OzmGenericRUHList.h"
 #include "ozn_model/object/OzmObjectAccess.h"
+#include "ozn_model/relation/OzmGenericRUHListSpares.h"
 
 namespace ozn {
 namespace {
@@ -128,7 +129,7 @@ void OzmElement::SerializeGenericRelations(OzmArchive& ar) try {
         // The byte says whether a list follows: any other value means that we no longer read what was written.
         const auto nHasList = ar.ReadValue<std::uint8_t>();
         if (nHasList > 1) ar.Fail();
-        if (nHasList == 1) GetGenericRUHList()->Serialize(ar);
+        if (nHasList == 1) OzmGenericRUHListSpares::PrepareList(*this, ar.GetGenericRelationSpares())->Serialize(ar);
     }
 } catch (...) {
     RethrowLogged("OzmElement::SerializeGenericRelations");

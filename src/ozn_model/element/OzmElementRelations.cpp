@@ -52,9 +52,16 @@ OzmGenericRUHListRelation* OzmElement::InsertGruhPair(const OzmElementPtr& pzSla
                                                       const OzmElementPtr& pzPosElem) {
     OZN_ASSERT(!pzSlaveElem.IsNull());
     if (!GetObjectPlugin()->OnCanLinkToGenericRUHList(this, pzSlaveElem)) return nullptr;
+    const bool bHadList = HasGenericRUHList();
     OzmGenericRUHList* pzList = GetGenericRUHList();
-    OzmGenericRUHListRelation* pzPos = pzPosElem ? pzList->FindMasterRelation(pzPosElem, iCode) : nullptr;
-    return pzList->MakeRelation(pzSlaveElem, iCode, bIncRefForMaster, bIncRefForSlave, pzPos, nullptr, true, true);
+    try {
+        OzmGenericRUHListRelation* pzPos = pzPosElem ? pzList->FindMasterRelation(pzPosElem, iCode) : nullptr;
+        return pzList->MakeRelation(pzSlaveElem, iCode, bIncRefForMaster, bIncRefForSlave, pzPos, nullptr, true, true);
+    } catch (...) {
+        // A pair that was not made leaves the element as it was.
+        if (!bHadList && pzList->GetHookCount() == 0) m_pzGenericRUHList.reset();
+        throw;
+    }
 }
 
 OzmGenericRUHListRelation* OzmElement::AddGruhPair(const OzmElementPtr& pzSlaveElem, std::int32_t iCode,

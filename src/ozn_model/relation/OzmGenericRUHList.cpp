@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ozn/model/element/OzmElement.h"
+#include "ozn_model/relation/OzmGenericRUHListSpares.h"
 #include "ozn_model/relation/OzmRUHShared.h"
 
 namespace ozn {
@@ -55,10 +56,10 @@ Hook* OzmGenericRUHList::FindRelationHook(const OzmElement* pElement, std::int32
     return pElement->m_pzGenericRUHList ? pElement->m_pzGenericRUHList->FindRelationHook(iCode) : nullptr;
 }
 
-Hook* OzmGenericRUHList::PrepareRelationHook(std::int32_t iCode) try {
+Hook* OzmGenericRUHList::PrepareRelationHook(std::int32_t iCode, OzmGenericRUHListSpares* pzSpares) try {
     Hook* pPos = FindPosToInsert(iCode);
     if (pPos && pPos->GetMeaningCode() == iCode) return pPos;
-    auto* pHook = new Hook(iCode);
+    Hook* pHook = pzSpares ? pzSpares->TakeHook(iCode) : new Hook(iCode);
     Insert(pPos, pHook->GetRUHListNode());
     return pHook;
 } catch (...) {
@@ -75,21 +76,45 @@ void OzmGenericRUHList::CleanHook(Hook* pHook) {
 
 Relation* OzmGenericRUHList::MakeRelation(const OzmElementPtr& pzSlave, std::int32_t iCode, bool bIncRefForMaster,
                                           bool bIncRefForSlave, Relation* pPosInMaster, Relation* pPosInSlave,
-                                          bool bMoveInMaster, bool bMoveInSlave) try {
-    OZN_ASSERT(!pzSlave.IsNull());
-    OzmGenericRUHList* pzSlaveList = pzSlave->GetGenericRUHList();
-    Hook* pMasterHook = PrepareRelationHook(iCode);
-    Hook* pSlaveHook = pzSlaveList->PrepareRelationHook(iCode);
+                                          bool bMoveInMaster, bool bMoveInSlave) {
+    return MakeRelation(pzSlave, iCode, bIncRefForMaster, bIncRefForSlave, pPosInMaster, pPosInSlave, bMoveInMaster,
+                        bMoveInSlave, nullptr);
+}
 
-    if (Relation* pExisting = pMasterHook->FindRelationInMaster(pSlaveHook)) {
-        if (bMoveInMaster) st_Move<MasterNode>(*m_pOwner, pPosInMaster, pExisting);
-        if (bMoveInSlave) st_Move<SlaveNode>(*pzSlave, pPosInSlave, pExisting);
-        return pExisting;
+Relation* OzmGenericRUHList::MakeRelation(const OzmElementPtr& pzSlave, std::int32_t iCode, bool bIncRefForMaster,
+                                          bool bIncRefForSlave, Relation* pPosInMaster, Relation* pPosInSlave,
+                                          bool bMoveInMaster, bool bMoveInSlave,
+                                          OzmGenericRUHListSpares* pzSpares) try {
+    OZN_ASSERT(!pzSlave.IsNull());
+    // A link that cannot be made leaves no list or hook behind that it made itself.
+    const bool bSlaveHadList = pzSlave->HasGenericRUHList();
+    Hook* pNewMasterHook = nullptr;
+    Hook* pNewSlaveHook = nullptr;
+    try {
+        OzmGenericRUHList* pzSlaveList = OzmGenericRUHListSpares::PrepareList(*pzSlave, pzSpares);
+        Hook* pMasterHook = FindRelationHook(iCode);
+        if (!pMasterHook) pMasterHook = pNewMasterHook = PrepareRelationHook(iCode, pzSpares);
+        Hook* pSlaveHook = pzSlaveList->FindRelationHook(iCode);
+        if (!pSlaveHook) pSlaveHook = pNewSlaveHook = pzSlaveList->PrepareRelationHook(iCode, pzSpares);
+
+        if (Relation* pExisting = pMasterHook->FindRelationInMaster(pSlaveHook)) {
+            if (bMoveInMaster) st_Move<MasterNode>(*m_pOwner, pPosInMaster, pExisting);
+            if (bMoveInSlave) st_Move<SlaveNode>(*pzSlave, pPosInSlave, pExisting);
+            return pExisting;
+        }
+        std::unique_ptr<Relation> pzRelation(pzSpares ? pzSpares->TakeRelation(bIncRefForMaster, bIncRefForSlave)
+                                                      : new Relation(bIncRefForMaster, bIncRefForSlave));
+        pMasterHook->InsertMasterRelation(pPosInMaster, pzRelation.get());
+        pSlaveHook->InsertSlaveRelation(pPosInSlave, pzRelation.get());
+        return pzRelation.release();
+    } catch (...) {
+        CleanHook(pNewMasterHook);
+        if (pNewSlaveHook != pNewMasterHook) CleanHook(pNewSlaveHook);
+        if (!bSlaveHadList && pzSlave->m_pzGenericRUHList && pzSlave->m_pzGenericRUHList->GetHookCount() == 0) {
+            pzSlave->m_pzGenericRUHList.reset();
+        }
+        throw;
     }
-    auto pzRelation = std::make_unique<Relation>(bIncRefForMaster, bIncRefForSlave);
-    pMasterHook->InsertMasterRelation(pPosInMaster, pzRelation.get());
-    pSlaveHook->InsertSlaveRelation(pPosInSlave, pzRelation.get());
-    return pzRelation.release();
 } catch (...) {
     RethrowLogged("OzmGenericRUHList::MakeRelation");
 }
@@ -128,6 +153,7 @@ bool OzmGenericRUHList::RemoveSlaveRelationByMeaningCode(std::int32_t iCode) try
 }
 
 void OzmGenericRUHList::RemoveAllRelation() try {
+    if (GetHookCount() == 0) return;
     const OzmRUHReference zOwner = OzmRUHReference::Hold(m_pOwner);
     while (Hook* pHook = GetFirstRelationHook()) {
         if (Relation* pRelation = st_GetFirst(pHook, pHook->GetMasterRelationSize() != 0)) {

@@ -6,6 +6,7 @@
 #include "ozn/model/object/OzmObjectPlugin.h"
 #include "ozn/model/object/OzmRuntimeClass.h"
 #include "ozn/model/relation/OzmGenericRUHList.h"
+#include "ozn_model/relation/OzmGenericRUHListSpares.h"
 
 namespace ozn {
 namespace {
@@ -149,6 +150,7 @@ void OzmGenericRUHList::Store(OzmArchive& ar) const {
         nHooks += zEntries.size() != nBefore;
     }
 
+    if (ar.IsUndoing()) ar.CountStoredGenericRelations(zEntries.size());
     std::vector<LateRelation> zLate;
     ar << nHooks;
     for (auto it = zEntries.begin(); it != zEntries.end();) {
@@ -211,11 +213,12 @@ void OzmGenericRUHList::LoadEntry(OzmArchive& ar, std::int32_t iCode, bool bMast
     const bool bHoldsMaster = (nFlags & kHoldsMaster) != 0;
     const bool bHoldsSlave = (nFlags & kHoldsSlave) != 0;
     Relation* pReplaced = ar.IsUndoing() ? FindReplacedRelation(ar, pzFarEnd.Get(), iCode, bMasterSide) : nullptr;
+    OzmGenericRUHListSpares* pzSpares = ar.GetGenericRelationSpares();
     if (bMasterSide) {
-        MakeRelation(pzFarEnd, iCode, bHoldsMaster, bHoldsSlave, nullptr, pReplaced, true, false);
+        MakeRelation(pzFarEnd, iCode, bHoldsMaster, bHoldsSlave, nullptr, pReplaced, true, false, pzSpares);
     } else {
-        pzFarEnd->GetGenericRUHList()->MakeRelation(m_pOwner, iCode, bHoldsMaster, bHoldsSlave, pReplaced, nullptr,
-                                                    false, true);
+        OzmGenericRUHListSpares::PrepareList(*pzFarEnd, pzSpares)
+            ->MakeRelation(m_pOwner, iCode, bHoldsMaster, bHoldsSlave, pReplaced, nullptr, false, true, pzSpares);
     }
     delete pReplaced;
 }

@@ -112,7 +112,9 @@ void OzmOpMemento::AddRecord(OzmObject* pObject, Write write) {
     m_pzStorageFile->Seek(static_cast<std::int64_t>(m_nStoredSize), OzuFile::FROM_BEGIN);
     zRecord.WriteContentTo(*m_pzStorageFile);
     m_pzStorageFile->Flush();
-    m_zOperations.push_back({nType, pHeader, m_nStoredSize, {}});
+    const OzmArchive::GenericRelationCount zRelations = ar.GetStoredGenericRelations();
+    m_zOperations.push_back(
+        {nType, pHeader, m_nStoredSize, {}, zRelations.nLists, zRelations.nEntries, ar.GetMostDelayedInRecord()});
     m_nStoredSize += zRecord.GetLength();
 }
 
@@ -144,7 +146,7 @@ bool OzmOpMemento::AddDeleteOp(OzmObject* pObject, bool bBySmartPtr) {
 }
 
 bool OzmOpMemento::AddNullOp() {
-    m_zOperations.push_back({OzmObject::MEMENTO_NULL, nullptr, 0, {}});
+    m_zOperations.push_back({OzmObject::MEMENTO_NULL, nullptr, 0, {}, 0, 0, 0});
     return true;
 }
 

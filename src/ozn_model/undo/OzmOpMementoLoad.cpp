@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <exception>
 #include <list>
 #include <set>
@@ -16,6 +17,7 @@
 #include "ozn/model/undo/OzmUndoManager.h"
 #include "ozn/utility/file/OzuFile.h"
 #include "ozn_model/object/OzmObjectAccess.h"
+#include "ozn_model/relation/OzmGenericRUHListSpares.h"
 
 namespace ozn {
 namespace {
@@ -56,6 +58,7 @@ public:
             // What follows the hand-over cannot be taken back, and neither can the models read in place, so the room
             // for holding what is read is made first: at most one object for each record.
             m_zManager.PrepareToHold(m_zOperations.size());
+            PrepareRelations();
             ReadContents();
         } catch (...) {
             AbandonNewInstances();
@@ -138,6 +141,22 @@ private:
         m_zModels.push_back(pzModel);
     }
 
+    /// Makes in advance what reading the relations back can make: of generic relations a list and a hook at each end of
+    /// an entry, and the relation; room for the links that an object delays. Those are read after the hand-over, where
+    /// nothing may fail any more.
+    void PrepareRelations() {
+        std::uint64_t nLists = 0, nEntries = 0, nDelayed = 0;
+        for (const Operation& zOperation : m_zOperations) {
+            if (!st_IsRestored(zOperation.nType)) continue;
+            nLists += zOperation.nGenericRelationLists;
+            nEntries += zOperation.nGenericRelationEntries;
+            nDelayed = std::max(nDelayed, zOperation.nDelayedLinks);
+        }
+        m_zSpares.Prepare(nLists + nEntries, 2 * nEntries, nEntries);
+        m_ar.SetGenericRelationSpares(&m_zSpares);
+        m_ar.ReserveDelayed(static_cast<std::size_t>(nDelayed));
+    }
+
     void ReadContents() {
         std::vector<Operation*> zInPlace;
         for (Operation& zOperation : m_zOperations) {
@@ -192,6 +211,7 @@ private:
             m_ar.SerializeSmartPtrsAtOnce(zOperation.pHeader->GetObject());
         }
         m_ar.SetReplacedObjectMap(nullptr);
+        m_ar.SetGenericRelationSpares(nullptr);
     }
 
     /// Recording is on: this is how the objects that the step created enter the opposite step.
@@ -247,6 +267,7 @@ private:
     std::set<std::uint64_t> m_zLoadedIds;
     std::vector<OzmObject*> m_zSurplus;  ///< Instances to destroy: the replaced ones, in the order of their records.
     OzmArchive::ReplacedObjectMap m_zReplacedByHeader;
+    OzmGenericRUHListSpares m_zSpares;
     OzmUndoArchiveMapper m_zMapper;
     OzmArchive m_ar;  ///< One serves all records, since none refers to another's indices.
 };

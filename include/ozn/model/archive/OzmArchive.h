@@ -29,6 +29,7 @@ namespace ozn {
 
 class ECoord3;
 class EMatrix4;
+class OzmGenericRUHListSpares;
 class EVector3;
 template <class Count>
 class OzmBasicArchiveSizeBlock;
@@ -324,6 +325,25 @@ public:
     void SetReplacedObjectMap(const ReplacedObjectMap* pzMap) { m_pzReplacedObjectMap = pzMap; }
     const ReplacedObjectMap* GetReplacedObjectMap() const { return m_pzReplacedObjectMap; }
 
+    /// Generic relations that an undo record stores, counted as they are written: lists, and their entries.
+    struct GenericRelationCount {
+        std::uint64_t nLists = 0;
+        std::uint64_t nEntries = 0;
+    };
+    void CountStoredGenericRelations(std::uint64_t nEntries) {
+        ++m_zStoredGenericRelations.nLists;
+        m_zStoredGenericRelations.nEntries += nEntries;
+    }
+    GenericRelationCount GetStoredGenericRelations() const { return m_zStoredGenericRelations; }
+    /// The most links that one object of an undo record delays, counted as the record is written.
+    std::size_t GetMostDelayedInRecord() const { return m_nMostDelayedInRecord; }
+    /// Makes room for as many delayed links of one object, and for running them, so that an undo step that plays
+    /// them back after its hand-over needs no more memory there.
+    void ReserveDelayed(std::size_t nCount);
+    /// What an undo step has made ready for the generic relations it reads back. Not owned.
+    void SetGenericRelationSpares(OzmGenericRUHListSpares* pzSpares) { m_pzGenericRelationSpares = pzSpares; }
+    OzmGenericRUHListSpares* GetGenericRelationSpares() const { return m_pzGenericRelationSpares; }
+
     /// The list, owned by the undo step, that KeepAlive adds to.
     void SetKeepAliveList(KeepAliveList* pzList) { m_pzKeepAliveList = pzList; }
     KeepAliveList* GetKeepAliveList() const { return m_pzKeepAliveList; }
@@ -528,6 +548,9 @@ private:
     OzmArchiveMapper* m_pArchiveMapper;
     OzmObjectFamily* m_pzObjectFamily;
     std::vector<Delayed> m_zDelayed;
+    std::vector<Delayed> m_zDelayedRun;  ///< Room for running more than the usual few, made by ReserveDelayed.
+    bool m_bDelayedRunInUse = false;
+    std::size_t m_nMostDelayedInRecord = 0;
     std::vector<Pending> m_zPending;
     std::vector<OzmObject*> m_zObjects;  ///< In record order. Null for a record that was skipped.
     std::set<const void*> m_zLinksLeftOut;
@@ -535,6 +558,8 @@ private:
     std::set<std::uint64_t>* m_pzUndoObjectIdSet = nullptr;
     const ReplacedObjectMap* m_pzReplacedObjectMap = nullptr;
     KeepAliveList* m_pzKeepAliveList = nullptr;
+    OzmGenericRUHListSpares* m_pzGenericRelationSpares = nullptr;
+    GenericRelationCount m_zStoredGenericRelations;
     OzmLibInfoTable m_zTargetLibInfoTable;
     std::unique_ptr<ClassTables> m_pzClassTables;  ///< Made on first use, so never for an undo record.
 };

@@ -219,6 +219,7 @@ protected:
 private:
     friend class OzmElementOwnerScope;
     friend class OzmGenericRUHList;
+    friend class OzmGenericRUHListSpares;
 
     void SetAssignedAliasIndex(std::uint64_t nIndex);
     /// Made on first use.

@@ -16,6 +16,7 @@
 namespace ozn {
 
 struct OzmGenericRUHListObserver;
+class OzmGenericRUHListSpares;
 
 /// The types that the three classes share.
 struct OZN_API OzmGenericRUHListDef {
@@ -84,6 +85,7 @@ public:
 private:
     friend class OzmGenericRUHList;
     friend class OzmGenericRUHListRelationHook;
+    friend class OzmGenericRUHListSpares;
 
     static OzmElementPtr GetElement(const OzmGenericRUHListRelationHook* pHook);
     OzmGenericRUHListDef::MasterNode* GetMasterNode() { return this; }
@@ -137,6 +139,7 @@ public:
 
 private:
     friend class OzmGenericRUHList;
+    friend class OzmGenericRUHListSpares;
 
     OzmGenericRUHListDef::HookNode* GetRUHListNode() { return this; }
     OzmGenericRUHListDef::MasterList& GetMasterList() { return *this; }
@@ -196,12 +199,18 @@ public:
     void Serialize(OzmArchive& ar);
 
 private:
+    friend class OzmGenericRUHListSpares;
+
+    OzmGenericRUHListRelation* MakeRelation(const OzmElementPtr& pzSlave, std::int32_t iCode, bool bIncRefForMaster,
+                                            bool bIncRefForSlave, OzmGenericRUHListRelation* pPosInMaster,
+                                            OzmGenericRUHListRelation* pPosInSlave, bool bMoveInMaster,
+                                            bool bMoveInSlave, OzmGenericRUHListSpares* pzSpares);
     HookList& GetListImpl() { return *this; }
     const HookList& GetListImpl() const { return *this; }
     OzmGenericRUHListRelationHook* FindPosToInsert(std::int32_t iCode) const;
     OzmGenericRUHListRelationHook* FindRelationHook(std::int32_t iCode) const;
     static OzmGenericRUHListRelationHook* FindRelationHook(const OzmElement* pElement, std::int32_t iCode);
-    OzmGenericRUHListRelationHook* PrepareRelationHook(std::int32_t iCode);
+    OzmGenericRUHListRelationHook* PrepareRelationHook(std::int32_t iCode, OzmGenericRUHListSpares* pzSpares);
     static void CleanHook(OzmGenericRUHListRelationHook* pHook);
     bool RemoveSide(std::int32_t iCode, bool bMasterSide);
 

@@ -78,6 +78,9 @@ private:
         OzmObjectHeader* pHeader;
         std::uint64_t nContentsPosition;
         std::optional<std::uint64_t> nRelationsPosition;  ///< Known once the contents have been read.
+        std::uint64_t nGenericRelationLists = 0;          ///< Stored in the record, with their entries.
+        std::uint64_t nGenericRelationEntries = 0;
+        std::uint64_t nDelayedLinks = 0;  ///< The most that one object of the record delays.
     };
 
     template <class Write>
