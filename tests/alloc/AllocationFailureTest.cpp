@@ -531,6 +531,7 @@ public:
 private:
     TestModel m_target = GraphModel();
     BytesFile m_file;
+    /// Made before the count starts, so that every allocation tried is the library's.
     std::vector<OzmObjectPtr> m_roots = std::vector<OzmObjectPtr>(3);
 };
 
