@@ -359,13 +359,23 @@ void LoadAssemblyGraph(Input input) {
     roots.clear();
     session = nullptr;
 
-    OzmModelSessionPtr again = NewGraphSession();
-    if (!LoadGraphDocument(again, saved, mode, kept, roots))
-        Fail("a document with an assembly graph that the library saved cannot be loaded again");
-    if (GraphShapeOf(again, roots) != shape)
-        Fail("a document with an assembly graph that the library saved loads into another model");
-    if (SaveGraphDocument(again, roots, mode) != saved)
-        Fail("a document with an assembly graph that the library saved does not save as the same bytes");
+    // A relation to what a later root brings is stored with a placeholder that the reader drops, so the first save of
+    // a damaged document may be a little longer than the next; from then on the bytes stay.
+    Bytes previous = saved;
+    std::size_t stored = kept;
+    for (int round = 0; round < 2; ++round) {
+        OzmModelSessionPtr again = NewGraphSession();
+        if (!LoadGraphDocument(again, previous, mode, stored, roots))
+            Fail("a document with an assembly graph that the library saved cannot be loaded again");
+        if (GraphShapeOf(again, roots) != shape)
+            Fail("a document with an assembly graph that the library saved loads into another model");
+        const Bytes next = SaveGraphDocument(again, roots, mode);
+        stored = roots.size();
+        roots.clear();
+        if (next == previous) return;
+        previous = next;
+    }
+    Fail("a document with an assembly graph that the library saved does not come to save as the same bytes");
 }
 
 /// The first byte holds options: bit 0 the representation's type, bit 1 full contents, bit 2 the mode.

@@ -535,6 +535,141 @@ private:
     std::vector<OzmObjectPtr> m_roots = std::vector<OzmObjectPtr>(3);
 };
 
+// ---- Engine corners ----
+
+std::vector<MeshPoint> EightPoints() {
+    std::vector<MeshPoint> points;
+    for (int i = 0; i < 8; ++i) points.push_back({float(i), float(i % 2), 0});
+    return points;
+}
+
+/// Values under keys that only some sections hold, and triangles whose corners carry such values into a section that
+/// has none under that key yet, so that each corner's instance there takes them along.
+struct AttachedValuesMeshEngine {
+    using Type = TestMesh;
+    static constexpr bool kKeepsFailedBuild = true;
+    template <class Mark>
+    static void Run(TestMesh& mesh, Mark mark, std::vector<std::vector<std::uint64_t>>&) {
+        const MeshIndices v = Uncounted([&] { return mesh.Seed(EightPoints(), /*nDivisions=*/2); });
+        mark(mesh);
+        std::uint32_t weight = 0, flag = 0, area = 0;
+        const auto done = [&](bool bDone) {
+            if (bDone) mark(mesh);
+            return bDone;
+        };
+        if (!done(mesh.AttachVertexData("weight", OZM_ADDITIONAL_DATA_TYPE_DOUBLE_POINT, &weight)) ||
+            !done(mesh.AttachVertexData("flag", OZM_ADDITIONAL_DATA_TYPE_TINY, &flag)) ||
+            !done(mesh.AttachTriangleData("area", OZM_ADDITIONAL_DATA_TYPE_FLOAT, &area))) {
+            return;
+        }
+        const double first[3] = {1, 2, 3}, second[3] = {4, 5, 6};
+        if (!done(mesh.SetVertexData(v[1], weight, first)) || !done(mesh.SetTinyVertexData(v[5], flag, 3))) return;
+        // Sections 0 to 3 hold two points each; each triangle goes to the section of its first corner.
+        std::int64_t triangles[4] = {};
+        const MeshCorners corners[] = {{v[0], v[1], v[2]}, {v[2], v[3], v[1]}, {v[3], v[4], v[5]}, {v[6], v[5], v[7]}};
+        for (std::size_t i = 0; i < std::size(corners); ++i) {
+            if (!done(mesh.AddTriangle(corners[i].data(), &triangles[i]))) return;
+        }
+        const float size = 0.5f;
+        // v[1] now has an instance in section 1, whose values follow.
+        if (!done(mesh.SetVertexData(v[1], weight, second)) || !done(mesh.SetTinyVertexData(v[1], flag, 5)) ||
+            !done(mesh.SetTriangleData(triangles[3], area, &size)) || !done(mesh.RemoveTriangle(triangles[1])) ||
+            !done(mesh.InvalidateVertexData(v[5], flag)) || !done(mesh.DetachVertexData(flag))) {
+            return;
+        }
+    }
+    static ByteVector Save(const TestMesh& mesh) { return MeshEngine::Save(mesh); }
+    static void Load(TestMesh& mesh, const ByteVector& bytes) { mesh.Restore(bytes); }
+};
+
+/// Sections that count as nearly full as soon as they refer to another section, so that every triangle across them
+/// makes extended sections, and the edges it joins stay in rich format where their section's table is crowded.
+struct CrowdedSectionsMeshEngine {
+    using Type = TestMesh;
+    static constexpr bool kKeepsFailedBuild = true;
+    template <class Mark>
+    static void Run(TestMesh& mesh, Mark mark, std::vector<std::vector<std::uint64_t>>&) {
+        const MeshIndices v = Uncounted([&] { return mesh.Seed(EightPoints(), /*nDivisions=*/2); });
+        mark(mesh);
+        const SectionLimit limit(50);
+        const MeshCorners triangles[] = {{v[0], v[1], v[2]}, {v[1], v[3], v[2]}, {v[1], v[4], v[3]},
+                                         {v[3], v[5], v[4]}, {v[4], v[5], v[6]}, {v[5], v[7], v[6]}};
+        for (const MeshCorners& corners : triangles) {
+            if (!mesh.AddTriangle(corners.data(), nullptr)) return;
+            mark(mesh);
+        }
+        const float point[3] = {2.5f, 0.5f, 0};
+        std::int64_t added = -1;
+        if (!mesh.AddVertex(point, &added)) return;
+        mark(mesh);
+        const MeshCorners more[] = {{added, v[2], v[3]}, {v[2], added, v[4]}};
+        for (const MeshCorners& corners : more) {
+            if (!mesh.AddTriangle(corners.data(), nullptr)) return;
+            mark(mesh);
+        }
+    }
+    static ByteVector Save(const TestMesh& mesh) { return MeshEngine::Save(mesh); }
+    static void Load(TestMesh& mesh, const ByteVector& bytes) { mesh.Restore(bytes); }
+};
+
+/// The other edits of a mesh across sections, and its searches: moving, reversing and removing, normals, degenerate
+/// triangles.
+struct MeshEditsEngine {
+    using Type = TestMesh;
+    static constexpr bool kKeepsFailedBuild = true;
+    template <class Mark>
+    static void Run(TestMesh& mesh, Mark mark, std::vector<std::vector<std::uint64_t>>& found) {
+        const MeshCorners corners[] = {{0, 1, 2}, {1, 3, 2}, {1, 4, 3}, {3, 5, 4}, {4, 5, 6}, {5, 7, 6}};
+        std::vector<std::int64_t> triangles;
+        const MeshIndices v = Uncounted([&] {
+            MeshIndices seeded = mesh.Seed(EightPoints(), /*nDivisions=*/2);
+            for (const MeshCorners& c : corners)
+                triangles.push_back(mesh.Triangle({seeded[c[0]], seeded[c[1]], seeded[c[2]]}));
+            return seeded;
+        });
+        mark(mesh);
+        const auto done = [&](bool bDone) {
+            if (bDone) mark(mesh);
+            return bDone;
+        };
+        const auto search = [&] {
+            const float centre[3] = {3.5f, 0.5f, 0};
+            std::vector<std::uint64_t> result;
+            if (mesh.GetNeighboringVertex(centre, 1.5f, result)) found.push_back(result);
+            if (mesh.GetNeighboringTriangle(centre, 1.5f, result)) found.push_back(result);
+        };
+        search();
+        const float moved[3] = {3, 1.5f, 0.25f}, normal[3] = {0, 0, 1}, lone[3] = {2, 2, 2};
+        std::int64_t added = -1;
+        if (!done(mesh.SetPoint(moved, v[3])) || !done(mesh.ReverseTriangle(triangles[2])) ||
+            !done(mesh.AttachVertexNormalData(true)) || !done(mesh.SetVertexNormal(v[4], normal)) ||
+            !done(mesh.RemoveTriangle(triangles[3])) || !done(mesh.RemoveTriangle(triangles[0])) ||
+            !done(mesh.AddVertex(lone, &added)) || !done(mesh.RemoveVertex(added))) {
+            return;
+        }
+        search();
+        mesh.SetEnableCreateDegenerateTriangle(true);
+        const MeshCorners degenerate = {v[5], v[5], v[7]};
+        if (!done(mesh.AddTriangle(degenerate.data(), nullptr))) return;
+        mesh.SetEnableCreateDegenerateTriangle(false);
+        if (!done(mesh.RemoveAllDegenerateTriangle()) || !done(mesh.DetachVertexNormalData())) return;
+        search();
+    }
+    /// A search keeps the index of cells that it builds in each section it looks into, and brings that section's box
+    /// up to date; the file keeps both. So the states are compared without those indices and with every box up to
+    /// date, which the end of a scope of edits brings.
+    static ByteVector Save(const TestMesh& mesh) {
+        if (mesh.IsInitialized()) {
+            for (std::uint64_t section = 0; section < mesh.Inside().GetSectionCount(); ++section) {
+                mesh.Section(section).InvalidateLocalSection();
+            }
+            OzmTgAvoidFrequentlyMinMaxBoxUpdate{&const_cast<TestMesh&>(mesh).Inside(), 0};
+        }
+        return MeshEngine::Save(mesh);
+    }
+    static void Load(TestMesh& mesh, const ByteVector& bytes) { mesh.Restore(bytes); }
+};
+
 // ---- The harness ----
 
 enum class End { Clean, Foreign, Damaged, NotWhole, Leak, Count };
@@ -730,15 +865,18 @@ void Sweep(const Scenario& scenario) {
 
 TEST_P(AllocationFailure, LeavesEverythingWhole) { Sweep(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(, AllocationFailure,
-                         testing::Values(Make<BuildWork>("BuildingAModel"), Make<EditWork>("EditingAModel"),
-                                         Make<SaveWork>("Saving"), Make<LoadWork>("Loading"),
-                                         Make<UndoWork>("UndoAndRedo"),
-                                         Make<EngineWork<MeshEngine>>("TriangleSet", true),
-                                         Make<EngineWork<SectionedMeshEngine>>("TriangleSetAcrossSections", true),
-                                         Make<EngineWork<CloudEngine>>("PointCloud", true),
-                                         Make<LoadGraphWork>("LoadingAnAssemblyGraph")),
-                         [](const testing::TestParamInfo<Scenario>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    , AllocationFailure,
+    testing::Values(Make<BuildWork>("BuildingAModel"), Make<EditWork>("EditingAModel"), Make<SaveWork>("Saving"),
+                    Make<LoadWork>("Loading"), Make<UndoWork>("UndoAndRedo"),
+                    Make<EngineWork<MeshEngine>>("TriangleSet", true),
+                    Make<EngineWork<SectionedMeshEngine>>("TriangleSetAcrossSections", true),
+                    Make<EngineWork<CloudEngine>>("PointCloud", true),
+                    Make<EngineWork<AttachedValuesMeshEngine>>("TriangleSetWithAttachedValues", true),
+                    Make<EngineWork<CrowdedSectionsMeshEngine>>("TriangleSetNearlyFullTables", true),
+                    Make<EngineWork<MeshEditsEngine>>("TriangleSetEdits", true),
+                    Make<LoadGraphWork>("LoadingAnAssemblyGraph")),
+    [](const testing::TestParamInfo<Scenario>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace ozn::test

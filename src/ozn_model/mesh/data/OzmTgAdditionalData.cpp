@@ -57,9 +57,34 @@ bool OzmTgAdditionalData::TgPointData::AddWorkData(std::uint32_t key, char tiny,
 }
 
 void OzmTgAdditionalData::Slot::Resize(std::size_t nItems) {
-    // Values first: should the flags fail to grow, none of them points beyond the values.
+    // Both have their room before either grows, so that running out of memory leaves them in step.
+    Reserve(nItems);
     m_vValue.resize(nItems * Size());
     m_vFlag.resize(nItems);
+}
+
+void OzmTgAdditionalData::Slot::Reserve(std::size_t nItems) {
+    if (m_vValue.capacity() < nItems * Size()) m_vValue.reserve(nItems * Size());
+    if (m_vFlag.capacity() < nItems) m_vFlag.reserve(nItems);
+}
+
+void OzmTgAdditionalData::MakeRoomToCopy(const OzmTgAdditionalData& source, std::uint32_t sourceItem,
+                                         std::size_t nItems) {
+    for (std::uint32_t key = 0; key < source.GetKeyCount() && key < GetKeyCount(); ++key) {
+        if (!IsKeyUsed(key) || !source.IsKeyUsed(key) || sourceItem >= source.m_nItems ||
+            !source.IsSet(source.m_vzSlot[key], sourceItem)) {
+            continue;
+        }
+        m_vzSlot[key].Reserve(std::max<std::size_t>(nItems, m_nItems));
+    }
+}
+
+void OzmTgAdditionalData::MakeRoomToWrite(std::uint32_t item, std::uint32_t key) {
+    if (IsKeyUsed(key)) m_vzSlot[key].Reserve(std::max<std::size_t>(std::size_t{item} + 1, m_nItems));
+}
+
+void OzmTgAdditionalData::MakeRoomForKey(std::uint32_t key) {
+    if (key >= m_vzSlot.size() && m_vzSlot.capacity() <= key) m_vzSlot.reserve(std::size_t{key} + 1);
 }
 
 OzmTgAdditionalData::~OzmTgAdditionalData() = default;

@@ -28,8 +28,21 @@ std::uint32_t OzmTgKeyTable::GetFreeKey() const {
 }
 
 void OzmTgKeyTable::Set(std::uint32_t key, const std::string& name, std::uint32_t nElementSize) {
-    if (key == GetSize()) m_vzEntry.emplace_back();
-    m_vzEntry[key] = {name, static_cast<std::int32_t>(key), nElementSize};
+    // The name is copied before the table changes, so that running out of memory leaves the table as it was.
+    Set(key, std::string(name), nElementSize);
+}
+
+void OzmTgKeyTable::Reserve(std::uint32_t key) {
+    if (key >= GetSize() && m_vzEntry.capacity() <= key) m_vzEntry.reserve(std::size_t{key} + 1);
+}
+
+void OzmTgKeyTable::Set(std::uint32_t key, std::string&& name, std::uint32_t nElementSize) {
+    Entry entry{std::move(name), static_cast<std::int32_t>(key), nElementSize};
+    if (key == GetSize()) {
+        m_vzEntry.push_back(std::move(entry));
+    } else {
+        m_vzEntry[key] = std::move(entry);
+    }
 }
 
 bool OzmTgKeyTable::Free(std::uint32_t key) {

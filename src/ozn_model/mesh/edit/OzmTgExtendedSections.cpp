@@ -82,7 +82,14 @@ bool Operation::AddExtendedSection(std::uint64_t section) {
     OnPreAddExtendedSection();
     const std::uint64_t children[2] = {GetSectionCount(), GetSectionCount() + 1};
     if (!AppendExtendedPair(section)) return Refuse();
-    if (ConvineExtendedSection(section, children)) return true;
+    bool bCombined = false;
+    try {
+        bCombined = ConvineExtendedSection(section, children);
+    } catch (...) {
+        RemoveExtendedPair(section);
+        throw;
+    }
+    if (bCombined) return true;
     RemoveExtendedPair(section);
     return Refuse();
 }

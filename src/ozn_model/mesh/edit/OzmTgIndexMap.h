@@ -91,4 +91,20 @@ struct OzmTgMultiTriangleBaseWithPrimitiveOperation::RichPrimitives {
     OzmTgIndexMap m_zEdges;
 };
 
+/// A pair of extended sections that an edit made goes again when the edit does not get through, so that the mesh
+/// stays as it was. Sections that an element has taken stay.
+struct OzmTgMultiTriangleBaseWithPrimitiveOperation::GrowthTakeBack {
+    explicit GrowthTakeBack(OzmTgMultiTriangleBaseWithPrimitiveOperation& mesh)
+        : m_mesh(mesh), m_nSectionsBefore(mesh.GetSectionCount()) {}
+    GrowthTakeBack(const GrowthTakeBack&) = delete;
+    GrowthTakeBack& operator=(const GrowthTakeBack&) = delete;
+    ~GrowthTakeBack() {
+        if (!m_bDone) m_mesh.TakeBackEmptyExtendedPair(m_nSectionsBefore);
+    }
+
+    OzmTgMultiTriangleBaseWithPrimitiveOperation& m_mesh;
+    const std::uint64_t m_nSectionsBefore;
+    bool m_bDone = false;
+};
+
 }  // namespace ozn

@@ -41,6 +41,7 @@ bool Operation::AddVertex(const float point[3], std::int64_t* pVertex) {
     const OzmTgStatusNotificationCache scope(this, 0);
     std::int64_t original = 0;
     std::uint64_t section = 0;
+    GrowthTakeBack growth(*this);
     if (!GetSectionIndexToAddPoint(point, &original) ||
         !GetOrCreateLeafExtendedSectionToAddPrimitive(point, static_cast<std::uint64_t>(original), &section)) {
         return Refuse();
@@ -48,6 +49,7 @@ bool Operation::AddVertex(const float point[3], std::int64_t* pVertex) {
     PreChangeByIndexOfSection(section, false);
     const std::uint16_t local = GetSection(section)->CreateNewVertex();
     if (local == tg::kNoLocal) return Refuse();
+    growth.m_bDone = true;
 
     OzmTgVertexRef ref = GetVertexSlot(tg::JoinIndex(section, local));
     ref.InitializeAsBaseVertex();
@@ -100,14 +102,7 @@ bool Operation::RemoveTriangle(std::int64_t triangle) {
     PreChange(triangle, false);
     for (const std::int64_t corner : corners) PreChange(corner, false);
     for (const std::int64_t edge : edges) PreChange(edge, false);
-    for (const std::int64_t corner : corners) {
-        if (OzmTgVertexRef vertex = GetVertex(corner); !BeginEdit(vertex)) return Refuse();
-    }
-    for (const std::int64_t index : edges) {
-        OzmTgEdgeRef edge = GetEdge(index);
-        BeginEdit(edge);
-    }
-    if (!RecordTriangleModified(triangle, corners)) return Refuse();
+    if (!BeginRemoval(triangle, corners, edges)) return Refuse();
 
     // A degenerate triangle names a corner, and an edge, more than once.
     const auto isFirst = [](const std::array<std::int64_t, 3>& indices, std::size_t k) {

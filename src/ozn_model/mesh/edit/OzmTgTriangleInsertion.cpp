@@ -3,6 +3,7 @@
 
 #include "ozn/model/mesh/edit/OzmTgMultiTriangleBaseWithPrimitiveOperation.h"
 #include "ozn/model/mesh/edit/OzmTgStatusNotificationCache.h"
+#include "ozn_model/mesh/edit/OzmTgIndexMap.h"
 
 namespace ozn {
 
@@ -25,6 +26,8 @@ struct Operation::Insertion {
     std::array<std::uint16_t, 3> aiLocal = {};
     std::array<std::int64_t, 3> aiEdge = {tg::kInvalid, tg::kInvalid, tg::kInvalid};
     std::array<bool, 3> abNewEdge = {};
+    /// The lists of the instances that corners from other sections take in the triangle's section.
+    std::array<OzmTgRichList, 3> azInstanceEdges;
 
     /// A vertex or edge as it was before the preparation put it into rich format.
     struct Before {
@@ -57,6 +60,7 @@ bool Operation::AddTriangle(const std::int64_t vertices[3], std::int64_t* pTrian
         insertion.aiCorner[k] = corner ? corner.GetIndex() : -1;
     }
     if (pTriangle) *pTriangle = tg::kInvalid;
+    GrowthTakeBack growth(*this);
     std::uint64_t section = 0;
     if (std::ranges::min(insertion.aiCorner) < 0 ||
         !GetOrCreateLeafExtendedSectionToAddPrimitive(nullptr, SectionOf(insertion.aiCorner[0]), &section)) {
@@ -80,9 +84,47 @@ bool Operation::AddTriangle(const std::int64_t vertices[3], std::int64_t* pTrian
     if (local == tg::kNoLocal) return Refuse();
     insertion.triangle = GetTriangleSlot(tg::JoinIndex(section, local));
 
+    // Past this point the triangle holds its slot, and so the section stays.
+    growth.m_bDone = true;
     if (!AddTriangleImpl(insertion, bShortPath)) return Refuse();
     if (pTriangle) *pTriangle = insertion.triangle.GetIndex();
     return true;
+}
+
+/// Puts a triangle's corners and edges into rich format for its removal. When that cannot be done, for want of memory
+/// too, it takes them back to what they held, so that the mesh stays as it was; after it, removal needs no memory.
+bool Operation::BeginRemoval(std::int64_t triangle, const std::array<std::int64_t, 3>& corners,
+                             const std::array<std::int64_t, 3>& edges) {
+    Insertion before;
+    const auto begin = [&] {
+        for (const std::int64_t corner : corners) {
+            OzmTgVertexRef vertex = GetVertex(corner);
+            before.azCornerBefore[before.nCornersBefore++] = {vertex.GetIndex(), vertex->m_iEdge, {}, {}};
+            if (!BeginEdit(vertex)) return false;
+        }
+        for (const std::int64_t index : edges) {
+            OzmTgEdgeRef edge = GetEdge(index);
+            Insertion::Before& record = before.azEdgeBefore[before.nEdgesBefore++];
+            record.index = edge.GetIndex();
+            std::ranges::copy(edge->m_aiTriangle, record.fields);
+            if (!edge->IsRichFormat()) {
+                for (std::int32_t k = 0; k < 2; ++k) record.triangles[k] = edge.GetTriangle(k);
+            }
+            // Room for the references that the edge's restoration stores again once the triangle has gone.
+            edge.GetSection()->MakeRoom(0, 0, 0, 2);
+            BeginEdit(edge);
+        }
+        return RecordTriangleModified(triangle, corners);
+    };
+    bool bBegun = false;
+    try {
+        bBegun = begin();
+    } catch (...) {
+        TakeBackPreparation(before);
+        throw;
+    }
+    if (!bBegun) TakeBackPreparation(before);
+    return bBegun;
 }
 
 /// Puts the corners and the edges that the triangle joins into rich format, and makes room in every list, record
@@ -132,9 +174,20 @@ bool Operation::PrepareInsertionImpl(Insertion& insertion, std::uint64_t section
     insertion.aiEdge = {tg::kInvalid, tg::kInvalid, tg::kInvalid};
     // The triangle, its new edges and the instances of corners from other sections; references to edges of other
     // sections, and to the triangles of its new edges.
-    GetSection(section)->MakeRoom(3, 3, 1, 9);
+    OzmTgSection& target = *GetSection(section);
+    target.MakeRoom(3, 3, 1, 9);
     // Room may have moved the section's vertices.
     for (OzmTgVertexRef& vertex : insertion.azCorner) vertex = GetVertexSlot(vertex.GetIndex());
+    // A corner of another section takes an instance here, with its list and its values.
+    for (std::size_t k = 0; k < 3; ++k) {
+        const OzmTgVertexRef& vertex = insertion.azCorner[k];
+        bool bHasMember = false;
+        vertex.ForEachInstance([&](const OzmTgVertexRef& member) {
+            bHasMember = member.GetSectionIndex() == section;
+            return !bHasMember;
+        });
+        if (!bHasMember) target.MakeRoomForInstance(vertex, insertion.azInstanceEdges[k]);
+    }
     return true;
 }
 
@@ -274,7 +327,8 @@ bool Operation::PlaceCorner(Insertion& insertion, std::size_t corner) {
     if (insertion.azCorner[corner].GetSectionIndex() == section) {
         local = insertion.azCorner[corner].GetLocalIndex();
     } else if (local == 0) {
-        local = insertion.triangle.GetSection()->GetOrCreateDummyVertex(&insertion.azCorner[corner], section);
+        local = insertion.triangle.GetSection()->GetOrCreateDummyVertex(&insertion.azCorner[corner], section,
+                                                                        &insertion.azInstanceEdges[corner]);
         // A new instance may have moved the section's vertices.
         for (OzmTgVertexRef& vertex : insertion.azCorner) vertex = GetVertexSlot(vertex.GetIndex());
     }

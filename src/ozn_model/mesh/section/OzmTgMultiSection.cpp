@@ -83,11 +83,37 @@ bool OzmTgMultiSection::AppendExtendedPair(std::uint64_t parent) {
     auto pFirst = std::make_unique<OzmTgSection>();
     auto pSecond = std::make_unique<OzmTgSection>();
     OzmTgSection* const apChildren[2] = {pFirst.get(), pSecond.get()};
+    // Room for both first, so that the pair goes in whole; and out again whole when its making runs out of memory.
+    if (m_vzPosition.capacity() < first + 2) m_vzPosition.reserve(std::max<std::size_t>(first + 2, 2 * first));
     AppendSection(std::move(pFirst));
     AppendSection(std::move(pSecond));
-    if (OzmTgSection::InitializeExtendedSection(GetSection(parent), apChildren)) return true;
+    bool bMade = false;
+    try {
+        bMade = OzmTgSection::InitializeExtendedSection(GetSection(parent), apChildren);
+    } catch (...) {
+        RemoveExtendedPair(parent);
+        throw;
+    }
+    if (bMade) return true;
     RemoveExtendedPair(parent);
     return Refuse();
+}
+
+void OzmTgMultiSection::TakeBackEmptyExtendedPair(std::uint64_t nSectionsBefore) noexcept {
+    if (GetSectionCount() != nSectionsBefore + 2) return;
+    const OzmTgSection* const apChildren[2] = {GetSection(nSectionsBefore), GetSection(nSectionsBefore + 1)};
+    const auto isEmpty = [&](const OzmTgSection* pChild) {
+        return pChild && !pChild->m_iElementId && pChild->m_vzVertex.size() <= 1 && pChild->m_vzEdge.empty() &&
+               pChild->m_vzTriangle.empty() && pChild->m_iParent == apChildren[0]->m_iParent;
+    };
+    if (!isEmpty(apChildren[0]) || !isEmpty(apChildren[1]) || apChildren[0]->m_iParent < 0) return;
+    const auto parent = static_cast<std::uint64_t>(apChildren[0]->m_iParent);
+    const OzmTgSection* pParent = GetSection(parent);
+    if (!pParent || pParent->m_aiChild[0] != static_cast<std::int64_t>(nSectionsBefore) ||
+        pParent->m_aiChild[1] != static_cast<std::int64_t>(nSectionsBefore + 1)) {
+        return;
+    }
+    RemoveExtendedPair(parent);
 }
 
 void OzmTgMultiSection::RemoveExtendedPair(std::uint64_t parent) {

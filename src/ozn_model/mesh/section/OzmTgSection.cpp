@@ -267,6 +267,22 @@ std::uint16_t OzmTgSection::CreateNewEdge(std::uint64_t) { return CreateNewRecor
 std::uint16_t OzmTgSection::CreateNewTriangle(std::uint64_t) { return CreateNewRecord(tg::kTriangle, m_vzTriangle); }
 
 std::uint16_t OzmTgSection::GetOrCreateDummyVertex(OzmTgVertexRef* pBase, std::uint64_t section) {
+    return GetOrCreateDummyVertex(pBase, section, nullptr);
+}
+
+void OzmTgSection::MakeRoomForInstance(const OzmTgVertexRef& base, OzmTgRichList& prepared) {
+    // Room for the edges that the edit adds, as GetOrCreateDummyVertex gives its own copy.
+    prepared.Reset().reserve(base->m_zEdges.GetSize() + 2);
+    const std::size_t nItems = std::max(m_vzVertex.capacity(), m_vzVertex.size() + 1);
+    const OzmTgSection& source = *base.GetSection();
+    ModifyAdditionalData(tg::kVertex)
+        .MakeRoomToCopy(source.GetAdditionalData(tg::kVertex), base.GetLocalIndex(), nItems);
+    ModifyWorkAdditionalData(tg::kVertex)
+        .MakeRoomToCopy(source.GetWorkAdditionalData(tg::kVertex), base.GetLocalIndex(), nItems);
+}
+
+std::uint16_t OzmTgSection::GetOrCreateDummyVertex(OzmTgVertexRef* pBase, std::uint64_t section,
+                                                   OzmTgRichList* pPrepared) {
     if (!m_pMesh || !pBase || !*pBase || !(*pBase)->IsBaseInstance()) return Refuse(tg::kNoLocal);
     std::uint16_t local = tg::kNoLocal;
     pBase->ForEachInstance([&](const OzmTgVertexRef& member) {
@@ -277,8 +293,16 @@ std::uint16_t OzmTgSection::GetOrCreateDummyVertex(OzmTgVertexRef* pBase, std::u
 
     // The instance's copy of the list is made before the slot, so that running out of memory leaves no slot behind;
     // it has room for the edges that the edit adds.
-    OzmTgRichList edges = (*pBase)->m_zEdges;
-    edges.Reserve(2);
+    OzmTgRichList edges;
+    if (const OzmTgRichList& baseEdges = (*pBase)->m_zEdges; baseEdges.Exists()) {
+        const bool bPrepared = pPrepared && pPrepared->Exists();
+        if (bPrepared) edges = std::move(*pPrepared);
+        const std::span<const std::int64_t> entries = baseEdges.GetEntries();
+        std::vector<std::int64_t>& copy = edges.Reset();
+        // A prepared list has room for the base's edges and those that the edit adds to it.
+        if (!bPrepared) copy.reserve(entries.size() + 2);
+        copy.assign(entries.begin(), entries.end());
+    }
     local = CreateNewVertex();
     if (local == tg::kNoLocal) return Refuse(tg::kNoLocal);
     DecVertexNum();
@@ -397,11 +421,7 @@ bool OzmTgSection::ComputeMMBox(OzmTguMMBox& box) const {
         return true;
     }
     OzmTguMMBox points = GetOwnPointBox();
-    if (m_pMesh && IsOriginalSection() && !IsLeafExtendedSection()) {
-        std::vector<std::uint64_t> sections;
-        if (!GetAllChildSection(sections)) return Refuse();
-        for (const std::uint64_t section : sections) points.Add(m_pMesh->GetSection(section)->GetOwnPointBox());
-    }
+    if (m_pMesh && IsOriginalSection() && !IsLeafExtendedSection() && !AddPointBoxesBelow(points)) return Refuse();
     if (points.IsEmpty()) {
         st_CollapseToCenter(box);
     } else {
@@ -428,6 +448,40 @@ bool OzmTgSection::UpdateIfChanged(std::uint64_t section) {
     if (!RecalcMMBox(section)) return Refuse();
     if (!m_bCountsChecked) RecountElementNum(section);
     return true;
+}
+
+/// Walks down by the child links and back up by the parent links, so that it needs no memory however deep the chain
+/// is: the box of an edit's sections is brought up to date when the edit ends, where running out of memory would
+/// report an edit that was made as failed. Each section is entered once from above and left once upwards.
+bool OzmTgSection::AddPointBoxesBelow(OzmTguMMBox& points) const {
+    const auto find = [&](std::int64_t index) {
+        return index >= 0 ? m_pMesh->GetSection(std::uint64_t(index)) : nullptr;
+    };
+    const OzmTgSection* pAt = this;
+    bool bDown = true;
+    for (std::uint64_t nSteps = 2 * m_pMesh->GetSectionCount() + 2; nSteps > 0; --nSteps) {
+        if (bDown) {
+            points.Add(pAt->GetOwnPointBox());
+            if (!pAt->IsLeafExtendedSection()) {
+                const OzmTgSection* pChild = find(pAt->m_aiChild[0]);
+                if (!pChild || pChild->m_iParent != pAt->m_iOwn) return Refuse();
+                pAt = pChild;
+                continue;
+            }
+        }
+        if (pAt == this) return true;
+        const OzmTgSection* pParent = find(pAt->m_iParent);
+        if (!pParent) return Refuse();
+        bDown = pParent->m_aiChild[0] == pAt->m_iOwn;
+        if (bDown) {
+            const OzmTgSection* pSecond = find(pParent->m_aiChild[1]);
+            if (!pSecond || pSecond->m_iParent != pParent->m_iOwn) return Refuse();
+            pAt = pSecond;
+        } else {
+            pAt = pParent;
+        }
+    }
+    return Refuse();
 }
 
 bool OzmTgSection::GetAllChildSection(std::vector<std::uint64_t>& sections) const {

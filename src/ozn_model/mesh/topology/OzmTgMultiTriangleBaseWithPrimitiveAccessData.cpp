@@ -50,15 +50,20 @@ bool Access::AttachData(std::uint32_t kind, const std::string& name, OzmAddition
     if (kind >= tg::kKindCount || !pKey || GetDataKey(kind, name, pKey)) return Refuse();
     OnPreChangeTables();
     const std::uint32_t key = m_azDataKeys[kind].GetFreeKey();
-    const auto attach = [&](OzmTgSection& section, std::uint64_t index) {
+    // Every section and the table have room for the key before any section takes it, so that the key comes to all
+    // of them or to none.
+    std::string named = name;
+    m_azDataKeys[kind].Reserve(key);
+    ForEachSection([&](OzmTgSection& section, std::uint64_t index) {
         PreChangeByIndexOfSection(index, true);
-        return section.AttachData(kind, key, eType);
-    };
+        section.ModifyAdditionalData(kind).MakeRoomForKey(key);
+    });
+    const auto attach = [&](OzmTgSection& section, std::uint64_t) { return section.AttachData(kind, key, eType); };
     if (!st_ChangeAllSections(*this, attach)) {
         DetachData(kind, key);
         return Refuse();
     }
-    m_azDataKeys[kind].Set(key, name);
+    m_azDataKeys[kind].Set(key, std::move(named));
     *pKey = key;
     return true;
 }
@@ -83,16 +88,27 @@ bool Access::GetDataType(std::uint32_t kind, std::uint32_t key, OzmAdditionalDat
     return pFirst ? pFirst->GetDataType(kind, key, peType) : Refuse();
 }
 
-bool Access::SetTinyData(std::uint32_t kind, std::int64_t index, std::uint32_t key, char value) {
+/// Announces every section that the write reaches and makes room there, so that the value then reaches every member
+/// of a vertex's ring or none.
+bool Access::PrepareWrite(std::uint32_t kind, std::int64_t index, std::uint32_t key) {
+    if (kind >= tg::kKindCount || !HasRecord(kind, index)) return Refuse();
     return WriteItem(kind, index, [&](OzmTgSection& section, std::uint64_t position, std::uint16_t local) {
         PreChangeByIndexOfSection(position, true);
+        section.ModifyAdditionalData(kind).MakeRoomToWrite(local, key);
+        return true;
+    });
+}
+
+bool Access::SetTinyData(std::uint32_t kind, std::int64_t index, std::uint32_t key, char value) {
+    if (!PrepareWrite(kind, index, key)) return false;
+    return WriteItem(kind, index, [&](OzmTgSection& section, std::uint64_t, std::uint16_t local) {
         return section.SetTinyData(kind, local, key, value);
     });
 }
 
 bool Access::SetData(std::uint32_t kind, std::int64_t index, std::uint32_t key, const void* pValue) {
-    return WriteItem(kind, index, [&](OzmTgSection& section, std::uint64_t position, std::uint16_t local) {
-        PreChangeByIndexOfSection(position, true);
+    if (!PrepareWrite(kind, index, key)) return false;
+    return WriteItem(kind, index, [&](OzmTgSection& section, std::uint64_t, std::uint16_t local) {
         return section.SetData(kind, local, key, pValue);
     });
 }
@@ -128,7 +144,14 @@ bool Access::AttachWorkData(std::uint32_t kind, const std::string& name, std::ui
     OzmTgKeyTable& keys = m_azWorkKeys[kind];
     std::uint32_t key = 0;
     const bool bReuse = m_bKeepWorkDataAsCache && keys.Find(GetWorkDataCacheDesc(nElementSize), &key);
-    if (!bReuse) key = keys.GetFreeKey();
+    std::string named = name;
+    if (!bReuse) {
+        key = keys.GetFreeKey();
+        keys.Reserve(key);
+        ForEachSection([&](const OzmTgSection& section, std::uint64_t) {
+            section.ModifyWorkAdditionalData(kind).MakeRoomForKey(key);
+        });
+    }
     const auto attach = [&](const OzmTgSection& section, std::uint64_t) {
         return bReuse ? section.InvalidateAllWorkData(kind, key) : section.AttachWorkData(kind, key, nElementSize);
     };
@@ -136,7 +159,7 @@ bool Access::AttachWorkData(std::uint32_t kind, const std::string& name, std::ui
         if (!bReuse) RemoveWorkKey(kind, key);
         return Refuse();
     }
-    keys.Set(key, name, nElementSize);
+    keys.Set(key, std::move(named), nElementSize);
     *pKey = key;
     return true;
 }

@@ -90,6 +90,12 @@ public:
     bool UpdateMospt(const std::vector<std::int32_t>& order);
     /// Copies what one item has set. The target must have the same keys.
     bool CopyTo(OzmTgAdditionalData& target, std::uint32_t sourceItem, std::uint32_t targetItem) const;
+    /// Room for CopyTo of the source's item into any item below `nItems`, so that the copy does not need memory.
+    void MakeRoomToCopy(const OzmTgAdditionalData& source, std::uint32_t sourceItem, std::size_t nItems);
+    /// Room for writing the item under the key, so that the write does not need memory.
+    void MakeRoomToWrite(std::uint32_t item, std::uint32_t key);
+    /// Room for one more key, so that AddKey of the next key does not need memory.
+    void MakeRoomForKey(std::uint32_t key);
     bool Duplicate_OzmTgAdditionalData(OzmTgAdditionalData& target, std::uint32_t outOfCoreKey) const;
 
     bool IsValid() const;
@@ -110,6 +116,7 @@ private:
         bool IsFree() const { return m_nElementSize == FREE; }
         std::size_t Size() const { return static_cast<std::size_t>(m_nElementSize); }
         void Resize(std::size_t nItems);
+        void Reserve(std::size_t nItems);
 
         OzmAdditionalDataType m_eType = OZM_ADDITIONAL_DATA_TYPE_NONE;
         std::int32_t m_nElementSize = FREE;

@@ -37,6 +37,9 @@ public:
     std::uint32_t GetFreeKey() const;
     /// Takes or renames a key, which must not lie beyond the table's size.
     void Set(std::uint32_t key, const std::string& name, std::uint32_t nElementSize = 0);
+    /// The same, needing no memory once Reserve has made room for the key.
+    void Set(std::uint32_t key, std::string&& name, std::uint32_t nElementSize = 0);
+    void Reserve(std::uint32_t key);
     /// Refuses a key that is not in use.
     bool Free(std::uint32_t key);
     void Clear() { m_vzEntry.clear(); }

@@ -72,6 +72,7 @@ private:
     };
     struct RichPrimitives;
     struct Insertion;
+    struct GrowthTakeBack;
 
     OzmTgMultiTriangleBaseWithPrimitiveOperation();
 
@@ -114,6 +115,8 @@ private:
 
     bool ReadTriangle(std::int64_t triangle, std::array<std::int64_t, 3>& corners,
                       std::array<std::int64_t, 3>& edges) const;
+    bool BeginRemoval(std::int64_t triangle, const std::array<std::int64_t, 3>& corners,
+                      const std::array<std::int64_t, 3>& edges);
     bool DetachCorner(const std::array<std::int64_t, 3>& corners, const std::array<std::int64_t, 3>& edges,
                       std::size_t corner);
     bool DeleteWithData(std::uint32_t kind, std::int64_t index);

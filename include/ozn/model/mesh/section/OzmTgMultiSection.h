@@ -247,6 +247,9 @@ protected:
     bool AppendExtendedPair(std::uint64_t parent);
     /// Removes the last two sections, and makes their parent a leaf again.
     void RemoveExtendedPair(std::uint64_t parent);
+    /// Removes the pair that was appended when the mesh had `nSectionsBefore` sections, if it is still the last,
+    /// holds nothing but its placeholders and belongs to no element; for an edit that made it and then failed.
+    void TakeBackEmptyExtendedPair(std::uint64_t nSectionsBefore) noexcept;
     /// Brings every section's box and counts up to date and marks the tree's boxes stale. Only sections that have
     /// changed are scanned.
     void UpdateAllSections();

@@ -112,6 +112,12 @@ public:
     std::uint16_t CreateNewTriangle(std::uint64_t section);
     /// The member of a base vertex's ring that lies in this section; made, with the base's values, when missing.
     std::uint16_t GetOrCreateDummyVertex(OzmTgVertexRef* pBase, std::uint64_t section);
+    /// The same, taking the instance's list from `pPrepared` when given, which MakeRoomForInstance readied.
+    std::uint16_t GetOrCreateDummyVertex(OzmTgVertexRef* pBase, std::uint64_t section, OzmTgRichList* pPrepared);
+    /// Readies what an instance of the base vertex in this section needs (its list in `prepared`, and room for the
+    /// values that it takes along), so that GetOrCreateDummyVertex with that list and MakeRoom's vertex room does not
+    /// need memory. Nothing changes that a file or a query shows.
+    void MakeRoomForInstance(const OzmTgVertexRef& base, OzmTgRichList& prepared);
     /// Returns the entry that now holds the index, or 0 when the table is full.
     std::int16_t AddExternalPrimitiveIndex(std::uint64_t index);
     void ReleaseExternalPrimitiveIndex(std::int16_t entry);
@@ -301,6 +307,7 @@ private:
     std::uint16_t CreateNewRecord(std::uint32_t kind, std::vector<Record>& records);
     void ExpandPayloads(std::uint32_t kind, std::size_t nRecords, std::size_t nCapacity);
     /// Room for the values of `nCapacity` records of the kind, with no change of their count.
+    bool AddPointBoxesBelow(OzmTguMMBox& points) const;
     void ReservePayloads(std::uint32_t kind, std::size_t nCapacity);
     /// Turns a global index or a code into a reference; fails when the external index table is full.
     bool StoreReference(std::int64_t index, std::uint64_t section, std::int16_t& reference);

@@ -115,6 +115,7 @@ private:
     bool RemoveWorkKey(std::uint32_t kind, std::uint32_t key) const;
     template <class Write>
     bool WriteItem(std::uint32_t kind, std::int64_t index, Write write) const;
+    bool PrepareWrite(std::uint32_t kind, std::int64_t index, std::uint32_t key);
 };
 
 }  // namespace ozn
