@@ -156,6 +156,12 @@ void OzmAsmInst::DropLinksOfRefusedLoadForNoxInternalUse() {
     if (m_zChildAssemblyRUH.IsPairSet()) m_zChildAssemblyRUH.Detach(false);
 }
 
+void OzmAsmInst::CutGraphLinksOfRefusedLoadForNoxInternalUse() {
+    if (m_zBodyRUH.IsPairSet()) m_zBodyRUH.Detach(false);
+    if (m_zParentAssemblyRUH.IsPairSet()) m_zParentAssemblyRUH.Detach(false);
+    DropLinksOfRefusedLoadForNoxInternalUse();
+}
+
 void OzmAsmInst::OnPostSerialize(const OzmArchive& ar) try {
     OzmElement::OnPostSerialize(ar);
     if (ar.IsLoading() && !ar.IsUndoing()) NoteGraphNodeRead(ar, *this);

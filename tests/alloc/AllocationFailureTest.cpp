@@ -4,6 +4,7 @@
 // afterwards the session saves, the save loads into the same model, and undo and redo do not throw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -495,6 +496,54 @@ struct CloudEngine {
     static void Load(OzmPointCloud& cloud, const ByteVector& bytes) {
         LoadBare(bytes, [&](OzmArchive& ar) { ar >> cloud; });
     }
+};
+
+// ---- A document with an assembly graph ----
+
+/// The model and, stored as further roots after it from the bottom up, an assembly graph paired with occurrence trees:
+/// an assembly that places a child assembly and a body, the child placing the body too.
+const Document& GraphDocument() {
+    static const Document document = [] {
+        const TestModel model = GraphModel();
+        const OzmAssemblyPtr top = AddAssembly(model), child = AddAssembly(model);
+        const OzmBodyPtr body = AddBody(model);
+        const OzmAsmInstPtr instance = model.Create<OzmAsmInst>();
+        top->AddChildAsmInst(instance);
+        child->AddParentAsmInst(instance);
+        PlaceBody(model, top, body)->SetAsmInstName("left");
+        PlaceBody(model, child, body);
+        OzuMemFile file;
+        StoreDocument(file, model.Family(), {model.Model(), body, child, top});
+        return Document{BytesOf(file), Stored(model)};
+    }();
+    return document;
+}
+
+class LoadGraphWork : public Work {
+public:
+    LoadGraphWork() : m_file(GraphDocument().bytes) {
+        m_target.Undo().SetUndoCount(20);
+        m_target.Undo().Enable(true);
+    }
+    void Act() override {
+        OzmDocArchiveMapper mapper;
+        OzmArchive ar(&m_file, OzmArchive::LOAD, &mapper, m_target.Family());
+        m_target->Serialize(ar);
+        for (OzmObjectPtr& root : m_roots) root = ar.ReadValue<OzmObjectPtr>();
+    }
+    std::string Verify(bool failed) override {
+        if (!failed) {
+            if (Stored(m_target) != GraphDocument().stored) return "the load made another model";
+            if (std::count(m_roots.begin(), m_roots.end(), nullptr) != 0) return "the load lost a root";
+        }
+        return CheckSound(m_target);
+    }
+
+private:
+    TestModel m_target = GraphModel();
+    BytesFile m_file;
+    /// Made before the count starts, so that every allocation tried is the library's.
+    std::vector<OzmObjectPtr> m_roots = std::vector<OzmObjectPtr>(3);
 };
 
 // ---- Engine corners ----
@@ -1136,7 +1185,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Make<EngineWork<CrowdedSectionsMeshEngine>>("TriangleSetNearlyFullTables", true),
                     Make<EngineWork<MeshEditsEngine>>("TriangleSetEdits", true),
                     Make<RelationEditWork>("EditingRelations"), Make<RelationUndoWork>("RelationsUndoAndRedo"),
-                    Make<ManyLinksUndoWork>("UndoOfManyLinks")),
+                    Make<ManyLinksUndoWork>("UndoOfManyLinks"), Make<LoadGraphWork>("LoadingAnAssemblyGraph")),
     [](const testing::TestParamInfo<Scenario>& info) { return info.param.name; });
 
 // ---- Scripted edits of two sessions ----

@@ -55,6 +55,10 @@ public:
     /// For a load that is refused: cuts the link to the child assembly, through which the assemblies it read could
     /// hold each other in a ring, so that they go once the reader lets go of them.
     void DropLinksOfRefusedLoadForNoxInternalUse();
+    /// For an instance that a refused top object read: cuts its links to the body and to both assemblies, telling no
+    /// one, so that the graph it read has nothing left for its finalisers to take apart, which could need memory that
+    /// is gone. The reader still holds every object it read, so nothing goes here.
+    void CutGraphLinksOfRefusedLoadForNoxInternalUse();
 
 protected:
     OzmAsmInst();

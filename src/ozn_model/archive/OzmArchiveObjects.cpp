@@ -293,13 +293,16 @@ OzmObject* OzmArchive::ReadTopXmObject() try {
 
 // The mapper still holds every object that was read, so none goes while its neighbours are unlinked. Once it lets go,
 // those that only held each other go too: by relations, or by the counted links of a damaged file whose check for
-// rings had not come yet.
+// rings had not come yet. The assembly graph's links are cut here as well, silently: the finalisers of its objects
+// would take them apart with notifications and copies of their lists, which fail when memory has run out and then
+// leave the objects alive.
 void OzmArchive::DropLinksOfRefusedObjects() noexcept {
     for (OzmObject* pzObject : m_zObjects) {
         try {
             if (auto* pzElement = dynamic_cast<OzmElement*>(pzObject)) pzElement->RemoveAllGruhPair();
             if (auto* pzInst = dynamic_cast<OzmOccInst*>(pzObject)) pzInst->DropLinksOfRefusedLoadForNoxInternalUse();
-            if (auto* pzInst = dynamic_cast<OzmAsmInst*>(pzObject)) pzInst->DropLinksOfRefusedLoadForNoxInternalUse();
+            if (auto* pzInst = dynamic_cast<OzmAsmInst*>(pzObject))
+                pzInst->CutGraphLinksOfRefusedLoadForNoxInternalUse();
         } catch (...) {
             ClearCaught("OzmArchive::ReadTopXmObject", "a refused object keeps its relations");
         }
