@@ -320,7 +320,9 @@ bool OzmTgMospt::UpdateMospt(std::unique_ptr<Former>* pFormer) {
         if (!grid || !data || !workData) return false;
         if (!pFormer) {
             MergeEdits(kept);
-            return ConstructMospt({kept.begin(), kept.end()}) && !(m_bMayHaveEdits = false);
+            if (!ConstructMospt({kept.begin(), kept.end()})) return false;
+            m_bMayHaveEdits = false;
+            return true;
         }
         // Running out of memory part of the way must leave the store as it was, so its state waits aside until the
         // update is whole.
