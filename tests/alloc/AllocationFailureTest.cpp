@@ -22,6 +22,7 @@
 #include "ozn/model/attribute/OzmAttribute.h"
 #include "ozn/model/element/OzmElementMap.h"
 #include "ozn/model/mesh/creator/OzmTgMultiTriangleCreator.h"
+#include "ozn/model/point_cloud/OzmTgMospt.h"
 #include "ozn/model/polygon/OzmDefaultPolygonSet.h"
 #include "ozn/model/polygon/OzmMultiPoint.h"
 #include "ozn/model/polygon/OzmPolygonVolume.h"
@@ -979,6 +980,121 @@ private:
     std::string m_fault;
 };
 
+/// The public edits of a cloud whose root has eight leaves, each its own step: values under keys that every leaf
+/// takes, points added to two leaves and one removed from a third, an update that merges them, and both searches.
+struct CloudEditsEngine {
+    using Type = OzmPointCloud;
+    static constexpr bool kKeepsFailedBuild = true;
+    static const std::vector<CloudPoint>& Points() {
+        static const std::vector<CloudPoint> points = RandomPoints(OzmTgMospt::FULL_POINT_COUNT + 40);
+        return points;
+    }
+    template <class Mark>
+    static void Run(OzmPointCloud& cloud, Mark mark, std::vector<std::vector<std::uint64_t>>& found) {
+        const bool built = Uncounted([&] {
+            ListReader reader(Points(), /*withNormals=*/true, /*withColors=*/true);
+            OzmTgPointArrayIt top;
+            return cloud.CreatePointCloud(&reader) && cloud.GetTopPointCloudPart(top) && !top.IsMosptNodeWithMospt();
+        });
+        if (!built) return;
+        mark(cloud);
+        const auto done = [&](bool bDone) {
+            if (bDone) mark(cloud);
+            return bDone;
+        };
+        const float centre[3] = {0.5f, 0.5f, 0.5f};
+        const auto search = [&] {
+            std::vector<std::uint64_t> result;
+            if (cloud.GetNeighboringPoint(centre, 0.05f, result)) found.push_back(result);
+            const std::uint32_t bounds[2] = {4, 6};
+            if (cloud.GetNeighboringPoint(centre, bounds, result)) found.push_back(result);
+        };
+        // An update renumbers the points, so each edit finds its point by place, as a caller would.
+        const auto indexOf = [&](std::size_t input, std::uint64_t* pIndex) {
+            std::vector<std::uint64_t> result;
+            if (!cloud.GetNeighboringPoint(Points()[input].data(), 1e-6f, result) || result.size() != 1) return false;
+            *pIndex = result[0];
+            return true;
+        };
+        search();
+        std::uint32_t weight = 0, tag = 0;
+        const double value[3] = {1, 2, 3};
+        const float normal[3] = {0, 1, 0};
+        const std::uint8_t color[4] = {9, 8, 7, 6};
+        std::uint64_t at[5] = {};
+        for (std::size_t i = 0; i < std::size(at); ++i) {
+            if (!indexOf(5 + i, &at[i])) return;
+        }
+        if (!done(cloud.AttachData("weight", OZM_ADDITIONAL_DATA_TYPE_DOUBLE_POINT, &weight)) ||
+            !done(cloud.AttachData("tag", OZM_ADDITIONAL_DATA_TYPE_TINY, &tag)) ||
+            !done(cloud.SetData(at[0], weight, value)) || !done(cloud.SetTinyData(at[1], tag, 4)) ||
+            !done(cloud.SetNormal(at[2], normal)) || !done(cloud.SetColor(at[3], color)) ||
+            !done(cloud.SetFlag(at[4], 3, true))) {
+            return;
+        }
+        // Points that land in different leaves, each carrying values, and a removal from a third leaf.
+        OzmTgMospt::TgPointData record;
+        Uncounted([&] { return record.AddData(weight, 2, value) && record.AddData(tag, 7, nullptr); });
+        const float near[3] = {0.1f, 0.1f, 0.1f}, far[3] = {0.9f, 0.9f, 0.9f};
+        if (!done(cloud.AddPoint(near, normal, color, &record)) || !done(cloud.AddPoint(far, normal, color, &record))) {
+            return;
+        }
+        std::uint64_t removed = 0;
+        std::size_t input = 20;
+        while (Points()[input][0] < 0.5f || Points()[input][1] > 0.5f) ++input;
+        if (!indexOf(input, &removed) || !done(cloud.RemovePoint(removed)) || !done(cloud.UpdatePointCloud())) return;
+        search();
+        if (!done(cloud.DetachData(tag))) return;
+        search();
+    }
+    /// Edits wait for the next update, and a save shows the last one; so the states are compared after an update,
+    /// which brings out what the waiting edits would become.
+    static ByteVector Save(const OzmPointCloud& cloud) {
+        if (!const_cast<OzmPointCloud&>(cloud).UpdatePointCloud()) return {};
+        return CloudEngine::Save(cloud);
+    }
+    static void Load(OzmPointCloud& cloud, const ByteVector& bytes) { CloudEngine::Load(cloud, bytes); }
+};
+
+/// One update that merges edits waiting in three leaves, compared as saved: a save shows only whole updates.
+struct CloudUpdateEngine {
+    using Type = OzmPointCloud;
+    static constexpr bool kKeepsFailedBuild = true;
+    template <class Mark>
+    static void Run(OzmPointCloud& cloud, Mark mark, std::vector<std::vector<std::uint64_t>>& found) {
+        const bool built = Uncounted([&] {
+            ListReader reader(CloudEditsEngine::Points(), /*withNormals=*/true, /*withColors=*/true);
+            std::uint32_t weight = 0;
+            OzmTgPointArrayIt top;
+            return cloud.CreatePointCloud(&reader) && cloud.GetTopPointCloudPart(top) && !top.IsMosptNodeWithMospt() &&
+                   cloud.AttachData("weight", OZM_ADDITIONAL_DATA_TYPE_DOUBLE_POINT, &weight);
+        });
+        if (!built) return;
+        const float normal[3] = {0, 1, 0}, near[3] = {0.1f, 0.1f, 0.1f}, far[3] = {0.9f, 0.9f, 0.9f};
+        const std::uint8_t color[4] = {9, 8, 7, 6};
+        const double value[3] = {1, 2, 3};
+        std::uint64_t removed = 0;
+        const bool edited = Uncounted([&] {
+            OzmTgMospt::TgPointData record;
+            std::vector<std::uint64_t> result;
+            std::uint32_t weight = 0;
+            return cloud.GetDataKey("weight", &weight) && record.AddData(weight, 2, value) &&
+                   cloud.AddPoint(near, normal, color, &record) && cloud.AddPoint(far, normal, color, &record) &&
+                   cloud.GetNeighboringPoint(CloudEditsEngine::Points()[21].data(), 1e-6f, result) &&
+                   result.size() == 1 && cloud.RemovePoint(removed = result[0]);
+        });
+        if (!edited) return;
+        mark(cloud);
+        if (!cloud.UpdatePointCloud()) return;
+        mark(cloud);
+        std::vector<std::uint64_t> result;
+        const float centre[3] = {0.5f, 0.5f, 0.5f};
+        if (cloud.GetNeighboringPoint(centre, 0.05f, result)) found.push_back(result);
+    }
+    static ByteVector Save(const OzmPointCloud& cloud) { return CloudEngine::Save(cloud); }
+    static void Load(OzmPointCloud& cloud, const ByteVector& bytes) { CloudEngine::Load(cloud, bytes); }
+};
+
 // ---- The harness ----
 
 enum class End { Clean, Foreign, Damaged, NotWhole, Leak, Count };
@@ -1185,7 +1301,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Make<EngineWork<CrowdedSectionsMeshEngine>>("TriangleSetNearlyFullTables", true),
                     Make<EngineWork<MeshEditsEngine>>("TriangleSetEdits", true),
                     Make<RelationEditWork>("EditingRelations"), Make<RelationUndoWork>("RelationsUndoAndRedo"),
-                    Make<ManyLinksUndoWork>("UndoOfManyLinks"), Make<LoadGraphWork>("LoadingAnAssemblyGraph")),
+                    Make<ManyLinksUndoWork>("UndoOfManyLinks"), Make<LoadGraphWork>("LoadingAnAssemblyGraph"),
+
+                    Make<EngineWork<CloudEditsEngine>>("PointCloudEdits", true),
+                    Make<EngineWork<CloudUpdateEngine>>("PointCloudUpdateAcrossLeaves", true)),
     [](const testing::TestParamInfo<Scenario>& info) { return info.param.name; });
 
 // ---- Scripted edits of two sessions ----

@@ -6,6 +6,7 @@
 #include "ozn/model/point_cloud/OzmTgMosptNode.h"
 #include "ozn/model/point_cloud/OzmTgMultiMosptCreator.h"
 #include "ozn/utility/core/OzuScopeExit.h"
+#include "ozn/utility/error/OzuGuard.h"
 #include "ozn_model/point_cloud/PointGeometry.h"
 
 namespace ozn {
@@ -138,7 +139,7 @@ bool OzmPointCloud::CreatePointCloud(OzmTgPointReader* pReader) {
 
 bool OzmPointCloud::UpdatePointCloud() {
     if (m_nEditingDepth != 0) return Refuse();
-    return m_vpNode.empty() || UpdateMultiMospt() || Refuse();
+    return m_vpNode.empty() || UpdateMultiMospt(true) || Refuse();
 }
 
 bool OzmPointCloud::CreateRootMosptNode(bool bUseNormal, bool bUseColor, const float box[2][3]) {
@@ -169,22 +170,89 @@ void OzmPointCloud::UpdateUniqueIndexEnd() {
     for (std::size_t i = 0; i < m_vpNode.size(); ++i) m_vUniqueIndexEnd[i] = nPoints += m_vpNode[i]->GetPointNum();
 }
 
-bool OzmPointCloud::UpdateMultiMospt() {
-    // Also after a failure the numbering must describe the leaves that were done.
+struct OzmPointCloud::FormerSample {
+    std::int32_t iNode;
+    OzmTgPointArrays sample;
+    OzmTgLevelTable level;
+    bool bHasSample;
+};
+
+bool OzmPointCloud::UpdateMultiMospt(bool bWhole) {
+    // Also after a failure the numbering must describe the leaves as they are.
     const OzuScopeExit renumber([this] { UpdateUniqueIndexEnd(); });
-    for (const auto& pNode : m_vpNode) {
-        if (!pNode->UpdateMospt()) return Refuse();
+    if (!bWhole) {
+        for (const auto& pNode : m_vpNode) {
+            pNode->m_radius = pNode->m_editRadius;
+            if (pNode->m_pMospt && !pNode->m_pMospt->UpdateMospt(nullptr)) return Refuse();
+        }
+        return UpdateDrawPointData(nullptr) || Refuse();
     }
-    return UpdateDrawPointData() || Refuse();
+
+    // A leaf that has been updated keeps its former state aside until every leaf and every sample has gone
+    // through, so that a failure anywhere takes the whole update back. What is kept is the state before the update
+    // of the leaves that the edits change (their points, flags and values) and the samples above them. The room for
+    // the lists is made before anything changes.
+    struct Leaf {
+        std::int32_t iNode;
+        std::unique_ptr<OzmTgMospt::Former> former;
+    };
+    const std::size_t nNodes = m_vpNode.size();
+    std::vector<Leaf> leaves;
+    leaves.reserve(nNodes);
+    std::vector<FormerSample> samples;
+    samples.reserve(nNodes);
+    std::vector<float> radii(nNodes);
+    std::vector<std::uint8_t> changed(nNodes);
+    for (std::size_t i = 0; i < nNodes; ++i) {
+        radii[i] = m_vpNode[i]->m_radius;
+        changed[i] = m_vpNode[i]->m_bDrawDataChanged;
+    }
+    bool bDone = false;
+    const OzuScopeExit takeBackUnlessDone([&] {
+        if (bDone) return;
+        try {
+            for (auto sample = samples.rbegin(); sample != samples.rend(); ++sample) {
+                OzmTgMosptNode& node = Node(sample->iNode);
+                node.m_zSample.ModifyArrays() = std::move(sample->sample);
+                node.m_aSampleLevel = sample->level;
+                node.m_bHasSample = sample->bHasSample;
+            }
+            for (auto leaf = leaves.rbegin(); leaf != leaves.rend(); ++leaf) {
+                Node(leaf->iNode).m_pMospt->PutBack(*leaf->former);
+            }
+        } catch (...) {
+            // Only a swapped-out payload needs memory to come back; the cloud then keeps what it could not undo.
+            ClearCaught("OzmPointCloud::UpdateMultiMospt", "an update could not be taken back whole");
+        }
+        for (std::size_t i = 0; i < nNodes; ++i) {
+            m_vpNode[i]->m_radius = radii[i];
+            m_vpNode[i]->m_bDrawDataChanged = changed[i] != 0;
+        }
+    });
+    for (std::size_t i = 0; i < nNodes; ++i) {
+        OzmTgMosptNode& node = *m_vpNode[i];
+        node.m_radius = node.m_editRadius;
+        if (!node.m_pMospt) continue;
+        std::unique_ptr<OzmTgMospt::Former> former;
+        if (!node.m_pMospt->UpdateMospt(&former)) return Refuse();
+        if (former) leaves.push_back({static_cast<std::int32_t>(i), std::move(former)});
+    }
+    bDone = UpdateDrawPointData(&samples);
+    return bDone || Refuse();
 }
 
-bool OzmPointCloud::UpdateDrawPointData() {
+bool OzmPointCloud::UpdateDrawPointData(std::vector<FormerSample>* pFormer) {
     // Backwards through the table, children come before their parents.
     for (std::int32_t iNode = GetNodeCount() - 1; iNode >= 0; --iNode) {
         OzmTgMosptNode& node = Node(iNode);
         if (!node.m_bDrawDataChanged) continue;
         if (node.m_iParent >= 0) Node(node.m_iParent).m_bDrawDataChanged = true;
         if (!node.HasMospt()) {
+            if (pFormer) {
+                if (!node.m_zSample.Activate()) return Refuse();
+                pFormer->push_back(
+                    {iNode, std::move(node.m_zSample.ModifyArrays()), node.m_aSampleLevel, node.m_bHasSample});
+            }
             OzmTgMosptNode* apChild[cloud::OCTANT_COUNT];
             for (int k = 0; k < cloud::OCTANT_COUNT; ++k) apChild[k] = &Node(node.m_iFirstChild + k);
             if (!node.UpdateDrawPointData(apChild, m_bUseNormal, m_bUseColor)) return Refuse();

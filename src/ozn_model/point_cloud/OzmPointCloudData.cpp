@@ -11,17 +11,32 @@ namespace {
 
 using NodeTable = std::vector<std::unique_ptr<OzmTgMosptNode>>;
 
-/// Gives every node the lowest free key, or none of them.
-template <class Attach, class Detach>
+/// Gives every node the lowest free key, or none of them. Room is made everywhere first, the table's name included;
+/// a node whose room was lost to swapping can still fail while attaching, and the nodes before it then let go again.
+template <class Room, class Attach, class Detach>
 bool st_AttachKey(const NodeTable& nodes, OzmTgKeyTable& table, const std::string& name, std::uint32_t nSize,
-                  std::uint32_t* pKey, Attach attach, Detach detach) {
+                  std::uint32_t* pKey, Room room, Attach attach, Detach detach) {
     const std::uint32_t key = table.GetFreeKey();
-    for (auto node = nodes.begin(); node != nodes.end(); ++node) {
-        if (attach(**node, key)) continue;
-        while (node != nodes.begin()) ((**--node).*detach)(key);
-        return Refuse();
+    std::string ownName(name);
+    table.Reserve(key);
+    for (const auto& pNode : nodes) {
+        if (!room(*pNode, key)) return Refuse();
     }
-    table.Set(key, name, nSize);
+    auto node = nodes.begin();
+    const auto takeBack = [&] {
+        while (node != nodes.begin()) ((**--node).*detach)(key);
+    };
+    try {
+        for (; node != nodes.end(); ++node) {
+            if (attach(**node, key)) continue;
+            takeBack();
+            return Refuse();
+        }
+    } catch (...) {
+        takeBack();
+        throw;
+    }
+    table.Set(key, std::move(ownName), nSize);
     *pKey = key;
     return true;
 }
@@ -74,8 +89,11 @@ bool OzmPointCloud::GetDataKey(const std::string& name, std::uint32_t* pKey) con
 
 bool OzmPointCloud::AttachData(const std::string& name, OzmAdditionalDataType eType, std::uint32_t* pKey) {
     if (!pKey || eType >= OZM_ADDITIONAL_DATA_TYPE_NONE || GetDataKey(name, pKey) || m_vpNode.empty()) return Refuse();
+    const auto room = [](const OzmTgMosptNode& node, std::uint32_t key) {
+        return !node.m_pMospt || node.m_pMospt->MakeRoomForKey(key, false);
+    };
     const auto attach = [eType](OzmTgMosptNode& node, std::uint32_t key) { return node.AttachData(key, eType); };
-    return st_AttachKey(m_vpNode, m_zDataKeys, name, 0, pKey, attach, &OzmTgMosptNode::DetachData);
+    return st_AttachKey(m_vpNode, m_zDataKeys, name, 0, pKey, room, attach, &OzmTgMosptNode::DetachData);
 }
 
 bool OzmPointCloud::DetachData(std::uint32_t key) {
@@ -103,8 +121,11 @@ bool OzmPointCloud::AttachWorkData(const std::string& name, std::uint32_t nSize,
         m_zWorkDataKeys.Set(*pKey, name, nSize);
         return true;
     }
+    const auto room = [](const OzmTgMosptNode& node, std::uint32_t key) {
+        return !node.m_pMospt || node.m_pMospt->MakeRoomForKey(key, true);
+    };
     const auto attach = [nSize](OzmTgMosptNode& node, std::uint32_t key) { return node.AttachWorkData(key, nSize); };
-    return st_AttachKey(m_vpNode, m_zWorkDataKeys, name, nSize, pKey, attach, &OzmTgMosptNode::DetachWorkData);
+    return st_AttachKey(m_vpNode, m_zWorkDataKeys, name, nSize, pKey, room, attach, &OzmTgMosptNode::DetachWorkData);
 }
 
 bool OzmPointCloud::DetachWorkData(std::uint32_t key) const {

@@ -38,6 +38,12 @@ bool st_WriteValues(OzmTgOutOfCoreAdditionalData& payload, std::uint32_t item, c
     return true;
 }
 
+/// Room for `nNeeded` elements, growing as appending would, so that repeated additions stay cheap.
+template <class T>
+void st_MakeRoom(std::vector<T>& items, std::size_t nNeeded) {
+    if (items.capacity() < nNeeded) items.reserve(std::max(nNeeded, 2 * items.capacity()));
+}
+
 bool st_IsCube(const float box[2][3]) {
     constexpr double TOLERANCE = 0.01;
     const auto extent = [box](int axis) { return static_cast<double>(box[1][axis]) - box[0][axis]; };
@@ -168,6 +174,24 @@ bool OzmTgMospt::InvalidateAllWorkData(std::uint32_t key) const {
     return m_zWorkData.ModifyAdditionalData().InvalidateAllData(key);
 }
 
+bool OzmTgMospt::MakeRoomForKey(std::uint32_t key, bool bWork) {
+    OzmTgOutOfCoreAdditionalData& payload = bWork ? m_zWorkData : m_zData;
+    if (!payload.Activate()) return false;
+    payload.ModifyAdditionalData().MakeRoomForKey(key);
+    return true;
+}
+
+bool OzmTgMospt::MakeRoomForValues(std::uint32_t item, const TgPointData& record) {
+    const auto makeRoom = [item](OzmTgOutOfCoreAdditionalData& payload, const std::vector<std::uint32_t>& keys) {
+        if (keys.empty()) return true;
+        if (!payload.Activate()) return false;
+        OzmTgAdditionalData& data = payload.ModifyAdditionalData();
+        for (const std::uint32_t key : keys) data.MakeRoomToWrite(item, key);
+        return true;
+    };
+    return makeRoom(m_zData, record.m_viKey) && makeRoom(m_zWorkData, record.m_viWorkKey);
+}
+
 bool OzmTgMospt::AddData(std::uint32_t item, const TgPointData* pData) {
     if (!pData) return true;
     if (!st_WriteValues(m_zData, item, pData->m_viKey, pData->m_vcTinyData, pData->m_vpData)) return false;
@@ -185,13 +209,20 @@ bool OzmTgMospt::AddPoint(const float* point, const float* normal, const std::ui
     if (!resident) return false;
     OzmTgPointArrays& waiting = m_zExPoints.ModifyArrays();
     const auto item = static_cast<std::uint32_t>(GetPointNum() + waiting.GetCount());
+    const bool bOrgIndex = pOrgIndex || !waiting.m_vOrgIndex.empty();
+    if (pData && !MakeRoomForValues(item, *pData)) return false;
+    st_MakeRoom(waiting.m_vPoint, waiting.m_vPoint.size() + 3);
+    if (m_bUseNormal) st_MakeRoom(waiting.m_vNormal, waiting.m_vNormal.size() + 3);
+    if (m_bUseColor) st_MakeRoom(waiting.m_vColor, waiting.m_vColor.size() + 4);
+    if (bOrgIndex) st_MakeRoom(waiting.m_vOrgIndex, std::max<std::size_t>(waiting.m_vOrgIndex.size(), item) + 1);
+    // From here on nothing needs memory, so the point arrives whole or not at all.
     if (!AddData(item, pData)) return false;
 
     m_bMayHaveEdits = true;
     waiting.m_vPoint.insert(waiting.m_vPoint.end(), point, point + 3);
     if (m_bUseNormal) waiting.m_vNormal.insert(waiting.m_vNormal.end(), normal, normal + 3);
     if (m_bUseColor) waiting.m_vColor.insert(waiting.m_vColor.end(), color, color + 4);
-    if (pOrgIndex || !waiting.m_vOrgIndex.empty()) {
+    if (bOrgIndex) {
         waiting.m_vOrgIndex.resize(item, NO_ORG_INDEX);
         waiting.m_vOrgIndex.push_back(pOrgIndex ? *pOrgIndex : NO_ORG_INDEX);
     }
@@ -267,6 +298,11 @@ bool OzmTgMospt::CreateChildMospt(OzmTgMospt* apChild[8]) const {
 }
 
 bool OzmTgMospt::UpdateMospt() {
+    std::unique_ptr<Former> former;
+    return UpdateMospt(&former);
+}
+
+bool OzmTgMospt::UpdateMospt(std::unique_ptr<Former>* pFormer) {
     if (!m_bMayHaveEdits) return true;
     const OzmTgResidentScope built(m_zPoints), waiting(m_zExPoints);
     if (!built || !waiting) return false;
@@ -282,39 +318,48 @@ bool OzmTgMospt::UpdateMospt() {
         // Load everything before changing anything.
         const OzmTgResidentScope grid(m_zGrid), data(m_zData), workData(m_zWorkData);
         if (!grid || !data || !workData) return false;
-        // Running out of memory part of the way must leave the node as it was, so its state waits aside until the
-        // update is whole.
-        struct Former {
-            OzmTgPointArrays points, waiting;
-            std::vector<std::uint32_t> work;
-            OzmTgAdditionalData data, workData;
-            float box[2][3];
-            OzmTgLevelTable level;
-        } former{m_zPoints.GetArrays(),
-                 m_zExPoints.GetArrays(),
-                 m_zPoints.GetWork(),
-                 m_zData.GetAdditionalData(),
-                 m_zWorkData.GetAdditionalData(),
-                 {},
-                 m_aLevel};
-        cloud::CopyBox(m_aBox, former.box);
-        try {
+        if (!pFormer) {
             MergeEdits(kept);
             if (!ConstructMospt({kept.begin(), kept.end()})) return false;
+            m_bMayHaveEdits = false;
+            return true;
+        }
+        // Running out of memory part of the way must leave the store as it was, so its state waits aside until the
+        // update is whole.
+        auto former = std::make_unique<Former>(Former{m_zPoints.GetArrays(),
+                                                      m_zExPoints.GetArrays(),
+                                                      m_zPoints.GetWork(),
+                                                      m_zData.GetAdditionalData(),
+                                                      m_zWorkData.GetAdditionalData(),
+                                                      {},
+                                                      m_aLevel});
+        cloud::CopyBox(m_aBox, former->box);
+        try {
+            MergeEdits(kept);
+            if (!ConstructMospt({kept.begin(), kept.end()})) {
+                PutBack(*former);
+                return false;
+            }
         } catch (...) {
-            ClearSearchGrid();
-            m_zPoints.ModifyArrays() = std::move(former.points);
-            m_zPoints.ModifyWork() = std::move(former.work);
-            m_zExPoints.ModifyArrays() = std::move(former.waiting);
-            m_zData.ModifyAdditionalData() = std::move(former.data);
-            m_zWorkData.ModifyAdditionalData() = std::move(former.workData);
-            cloud::CopyBox(former.box, m_aBox);
-            m_aLevel = former.level;
+            PutBack(*former);
             throw;
         }
+        *pFormer = std::move(former);
     }
     m_bMayHaveEdits = false;
     return true;
+}
+
+void OzmTgMospt::PutBack(Former& former) {
+    ClearSearchGrid();
+    m_zPoints.ModifyArrays() = std::move(former.points);
+    m_zPoints.ModifyWork() = std::move(former.work);
+    m_zExPoints.ModifyArrays() = std::move(former.waiting);
+    m_zData.ModifyAdditionalData() = std::move(former.data);
+    m_zWorkData.ModifyAdditionalData() = std::move(former.workData);
+    cloud::CopyBox(former.box, m_aBox);
+    m_aLevel = former.level;
+    m_bMayHaveEdits = true;
 }
 
 void OzmTgMospt::MergeEdits(const std::vector<std::uint32_t>& kept) {

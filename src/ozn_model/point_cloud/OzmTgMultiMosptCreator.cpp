@@ -150,7 +150,7 @@ bool OzmTgMultiMosptCreator::Create(OzmTgPointReader* pReader, OzmPointCloud* pC
     if (!pReader || !pCloud) return Refuse();
     m_vpBlock.clear();
     if (pCloud->GetNodeCount() != 0) return Refuse();
-    if (!ReadData(*pReader) || !AddPointToMultiMospt(*pCloud) || !pCloud->UpdateMultiMospt()) return Refuse();
+    if (!ReadData(*pReader) || !AddPointToMultiMospt(*pCloud) || !pCloud->UpdateMultiMospt(false)) return Refuse();
     return true;
 }
 

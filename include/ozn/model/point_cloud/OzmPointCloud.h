@@ -250,8 +250,12 @@ private:
     bool CreateRootMosptNode(bool bUseNormal, bool bUseColor, const float box[2][3]);
     bool DivideToChild(std::int32_t iNode);
     void UpdateUniqueIndexEnd();
-    bool UpdateMultiMospt();
-    bool UpdateDrawPointData();
+    struct FormerSample;
+    /// With `bWhole`, a failure leaves every node as it was; without it, as far as it got, for a build that is
+    /// thrown away then.
+    bool UpdateMultiMospt(bool bWhole);
+    /// Keeps each sample that it replaces in `pFormer`, which has room for every node, unless that is null.
+    bool UpdateDrawPointData(std::vector<FormerSample>* pFormer);
     void ClearMultiMospt();
 
     bool GetOrgIndex(std::uint64_t index, std::uint64_t* pOrgIndex) const;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -76,7 +77,13 @@ public:
     const void* GetWorkData(std::uint32_t item, std::uint32_t key) const;
     bool GetWorkDataSize(std::uint32_t key, std::uint32_t* pnSize) const;
     bool InvalidateAllWorkData(std::uint32_t key) const;
+    /// Room for attaching the key, to data or to work data, so that the attaching needs no memory while the values
+    /// stay in memory.
+    bool MakeRoomForKey(std::uint32_t key, bool bWork);
 
+    /// Room for writing the values of a record under the item, so that AddData needs no memory while the values stay
+    /// in memory.
+    bool MakeRoomForValues(std::uint32_t item, const TgPointData& record);
     /// Writes the values of a record, which may be null. After a failure the keys it had reached are unset.
     bool AddData(std::uint32_t item, const TgPointData* pData);
 
@@ -120,6 +127,21 @@ private:
 
     explicit OzmTgMospt(std::uint32_t outOfCoreKey);
 
+    /// What an update of the store changes, kept aside so that a later failure can take the update back.
+    struct Former {
+        OzmTgPointArrays points, waiting;  ///< The waiting arrays hold the original indices of all points.
+        std::vector<std::uint32_t> work;
+        OzmTgAdditionalData data, workData;
+        float box[2][3] = {};
+        OzmTgLevelTable level{};
+    };
+
+    /// The same as UpdateMospt, but with a choice of what a failure leaves. With `pFormer` null, a store that fails
+    /// is left part done, for a build that is thrown away then; otherwise it is as before, and if the store changed,
+    /// `*pFormer` receives its state from before, for PutBack.
+    bool UpdateMospt(std::unique_ptr<Former>* pFormer);
+    /// Takes an update back. Needs no memory while the store's payloads stay in memory.
+    void PutBack(Former& former);
     bool AddPoints(OzmTgPointArrays points);
     void MergeEdits(const std::vector<std::uint32_t>& kept);
     bool IsSearchGridValid() const;
