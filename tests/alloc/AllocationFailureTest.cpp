@@ -1427,13 +1427,14 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("CopyWithinASession", &CopyScript<0>));
     add(MakeScript("CopyAcrossSessions", &CopyScript<1>, kEdits));
     all.push_back(Make<ReleaseWork<false>>("ReleasingASession"));
+    add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kEdits));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         add(MakeScript("CopyAcrossSessions", &CopyScript<1>, kUndone));
         add(MakeScript("MoveBrepWithinASession", &MoveBrepScript<0>, kEdits));
         add(MakeScript("MoveBrepWithinASession", &Part<&MoveBrepScript<0>, 0, 1>, kUndone));
         add(MakeScript("MoveBrepAcrossSessions", &MoveBrepScript<1>, kEdits));
         add(MakeScript("AssemblyGraph", &AssemblyGraphScript<false>, kUndone));
-        add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>));
+        add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kUndone));
         add(MakeScript("Representations", &RepresentationScript));
         add(MakeScript("OccurrenceTrees", &OccurrenceScript, kEdits));
         add(MakeScript("UnloadAndLoad", &UnloadScript));
