@@ -1345,15 +1345,19 @@ const Script& UnloadScript() {
             desk.Keep(rep);
         },
         {
+            // The test's own factory and holder are made uncounted: what fails there is not the library's.
             [](Desk& desk) {
-                AttributeHolderFactory factory;
-                desk.At<OzmCompRep>(kRep)->UnloadToTemporaryFile(&factory);
+                const auto factory = Uncounted([] { return std::make_unique<AttributeHolderFactory>(); });
+                desk.At<OzmCompRep>(kRep)->UnloadToTemporaryFile(factory.get());
             },
             [](Desk& desk) { desk.At<OzmCompRep>(kRep)->LoadTemporaryFile(); },
             [](Desk& desk) {
-                AttributeHolderFactory factory;
                 const OzmCompRepPtr rep = desk.At<OzmCompRep>(kRep);
-                rep->StoreBrepDataAfterLoading(OzmCompRep::UnloadedDataPtr(factory.OnCreateUnloadedData(rep)));
+                OzmCompRep::UnloadedDataPtr holder(Uncounted([&] {
+                    AttributeHolderFactory factory;
+                    return factory.OnCreateUnloadedData(rep);
+                }));
+                rep->StoreBrepDataAfterLoading(std::move(holder));
             },
             [](Desk& desk) {
                 ScopeFileFactory factory;
