@@ -1432,8 +1432,8 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("CopyAcrossSessions", &CopyScript<1>, kEdits));
     all.push_back(Make<ReleaseWork<false>>("ReleasingASession"));
     add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kEdits));
+    add(MakeScript("CopyAcrossSessions", &CopyScript<1>, kUndone));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
-        add(MakeScript("CopyAcrossSessions", &CopyScript<1>, kUndone));
         add(MakeScript("MoveBrepWithinASession", &MoveBrepScript<0>, kEdits));
         add(MakeScript("MoveBrepWithinASession", &Part<&MoveBrepScript<0>, 0, 1>, kUndone));
         add(MakeScript("MoveBrepAcrossSessions", &MoveBrepScript<1>, kEdits));
