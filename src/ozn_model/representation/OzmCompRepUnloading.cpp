@@ -103,6 +103,8 @@ OzmCompRep::SharedDataPtr OzmCompRep::RebuildContents() {
     PreChange();
     SharedDataPtr pzData = m_pzUnloadedData;
     if (BodyOperation* pzOperation = GetActiveBodyOperation()) pzOperation->OnLoadTemporaryFile(m_pBody);
+    // Contents that a caller made while the representation was unloaded are not the load's to take back.
+    const bool bFreshScope = !m_zChildScopeRUH.IsPairSet();
     try {
         pzData->pzHolder->Load(this);
         if (BodyOperation* pzOperation = GetActiveBodyOperation()) {
@@ -113,7 +115,7 @@ OzmCompRep::SharedDataPtr OzmCompRep::RebuildContents() {
     } catch (...) {
         // The holder still has everything, so the representation stays unloaded rather than half filled. A body
         // operation knows what its own loading left, and is left to it.
-        if (!GetActiveBodyOperation()) TakeBackPartLoad();
+        if (bFreshScope && !GetActiveBodyOperation()) TakeBackPartLoad();
         throw;
     }
     m_pzUnloadedData.reset();
