@@ -14,6 +14,7 @@
 #include "ozn/model/occurrence/OzmOccTree.h"
 #include "ozn/model/representation/OzmRUHObserverForBackNet.h"
 #include "ozn_assembly/GraphSupport.h"
+#include "ozn_model/object/OzmObjectAccess.h"
 
 namespace ozn {
 
@@ -154,6 +155,9 @@ void OzmAssembly::AddChildAsmInst(const OzmAsmInstPtr& pzChildAsmInst) try {
 void OzmAssembly::RemoveChildAsmInst(const OzmAsmInstPtr& pzChildAsmInst) try {
     if (!IsSetChildAsmInst(pzChildAsmInst)) return;
     GetObjectPlugin()->OnPreDetachChildAsmInstFromAssembly(pzChildAsmInst.Get(), this);
+    // Once the occurrence instance has begun to go, the placement goes too: a record that fails after the first change
+    // costs the history rather than stopping the removal halfway.
+    const OzmObjectAccess::ElementDeletionScope zRemoval;
     if (GetObjectPlugin()->OnIsMaintainingRyl3AssemblyStructure()) DeleteOccurrenceInstance(pzChildAsmInst);
     pzChildAsmInst->m_zParentAssemblyRUH.Detach(true);
 } catch (...) {
@@ -197,6 +201,8 @@ void OzmAssembly::AddParentAsmInst(const OzmAsmInstPtr& pzParentAsmInst) try {
 void OzmAssembly::RemoveParentAsmInst(const OzmAsmInstPtr& pzParentAsmInst) try {
     if (!IsSetParentAsmInst(pzParentAsmInst)) return;
     const OzmAssemblyPtr pzSelf(this);  // The link may be all that holds us.
+    // Once the link has gone, so does the occurrence instance that it made, whatever cannot be recorded.
+    const OzmObjectAccess::ElementDeletionScope zRemoval;
     pzParentAsmInst->m_zChildAssemblyRUH.Detach(true);
     GetObjectPlugin()->OnPreDetachAssemblyFromParentAsmInst(this, pzParentAsmInst.Get());
     if (GetObjectPlugin()->OnIsMaintainingRyl3AssemblyStructure()) DeleteOccurrenceInstance(pzParentAsmInst);

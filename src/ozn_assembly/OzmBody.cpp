@@ -8,6 +8,7 @@
 #include "ozn/model/representation/OzmCompRep.h"
 #include "ozn/model/representation/OzmRUHObserverForBackNet.h"
 #include "ozn_assembly/GraphSupport.h"
+#include "ozn_model/object/OzmObjectAccess.h"
 
 namespace ozn {
 namespace {
@@ -67,6 +68,8 @@ void OzmBody::AddAsmInst(const OzmAsmInstPtr& pzAsmInst) try {
 void OzmBody::RemoveAsmInst(const OzmAsmInstPtr& pzAsmInst) try {
     if (!IsSetAsmInst(pzAsmInst)) return;
     GetObjectPlugin()->OnPreDetachBodyFromAsmInst(this, pzAsmInst.Get());
+    // As in the assembly's removal of a placement: once begun, it goes to its end.
+    const OzmObjectAccess::ElementDeletionScope zRemoval;
     if (GetObjectPlugin()->OnIsMaintainingRyl3AssemblyStructure()) OzmAssembly::DeleteOccurrenceInstance(pzAsmInst);
     pzAsmInst->m_zBodyRUH.Detach(true);
 } catch (...) {

@@ -1816,15 +1816,19 @@ const Script& UnloadScript() {
             desk.Keep(rep);
         },
         {
+            // The test's own factory and holder are made uncounted: what fails there is not the library's.
             [](Desk& desk) {
-                AttributeHolderFactory factory;
-                desk.At<OzmCompRep>(kRep)->UnloadToTemporaryFile(&factory);
+                const auto factory = Uncounted([] { return std::make_unique<AttributeHolderFactory>(); });
+                desk.At<OzmCompRep>(kRep)->UnloadToTemporaryFile(factory.get());
             },
             [](Desk& desk) { desk.At<OzmCompRep>(kRep)->LoadTemporaryFile(); },
             [](Desk& desk) {
-                AttributeHolderFactory factory;
                 const OzmCompRepPtr rep = desk.At<OzmCompRep>(kRep);
-                rep->StoreBrepDataAfterLoading(OzmCompRep::UnloadedDataPtr(factory.OnCreateUnloadedData(rep)));
+                OzmCompRep::UnloadedDataPtr holder(Uncounted([&] {
+                    AttributeHolderFactory factory;
+                    return factory.OnCreateUnloadedData(rep);
+                }));
+                rep->StoreBrepDataAfterLoading(std::move(holder));
             },
             [](Desk& desk) {
                 ScopeFileFactory factory;
@@ -1898,13 +1902,14 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("CopyWithinASession", &CopyScript<0>));
     add(MakeScript("CopyAcrossSessions", &CopyScript<1>, kEdits));
     all.push_back(Make<ReleaseWork<false>>("ReleasingASession"));
+    add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kEdits));
+    add(MakeScript("CopyAcrossSessions", &CopyScript<1>, kUndone));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
-        add(MakeScript("CopyAcrossSessions", &CopyScript<1>, kUndone));
         add(MakeScript("MoveBrepWithinASession", &MoveBrepScript<0>, kEdits));
         add(MakeScript("MoveBrepWithinASession", &Part<&MoveBrepScript<0>, 0, 1>, kUndone));
         add(MakeScript("MoveBrepAcrossSessions", &MoveBrepScript<1>, kEdits));
         add(MakeScript("AssemblyGraph", &AssemblyGraphScript<false>, kUndone));
-        add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>));
+        add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kUndone));
         add(MakeScript("Representations", &RepresentationScript));
         add(MakeScript("OccurrenceTrees", &OccurrenceScript, kEdits));
         add(MakeScript("UnloadAndLoad", &UnloadScript));

@@ -33,7 +33,8 @@ public:
         OzmRUH1ToN<OzmSmartPtr<OzmAssembly, 1>, OzmSmartPtr<OzmAsmInst, 0>, OzmRUHObserverForUbrBackNet>;
 
     /// The instances placed in this assembly, which it keeps alive. An add that fails takes its link back again, and
-    /// leaves the occurrence side as it was.
+    /// leaves the occurrence side as it was. A removal, like a deletion, goes to its end once it has changed anything:
+    /// what it then cannot record costs the undo history.
     ChildAsmInstRUH::Readable GetChildAsmInstList() const { return m_zChildAsmInstsRUH.GetReadable(); }
     bool IsSetChildAsmInst(const OzmAsmInstPtr& pzChildAsmInst) const;
     void AddChildAsmInst(const OzmAsmInstPtr& pzChildAsmInst);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/element/OzmModel.h"
@@ -215,15 +217,36 @@ void OzmHatchingPatternContainer::ReplaceFrom(OzmArchive& ar) {
 }
 
 void OzmHatchingPatternContainer::RestoreFrom(OzmArchive& ar) {
-    Clear();
-    m_iLastId = ReadPatterns(ar, [this](OzmHatchingPatternPtr pzPattern) {
-        if (auto zRetired = m_zRetired.extract(pzPattern->GetId())) {
-            *zRetired.mapped() = *pzPattern;
-            pzPattern = zRetired.mapped();
+    // Everything is read aside first, so that a step that fails leaves the patterns as they were. The present patterns
+    // leave, as by Clear, and a stored pattern whose id left earlier brings that very object back.
+    const OzmModelSession* pzSession = GetModelSession();
+    const OzmUndoManager* pzUndoManager = pzSession ? pzSession->GetUndoManager() : nullptr;
+    PatternMap zRetired = m_zRetired;
+    if (pzUndoManager && pzUndoManager->IsEnable()) {
+        for (const auto& [iId, pzPattern] : m_zPatterns) zRetired[iId] = pzPattern;
+    }
+    PatternMap zRestored;
+    std::vector<std::pair<OzmHatchingPatternPtr, OzmHatchingPatternPtr>> zRevived;  // the object and what it holds
+    const std::int32_t iLastId = ReadPatterns(ar, [&](OzmHatchingPatternPtr pzPattern) {
+        if (auto zLeft = zRetired.extract(pzPattern->GetId())) {
+            zRevived.emplace_back(zLeft.mapped(), pzPattern);
+            pzPattern = zLeft.mapped();
         }
-        AddHatchingPattern(pzPattern);
+        zRestored.emplace(pzPattern->GetId(), pzPattern);
         return pzPattern;
     });
+
+    // From here on nothing can fail.
+    for (const auto& [iId, pzPattern] : m_zPatterns) pzPattern->SetModelSessionForOznInternalUse(nullptr);
+    for (auto& [pzObject, pzStored] : zRevived) {
+        pzObject->m_iId = pzStored->m_iId;
+        pzObject->m_strName = std::move(pzStored->m_strName);
+        pzObject->m_zSubpatterns = std::move(pzStored->m_zSubpatterns);
+        pzObject->m_zModelSession = std::move(pzStored->m_zModelSession);
+    }
+    m_zPatterns.swap(zRestored);
+    m_zRetired.swap(zRetired);
+    m_iLastId = iLastId;
 }
 
 void OzmHatchingPatternContainer::MergeFrom(OzmArchive& ar) try {

@@ -103,14 +103,36 @@ OzmCompRep::SharedDataPtr OzmCompRep::RebuildContents() {
     PreChange();
     SharedDataPtr pzData = m_pzUnloadedData;
     if (BodyOperation* pzOperation = GetActiveBodyOperation()) pzOperation->OnLoadTemporaryFile(m_pBody);
-    pzData->pzHolder->Load(this);
-    if (BodyOperation* pzOperation = GetActiveBodyOperation()) {
-        pzOperation->OnPostProcessOfLoading(this);
-    } else {
-        PostProcessOfLoading();
+    // Contents that a caller made while the representation was unloaded are not the load's to take back.
+    const bool bFreshScope = !m_zChildScopeRUH.IsPairSet();
+    try {
+        pzData->pzHolder->Load(this);
+        if (BodyOperation* pzOperation = GetActiveBodyOperation()) {
+            pzOperation->OnPostProcessOfLoading(this);
+        } else {
+            PostProcessOfLoading();
+        }
+    } catch (...) {
+        // The holder still has everything, so the representation stays unloaded rather than half filled. A body
+        // operation knows what its own loading left, and is left to it.
+        if (bFreshScope && !GetActiveBodyOperation()) TakeBackPartLoad();
+        throw;
     }
     m_pzUnloadedData.reset();
     return pzData;
+}
+
+void OzmCompRep::TakeBackPartLoad() noexcept {
+    try {
+        if (const OzmElementOwnerScopePtr pzScope = m_zChildScopeRUH.GetPair()) pzScope->UnloadAllAlias();
+    } catch (...) {
+        OzuErrorLog::ErrorPush("OzmCompRep::LoadTemporaryFile", 0, "references left bound by a failed load");
+    }
+    try {
+        ClearScope();
+    } catch (...) {
+        OzuErrorLog::ErrorPush("OzmCompRep::LoadTemporaryFile", 0, "contents left by a failed load");
+    }
 }
 
 void OzmCompRep::PrepareUnloading() try { GetChildScope()->UnloadAllAlias(); } catch (...) {

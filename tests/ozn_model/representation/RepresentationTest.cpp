@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <memory>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "ozn/model/brep/topology/OzmBrepVertex.h"
 #include "ozn/model/occurrence/OzmOccTree.h"
@@ -321,6 +324,65 @@ TEST_F(Unloading, FileLoadsAfterTheUnloadedTargetWasDeleted) {
     TestModel loaded;
     LoadModel(loaded, SaveModel(model));
     EXPECT_EQ(Dump(loaded, Detail::Stored), Dump(model, Detail::Stored));
+}
+
+/// Unloads the attributes as AttributeHolderFactory does, but while `failing` its loading stops after the first one, as
+/// a temporary file that cannot be read to its end would.
+class BrokenFileFactory : public OzmCompRepUnloadedDataFactory {
+public:
+    BrokenFileFactory() : OzmCompRepUnloadedDataFactory(nullptr) {}
+
+    OzmCompRepUnloadedData* OnCreateUnloadedData(OzmCompRepPtr rep) override {
+        auto holder = std::make_unique<Holder>(*this);
+        holder->Save(rep, GetHatchingPatternSymbolTable());
+        return holder.release();
+    }
+
+    bool failing = true;
+
+private:
+    class Holder : public OzmCompRepUnloadedData {
+    public:
+        explicit Holder(const BrokenFileFactory& factory) : m_factory(factory) {}
+
+    private:
+        void OnSave(const OzmCompRepPtr& rep) override {
+            for (const OzmAttributePtr& attribute : rep->GetAttributeList()) {
+                auto& [number, aliasIndex] = m_items.emplace_back(0, attribute->GetAssignedAliasIndex());
+                attribute->GetIntegerProperty("Number", &number);
+            }
+        }
+        void OnLoad(const OzmCompRepPtr& rep) override {
+            for (const auto& [number, aliasIndex] : m_items) {
+                const OzmAttributePtr attribute = rep->CreateAttribute();
+                attribute->SetIntegerProperty("Number", number);
+                if (aliasIndex) rep->CreateElementAliasWithSpecifiedIndexForNoxInternalUse(aliasIndex, attribute);
+                if (m_factory.failing) throw std::runtime_error("the file ends early");
+            }
+        }
+        OzmCompRepUnloadedDataFactory* OnCreateSameTypeFactory() override { return new BrokenFileFactory; }
+
+        const BrokenFileFactory& m_factory;
+        std::vector<std::pair<std::int32_t, std::uint64_t>> m_items;
+    };
+};
+
+TEST_F(Unloading, ALoadThatFailsPartwayLeavesTheContentsUnloadedAndTheHolderWhole) {
+    rep->CreateAttribute()->SetIntegerProperty("Number", 8);
+    BrokenFileFactory broken;
+    rep->UnloadToTemporaryFile(&broken);
+    const std::string unloaded = Dump(model);
+
+    // The first attribute, and the alias that binds the reference, are made before the holder fails.
+    EXPECT_THROW(rep->LoadTemporaryFile(), OzuRuntimeError);
+    EXPECT_EQ(Dump(model), unloaded);
+    EXPECT_FALSE(rep->IsLoaded());
+    EXPECT_EQ(ReferredNumber(), 0);
+
+    broken.failing = false;
+    rep->LoadTemporaryFile();
+    EXPECT_EQ(rep->GetAttributeList().size(), 2u);
+    EXPECT_EQ(ReferredNumber(), 7);
 }
 
 }  // namespace

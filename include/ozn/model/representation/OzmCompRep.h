@@ -224,6 +224,8 @@ private:
     void UnloadContents(SharedDataPtr pzData);
     /// Loading, up to the last call of the body operation.
     SharedDataPtr RebuildContents();
+    /// After a load that failed partway: what it made goes again, and the references that it bound wait once more.
+    void TakeBackPartLoad() noexcept;
     /// Null for null.
     static std::unique_ptr<OzmCompRepUnloadedDataFactory> CreateFactoryLike(const SharedDataPtr& pzData);
     /// The unloaded or kept data that owns this holder, or null: a holder handed back to us must not get a second
