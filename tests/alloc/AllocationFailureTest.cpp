@@ -1262,8 +1262,10 @@ const Script& RepresentationScript() {
             [](Desk& desk) { desk.At<OzmCompRep>(kFirst)->TransformCompRep(1e-9, kMoved); },
             [](Desk& desk) {
                 const std::string text = "attached";
-                BytesFile file(ByteVector(text.begin(), text.end()));
-                desk.At<OzmCompRep>(kFirst)->ModifyAttachedFileMap().AddAttachedFile("file", &file);
+                // The caller's file is made before the library is asked for anything.
+                auto file =
+                    Uncounted([&] { return std::make_unique<BytesFile>(ByteVector(text.begin(), text.end())); });
+                desk.At<OzmCompRep>(kFirst)->ModifyAttachedFileMap().AddAttachedFile("file", file.get());
             },
             [](Desk& desk) { desk.At<OzmCompRep>(kOther)->MoveElementsInCompRepFrom(desk.At<OzmCompRep>(kFirst)); },
             [](Desk& desk) {
