@@ -1284,6 +1284,14 @@ const Script& RepresentationScript() {
     return script;
 }
 
+/// The first edits of the script above that are whole on their own: the contents swapped, so that the referred
+/// attribute lies in the second representation, and that representation detached.
+const Script& SwapAndDetachScript() {
+    static const Script script{RepresentationScript().prepare,
+                               {RepresentationScript().edits[0], RepresentationScript().edits[2]}};
+    return script;
+}
+
 /// An attached tree that places a frame twice, the frame placing a wheel twice.
 const Script& OccurrenceScript() {
     enum { kWheel, kFrame, kTop, kOtherFrame, kSpare };
@@ -1429,6 +1437,7 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("CopyWithinASession", &CopyScript<0>));
     add(MakeScript("CopyAcrossSessions", &CopyScript<1>, kEdits));
     all.push_back(Make<ReleaseWork<false>>("ReleasingASession"));
+    add(MakeScript("RepresentationsSwappedAndDetached", &SwapAndDetachScript));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         add(MakeScript("CopyAcrossSessions", &CopyScript<1>, kUndone));
         add(MakeScript("MoveBrepWithinASession", &MoveBrepScript<0>, kEdits));
