@@ -1438,6 +1438,7 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("CopyAcrossSessions", &CopyScript<1>, kEdits));
     all.push_back(Make<ReleaseWork<false>>("ReleasingASession"));
     add(MakeScript("RepresentationsSwappedAndDetached", &SwapAndDetachScript));
+    add(MakeScript("RepresentationsRehomed", &Part<&RepresentationScript, 0, 4>, kUndone));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         add(MakeScript("CopyAcrossSessions", &CopyScript<1>, kUndone));
         add(MakeScript("MoveBrepWithinASession", &MoveBrepScript<0>, kEdits));
