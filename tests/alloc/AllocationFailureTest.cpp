@@ -1733,8 +1733,10 @@ const Script& RepresentationScript() {
             [](Desk& desk) { desk.At<OzmCompRep>(kFirst)->TransformCompRep(1e-9, kMoved); },
             [](Desk& desk) {
                 const std::string text = "attached";
-                BytesFile file(ByteVector(text.begin(), text.end()));
-                desk.At<OzmCompRep>(kFirst)->ModifyAttachedFileMap().AddAttachedFile("file", &file);
+                // The caller's file is made before the library is asked for anything.
+                auto file =
+                    Uncounted([&] { return std::make_unique<BytesFile>(ByteVector(text.begin(), text.end())); });
+                desk.At<OzmCompRep>(kFirst)->ModifyAttachedFileMap().AddAttachedFile("file", file.get());
             },
             [](Desk& desk) { desk.At<OzmCompRep>(kOther)->MoveElementsInCompRepFrom(desk.At<OzmCompRep>(kFirst)); },
             [](Desk& desk) {
@@ -1750,6 +1752,14 @@ const Script& RepresentationScript() {
             [](Desk& desk) { desk.At<OzmCompRep>(kFirst)->ClearScope(); },
             [](Desk& desk) { desk.At<OzmCompRep>(kFirst)->GetOwnerComponent()->DeleteElement(); },
         }};
+    return script;
+}
+
+/// The first edits of the script above that are whole on their own: the contents swapped, so that the referred
+/// attribute lies in the second representation, and that representation detached.
+const Script& SwapAndDetachScript() {
+    static const Script script{RepresentationScript().prepare,
+                               {RepresentationScript().edits[0], RepresentationScript().edits[2]}};
     return script;
 }
 
@@ -1904,6 +1914,8 @@ std::vector<Scenario> ScriptedScenarios() {
     all.push_back(Make<ReleaseWork<false>>("ReleasingASession"));
     add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kEdits));
     add(MakeScript("CopyAcrossSessions", &CopyScript<1>, kUndone));
+    add(MakeScript("RepresentationsSwappedAndDetached", &SwapAndDetachScript));
+    add(MakeScript("RepresentationsRehomed", &Part<&RepresentationScript, 0, 4>, kUndone));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         add(MakeScript("MoveBrepWithinASession", &MoveBrepScript<0>, kEdits));
         add(MakeScript("MoveBrepWithinASession", &Part<&MoveBrepScript<0>, 0, 1>, kUndone));

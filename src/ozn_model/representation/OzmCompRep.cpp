@@ -44,6 +44,9 @@ OzmComponentPtr OzmCompRep::GetOwnerComponent() const {
 }
 
 void OzmCompRep::DetachFromOwnerComponent() try {
+    // Recorded first, so that once the alias has gone the detach itself cannot run out of memory.
+    PreChange();
+    if (OzmObject* pOwnerScope = m_zOwnerScopeRUH.GetRawPair()) pOwnerScope->PreChange();
     ClearRelationsInElementOwner();
     m_zOwnerScopeRUH.Detach(false);
 } catch (...) {

@@ -142,17 +142,24 @@ void OzmCompRep::SwapCompRepContents(OzmCompRepPtr pzTargetCompRep) try {
     const std::vector<OzmImportedElementBasePtr> zWaitingThere = pzTargetCompRep->CollectWaitingReferences();
     const OzmCompRepScopePtr pzScope = GetCompRepScope();
     const OzmCompRepScopePtr pzTargetScope = pzTargetCompRep->GetCompRepScope();
+
+    // What can run out of memory comes before the swap: the records of the four objects that change, and the alias
+    // that a representation needs once it holds contents that something refers to. The path of a reference leads
+    // through the alias of whichever representation has the contents.
+    for (OzmObject* pObject : {static_cast<OzmObject*>(this), static_cast<OzmObject*>(pzTargetCompRep.Get()),
+                               static_cast<OzmObject*>(pzScope.Get()), static_cast<OzmObject*>(pzTargetScope.Get())}) {
+        pObject->PreChange();
+    }
+    if (GetElementOwner() && pzTargetScope->HasReferredAlias()) PrepareElementAlias();
+    if (pzTargetCompRep->GetElementOwner() && pzScope->HasReferredAlias()) pzTargetCompRep->PrepareElementAlias();
+
     m_zChildScopeRUH.Set(&pzTargetScope->m_zOwnerRUH);
     pzTargetCompRep->m_zChildScopeRUH.Set(&pzScope->m_zOwnerRUH);
     m_pzUnloadedData.swap(pzTargetCompRep->m_pzUnloadedData);
     m_pzKeptData.swap(pzTargetCompRep->m_pzKeptData);
 
-    // The path of a reference leads through the alias of whichever representation has the contents.
     AdoptWaitingReferences(zWaitingThere);
     pzTargetCompRep->AdoptWaitingReferences(zWaitingHere);
-    for (OzmCompRep* pRep : {this, pzTargetCompRep.Get()}) {
-        if (pRep->GetElementOwner() && pRep->GetCompRepScope()->HasReferredAlias()) pRep->PrepareElementAlias();
-    }
 
     if (m_eType != BREP_TYPE) return;
     void* const pFormerBody = std::exchange(m_pBody, pzTargetCompRep->m_pBody);

@@ -1,3 +1,4 @@
+#include "ozn/model/archive/OzmSymbolDefinable.h"
 #include "ozn/model/attribute/OzmAnnotationWrapper.h"
 #include "ozn/model/attribute/OzmAttribute.h"
 #include "ozn/model/element/OzmElementOwner.h"
@@ -22,9 +23,21 @@ OZN_DESCRIBE(OzmAttribute, attribute) {
     }
 }
 
+/// Whether the alias's owners lead up to a component, which is what a document can hold a path into.
+bool IsInAComponent(const OzmElementAlias& alias) {
+    OzmElementOwnerPtr owner = alias.GetElementOwner();
+    if (!owner) return false;
+    while (OzmElementOwnerPtr above = owner->GetElementOwner()) owner = std::move(above);
+    return dynamic_cast<OzmSymbolDefinable*>(owner.Get()) != nullptr;
+}
+
 OZN_DESCRIBE(OzmImportedElementBase, reference) {
     out.Link("occurrence", reference.GetSpecifyingOccurrence());
-    if (const OzmElementAliasPtr alias = reference.GetReferredElementAlias()) return out.Link("bound to", alias);
+    if (const OzmElementAliasPtr alias = reference.GetReferredElementAlias()) {
+        if (!out.IsStoredOnly() || IsInAComponent(*alias)) return out.Link("bound to", alias);
+        // Bound to something that no document holds: the file says it describes nothing.
+        return out.Field("path", std::string());
+    }
     const OzmAliasPath path = reference.GetReferredAliasPath();
     out.Field("path", path.GetAliasIndexPath());
     if (path.IsValid()) out.Link("root", path.GetRootElement());
