@@ -5,12 +5,18 @@
 #include <vector>
 
 #include "ozn/model/archive/OzaCollectObject.h"
+#include "ozn/model/attribute/OzmAttribute.h"
+#include "ozn/model/component/OzmComponent.h"
+#include "ozn/model/component/OzmComponentScope.h"
 #include "ozn/model/element/OzmElement.h"
 #include "ozn/model/element/OzmModel.h"
 #include "ozn/model/object/OzmGlobalFuncs.h"
 #include "ozn/model/object/OzmObjectFamily.h"
 #include "ozn/model/object/OzmWeakPtr.h"
 #include "ozn/model/relation/OzmGenericRUHList.h"
+#include "ozn/model/representation/OzmCompRep.h"
+#include "ozn/model/representation/OzmCompRepChildElement.h"
+#include "ozn/model/representation/OzmCompRepScope.h"
 #include "ozn/model/stored_file/OzmFileStorage.h"
 #include "ozn/model/undo/OzmUndoManager.h"
 #include "ozn/utility/error/OzuGuard.h"
@@ -53,58 +59,120 @@ bool st_Holds(const OzmGenericRUHListRelation& zRelation, bool bMasterEnd) {
     return bMasterEnd ? zRelation.IsIncRefForMasterElement() : zRelation.IsIncRefForSlaveElement();
 }
 
-/// Frees those of the watched elements that still live only because relations among them hold each other.
-///
-/// An element that something else holds (the caller, another session, any object that is not one of these relations)
-/// stays, and so does every element that a relation of a staying element holds. The others lose their relations,
-/// which lets them go. Runs when the session is gone, so that no one hears of it.
-void st_FreeRings(const WatchedElements& zWatched) noexcept try {
-    std::vector<OzmElementPtr> zAlive;
-    for (const OzmWeakPtr<OzmElement>& pzWatched : zWatched) {
-        if (OzmElementPtr pzElement = pzWatched.Lock()) zAlive.push_back(std::move(pzElement));
+/// The object whose child `pObject` is, when that owner holds it by one counted reference: a representation's scope
+/// its elements and attributes, a representation its scope, a component's scope its representations, a component its
+/// scope. Null for any other object, which then looks held from outside and stays. The calls name their classes so
+/// that an element placed elsewhere (a face answers the scope of its body's representation) is not taken for a child.
+OzmObject* st_CountingOwnerOf(OzmObject* pObject) {
+    if (const auto* pAttribute = dynamic_cast<const OzmAttribute*>(pObject))
+        return pAttribute->OzmAttribute::GetElementOwnerScope().Get();
+    if (const auto* pChild = dynamic_cast<const OzmCompRepChildElement*>(pObject))
+        return pChild->OzmCompRepChildElement::GetElementOwnerScope().Get();
+    if (const auto* pRep = dynamic_cast<const OzmCompRep*>(pObject))
+        return pRep->OzmCompRep::GetElementOwnerScope().Get();
+    if (const auto* pRepScope = dynamic_cast<const OzmCompRepScope*>(pObject))
+        return pRepScope->GetOwnerCompRep().Get();
+    if (const auto* pScope = dynamic_cast<const OzmComponentScope*>(pObject)) return pScope->GetOwnerComponent().Get();
+    return nullptr;
+}
+
+/// The candidates of a ring: the watched elements that live, first, and then every object on their chains of owners.
+/// `zOwnerOf[i]` is the index of the owner that holds candidate i, or the number of candidates when none does.
+struct RingCandidates {
+    std::vector<OzmObjectPtr> zObjects;
+    std::size_t nElements = 0;
+    std::vector<std::size_t> zOwnerOf;
+    std::unordered_map<const OzmObject*, std::size_t> zIndex;
+
+    std::size_t IndexOf(const OzmObject* pObject) const {
+        const auto it = zIndex.find(pObject);
+        return it != zIndex.end() ? it->second : zObjects.size();
     }
-    std::unordered_map<const OzmElement*, std::size_t> zIndex;
-    for (std::size_t i = 0; i < zAlive.size(); ++i) zIndex.emplace(zAlive[i].Get(), i);
-    const auto indexOf = [&](const OzmElement* pElement) {
-        const auto it = zIndex.find(pElement);
-        return it != zIndex.end() ? it->second : zAlive.size();
-    };
+    OzmElement* Element(std::size_t i) const { return static_cast<OzmElement*>(zObjects[i].Get()); }
+};
+
+RingCandidates st_CollectCandidates(const WatchedElements& zWatched) {
+    RingCandidates zCandidates;
+    for (const OzmWeakPtr<OzmElement>& pzWatched : zWatched) {
+        if (OzmElementPtr pzElement = pzWatched.Lock()) {
+            zCandidates.zIndex.emplace(pzElement.Get(), zCandidates.zObjects.size());
+            zCandidates.zObjects.emplace_back(std::move(pzElement));
+        }
+    }
+    zCandidates.nElements = zCandidates.zObjects.size();
+    // The list grows as owners join it; each one is entered once.
+    std::vector<OzmObject*> zOwners;
+    for (std::size_t i = 0; i < zCandidates.zObjects.size(); ++i) {
+        OzmObject* pOwner = st_CountingOwnerOf(zCandidates.zObjects[i].Get());
+        zOwners.push_back(pOwner);
+        if (pOwner && zCandidates.zIndex.emplace(pOwner, zCandidates.zObjects.size()).second)
+            zCandidates.zObjects.emplace_back(pOwner);
+    }
+    zCandidates.zOwnerOf.reserve(zOwners.size());
+    for (OzmObject* pOwner : zOwners)
+        zCandidates.zOwnerOf.push_back(pOwner ? zCandidates.IndexOf(pOwner) : zOwners.size());
+    return zCandidates;
+}
+
+/// Frees those of the watched elements that still live only because relations among them, and the owners that hold
+/// them, hold each other.
+///
+/// An object that something else holds (the caller, another session, any object that is not one of these relations
+/// or owners) stays, and so does every child it owns and every element that a relation of a staying element holds.
+/// The watched elements that do not stay lose their relations, which lets them go. Runs when the session is gone, so
+/// that no one hears of it.
+void st_FreeRings(const WatchedElements& zWatched) noexcept try {
+    const RingCandidates zCandidates = st_CollectCandidates(zWatched);
+    const std::size_t nCount = zCandidates.zObjects.size();
     const auto farEndOf = [](const OzmGenericRUHListRelation& zRelation, bool bFromMaster) {
         const OzmGenericRUHListRelationHook* pHook =
             bFromMaster ? zRelation.GetSlaveRelationHook() : zRelation.GetMasterRelationHook();
         return pHook ? pHook->GetRawOwnerElement() : nullptr;
     };
 
-    // Each relation among them, once, from its master's side.
-    std::vector<int> zHeldWithin(zAlive.size(), 0);
-    for (std::size_t i = 0; i < zAlive.size(); ++i) {
-        for (auto it = zAlive[i]->GetGruhMasterWholeListBegin(); it.GetCurrentRelation(); ++it) {
+    // Each relation among the watched elements, once, from its master's side, and each owner's hold on its child.
+    std::vector<int> zHeldWithin(nCount, 0);
+    for (std::size_t i = 0; i < zCandidates.nElements; ++i) {
+        for (auto it = zCandidates.Element(i)->GetGruhMasterWholeListBegin(); it.GetCurrentRelation(); ++it) {
             const OzmGenericRUHListRelation& zRelation = *it.GetCurrentRelation();
-            const std::size_t iSlave = indexOf(farEndOf(zRelation, true));
-            if (iSlave == zAlive.size()) continue;
+            const std::size_t iSlave = zCandidates.IndexOf(farEndOf(zRelation, true));
+            if (iSlave >= zCandidates.nElements) continue;
             zHeldWithin[i] += st_Holds(zRelation, true);
             zHeldWithin[iSlave] += st_Holds(zRelation, false);
         }
     }
+    // The children of each owner, as a list threaded through the candidates.
+    std::vector<std::size_t> zFirstChild(nCount, nCount), zNextSibling(nCount, nCount);
+    for (std::size_t i = 0; i < nCount; ++i) {
+        const std::size_t iOwner = zCandidates.zOwnerOf[i];
+        if (iOwner == nCount) continue;
+        ++zHeldWithin[i];
+        zNextSibling[i] = std::exchange(zFirstChild[iOwner], i);
+    }
     // One reference each is ours.
-    std::vector<char> zStays(zAlive.size(), 0);
+    std::vector<char> zStays(nCount, 0);
     std::vector<std::size_t> zPending;
-    for (std::size_t i = 0; i < zAlive.size(); ++i) {
-        if (zAlive[i]->GetObjectHeader()->GetRefCount() > 1 + zHeldWithin[i]) zPending.push_back(i);
+    for (std::size_t i = 0; i < nCount; ++i) {
+        if (zCandidates.zObjects[i]->GetObjectHeader()->GetRefCount() > 1 + zHeldWithin[i]) zPending.push_back(i);
     }
     while (!zPending.empty()) {
         const std::size_t i = zPending.back();
         zPending.pop_back();
         if (std::exchange(zStays[i], 1)) continue;
-        for (auto it = zAlive[i]->GetGruhWholeListBegin(); it.GetCurrentRelation(); ++it) {
+        for (std::size_t iChild = zFirstChild[i]; iChild != nCount; iChild = zNextSibling[iChild]) {
+            if (!zStays[iChild]) zPending.push_back(iChild);
+        }
+        if (i >= zCandidates.nElements) continue;
+        for (auto it = zCandidates.Element(i)->GetGruhWholeListBegin(); it.GetCurrentRelation(); ++it) {
             const OzmGenericRUHListRelation& zRelation = *it.GetCurrentRelation();
             const bool bFromMaster = it.IsIteratingMaster();
-            const std::size_t iFar = indexOf(farEndOf(zRelation, bFromMaster));
-            if (iFar != zAlive.size() && !zStays[iFar] && st_Holds(zRelation, !bFromMaster)) zPending.push_back(iFar);
+            const std::size_t iFar = zCandidates.IndexOf(farEndOf(zRelation, bFromMaster));
+            if (iFar < zCandidates.nElements && !zStays[iFar] && st_Holds(zRelation, !bFromMaster))
+                zPending.push_back(iFar);
         }
     }
-    for (std::size_t i = 0; i < zAlive.size(); ++i) {
-        if (!zStays[i]) zAlive[i]->RemoveAllGruhPair();
+    for (std::size_t i = 0; i < zCandidates.nElements; ++i) {
+        if (!zStays[i]) zCandidates.Element(i)->RemoveAllGruhPair();
     }
 } catch (...) {
     // What is left stays alive, as it would have.

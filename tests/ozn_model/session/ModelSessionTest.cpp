@@ -12,7 +12,10 @@
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/archive/OzmDocArchiveMapper.h"
 #include "ozn/model/attribute/OzmAttribute.h"
+#include "ozn/model/component/OzmComponent.h"
 #include "ozn/model/element/OzmElementOwner.h"
+#include "ozn/model/relation/OzmGenericRUHList.h"
+#include "ozn/model/representation/OzmCompRep.h"
 #include "ozn/model/session/OzmSessionHandle.h"
 #include "ozn/utility/file/OzuMemFile.h"
 #include "support/CodePage.h"
@@ -318,6 +321,83 @@ TEST(ModelSession, ItsEndFreesALoadedModelWhoseElementsHoldEachOther) {
             const TestModel model({Counted::_GetOzmClass()});
             WithArchive(model, file, OzmArchive::LOAD, [&](OzmArchive& ar) { model->Serialize(ar); });
             EXPECT_EQ(Counted::live, 2);
+        }
+        EXPECT_EQ(Counted::live, 0);
+        EXPECT_EQ(OzmSingleton::s_pzSingleton, nullptr);
+        Counted::live = 0;
+    }
+}
+
+/// Components that each have one representation with one counted attribute: element 2i is component i, 2i + 1 its
+/// attribute. Owners hold their children, so an attribute that holds its component closes a ring through them.
+std::vector<OzmElementPtr> AddComponentsWithAttributes(const TestModel& model, int count) {
+    std::vector<OzmElementPtr> added;
+    for (int i = 0; i < count; ++i) {
+        const OzmComponentPtr component = model.Model()->CreateComponent(OzmComponentType{1});
+        const OzmCompRepPtr rep = model.Create<OzmCompRep>();
+        component->AddRepresentation(rep);
+        const CountedPtr attribute = model.Create<Counted>();
+        rep->AddAttribute(attribute);
+        added.push_back(component);
+        added.push_back(attribute);
+    }
+    return added;
+}
+
+TEST(ModelSession, ItsEndFreesRingsThatRunThroughOwners) {
+    struct Case {
+        const char* what;
+        int components;
+        /// Master, slave, whether the relation holds the master, and whether it holds the slave.
+        std::vector<std::tuple<int, int, bool, bool>> links;
+    };
+    const Case cases[] = {
+        {"an attribute holds its component", 1, {{1, 0, false, true}}},
+        {"an attribute and its component hold each other", 1, {{1, 0, true, true}}},
+        {"two components' attributes hold each other's component", 2, {{1, 2, false, true}, {3, 0, false, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            TestModel model;
+            std::vector<OzmElementPtr> e = AddComponentsWithAttributes(model, c.components);
+            const int code = e[0]->PrepareGruhMeaningCode("A");
+            for (const auto& [master, slave, holdsMaster, holdsSlave] : c.links) {
+                ASSERT_TRUE(e[master]->AddGruhPair(e[slave], code, holdsMaster, holdsSlave));
+            }
+            e.clear();
+            model.Close();
+        }
+        EXPECT_EQ(Counted::live, 0);
+        EXPECT_EQ(OzmSingleton::s_pzSingleton, nullptr);
+        Counted::live = 0;
+    }
+}
+
+// What the caller holds keeps its children and what its relations hold, and they keep theirs.
+TEST(ModelSession, ItsEndLeavesWhatTheCallerHoldsThroughOwnersWhole) {
+    for (const bool keepRepresentation : {false, true}) {
+        SCOPED_TRACE(keepRepresentation ? "a representation" : "an attribute");
+        {
+            TestModel model;
+            std::vector<OzmElementPtr> e = AddComponentsWithAttributes(model, 2);
+            const int code = e[0]->PrepareGruhMeaningCode("A");
+            e[1]->AddGruhPair(e[2], code, false, true);
+            e[3]->AddGruhPair(e[0], code, false, true);
+            const OzmCompRepPtr rep = e[0].StaticCast<OzmComponent>()->GetFirstCompRep();
+            const OzmElementPtr kept = keepRepresentation ? OzmElementPtr(rep) : e[1];
+            e.clear();
+            model.Close();
+            EXPECT_EQ(Counted::live, 2);
+            const OzmAttributePtr first = keepRepresentation ? kept.StaticCast<OzmCompRep>()->GetFirstAttribute()
+                                                             : kept.StaticCast<OzmAttribute>();
+            ASSERT_TRUE(first);
+            ASSERT_EQ(first->GetGruhWholeListSize(true, true), 1u);
+            const OzmElementPtr held = first->GetGruhMasterWholeListBegin().GetCurrentRelation()->GetSlaveElement();
+            const OzmAttributePtr other = held.StaticCast<OzmComponent>()->GetFirstCompRep()->GetFirstAttribute();
+            ASSERT_TRUE(other);
+            EXPECT_EQ(other->GetGruhWholeListSize(true, true), 1u);
+            first->RemoveAllGruhPair();
         }
         EXPECT_EQ(Counted::live, 0);
         EXPECT_EQ(OzmSingleton::s_pzSingleton, nullptr);
