@@ -13,6 +13,8 @@
 #include "ozn/model/object/OzmGlobalFuncs.h"
 #include "ozn/model/object/OzmObjectFamily.h"
 #include "ozn/model/object/OzmWeakPtr.h"
+#include "ozn/model/occurrence/OzmOccTree.h"
+#include "ozn/model/occurrence/OzmOccTreeScope.h"
 #include "ozn/model/relation/OzmGenericRUHList.h"
 #include "ozn/model/representation/OzmCompRep.h"
 #include "ozn/model/representation/OzmCompRepChildElement.h"
@@ -60,9 +62,10 @@ bool st_Holds(const OzmGenericRUHListRelation& zRelation, bool bMasterEnd) {
 }
 
 /// The object whose child `pObject` is, when that owner holds it by one counted reference: a representation's scope
-/// its elements and attributes, a representation its scope, a component's scope its representations, a component its
-/// scope. Null for any other object, which then looks held from outside and stays. The calls name their classes so
-/// that an element placed elsewhere (a face answers the scope of its body's representation) is not taken for a child.
+/// its elements and attributes, a representation its scope, a component's scope its representations and trees, a tree
+/// its scope, a component its scope. Null for any other object, which then looks held from outside and stays. The calls
+/// name their classes so that an element placed elsewhere (a face answers the scope of its body's representation) is
+/// not taken for a child.
 OzmObject* st_CountingOwnerOf(OzmObject* pObject) {
     if (const auto* pAttribute = dynamic_cast<const OzmAttribute*>(pObject))
         return pAttribute->OzmAttribute::GetElementOwnerScope().Get();
@@ -72,6 +75,10 @@ OzmObject* st_CountingOwnerOf(OzmObject* pObject) {
         return pRep->OzmCompRep::GetElementOwnerScope().Get();
     if (const auto* pRepScope = dynamic_cast<const OzmCompRepScope*>(pObject))
         return pRepScope->GetOwnerCompRep().Get();
+    if (const auto* pTree = dynamic_cast<const OzmOccTree*>(pObject))
+        return pTree->OzmOccTree::GetOwnerComponentScope().Get();
+    if (const auto* pTreeScope = dynamic_cast<const OzmOccTreeScope*>(pObject))
+        return pTreeScope->GetOwnerOccTree().Get();
     if (const auto* pScope = dynamic_cast<const OzmComponentScope*>(pObject)) return pScope->GetOwnerComponent().Get();
     return nullptr;
 }

@@ -14,6 +14,7 @@
 #include "ozn/model/attribute/OzmAttribute.h"
 #include "ozn/model/component/OzmComponent.h"
 #include "ozn/model/element/OzmElementOwner.h"
+#include "ozn/model/occurrence/OzmOccTree.h"
 #include "ozn/model/relation/OzmGenericRUHList.h"
 #include "ozn/model/representation/OzmCompRep.h"
 #include "ozn/model/session/OzmSessionHandle.h"
@@ -329,15 +330,20 @@ TEST(ModelSession, ItsEndFreesALoadedModelWhoseElementsHoldEachOther) {
 }
 
 /// Components that each have one representation with one counted attribute: element 2i is component i, 2i + 1 its
-/// attribute. Owners hold their children, so an attribute that holds its component closes a ring through them.
-std::vector<OzmElementPtr> AddComponentsWithAttributes(const TestModel& model, int count) {
+/// attribute, which the representation owns, or else an occurrence tree of the component that uses it. Owners hold
+/// their children, so an attribute that holds its component closes a ring through them.
+std::vector<OzmElementPtr> AddComponentsWithAttributes(const TestModel& model, int count, bool onTree = false) {
     std::vector<OzmElementPtr> added;
     for (int i = 0; i < count; ++i) {
         const OzmComponentPtr component = model.Model()->CreateComponent(OzmComponentType{1});
         const OzmCompRepPtr rep = model.Create<OzmCompRep>();
         component->AddRepresentation(rep);
         const CountedPtr attribute = model.Create<Counted>();
-        rep->AddAttribute(attribute);
+        if (onTree) {
+            component->CreateOccTree(rep)->AddAttribute(attribute);
+        } else {
+            rep->AddAttribute(attribute);
+        }
         added.push_back(component);
         added.push_back(attribute);
     }
@@ -350,17 +356,21 @@ TEST(ModelSession, ItsEndFreesRingsThatRunThroughOwners) {
         int components;
         /// Master, slave, whether the relation holds the master, and whether it holds the slave.
         std::vector<std::tuple<int, int, bool, bool>> links;
+        bool onTree = false;
     };
     const Case cases[] = {
         {"an attribute holds its component", 1, {{1, 0, false, true}}},
         {"an attribute and its component hold each other", 1, {{1, 0, true, true}}},
         {"two components' attributes hold each other's component", 2, {{1, 2, false, true}, {3, 0, false, true}}},
+        {"a tree's attribute holds its component", 1, {{1, 0, false, true}}, true},
+        {"a tree's attribute and its component hold each other", 1, {{1, 0, true, true}}, true},
+        {"two trees' attributes hold each other's component", 2, {{1, 2, false, true}, {3, 0, false, true}}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         {
             TestModel model;
-            std::vector<OzmElementPtr> e = AddComponentsWithAttributes(model, c.components);
+            std::vector<OzmElementPtr> e = AddComponentsWithAttributes(model, c.components, c.onTree);
             const int code = e[0]->PrepareGruhMeaningCode("A");
             for (const auto& [master, slave, holdsMaster, holdsSlave] : c.links) {
                 ASSERT_TRUE(e[master]->AddGruhPair(e[slave], code, holdsMaster, holdsSlave));
@@ -376,25 +386,32 @@ TEST(ModelSession, ItsEndFreesRingsThatRunThroughOwners) {
 
 // What the caller holds keeps its children and what its relations hold, and they keep theirs.
 TEST(ModelSession, ItsEndLeavesWhatTheCallerHoldsThroughOwnersWhole) {
-    for (const bool keepRepresentation : {false, true}) {
-        SCOPED_TRACE(keepRepresentation ? "a representation" : "an attribute");
+    enum Kept { kAttribute, kRepresentation, kTree };
+    for (const Kept keep : {kAttribute, kRepresentation, kTree}) {
+        SCOPED_TRACE(keep == kAttribute ? "an attribute" : keep == kRepresentation ? "a representation" : "a tree");
+        const bool onTree = keep == kTree;
+        // The owner of each component's attribute.
+        const auto ownerOf = [onTree](const OzmElementPtr& component) -> OzmElementOwnerPtr {
+            const OzmComponentPtr c = component.StaticCast<OzmComponent>();
+            if (onTree) return c->GetFirstOccTree();
+            return c->GetFirstCompRep();
+        };
         {
             TestModel model;
-            std::vector<OzmElementPtr> e = AddComponentsWithAttributes(model, 2);
+            std::vector<OzmElementPtr> e = AddComponentsWithAttributes(model, 2, onTree);
             const int code = e[0]->PrepareGruhMeaningCode("A");
             e[1]->AddGruhPair(e[2], code, false, true);
             e[3]->AddGruhPair(e[0], code, false, true);
-            const OzmCompRepPtr rep = e[0].StaticCast<OzmComponent>()->GetFirstCompRep();
-            const OzmElementPtr kept = keepRepresentation ? OzmElementPtr(rep) : e[1];
+            const OzmElementPtr kept = keep == kAttribute ? e[1] : OzmElementPtr(ownerOf(e[0]));
             e.clear();
             model.Close();
             EXPECT_EQ(Counted::live, 2);
-            const OzmAttributePtr first = keepRepresentation ? kept.StaticCast<OzmCompRep>()->GetFirstAttribute()
-                                                             : kept.StaticCast<OzmAttribute>();
+            const OzmAttributePtr first = keep == kAttribute ? kept.StaticCast<OzmAttribute>()
+                                                             : kept.StaticCast<OzmElementOwner>()->GetFirstAttribute();
             ASSERT_TRUE(first);
             ASSERT_EQ(first->GetGruhWholeListSize(true, true), 1u);
             const OzmElementPtr held = first->GetGruhMasterWholeListBegin().GetCurrentRelation()->GetSlaveElement();
-            const OzmAttributePtr other = held.StaticCast<OzmComponent>()->GetFirstCompRep()->GetFirstAttribute();
+            const OzmAttributePtr other = ownerOf(held)->GetFirstAttribute();
             ASSERT_TRUE(other);
             EXPECT_EQ(other->GetGruhWholeListSize(true, true), 1u);
             first->RemoveAllGruhPair();
