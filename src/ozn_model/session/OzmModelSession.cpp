@@ -15,6 +15,8 @@
 #include "ozn/model/object/OzmWeakPtr.h"
 #include "ozn/model/occurrence/OzmOccTree.h"
 #include "ozn/model/occurrence/OzmOccTreeScope.h"
+#include "ozn/model/reference/OzmExtraElement.h"
+#include "ozn/model/reference/OzmImportedElementBase.h"
 #include "ozn/model/relation/OzmGenericRUHList.h"
 #include "ozn/model/representation/OzmCompRep.h"
 #include "ozn/model/representation/OzmCompRepChildElement.h"
@@ -69,6 +71,10 @@ bool st_Holds(const OzmGenericRUHListRelation& zRelation, bool bMasterEnd) {
 OzmObject* st_CountingOwnerOf(OzmObject* pObject) {
     if (const auto* pAttribute = dynamic_cast<const OzmAttribute*>(pObject))
         return pAttribute->OzmAttribute::GetElementOwnerScope().Get();
+    if (const auto* pImported = dynamic_cast<const OzmImportedElementBase*>(pObject))
+        return pImported->OzmImportedElementBase::GetElementOwnerScope().Get();
+    if (const auto* pExtra = dynamic_cast<const OzmExtraElement*>(pObject))
+        return pExtra->OzmExtraElement::GetElementOwnerScope().Get();
     if (const auto* pChild = dynamic_cast<const OzmCompRepChildElement*>(pObject))
         return pChild->OzmCompRepChildElement::GetElementOwnerScope().Get();
     if (const auto* pRep = dynamic_cast<const OzmCompRep*>(pObject))

@@ -15,6 +15,7 @@
 #include "ozn/model/component/OzmComponent.h"
 #include "ozn/model/element/OzmElementOwner.h"
 #include "ozn/model/occurrence/OzmOccTree.h"
+#include "ozn/model/reference/OzmImportedElement.h"
 #include "ozn/model/relation/OzmGenericRUHList.h"
 #include "ozn/model/representation/OzmCompRep.h"
 #include "ozn/model/session/OzmSessionHandle.h"
@@ -331,8 +332,10 @@ TEST(ModelSession, ItsEndFreesALoadedModelWhoseElementsHoldEachOther) {
 
 /// Components that each have one representation with one counted attribute: element 2i is component i, 2i + 1 its
 /// attribute, which the representation owns, or else an occurrence tree of the component that uses it. Owners hold
-/// their children, so an attribute that holds its component closes a ring through them.
-std::vector<OzmElementPtr> AddComponentsWithAttributes(const TestModel& model, int count, bool onTree = false) {
+/// their children, so an attribute that holds its component closes a ring through them. With `byReference`, element
+/// 2i + 1 is instead a reference to the attribute that the same scope holds.
+std::vector<OzmElementPtr> AddComponentsWithAttributes(const TestModel& model, int count, bool onTree = false,
+                                                       bool byReference = false) {
     std::vector<OzmElementPtr> added;
     for (int i = 0; i < count; ++i) {
         const OzmComponentPtr component = model.Model()->CreateComponent(OzmComponentType{1});
@@ -345,10 +348,21 @@ std::vector<OzmElementPtr> AddComponentsWithAttributes(const TestModel& model, i
             rep->AddAttribute(attribute);
         }
         added.push_back(component);
-        added.push_back(attribute);
+        if (byReference) {
+            const OzmElementOwnerScopePtr scope = attribute->GetElementOwnerScope();
+            added.push_back(scope->CreateImportedElement(scope->CreateElementAlias(attribute)));
+        } else {
+            added.push_back(attribute);
+        }
     }
     return added;
 }
+
+/// Allows a relation between any two elements.
+class AnyLinkPlugin : public OzmObjectPlugin {
+public:
+    bool OnCanLinkToGenericRUHList(const OzmElementPtr&, const OzmElementPtr&) override { return true; }
+};
 
 TEST(ModelSession, ItsEndFreesRingsThatRunThroughOwners) {
     struct Case {
@@ -357,6 +371,7 @@ TEST(ModelSession, ItsEndFreesRingsThatRunThroughOwners) {
         /// Master, slave, whether the relation holds the master, and whether it holds the slave.
         std::vector<std::tuple<int, int, bool, bool>> links;
         bool onTree = false;
+        bool byReference = false;
     };
     const Case cases[] = {
         {"an attribute holds its component", 1, {{1, 0, false, true}}},
@@ -365,12 +380,15 @@ TEST(ModelSession, ItsEndFreesRingsThatRunThroughOwners) {
         {"a tree's attribute holds its component", 1, {{1, 0, false, true}}, true},
         {"a tree's attribute and its component hold each other", 1, {{1, 0, true, true}}, true},
         {"two trees' attributes hold each other's component", 2, {{1, 2, false, true}, {3, 0, false, true}}, true},
+        {"a reference holds its component", 1, {{1, 0, false, true}}, false, true},
+        {"a tree's reference and its component hold each other", 1, {{1, 0, true, true}}, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         {
             TestModel model;
-            std::vector<OzmElementPtr> e = AddComponentsWithAttributes(model, c.components, c.onTree);
+            model.Family()->SetDefaultObjectPlugin(new AnyLinkPlugin);
+            std::vector<OzmElementPtr> e = AddComponentsWithAttributes(model, c.components, c.onTree, c.byReference);
             const int code = e[0]->PrepareGruhMeaningCode("A");
             for (const auto& [master, slave, holdsMaster, holdsSlave] : c.links) {
                 ASSERT_TRUE(e[master]->AddGruhPair(e[slave], code, holdsMaster, holdsSlave));
