@@ -63,11 +63,12 @@ bool st_Holds(const OzmGenericRUHListRelation& zRelation, bool bMasterEnd) {
     return bMasterEnd ? zRelation.IsIncRefForMasterElement() : zRelation.IsIncRefForSlaveElement();
 }
 
-/// The object whose child `pObject` is, when that owner holds it by one counted reference: a representation's scope
-/// its elements and attributes, a representation its scope, a component's scope its representations and trees, a tree
-/// its scope, a component its scope. Null for any other object, which then looks held from outside and stays. The calls
-/// name their classes so that an element placed elsewhere (a face answers the scope of its body's representation) is
-/// not taken for a child.
+/// The object whose child `pObject` is, when that owner holds it by one counted reference: a scope its attributes,
+/// references and extra elements, a representation's scope its elements, a representation its scope, a component's
+/// scope its representations and trees, a tree its scope, a component its scope. Null for any other object, which then
+/// looks held from outside and stays: occurrences and their instances among them, since each is held twice (by its
+/// tree's scope and by its parent or the scope's root slot). The calls name their classes so that an element placed
+/// elsewhere (a face answers the scope of its body's representation) is not taken for a child.
 OzmObject* st_CountingOwnerOf(OzmObject* pObject) {
     if (const auto* pAttribute = dynamic_cast<const OzmAttribute*>(pObject))
         return pAttribute->OzmAttribute::GetElementOwnerScope().Get();

@@ -266,6 +266,7 @@ TEST(ModelSession, ItsEndFreesElementsThatHoldEachOtherByRelations) {
         {"a pair, with undo", 2, {{0, 1, true, true}}, true},
         {"a ring of three", 3, {{0, 1, false, true}, {1, 2, false, true}, {2, 0, false, true}}},
         {"two codes and a loose end", 3, {{0, 1, true, false}, {1, 0, true, false}, {1, 2, false, false}}},
+        {"an attribute holds the model's owner of attributes", 1, {{0, -1, false, true}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -276,7 +277,10 @@ TEST(ModelSession, ItsEndFreesElementsThatHoldEachOtherByRelations) {
             const int codes[] = {e[0]->PrepareGruhMeaningCode("A"), e[0]->PrepareGruhMeaningCode("B")};
             int next = 0;
             for (const auto& [master, slave, holdsMaster, holdsSlave] : c.links) {
-                ASSERT_TRUE(e[master]->AddGruhPair(e[slave], codes[next++ % 2], holdsMaster, holdsSlave));
+                // -1 is the owner of the attributes.
+                const OzmElementPtr to =
+                    slave < 0 ? OzmElementPtr(model->GetAttributeOwner()) : OzmElementPtr(e[slave]);
+                ASSERT_TRUE(e[master]->AddGruhPair(to, codes[next++ % 2], holdsMaster, holdsSlave));
             }
             model.Undo().Check();
             e[0]->SetIntegerProperty("Touched", 1);
