@@ -25,6 +25,10 @@ OzmElementPtr Pairing::FindMaster(const OzmElement& zSlave) const { return FindP
 
 OzmElementPtr Pairing::FindSlave(const OzmElement& zMaster) const { return FindPartner(zMaster, true); }
 
+void Pairing::RequireOnePartnerEach(const OzmElement& zSlave) const {
+    if (const OzmElementPtr pzMaster = FindMaster(zSlave)) FindSlave(*pzMaster);
+}
+
 void Pairing::Replace(const OzmElementPtr& pzMaster, OzmElement& zSlave) const {
     const int iCode = GetMeaningCode(zSlave);
     if (const OzmElementPtr pzFormer = FindMaster(zSlave)) pzFormer->RemoveGruhPair(&zSlave, iCode);

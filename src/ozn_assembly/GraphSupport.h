@@ -24,6 +24,9 @@ struct Pairing {
     void Replace(const OzmElementPtr& pzMaster, OzmElement& zSlave) const;
     /// Ends all the slave's pairings.
     void RemoveAll(OzmElement& zSlave) const;
+    /// Fails, with the text of the end that has more, when the slave or its master has more than one partner: for a
+    /// document that has just been read, whose getters would fail on it later.
+    void RequireOnePartnerEach(const OzmElement& zSlave) const;
 
 private:
     int GetMeaningCode(const OzmElement& zElement) const;

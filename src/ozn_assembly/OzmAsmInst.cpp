@@ -164,6 +164,7 @@ void OzmAsmInst::CutGraphLinksOfRefusedLoadForNoxInternalUse() {
 
 void OzmAsmInst::OnPostSerialize(const OzmArchive& ar) try {
     OzmElement::OnPostSerialize(ar);
+    if (ar.IsLoading() && !ar.IsUndoing()) kOccInstPairing.RequireOnePartnerEach(*this);
     if (ar.IsLoading() && !ar.IsUndoing()) NoteGraphNodeRead(ar, *this);
 } catch (...) {
     RethrowLogged("OzmAsmInst::OnPostSerialize");

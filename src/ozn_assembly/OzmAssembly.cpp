@@ -330,6 +330,7 @@ void OzmAssembly::OnHandOverTo(OzmObject& zSuccessor) {
 
 void OzmAssembly::OnPostSerialize(const OzmArchive& ar) try {
     OzmElement::OnPostSerialize(ar);
+    if (ar.IsLoading() && !ar.IsUndoing()) kOccurrencePairing.RequireOnePartnerEach(*this);
     if (ar.IsLoading() && !ar.IsUndoing()) NoteGraphNodeRead(ar, *this);
 } catch (...) {
     RethrowLogged("OzmAssembly::OnPostSerialize");

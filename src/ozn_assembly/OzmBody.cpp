@@ -123,6 +123,16 @@ bool OzmBody::GetBodyName(std::string* pstrName) const try {
     RethrowLogged("OzmBody::GetBodyName");
 }
 
+// A damaged document may pair a body twice, which its getters would refuse later.
+void OzmBody::OnPostSerialize(const OzmArchive& ar) try {
+    OzmElement::OnPostSerialize(ar);
+    if (!ar.IsLoading() || ar.IsUndoing()) return;
+    kCompRepPairing.RequireOnePartnerEach(*this);
+    kOccTreePairing.RequireOnePartnerEach(*this);
+} catch (...) {
+    RethrowLogged("OzmBody::OnPostSerialize");
+}
+
 // ---- The occurrence tree ----
 
 void OzmBody::SetPairOccurrence(OzmOccurrencePtr pzOccurrence) try {

@@ -46,6 +46,7 @@ public:
     void SetRyl2Body(void* pRyl2Body) { m_pRyl2Body = pRyl2Body; }
 
     bool IsDeletedObject() const override;
+    void OnPostSerialize(const OzmArchive& ar) override;
     void SerializeRelations(OzmArchive& ar) override;
 
 protected:
