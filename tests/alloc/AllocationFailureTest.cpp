@@ -1784,9 +1784,12 @@ const Script& OccurrenceScript() {
                     ->GetFirstChildOccInst()
                     ->Prune();
             },
+            // Finding the two places allocates in the test, which is not the library's to answer for.
             [](Desk& desk) {
                 const OzmOccTreePtr top = desk.At<OzmOccTree>(kTop);
-                OccurrenceAt(top, {0})->CopyChildrenFrom(OccurrenceAt(top, {1}), nullptr);
+                const auto [target, source] =
+                    Uncounted([&] { return std::pair(OccurrenceAt(top, {0}), OccurrenceAt(top, {1})); });
+                target->CopyChildrenFrom(source, nullptr);
             },
             [](Desk& desk) {
                 OzmElementMap map;

@@ -76,6 +76,24 @@ void st_CollectBuilt(const OzmOccurrence& zOcc, std::vector<const OzmOccurrence*
     }
 }
 
+/// Records, before the first change, every object that moving the built sub-tree onto its mapped bases changes, so
+/// that the move itself needs no memory and cannot stop halfway.
+void st_RecordRebasing(OzmOccurrence& zOcc, const OzmElementMap& zMap) {
+    zOcc.PreChange();
+    if (const OzmOccurrencePtr pzBase = zOcc.GetBaseOccurrence()) {
+        pzBase->PreChange();
+        if (const OzmOccurrencePtr pzNewBase = zMap.FindOccurrence(pzBase)) pzNewBase->PreChange();
+    }
+    for (const OzmOccInstPtr& pzInst : zOcc.GetChildOccInstListWithoutBuildForNoxInternalUse()) {
+        pzInst->PreChange();
+        if (const OzmOccInstPtr pzBaseInst = pzInst->GetBaseOccInst()) {
+            pzBaseInst->PreChange();
+            if (const OzmOccInstPtr pzNewBaseInst = zMap.FindOccInst(pzBaseInst)) pzNewBaseInst->PreChange();
+        }
+        if (const OzmOccurrencePtr pzChild = pzInst->GetChildOccurrence()) st_RecordRebasing(*pzChild, zMap);
+    }
+}
+
 }  // namespace
 
 bool OzmOccurrence::IsIndependent(const OzmOccurrencePtr& pzOther) try {
@@ -108,6 +126,7 @@ void OzmOccurrence::ReplaceBaseOccurrence(const OzmOccTreePtr& pzNewBaseOccTree,
     OzmElementMap zLocalMap;
     OzmElementMap& zMap = pzOldToNew ? *pzOldToNew : zLocalMap;
     st_PrepareOccurrenceMap(pzBaseOcc, pzNewBaseOcc, zMap);
+    st_RecordRebasing(*this, zMap);
     ReplaceBaseOccurrenceAfterMap(&zMap);
 
     // The model's index of the trees it places must name the tree that this placement shows now.
