@@ -5,10 +5,12 @@
 #include "ozn/model/component/OzmComponentScope.h"
 #include "ozn/model/element/OzmElementMap.h"
 #include "ozn/model/element/OzmModel.h"
+#include "ozn/model/occurrence/OzmOccInst.h"
 #include "ozn/model/occurrence/OzmOccTreeScope.h"
 #include "ozn/model/representation/OzmCompRep.h"
 #include "ozn/model/session/OzmModelSession.h"
 #include "ozn_model/component/OwnerScopeLink.h"
+#include "ozn_model/occurrence/OccurrenceTakeBack.h"
 
 namespace ozn {
 
@@ -98,6 +100,54 @@ OzmOccTreePtr OzmOccTree::CreateCloneIntoComponent(const OzmComponentPtr& pzNewO
     return pzNewTree;
 } catch (...) {
     RethrowLogged("OzmOccTree::CreateCloneIntoComponent");
+}
+
+OzmOccTree::MemberEnds OzmOccTree::NoteMemberEnds(OzmOccTreeScope& zScope) {
+    return {&zScope, zScope.m_zOccurrencesRUH.GetLastRUH(), zScope.m_zOccInstsRUH.GetLastRUH()};
+}
+
+void OzmOccTree::TakeBackMembersSince(const MemberEnds& zEnds) noexcept {
+    OzmOccTreeScope& zScope = *zEnds.pzScope;
+    // The first member after the noted end, or null.
+    const auto first = [](auto& zList, auto* pLast) {
+        auto* pFirst = pLast ? pLast->GetNextRUH() : zList.GetFirstRUH();
+        return pFirst && pFirst->GetRawObject() ? pFirst : nullptr;
+    };
+    // First every link that a new member has, to old objects and to each other, so that none keeps another alive.
+    std::size_t nOccs = 0, nOccInsts = 0;
+    for (auto* pRUH = first(zScope.m_zOccurrencesRUH, zEnds.pLastOcc); pRUH && pRUH->GetRawObject();
+         pRUH = pRUH->GetNextRUH(), ++nOccs) {
+        OzmOccurrence& zOcc = *pRUH->GetRawObject();
+        try {
+            zOcc.m_zBaseRUH.Detach(true);
+            zOcc.m_zRepresentationRUH.Detach(true);
+            zOcc.m_zParentOccInstRUH.Detach(true);
+            zOcc.m_zRootRUH.Detach(true);
+        } catch (...) {
+            ClearCaught("OzmOccTree::TakeBackMembersSince", "a link stays");
+        }
+    }
+    for (auto* pRUH = first(zScope.m_zOccInstsRUH, zEnds.pLastOccInst); pRUH && pRUH->GetRawObject();
+         pRUH = pRUH->GetNextRUH(), ++nOccInsts) {
+        OzmOccInst& zOccInst = *pRUH->GetRawObject();
+        try {
+            zOccInst.m_zBaseRUH.Detach(true);
+            zOccInst.m_zParentOccurrenceRUH.Detach(true);
+        } catch (...) {
+            ClearCaught("OzmOccTree::TakeBackMembersSince", "a link stays");
+        }
+    }
+    // Then the scope lets them go, which ends them. Each pass takes one member, so the count bounds the passes.
+    try {
+        for (; nOccInsts != 0; --nOccInsts) {
+            if (auto* pRUH = first(zScope.m_zOccInstsRUH, zEnds.pLastOccInst)) pRUH->Detach(true);
+        }
+        for (; nOccs != 0; --nOccs) {
+            if (auto* pRUH = first(zScope.m_zOccurrencesRUH, zEnds.pLastOcc)) pRUH->Detach(true);
+        }
+    } catch (...) {
+        ClearCaught("OzmOccTree::TakeBackMembersSince", "a member stays");
+    }
 }
 
 void OzmOccTree::OnDeleteElement() try {

@@ -1,4 +1,5 @@
 // Operations on everything below an occurrence.
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -9,7 +10,9 @@
 #include "ozn/model/occurrence/OzmOccTreeScope.h"
 #include "ozn/model/occurrence/OzmOccurrence.h"
 #include "ozn/model/session/OzmModelSession.h"
+#include "ozn_model/object/OzmObjectAccess.h"
 #include "ozn_model/occurrence/OccurrenceSupport.h"
+#include "ozn_model/occurrence/OccurrenceTakeBack.h"
 
 namespace ozn {
 namespace {
@@ -166,29 +169,78 @@ void OzmOccurrence::CopyChildrenFrom(const OzmOccurrencePtr& pzSource, OzmElemen
                 "the source lies below or above this occurrence");
     OZN_REQUIRE(!st_CopyWouldContainItself(*this, *pzSource), kTreeWouldContainItself);
 
-    // Otherwise a list that the source has pruned to nothing would count as omitted here.
-    if (pzSource->IsConfigured()) ConfigureWithoutBuild();
-    m_zChildOccInstsRUH.DeleteAllElement();
-    if (pzSource->IsChildOccInstListOmitted() && IsChildOccInstListOmitted()) return;
+    // Two lists that mirror the same base: this one only loses its children.
+    if (pzSource->IsChildOccInstListOmitted() && !m_bConfigured) return m_zChildOccInstsRUH.DeleteAllElement();
 
-    for (const OzmOccInstPtr& pzSrcInst : pzSource->GetChildOccInstList().Snapshot()) {
-        const OzmOccurrencePtr pzSrcChildOcc = pzSrcInst->GetChildOccurrence();
-        OZN_ASSERT(!pzSrcChildOcc.IsNull());
-        OzmOccInstPtr pzNewInst;
-        if (pzSrcInst->IsOriginal()) {
-            ConfigureWithoutBuild();  // The base's children come from the source, if at all.
-            pzNewInst = AttachChildOccFromChildBase(pzSrcChildOcc->GetBaseOccurrence());
-        } else {
-            pzNewInst = InsertChildOccInstForBaseOccInst(pzSrcInst->GetBaseOccInst());
+    const std::vector<OzmOccInstPtr> zFormer = m_zChildOccInstsRUH.Snapshot();
+    const std::vector<OzmOccInstPtr> zSources = pzSource->GetChildOccInstList().Snapshot();
+    // The copies come first, beside the former children, so that a copy that cannot be finished can go again with
+    // nothing lost: what it made in this tree and in the trees that place this occurrence (where the new children are
+    // passed on), and the configuration that it gave on the way up.
+    std::vector<OzmOccTree::MemberEnds> zEnds;
+    std::vector<OzmOccurrence*> zReached{this};
+    for (std::size_t i = 0; i < zReached.size(); ++i) {
+        OzmOccTreeScope* pScope = zReached[i]->m_zOwnerScopeRUH.GetRawPair();
+        if (pScope && std::none_of(zEnds.begin(), zEnds.end(), [&](const auto& z) { return z.pzScope == pScope; })) {
+            zEnds.push_back(OzmOccTree::NoteMemberEnds(*pScope));
         }
-
-        const OzmOccurrencePtr pzNewChildOcc = pzNewInst->GetChildOccurrence();
-        if (pzOrgToNew) pzOrgToNew->InsertOccurrence(pzSrcChildOcc, pzNewChildOcc);
-        pzNewInst->CopyOccInstPropertiesFrom(pzSrcInst);
-        pzNewChildOcc->CopyPropertiesFrom(pzSrcChildOcc);
-        pzNewChildOcc->SetRepresentationWithoutConfigureForNoxInternalUse(pzSrcChildOcc->GetRepresentation());
-        if (!pzSrcChildOcc->IsChildOccInstListOmitted()) pzNewChildOcc->CopyChildrenFrom(pzSrcChildOcc, pzOrgToNew);
+        for (const OzmOccurrencePtr& pzDerived : zReached[i]->m_zDerivedRUH) zReached.push_back(pzDerived.Get());
     }
+    std::vector<OzmOccurrence*> zUnconfigured;
+    std::vector<OzmOccInst*> zUnconfiguredInsts;
+    for (OzmOccurrence* pOcc = this; pOcc && !pOcc->m_bConfigured;) {
+        zUnconfigured.push_back(pOcc);
+        OzmOccInst* pInst = pOcc->m_zParentOccInstRUH.GetRawPair();
+        if (!pInst || pInst->m_bConfigured) break;
+        zUnconfiguredInsts.push_back(pInst);
+        pOcc = pInst->m_zParentOccurrenceRUH.GetRawPair();
+    }
+
+    try {
+        // Otherwise a list that the source has pruned to nothing would count as omitted here.
+        if (pzSource->IsConfigured()) ConfigureWithoutBuild();
+        for (const OzmOccInstPtr& pzSrcInst : zSources) {
+            const OzmOccurrencePtr pzSrcChildOcc = pzSrcInst->GetChildOccurrence();
+            OZN_ASSERT(!pzSrcChildOcc.IsNull());
+            OzmOccInstPtr pzNewInst;
+            if (pzSrcInst->IsOriginal()) {
+                ConfigureWithoutBuild();  // The base's children come from the source, if at all.
+                pzNewInst = AttachChildOccFromChildBase(pzSrcChildOcc->GetBaseOccurrence());
+            } else {
+                pzNewInst = InsertChildOccInstForBaseOccInst(pzSrcInst->GetBaseOccInst());
+            }
+
+            const OzmOccurrencePtr pzNewChildOcc = pzNewInst->GetChildOccurrence();
+            if (pzOrgToNew) pzOrgToNew->InsertOccurrence(pzSrcChildOcc, pzNewChildOcc);
+            pzNewInst->CopyOccInstPropertiesFrom(pzSrcInst);
+            pzNewChildOcc->CopyPropertiesFrom(pzSrcChildOcc);
+            pzNewChildOcc->SetRepresentationWithoutConfigureForNoxInternalUse(pzSrcChildOcc->GetRepresentation());
+            if (!pzSrcChildOcc->IsChildOccInstListOmitted()) {
+                pzNewChildOcc->CopyChildrenFrom(pzSrcChildOcc, pzOrgToNew);
+            }
+        }
+    } catch (...) {
+        // Whatever the records cost, the take-back runs to its end.
+        const OzmObjectAccess::ElementDeletionScope zTakingBack;
+        OzmObjectAccess::NoteChangeInElementDeletion();
+        for (auto it = zEnds.rbegin(); it != zEnds.rend(); ++it) OzmOccTree::TakeBackMembersSince(*it);
+        try {
+            for (OzmOccurrence* pOcc : zUnconfigured) {
+                if (pOcc->m_bConfigured) pOcc->SetConfiguredForNoxInternalUse(false);
+            }
+            for (OzmOccInst* pInst : zUnconfiguredInsts) {
+                if (pInst->m_bConfigured) pInst->SetConfiguredForNoxInternalUse(false);
+            }
+        } catch (...) {
+            ClearCaught("OzmOccurrence::CopyChildrenFrom", "a configuration stays");
+        }
+        throw;
+    }
+
+    // The former children go last, in one deletion that runs to its end once it has begun.
+    const OzmObjectAccess::ElementDeletionScope zReplacing;
+    OzmObjectAccess::NoteChangeInElementDeletion();
+    for (const OzmOccInstPtr& pzFormer : zFormer) pzFormer->DeleteElement();
 } catch (...) {
     RethrowLogged("OzmOccurrence::CopyChildrenFrom");
 }
