@@ -10,6 +10,7 @@
 #include "ozn/model/representation/OzmCompRep.h"
 #include "ozn/model/session/OzmModelSession.h"
 #include "ozn_model/component/OwnerScopeLink.h"
+#include "ozn_model/object/OzmObjectAccess.h"
 #include "ozn_model/occurrence/OccurrenceTakeBack.h"
 
 namespace ozn {
@@ -86,17 +87,21 @@ OzmOccTreePtr OzmOccTree::CreateCloneIntoComponent(const OzmComponentPtr& pzNewO
     OzmElementMap zLocalMap;
     if (!pzOrgToNew) pzOrgToNew = &zLocalMap;
 
-    OzmOccTreePtr pzNewTree = pzNewOwner->CreateOccTree();
-    pzNewTree->CopyPropertiesFrom(this);
-
     const OzmOccurrencePtr pzOldRoot = GetRootOccurrence();
-    const OzmOccurrencePtr pzNewRoot = pzNewTree->CreateRootOccurrence(pzCompRep);
-    pzOrgToNew->InsertOccurrence(pzOldRoot, pzNewRoot);
-    pzNewRoot->CopyPropertiesFrom(pzOldRoot);
-    pzNewRoot->CopyChildrenFrom(pzOldRoot, pzOrgToNew);
+    OzmOccTreePtr pzNewTree = pzNewOwner->CreateOccTree();
+    try {
+        pzNewTree->CopyPropertiesFrom(this);
+        const OzmOccurrencePtr pzNewRoot = pzNewTree->CreateRootOccurrence(pzCompRep);
+        pzOrgToNew->InsertOccurrence(pzOldRoot, pzNewRoot);
+        pzNewRoot->CopyPropertiesFrom(pzOldRoot);
+        pzNewRoot->CopyChildrenFrom(pzOldRoot, pzOrgToNew);
 
-    pzNewTree->CopyAllAttributeWithoutElementPropertyFrom(this, pzOrgToNew);
-    CopyAllElementPropertyOfAttributeTo(pzNewTree, pzOrgToNew);
+        pzNewTree->CopyAllAttributeWithoutElementPropertyFrom(this, pzOrgToNew);
+        CopyAllElementPropertyOfAttributeTo(pzNewTree, pzOrgToNew);
+    } catch (...) {
+        pzNewTree->TakeBackUnfinishedClone();
+        throw;
+    }
     return pzNewTree;
 } catch (...) {
     RethrowLogged("OzmOccTree::CreateCloneIntoComponent");
@@ -147,6 +152,28 @@ void OzmOccTree::TakeBackMembersSince(const MemberEnds& zEnds) noexcept {
         }
     } catch (...) {
         ClearCaught("OzmOccTree::TakeBackMembersSince", "a member stays");
+    }
+}
+
+void OzmOccTree::TakeBackUnfinishedClone() noexcept {
+    // Whatever the records cost, the take-back runs to its end; the clone is dropped afterwards by its last holder.
+    const OzmObjectAccess::ElementDeletionScope zTakingBack;
+    OzmObjectAccess::NoteChangeInElementDeletion();
+    if (OzmOccTreeScope* pScope = m_zChildScopeRUH.GetRawPair()) {
+        TakeBackMembersSince({pScope, nullptr, nullptr});
+        try {
+            if (!pScope->GetAttributeList().empty() || !pScope->GetElementAliasList().empty() ||
+                !pScope->GetImportedElementBaseList().empty()) {
+                pScope->OzmElementOwnerScope::OnDeleteElement();
+            }
+        } catch (...) {
+            ClearCaught("OzmOccTree::CreateCloneIntoComponent", "an attribute of the unfinished copy stays");
+        }
+    }
+    try {
+        m_zOwnerScopeRUH.Detach(true);
+    } catch (...) {
+        ClearCaught("OzmOccTree::CreateCloneIntoComponent", "the unfinished copy stays");
     }
 }
 
