@@ -216,6 +216,33 @@ TEST_F(Occurrence, CopiesChildrenWithoutBringingBackThoseOfTheBase) {
     EXPECT_EQ(BuiltChildren(rear), 1u);
 }
 
+TEST_F(Occurrence, CopiedChildrenReplaceTheFormerOnesWhereverTheTargetIsShown) {
+    // A fleet shows the car's front axle built; the rear axle has lost a wheel and placed another tree.
+    const OzmOccTreePtr fleet = AddTree(model, {car});
+    const OzmOccurrencePtr shownFront = OccurrenceAt(fleet, {0, 0});
+    shownFront->GetChildOccInstList();
+    rear->GetFirstChildOccInst()->Prune();
+    rear->AddChildOccurrenceFromOccTree(AddTree(model));
+    const auto former = front->GetChildOccInstList().Snapshot();
+
+    front->CopyChildrenFrom(rear, nullptr);
+    const auto copies = front->GetChildOccInstList().Snapshot();
+    const auto sources = rear->GetChildOccInstList().Snapshot();
+    const auto shown = shownFront->GetChildOccInstListWithoutBuildForNoxInternalUse().Snapshot();
+    ASSERT_EQ(copies.size(), 2u);
+    ASSERT_EQ(shown.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(copies[i]->GetChildOccurrence()->GetBaseOccurrence(),
+                  sources[i]->GetChildOccurrence()->GetBaseOccurrence());
+        EXPECT_EQ(shown[i]->GetBaseOccInst(), copies[i]);
+    }
+    for (const OzmOccInstPtr& instance : former) EXPECT_TRUE(instance->IsDeletedObject());
+
+    const TestModel loaded;
+    LoadModel(loaded, SaveModel(model));
+    EXPECT_EQ(Dump(loaded), Dump(model));
+}
+
 TEST_F(Occurrence, RefusesWhatWouldBreakATreeAndChangesNothing) {
     const OzmOccurrencePtr root = OccurrenceAt(car);
     const OzmOccurrencePtr deep = OccurrenceAt(car, {0, 0});
