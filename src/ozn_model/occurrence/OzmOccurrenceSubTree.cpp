@@ -80,20 +80,25 @@ void st_CollectBuilt(const OzmOccurrence& zOcc, std::vector<const OzmOccurrence*
 }
 
 /// Records, before the first change, every object that moving the built sub-tree onto its mapped bases changes, so
-/// that the move itself needs no memory and cannot stop halfway.
-void st_RecordRebasing(OzmOccurrence& zOcc, const OzmElementMap& zMap) {
+/// that the move itself needs no memory and cannot stop halfway. A base that the map lacks refuses the move here, with
+/// nothing changed yet.
+void st_PrepareRebasing(OzmOccurrence& zOcc, const OzmElementMap& zMap) {
+    const OzmOccurrencePtr pzBase = zOcc.GetBaseOccurrence();
+    const OzmOccurrencePtr pzNewBase = pzBase ? zMap.FindOccurrence(pzBase) : nullptr;
+    OZN_REQUIRE(pzNewBase, "! pzNewBaseOcc.IsNull()");
     zOcc.PreChange();
-    if (const OzmOccurrencePtr pzBase = zOcc.GetBaseOccurrence()) {
-        pzBase->PreChange();
-        if (const OzmOccurrencePtr pzNewBase = zMap.FindOccurrence(pzBase)) pzNewBase->PreChange();
-    }
+    pzBase->PreChange();
+    pzNewBase->PreChange();
     for (const OzmOccInstPtr& pzInst : zOcc.GetChildOccInstListWithoutBuildForNoxInternalUse()) {
+        const OzmOccInstPtr pzBaseInst = pzInst->GetBaseOccInst();
+        const OzmOccInstPtr pzNewBaseInst = pzBaseInst ? zMap.FindOccInst(pzBaseInst) : nullptr;
+        OZN_REQUIRE(pzNewBaseInst, "!pNewBaseInst.IsNull()");
+        const OzmOccurrencePtr pzChild = pzInst->GetChildOccurrence();
+        OZN_REQUIRE(pzChild, "! pzChildOcc.IsNull()");
         pzInst->PreChange();
-        if (const OzmOccInstPtr pzBaseInst = pzInst->GetBaseOccInst()) {
-            pzBaseInst->PreChange();
-            if (const OzmOccInstPtr pzNewBaseInst = zMap.FindOccInst(pzBaseInst)) pzNewBaseInst->PreChange();
-        }
-        if (const OzmOccurrencePtr pzChild = pzInst->GetChildOccurrence()) st_RecordRebasing(*pzChild, zMap);
+        pzBaseInst->PreChange();
+        pzNewBaseInst->PreChange();
+        st_PrepareRebasing(*pzChild, zMap);
     }
 }
 
@@ -129,7 +134,7 @@ void OzmOccurrence::ReplaceBaseOccurrence(const OzmOccTreePtr& pzNewBaseOccTree,
     OzmElementMap zLocalMap;
     OzmElementMap& zMap = pzOldToNew ? *pzOldToNew : zLocalMap;
     st_PrepareOccurrenceMap(pzBaseOcc, pzNewBaseOcc, zMap);
-    st_RecordRebasing(*this, zMap);
+    st_PrepareRebasing(*this, zMap);
     ReplaceBaseOccurrenceAfterMap(&zMap);
 
     // The model's index of the trees it places must name the tree that this placement shows now.

@@ -178,6 +178,9 @@ TEST_F(Occurrence, MovesOntoATreeOfTheSameShape) {
     right->GetChildOccurrence()->SetBaseOccurrenceForNoxInternalUse(stray);
     EXPECT_EQ(FailureOf([&] { front->ReplaceBaseOccurrence(axle, nullptr); }), "! pzNewBaseOcc.IsNull()");
     EXPECT_EQ(right->GetChildOccurrence()->GetBaseOccurrence(), stray);
+    // The refusal comes before the first change.
+    EXPECT_EQ(front->GetBaseOccurrence(), OccurrenceAt(other));
+    EXPECT_EQ(right->GetBaseOccInst(), InstanceAt(other, {1}));
 }
 
 TEST_F(Occurrence, AClonedTreeKeepsPrunedChildrenOverridesAndAttributes) {
