@@ -1,5 +1,4 @@
 // Operations on everything below an occurrence.
-#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -183,12 +182,11 @@ void OzmOccurrence::CopyChildrenFrom(const OzmOccurrencePtr& pzSource, OzmElemen
     // nothing lost: what it made in this tree and in the trees that place this occurrence (where the new children are
     // passed on), and the configuration that it gave on the way up.
     std::vector<OzmOccTree::MemberEnds> zEnds;
+    std::unordered_set<const OzmOccTreeScope*> zNoted;
     std::vector<OzmOccurrence*> zReached{this};
     for (std::size_t i = 0; i < zReached.size(); ++i) {
         OzmOccTreeScope* pScope = zReached[i]->m_zOwnerScopeRUH.GetRawPair();
-        if (pScope && std::none_of(zEnds.begin(), zEnds.end(), [&](const auto& z) { return z.pzScope == pScope; })) {
-            zEnds.push_back(OzmOccTree::NoteMemberEnds(*pScope));
-        }
+        if (pScope && zNoted.insert(pScope).second) zEnds.push_back(OzmOccTree::NoteMemberEnds(*pScope));
         for (const OzmOccurrencePtr& pzDerived : zReached[i]->m_zDerivedRUH) zReached.push_back(pzDerived.Get());
     }
     std::vector<OzmOccurrence*> zUnconfigured;
