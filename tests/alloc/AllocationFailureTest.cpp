@@ -1784,9 +1784,12 @@ const Script& OccurrenceScript() {
                     ->GetFirstChildOccInst()
                     ->Prune();
             },
+            // Finding the two places allocates in the test, which is not the library's to answer for.
             [](Desk& desk) {
                 const OzmOccTreePtr top = desk.At<OzmOccTree>(kTop);
-                OccurrenceAt(top, {0})->CopyChildrenFrom(OccurrenceAt(top, {1}), nullptr);
+                const auto [target, source] =
+                    Uncounted([&] { return std::pair(OccurrenceAt(top, {0}), OccurrenceAt(top, {1})); });
+                target->CopyChildrenFrom(source, nullptr);
             },
             [](Desk& desk) {
                 OzmElementMap map;
@@ -1916,6 +1919,10 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("CopyAcrossSessions", &CopyScript<1>, kUndone));
     add(MakeScript("RepresentationsSwappedAndDetached", &SwapAndDetachScript));
     add(MakeScript("RepresentationsRehomed", &Part<&RepresentationScript, 0, 4>, kUndone));
+    // Merging trees is left out of these: it can still stop halfway.
+    add(MakeScript("OccurrenceTreesPlaced", &Part<&OccurrenceScript, 0, 4>, kEdits));
+    add(MakeScript("OccurrenceTreesAttached", &Part<&OccurrenceScript, 4, 6>, kEdits));
+    add(MakeScript("OccurrenceTreesCloned", &Part<&OccurrenceScript, 7, 9>, kEdits));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         add(MakeScript("MoveBrepWithinASession", &MoveBrepScript<0>, kEdits));
         add(MakeScript("MoveBrepWithinASession", &Part<&MoveBrepScript<0>, 0, 1>, kUndone));

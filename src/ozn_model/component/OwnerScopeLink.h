@@ -13,6 +13,8 @@ OzmSmartPtr<Scope, 1> PrepareChildScope(ChildScopeRUH& zChildScopeRUH,
                                         typename ChildScopeRUH::PairRUH Scope::*pOwnerRUH) {
     if (zChildScopeRUH.IsPairSet()) return zChildScopeRUH.GetPair();
     const OzmDerivedStateScope zDerived(*zChildScopeRUH.GetRawObject());
+    // The owner's record first: when it cannot be made, no scope has been made either.
+    zChildScopeRUH.GetRawObject()->PreChange();
     OzmSmartPtr<Scope, 1> pzScope = OzaCreateObject<Scope>(zChildScopeRUH.GetRawObject()->GetObjectFamily());
     zChildScopeRUH.Set(&(pzScope.Get()->*pOwnerRUH));
     return pzScope;

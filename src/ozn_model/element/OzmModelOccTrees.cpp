@@ -11,6 +11,7 @@
 #include "ozn/model/occurrence/OzmOccInst.h"
 #include "ozn/model/occurrence/OzmOccTree.h"
 #include "ozn/model/occurrence/OzmOccTreeScope.h"
+#include "ozn_model/object/OzmObjectAccess.h"
 
 namespace ozn {
 namespace {
@@ -207,8 +208,12 @@ void OzmModel::DetachOccTree(const OzmOccTreePtr& pzOccTree) try {
     OZN_ASSERT(!pzOccTree.IsNull());
     const OzmOccInstPtr pzInst = GetModelTopOccInstFor(pzOccTree);
     if (!pzInst) return;
-    pzInst->GetChildOccurrence()->DeleteElement();
-    pzInst->DeleteElement();
+    {
+        // One deletion: once the occurrence has begun to go, its placement goes too.
+        const OzmObjectAccess::ElementDeletionScope zDetaching;
+        pzInst->GetChildOccurrence()->DeleteElement();
+        pzInst->DeleteElement();
+    }
     RefreshAttachMap();
     m_zAttachMap.erase(pzOccTree);
 } catch (...) {
@@ -269,7 +274,7 @@ void OzmModel::RebuildAttachMap(Misfits eMisfits) {
 }
 
 void OzmModel::FollowReplacedBase(const OzmOccTreePtr& pzFormer, const OzmOccTreePtr& pzNew,
-                                  const OzmOccInstPtr& pzInst) {
+                                  const OzmOccInstPtr& pzInst) try {
     const auto itFormer = m_zAttachMap.find(pzFormer);
     if (itFormer == m_zAttachMap.end() || itFormer->second.Lock() != pzInst) return;
     m_zAttachMap.erase(itFormer);
@@ -287,6 +292,9 @@ void OzmModel::FollowReplacedBase(const OzmOccTreePtr& pzFormer, const OzmOccTre
             return;
         }
     }
+} catch (...) {
+    // The placement has its new base already; the index is rebuilt from the trees on its next use.
+    m_bAttachMapStale = true;
 }
 
 void OzmModel::ForgetOccTree(const OzmOccTreePtr& pzOccTree, const OzmComponentPtr& pzFormerOwner) {

@@ -5,6 +5,7 @@
 #include "ozn/model/occurrence/OzmOccTree.h"
 #include "ozn/model/occurrence/OzmOccTreeScope.h"
 #include "ozn/model/occurrence/OzmOccurrence.h"
+#include "ozn_model/object/OzmObjectAccess.h"
 #include "ozn_model/occurrence/OccurrenceSupport.h"
 
 namespace ozn {
@@ -40,7 +41,13 @@ OzmOccTreePtr OzmOccInst::GetOwnerOccTree() const {
 }
 
 void OzmOccInst::Prune() try {
-    if (const OzmOccurrencePtr pzParent = GetParentOccurrence()) pzParent->Configure();
+    // The parent's configuration is the deletion's first change: once it is made, the instance goes whatever cannot
+    // be recorded, so that a parent is never left configured with the instance still in it.
+    const OzmObjectAccess::ElementDeletionScope zPruning;
+    if (const OzmOccurrencePtr pzParent = GetParentOccurrence(); pzParent && !pzParent->IsConfigured()) {
+        pzParent->Configure();
+        OzmObjectAccess::NoteChangeInElementDeletion();  // also when the parent's record was made before
+    }
     DeleteElement();
 } catch (...) {
     RethrowLogged("OzmOccInst::Prune");

@@ -5,10 +5,13 @@
 #include "ozn/model/component/OzmComponentScope.h"
 #include "ozn/model/element/OzmElementMap.h"
 #include "ozn/model/element/OzmModel.h"
+#include "ozn/model/occurrence/OzmOccInst.h"
 #include "ozn/model/occurrence/OzmOccTreeScope.h"
 #include "ozn/model/representation/OzmCompRep.h"
 #include "ozn/model/session/OzmModelSession.h"
 #include "ozn_model/component/OwnerScopeLink.h"
+#include "ozn_model/object/OzmObjectAccess.h"
+#include "ozn_model/occurrence/OccurrenceTakeBack.h"
 
 namespace ozn {
 
@@ -84,20 +87,94 @@ OzmOccTreePtr OzmOccTree::CreateCloneIntoComponent(const OzmComponentPtr& pzNewO
     OzmElementMap zLocalMap;
     if (!pzOrgToNew) pzOrgToNew = &zLocalMap;
 
-    OzmOccTreePtr pzNewTree = pzNewOwner->CreateOccTree();
-    pzNewTree->CopyPropertiesFrom(this);
-
     const OzmOccurrencePtr pzOldRoot = GetRootOccurrence();
-    const OzmOccurrencePtr pzNewRoot = pzNewTree->CreateRootOccurrence(pzCompRep);
-    pzOrgToNew->InsertOccurrence(pzOldRoot, pzNewRoot);
-    pzNewRoot->CopyPropertiesFrom(pzOldRoot);
-    pzNewRoot->CopyChildrenFrom(pzOldRoot, pzOrgToNew);
+    OzmOccTreePtr pzNewTree = pzNewOwner->CreateOccTree();
+    try {
+        pzNewTree->CopyPropertiesFrom(this);
+        const OzmOccurrencePtr pzNewRoot = pzNewTree->CreateRootOccurrence(pzCompRep);
+        pzOrgToNew->InsertOccurrence(pzOldRoot, pzNewRoot);
+        pzNewRoot->CopyPropertiesFrom(pzOldRoot);
+        pzNewRoot->CopyChildrenFrom(pzOldRoot, pzOrgToNew);
 
-    pzNewTree->CopyAllAttributeWithoutElementPropertyFrom(this, pzOrgToNew);
-    CopyAllElementPropertyOfAttributeTo(pzNewTree, pzOrgToNew);
+        pzNewTree->CopyAllAttributeWithoutElementPropertyFrom(this, pzOrgToNew);
+        CopyAllElementPropertyOfAttributeTo(pzNewTree, pzOrgToNew);
+    } catch (...) {
+        pzNewTree->TakeBackUnfinishedClone();
+        throw;
+    }
     return pzNewTree;
 } catch (...) {
     RethrowLogged("OzmOccTree::CreateCloneIntoComponent");
+}
+
+OzmOccTree::MemberEnds OzmOccTree::NoteMemberEnds(OzmOccTreeScope& zScope) {
+    return {&zScope, zScope.m_zOccurrencesRUH.GetLastRUH(), zScope.m_zOccInstsRUH.GetLastRUH()};
+}
+
+void OzmOccTree::TakeBackMembersSince(const MemberEnds& zEnds) noexcept {
+    OzmOccTreeScope& zScope = *zEnds.pzScope;
+    // The first member after the noted end, or null.
+    const auto first = [](auto& zList, auto* pLast) {
+        auto* pFirst = pLast ? pLast->GetNextRUH() : zList.GetFirstRUH();
+        return pFirst && pFirst->GetRawObject() ? pFirst : nullptr;
+    };
+    // First every link that a new member has, to old objects and to each other, so that none keeps another alive.
+    std::size_t nOccs = 0, nOccInsts = 0;
+    for (auto* pRUH = first(zScope.m_zOccurrencesRUH, zEnds.pLastOcc); pRUH && pRUH->GetRawObject();
+         pRUH = pRUH->GetNextRUH(), ++nOccs) {
+        OzmOccurrence& zOcc = *pRUH->GetRawObject();
+        try {
+            zOcc.m_zBaseRUH.Detach(true);
+            zOcc.m_zRepresentationRUH.Detach(true);
+            zOcc.m_zParentOccInstRUH.Detach(true);
+            zOcc.m_zRootRUH.Detach(true);
+        } catch (...) {
+            ClearCaught("OzmOccTree::TakeBackMembersSince", "a link stays");
+        }
+    }
+    for (auto* pRUH = first(zScope.m_zOccInstsRUH, zEnds.pLastOccInst); pRUH && pRUH->GetRawObject();
+         pRUH = pRUH->GetNextRUH(), ++nOccInsts) {
+        OzmOccInst& zOccInst = *pRUH->GetRawObject();
+        try {
+            zOccInst.m_zBaseRUH.Detach(true);
+            zOccInst.m_zParentOccurrenceRUH.Detach(true);
+        } catch (...) {
+            ClearCaught("OzmOccTree::TakeBackMembersSince", "a link stays");
+        }
+    }
+    // Then the scope lets them go, which ends them. Each pass takes one member, so the count bounds the passes.
+    try {
+        for (; nOccInsts != 0; --nOccInsts) {
+            if (auto* pRUH = first(zScope.m_zOccInstsRUH, zEnds.pLastOccInst)) pRUH->Detach(true);
+        }
+        for (; nOccs != 0; --nOccs) {
+            if (auto* pRUH = first(zScope.m_zOccurrencesRUH, zEnds.pLastOcc)) pRUH->Detach(true);
+        }
+    } catch (...) {
+        ClearCaught("OzmOccTree::TakeBackMembersSince", "a member stays");
+    }
+}
+
+void OzmOccTree::TakeBackUnfinishedClone() noexcept {
+    // Whatever the records cost, the take-back runs to its end; the clone is dropped afterwards by its last holder.
+    const OzmObjectAccess::ElementDeletionScope zTakingBack;
+    OzmObjectAccess::NoteChangeInElementDeletion();
+    if (OzmOccTreeScope* pScope = m_zChildScopeRUH.GetRawPair()) {
+        TakeBackMembersSince({pScope, nullptr, nullptr});
+        try {
+            if (!pScope->GetAttributeList().empty() || !pScope->GetElementAliasList().empty() ||
+                !pScope->GetImportedElementBaseList().empty()) {
+                pScope->OzmElementOwnerScope::OnDeleteElement();
+            }
+        } catch (...) {
+            ClearCaught("OzmOccTree::CreateCloneIntoComponent", "an attribute of the unfinished copy stays");
+        }
+    }
+    try {
+        m_zOwnerScopeRUH.Detach(true);
+    } catch (...) {
+        ClearCaught("OzmOccTree::CreateCloneIntoComponent", "the unfinished copy stays");
+    }
 }
 
 void OzmOccTree::OnDeleteElement() try {

@@ -72,9 +72,11 @@ OzmOccurrencePtr OzmOccTreeScope::CreateOccurrence(const OzmOccurrencePtr& pzBas
 }
 
 OzmOccInstPtr OzmOccTreeScope::CreateOccInst(const OzmOccInstPtr& pzBase) try {
+    // The id first, as for an occurrence: once the instance hangs on its base, nothing is left to record here.
+    const std::int32_t iId = IncreaseOccInstId();
     OzmOccInstPtr pzInst = OzaCreateObject<OzmOccInst>(GetObjectFamily());
     if (pzBase) pzInst->SetBaseInstanceForNoxInternalUse(pzBase);
-    pzInst->SetId(IncreaseOccInstId());
+    pzInst->SetId(iId);
     m_zOccInstsRUH.Insert(nullptr, &pzInst->m_zOwnerScopeRUH);
     return pzInst;
 } catch (...) {

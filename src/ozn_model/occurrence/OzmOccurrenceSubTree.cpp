@@ -9,7 +9,9 @@
 #include "ozn/model/occurrence/OzmOccTreeScope.h"
 #include "ozn/model/occurrence/OzmOccurrence.h"
 #include "ozn/model/session/OzmModelSession.h"
+#include "ozn_model/object/OzmObjectAccess.h"
 #include "ozn_model/occurrence/OccurrenceSupport.h"
+#include "ozn_model/occurrence/OccurrenceTakeBack.h"
 
 namespace ozn {
 namespace {
@@ -76,6 +78,29 @@ void st_CollectBuilt(const OzmOccurrence& zOcc, std::vector<const OzmOccurrence*
     }
 }
 
+/// Records, before the first change, every object that moving the built sub-tree onto its mapped bases changes, so
+/// that the move itself needs no memory and cannot stop halfway. A base that the map lacks refuses the move here, with
+/// nothing changed yet.
+void st_PrepareRebasing(OzmOccurrence& zOcc, const OzmElementMap& zMap) {
+    const OzmOccurrencePtr pzBase = zOcc.GetBaseOccurrence();
+    const OzmOccurrencePtr pzNewBase = pzBase ? zMap.FindOccurrence(pzBase) : nullptr;
+    OZN_REQUIRE(pzNewBase, "! pzNewBaseOcc.IsNull()");
+    zOcc.PreChange();
+    pzBase->PreChange();
+    pzNewBase->PreChange();
+    for (const OzmOccInstPtr& pzInst : zOcc.GetChildOccInstListWithoutBuildForNoxInternalUse()) {
+        const OzmOccInstPtr pzBaseInst = pzInst->GetBaseOccInst();
+        const OzmOccInstPtr pzNewBaseInst = pzBaseInst ? zMap.FindOccInst(pzBaseInst) : nullptr;
+        OZN_REQUIRE(pzNewBaseInst, "!pNewBaseInst.IsNull()");
+        const OzmOccurrencePtr pzChild = pzInst->GetChildOccurrence();
+        OZN_REQUIRE(pzChild, "! pzChildOcc.IsNull()");
+        pzInst->PreChange();
+        pzBaseInst->PreChange();
+        pzNewBaseInst->PreChange();
+        st_PrepareRebasing(*pzChild, zMap);
+    }
+}
+
 }  // namespace
 
 bool OzmOccurrence::IsIndependent(const OzmOccurrencePtr& pzOther) try {
@@ -108,6 +133,7 @@ void OzmOccurrence::ReplaceBaseOccurrence(const OzmOccTreePtr& pzNewBaseOccTree,
     OzmElementMap zLocalMap;
     OzmElementMap& zMap = pzOldToNew ? *pzOldToNew : zLocalMap;
     st_PrepareOccurrenceMap(pzBaseOcc, pzNewBaseOcc, zMap);
+    st_PrepareRebasing(*this, zMap);
     ReplaceBaseOccurrenceAfterMap(&zMap);
 
     // The model's index of the trees it places must name the tree that this placement shows now.
@@ -147,29 +173,77 @@ void OzmOccurrence::CopyChildrenFrom(const OzmOccurrencePtr& pzSource, OzmElemen
                 "the source lies below or above this occurrence");
     OZN_REQUIRE(!st_CopyWouldContainItself(*this, *pzSource), kTreeWouldContainItself);
 
-    // Otherwise a list that the source has pruned to nothing would count as omitted here.
-    if (pzSource->IsConfigured()) ConfigureWithoutBuild();
-    m_zChildOccInstsRUH.DeleteAllElement();
-    if (pzSource->IsChildOccInstListOmitted() && IsChildOccInstListOmitted()) return;
+    // Two lists that mirror the same base: this one only loses its children.
+    if (pzSource->IsChildOccInstListOmitted() && !m_bConfigured) return m_zChildOccInstsRUH.DeleteAllElement();
 
-    for (const OzmOccInstPtr& pzSrcInst : pzSource->GetChildOccInstList().Snapshot()) {
-        const OzmOccurrencePtr pzSrcChildOcc = pzSrcInst->GetChildOccurrence();
-        OZN_ASSERT(!pzSrcChildOcc.IsNull());
-        OzmOccInstPtr pzNewInst;
-        if (pzSrcInst->IsOriginal()) {
-            ConfigureWithoutBuild();  // The base's children come from the source, if at all.
-            pzNewInst = AttachChildOccFromChildBase(pzSrcChildOcc->GetBaseOccurrence());
-        } else {
-            pzNewInst = InsertChildOccInstForBaseOccInst(pzSrcInst->GetBaseOccInst());
-        }
-
-        const OzmOccurrencePtr pzNewChildOcc = pzNewInst->GetChildOccurrence();
-        if (pzOrgToNew) pzOrgToNew->InsertOccurrence(pzSrcChildOcc, pzNewChildOcc);
-        pzNewInst->CopyOccInstPropertiesFrom(pzSrcInst);
-        pzNewChildOcc->CopyPropertiesFrom(pzSrcChildOcc);
-        pzNewChildOcc->SetRepresentationWithoutConfigureForNoxInternalUse(pzSrcChildOcc->GetRepresentation());
-        if (!pzSrcChildOcc->IsChildOccInstListOmitted()) pzNewChildOcc->CopyChildrenFrom(pzSrcChildOcc, pzOrgToNew);
+    const std::vector<OzmOccInstPtr> zFormer = m_zChildOccInstsRUH.Snapshot();
+    const std::vector<OzmOccInstPtr> zSources = pzSource->GetChildOccInstList().Snapshot();
+    // The copies come first, beside the former children, so that a copy that cannot be finished can go again with
+    // nothing lost: what it made in this tree and in the trees that place this occurrence (where the new children are
+    // passed on), and the configuration that it gave on the way up.
+    std::vector<OzmOccTree::MemberEnds> zEnds;
+    std::unordered_set<const OzmOccTreeScope*> zNoted;
+    std::vector<OzmOccurrence*> zReached{this};
+    for (std::size_t i = 0; i < zReached.size(); ++i) {
+        OzmOccTreeScope* pScope = zReached[i]->m_zOwnerScopeRUH.GetRawPair();
+        if (pScope && zNoted.insert(pScope).second) zEnds.push_back(OzmOccTree::NoteMemberEnds(*pScope));
+        for (const OzmOccurrencePtr& pzDerived : zReached[i]->m_zDerivedRUH) zReached.push_back(pzDerived.Get());
     }
+    std::vector<OzmOccurrence*> zUnconfigured;
+    std::vector<OzmOccInst*> zUnconfiguredInsts;
+    for (OzmOccurrence* pOcc = this; pOcc && !pOcc->m_bConfigured;) {
+        zUnconfigured.push_back(pOcc);
+        OzmOccInst* pInst = pOcc->m_zParentOccInstRUH.GetRawPair();
+        if (!pInst || pInst->m_bConfigured) break;
+        zUnconfiguredInsts.push_back(pInst);
+        pOcc = pInst->m_zParentOccurrenceRUH.GetRawPair();
+    }
+
+    try {
+        // Otherwise a list that the source has pruned to nothing would count as omitted here.
+        if (pzSource->IsConfigured()) ConfigureWithoutBuild();
+        for (const OzmOccInstPtr& pzSrcInst : zSources) {
+            const OzmOccurrencePtr pzSrcChildOcc = pzSrcInst->GetChildOccurrence();
+            OZN_ASSERT(!pzSrcChildOcc.IsNull());
+            OzmOccInstPtr pzNewInst;
+            if (pzSrcInst->IsOriginal()) {
+                ConfigureWithoutBuild();  // The base's children come from the source, if at all.
+                pzNewInst = AttachChildOccFromChildBase(pzSrcChildOcc->GetBaseOccurrence());
+            } else {
+                pzNewInst = InsertChildOccInstForBaseOccInst(pzSrcInst->GetBaseOccInst());
+            }
+
+            const OzmOccurrencePtr pzNewChildOcc = pzNewInst->GetChildOccurrence();
+            if (pzOrgToNew) pzOrgToNew->InsertOccurrence(pzSrcChildOcc, pzNewChildOcc);
+            pzNewInst->CopyOccInstPropertiesFrom(pzSrcInst);
+            pzNewChildOcc->CopyPropertiesFrom(pzSrcChildOcc);
+            pzNewChildOcc->SetRepresentationWithoutConfigureForNoxInternalUse(pzSrcChildOcc->GetRepresentation());
+            if (!pzSrcChildOcc->IsChildOccInstListOmitted()) {
+                pzNewChildOcc->CopyChildrenFrom(pzSrcChildOcc, pzOrgToNew);
+            }
+        }
+    } catch (...) {
+        // Whatever the records cost, the take-back runs to its end.
+        const OzmObjectAccess::ElementDeletionScope zTakingBack;
+        OzmObjectAccess::NoteChangeInElementDeletion();
+        for (auto it = zEnds.rbegin(); it != zEnds.rend(); ++it) OzmOccTree::TakeBackMembersSince(*it);
+        try {
+            for (OzmOccurrence* pOcc : zUnconfigured) {
+                if (pOcc->m_bConfigured) pOcc->SetConfiguredForNoxInternalUse(false);
+            }
+            for (OzmOccInst* pInst : zUnconfiguredInsts) {
+                if (pInst->m_bConfigured) pInst->SetConfiguredForNoxInternalUse(false);
+            }
+        } catch (...) {
+            ClearCaught("OzmOccurrence::CopyChildrenFrom", "a configuration stays");
+        }
+        throw;
+    }
+
+    // The former children go last, in one deletion that runs to its end once it has begun.
+    const OzmObjectAccess::ElementDeletionScope zReplacing;
+    OzmObjectAccess::NoteChangeInElementDeletion();
+    for (const OzmOccInstPtr& pzFormer : zFormer) pzFormer->DeleteElement();
 } catch (...) {
     RethrowLogged("OzmOccurrence::CopyChildrenFrom");
 }

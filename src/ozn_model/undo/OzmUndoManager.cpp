@@ -87,7 +87,16 @@ void OzmUndoManager::ResetRegisteredElemSet() {
 }
 
 void OzmUndoManager::OnCreate(OzmObject* pObject) {
-    if (PrepareToRecord()) MarkRecorded(pObject);
+    if (!PrepareToRecord()) return;
+    try {
+        MarkRecorded(pObject);
+    } catch (...) {
+        // The object goes again with the failed creation. It was never part of the model, so its end is no change to
+        // record: a record of it would bring it back on undo, with nothing to hold it.
+        m_pzRegisteredHeaders->Erase(pObject->GetObjectHeader());
+        OzmObjectAccess::SetDirtyFlag(*pObject, true);
+        throw;
+    }
 }
 
 void OzmUndoManager::OnPreChange(OzmObject* pObject) {

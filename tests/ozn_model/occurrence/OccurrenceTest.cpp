@@ -178,6 +178,9 @@ TEST_F(Occurrence, MovesOntoATreeOfTheSameShape) {
     right->GetChildOccurrence()->SetBaseOccurrenceForNoxInternalUse(stray);
     EXPECT_EQ(FailureOf([&] { front->ReplaceBaseOccurrence(axle, nullptr); }), "! pzNewBaseOcc.IsNull()");
     EXPECT_EQ(right->GetChildOccurrence()->GetBaseOccurrence(), stray);
+    // The refusal comes before the first change.
+    EXPECT_EQ(front->GetBaseOccurrence(), OccurrenceAt(other));
+    EXPECT_EQ(right->GetBaseOccInst(), InstanceAt(other, {1}));
 }
 
 TEST_F(Occurrence, AClonedTreeKeepsPrunedChildrenOverridesAndAttributes) {
@@ -214,6 +217,33 @@ TEST_F(Occurrence, CopiesChildrenWithoutBringingBackThoseOfTheBase) {
     rear->CopyChildrenFrom(front, nullptr);
     EXPECT_EQ(BuiltChildren(front), 1u);
     EXPECT_EQ(BuiltChildren(rear), 1u);
+}
+
+TEST_F(Occurrence, CopiedChildrenReplaceTheFormerOnesWhereverTheTargetIsShown) {
+    // A fleet shows the car's front axle built; the rear axle has lost a wheel and placed another tree.
+    const OzmOccTreePtr fleet = AddTree(model, {car});
+    const OzmOccurrencePtr shownFront = OccurrenceAt(fleet, {0, 0});
+    shownFront->GetChildOccInstList();
+    rear->GetFirstChildOccInst()->Prune();
+    rear->AddChildOccurrenceFromOccTree(AddTree(model));
+    const auto former = front->GetChildOccInstList().Snapshot();
+
+    front->CopyChildrenFrom(rear, nullptr);
+    const auto copies = front->GetChildOccInstList().Snapshot();
+    const auto sources = rear->GetChildOccInstList().Snapshot();
+    const auto shown = shownFront->GetChildOccInstListWithoutBuildForNoxInternalUse().Snapshot();
+    ASSERT_EQ(copies.size(), 2u);
+    ASSERT_EQ(shown.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(copies[i]->GetChildOccurrence()->GetBaseOccurrence(),
+                  sources[i]->GetChildOccurrence()->GetBaseOccurrence());
+        EXPECT_EQ(shown[i]->GetBaseOccInst(), copies[i]);
+    }
+    for (const OzmOccInstPtr& instance : former) EXPECT_TRUE(instance->IsDeletedObject());
+
+    const TestModel loaded;
+    LoadModel(loaded, SaveModel(model));
+    EXPECT_EQ(Dump(loaded), Dump(model));
 }
 
 TEST_F(Occurrence, RefusesWhatWouldBreakATreeAndChangesNothing) {

@@ -67,6 +67,16 @@ private:
     friend class OzmComponentScope;
     friend class OzmModel;
     friend class OzmOccTreeScope;
+    friend class OzmOccurrence;
+
+    /// Where the lists of a tree's members ended before an edit began.
+    struct MemberEnds;
+    static MemberEnds NoteMemberEnds(OzmOccTreeScope& zScope);
+    /// Cuts each member that the tree has gained since its ends were noted off from all it was linked to, and lets it
+    /// go. This needs no memory, for an edit that failed for want of it.
+    static void TakeBackMembersSince(const MemberEnds& zEnds) noexcept;
+    /// Takes this copy out of its component again, with all it holds, for a clone that could not be finished.
+    void TakeBackUnfinishedClone() noexcept;
 
     /// Made on first use.
     OzmOccTreeScopePtr GetOccTreeScope();
