@@ -1,4 +1,5 @@
 // The operations that take a representation's contents elsewhere without copying them.
+#include <algorithm>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "ozn/model/representation/OzmCompRepChildElement.h"
 #include "ozn/model/undo/OzmUndoManager.h"
 #include "ozn/utility/error/OzuErrorLog.h"
+#include "ozn_model/representation/NumberingRoom.h"
 #include "ozn_model/session/MergeSupport.h"
 
 namespace ozn {
@@ -25,10 +27,9 @@ std::vector<OzmCompRepChildElementPtr> st_CollectBrepElements(OzmCompRep& zSourc
     return zElements;
 }
 
-/// The elements that go with the B-rep elements, in the order in which they are reached, found while this
-/// representation still holds them all. What the representation holds beside them stays, and is not entered.
-std::vector<OzmElement*> st_CollectMovingElements(OzmCompRep& zSource, const OzmElementOwnerScope& zScope,
-                                                  const std::vector<OzmCompRepChildElementPtr>& zElements) {
+/// What a walk from the B-rep elements must not enter: this representation and what it holds beside them. What is
+/// reached then goes with the elements.
+std::vector<OzmObjectPtr> st_CollectStops(OzmCompRep& zSource, const OzmElementOwnerScope& zScope) {
     std::vector<OzmObjectPtr> zStops{OzmObjectPtr(&zSource), OzmObjectPtr(const_cast<OzmElementOwnerScope*>(&zScope))};
     for (const OzmCompRepChildElementPtr& pzChild : zSource.GetChildElementList()) {
         if (!pzChild->IsBrepElement()) zStops.emplace_back(pzChild.Get());
@@ -36,15 +37,18 @@ std::vector<OzmElement*> st_CollectMovingElements(OzmCompRep& zSource, const Ozm
     for (const auto& pzAttribute : zScope.GetAttributeList()) zStops.emplace_back(pzAttribute.Get());
     for (const auto& pzReference : zScope.GetImportedElementBaseList()) zStops.emplace_back(pzReference.Get());
     for (const auto& pzExtra : zScope.GetExtraElementList()) zStops.emplace_back(pzExtra.Get());
+    return zStops;
+}
 
-    std::vector<OzmObjectPtr> zReached;
-    OzaCollectAllObjectInTopObject({zElements.begin(), zElements.end()}, zStops, &zReached);
-    std::vector<OzmElement*> zMoving;
+/// The elements among the reached objects that this representation owns, by address.
+std::vector<const OzmElement*> st_ElementsOwnedBy(const OzmCompRep& zSource,
+                                                  const std::vector<OzmObjectPtr>& zReached) {
+    std::vector<const OzmElement*> zOwned;
     for (const OzmObjectPtr& pzObject : zReached) {
         auto* pElement = OzaDynamicCast<OzmElement>(pzObject.Get());
-        if (pElement && pElement->GetElementOwner() == &zSource) zMoving.push_back(pElement);
+        if (pElement && pElement->GetElementOwner() == &zSource) zOwned.push_back(pElement);
     }
-    return zMoving;
+    return zOwned;
 }
 
 /// Calls `visit` with the element at the other end of each of the element's generic relations.
@@ -58,13 +62,13 @@ void st_ForEachRelated(OzmElement& zElement, Visit visit) {
 /// elements alone describe nothing that stays, so they come along; any other link to what stays would be lost, and so
 /// the move is refused before it has changed anything.
 std::vector<OzmAttributePtr> st_CollectAttributesToTakeAlong(const OzmCompRep& zSource,
-                                                             const std::vector<OzmElement*>& zMoving) {
+                                                             const std::vector<const OzmElement*>& zMoving) {
     const std::unordered_set<const OzmElement*> zIsMoving(zMoving.begin(), zMoving.end());
     const auto isMoving = [&zIsMoving](const OzmElementPtr& pzOther) { return zIsMoving.contains(pzOther.Get()); };
     std::vector<OzmAttributePtr> zTaken;
     std::unordered_set<const OzmElement*> zSeen;
-    for (OzmElement* pElement : zMoving) {
-        st_ForEachRelated(*pElement, [&](const OzmElementPtr& pzOther) {
+    for (const OzmElement* pElement : zMoving) {
+        st_ForEachRelated(*const_cast<OzmElement*>(pElement), [&](const OzmElementPtr& pzOther) {
             if (isMoving(pzOther) || zSeen.contains(pzOther.Get())) return;
             OzmAttributePtr pzAttribute = pzOther.DynamicCast<OzmAttribute>();
             bool bDescribesMovingOnly = pzAttribute && pzAttribute->GetElementOwner() == &zSource;
@@ -206,6 +210,8 @@ void OzmCompRep::MergeCompRepWith(OzmCompRepPtr* ppzRepToBeDeleted) try {
     RethrowLogged("OzmCompRep::MergeCompRepWith");
 }
 
+// Whatever can fail comes first: what moves is found, every record, alias and room that the change needs is made,
+// and only then does anything change. A failure therefore leaves both representations as they were.
 void OzmCompRep::MoveCompRepBrepElement(OzmCompRepPtr pzTarget, std::vector<OzmObjectPtr>* pzMovedObjects) try {
     OZN_ASSERT(!pzTarget.IsNull());
     const OzmModelSessionPtr pzSourceSession = GetModelSession();
@@ -217,18 +223,51 @@ void OzmCompRep::MoveCompRepBrepElement(OzmCompRepPtr pzTarget, std::vector<OzmO
     const bool bChangesSession = pzSourceSession != pzTargetSession;
     const std::vector<OzmCompRepChildElementPtr> zElements = st_CollectBrepElements(*this);
     const OzmElementOwnerScopePtr pzScope = GetChildScope();
-    const std::vector<OzmAttributePtr> zTaken =
-        bChangesSession ? st_CollectAttributesToTakeAlong(*this, st_CollectMovingElements(*this, *pzScope, zElements))
-                        : std::vector<OzmAttributePtr>{};
 
-    // Detached first, so that collecting what they reach does not climb back into this representation.
+    // The elements are found while this representation still holds them, so the walk must not climb into it. The
+    // attributes that come along are walked from last, as what they alone reach belongs to them.
+    std::vector<OzmObjectPtr> zStops = st_CollectStops(*this, *pzScope);
+    std::vector<OzmObjectPtr> zObjects;
+    OzaCollectAllObjectInTopObject({zElements.begin(), zElements.end()}, zStops, &zObjects);
+    const std::vector<OzmAttributePtr> zTaken =
+        bChangesSession ? st_CollectAttributesToTakeAlong(*this, st_ElementsOwnedBy(*this, zObjects))
+                        : std::vector<OzmAttributePtr>{};
+    if (!zTaken.empty()) {
+        std::vector<OzmObjectPtr> zFurtherStops = zObjects;
+        for (const OzmObjectPtr& pzStop : zStops) {
+            if (std::find(zTaken.begin(), zTaken.end(), pzStop) == zTaken.end()) zFurtherStops.push_back(pzStop);
+        }
+        std::vector<OzmObjectPtr> zFurther;
+        OzaCollectAllObjectInTopObject({zTaken.begin(), zTaken.end()}, zFurtherStops, &zFurther);
+        zObjects.insert(zObjects.end(), zFurther.begin(), zFurther.end());
+    }
+    std::vector<const OzmElement*> zComing = st_ElementsOwnedBy(*this, zObjects);
+    std::sort(zComing.begin(), zComing.end());
+    // A target without a scope gets one only with the change.
+    const OzmCompRepScopePtr pzNewScope = pzTarget->m_zChildScopeRUH.IsPairSet()
+                                              ? nullptr
+                                              : OzaCreateObject<OzmCompRepScope>(pzTarget->GetObjectFamily());
+    const OzmElementOwnerScopePtr pzTargetScope = pzNewScope ? pzNewScope : pzTarget->GetChildScope();
+
+    for (OzmObject* pObject : {static_cast<OzmObject*>(this), static_cast<OzmObject*>(pzScope.Get()),
+                               static_cast<OzmObject*>(pzTarget.Get()), static_cast<OzmObject*>(pzTargetScope.Get())}) {
+        pObject->PreChange();
+    }
+    for (const OzmElement* pElement : zComing) const_cast<OzmElement*>(pElement)->PreChange();
+    std::vector<OzmElementOwnerScope::ComingAlias> zAliases =
+        pzTargetScope->PrepareToTakeOverAliases(*pzScope, zComing);
+    const NumberingRoom zRoom(zObjects.size());
+    if (pzMovedObjects) pzMovedObjects->reserve(pzMovedObjects->size() + zObjects.size());
+    const bool bReferred =
+        std::any_of(zAliases.begin(), zAliases.end(), [](const auto& zAlias) { return !zAlias.zReferences.empty(); });
+    // The paths of the references lead through the target's alias.
+    if (bReferred && pzTarget->GetElementOwner()) pzTarget->PrepareElementAlias();
+
+    if (pzNewScope) pzTarget->m_zChildScopeRUH.Set(&pzNewScope->m_zOwnerRUH);
     for (const OzmCompRepChildElementPtr& pzElement : zElements) pzElement->RemoveFromOwnerCompRepScope();
     for (const OzmAttributePtr& pzAttribute : zTaken) pzScope->ReleaseAttribute(pzAttribute);
-    std::vector<OzmObjectPtr> zObjects(zElements.begin(), zElements.end());
-    zObjects.insert(zObjects.end(), zTaken.begin(), zTaken.end());
-    OzaCollectAllObjectInTopObject(std::vector<OzmObjectPtr>(zObjects), {}, &zObjects);
     for (const OzmCompRepChildElementPtr& pzElement : zElements) pzTarget->AddChildElement(pzElement);
-    for (const OzmAttributePtr& pzAttribute : zTaken) pzTarget->GetChildScope()->AddAttribute(pzAttribute);
+    for (const OzmAttributePtr& pzAttribute : zTaken) pzTargetScope->AddAttribute(pzAttribute);
     st_KeepThoseOf(zObjects, *pzTarget);
     if (bChangesSession) {
         OzaMergeMaterialColor(pzSourceSession, pzTargetSession);
@@ -246,7 +285,10 @@ void OzmCompRep::MoveCompRepBrepElement(OzmCompRepPtr pzTarget, std::vector<OzmO
                                     "links to elements left in the other session were cut");
         }
     }
-    pzTarget->GetChildScope()->TakeOverAliasesFrom(GetChildScope());
+    pzTargetScope->TakeOverPreparedAliases(zAliases);
+    // What the preparation holds must not count as a hold from outside.
+    zAliases.clear();
+    zStops.clear();
     // Undoing any step that names a moved object would tear it out of the target.
     if (bChangesSession && !zObjects.empty()) pzSourceSession->GetUndoManager()->Clear();
     ReportMovedObjects(zObjects, pzMovedObjects);
