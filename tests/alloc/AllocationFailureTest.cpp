@@ -1918,8 +1918,8 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("RepresentationsRehomed", &Part<&RepresentationScript, 0, 4>, kUndone));
     add(MakeScript("MoveBrepWithinASession", &MoveBrepScript<0>, kEdits));
     add(MakeScript("MoveBrepWithinASession", &Part<&MoveBrepScript<0>, 0, 1>, kUndone));
+    add(MakeScript("MoveBrepAcrossSessions", &MoveBrepScript<1>, kEdits));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
-        add(MakeScript("MoveBrepAcrossSessions", &MoveBrepScript<1>, kEdits));
         add(MakeScript("AssemblyGraph", &AssemblyGraphScript<false>, kUndone));
         add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kUndone));
         add(MakeScript("Representations", &RepresentationScript));

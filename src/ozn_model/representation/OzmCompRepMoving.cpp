@@ -1,5 +1,7 @@
 // The operations that take a representation's contents elsewhere without copying them.
 #include <algorithm>
+#include <optional>
+#include <span>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -7,12 +9,15 @@
 #include "ozn/model/archive/OzaCollectObject.h"
 #include "ozn/model/attribute/OzmAttribute.h"
 #include "ozn/model/component/OzmComponent.h"
+#include "ozn/model/hatching/OzmHatchingPatternContainer.h"
 #include "ozn/model/object/OzmGlobalFuncs.h"
 #include "ozn/model/occurrence/OzmOccurrence.h"
 #include "ozn/model/reference/OzmExtraElement.h"
 #include "ozn/model/reference/OzmImportedElementBase.h"
+#include "ozn/model/relation/OzmGenericRUHList.h"
 #include "ozn/model/representation/OzmCompRep.h"
 #include "ozn/model/representation/OzmCompRepChildElement.h"
+#include "ozn/model/session/OzmModelSession.h"
 #include "ozn/model/undo/OzmUndoManager.h"
 #include "ozn/utility/error/OzuErrorLog.h"
 #include "ozn_model/representation/NumberingRoom.h"
@@ -87,12 +92,70 @@ std::vector<OzmAttributePtr> st_CollectAttributesToTakeAlong(const OzmCompRep& z
     return zTaken;
 }
 
-/// Leaves out the elements that another owner than the target holds: a generic relation can reach one that has stayed.
-void st_KeepThoseOf(std::vector<OzmObjectPtr>& zReached, const OzmCompRep& zTarget) {
-    std::erase_if(zReached, [&zTarget](const OzmObjectPtr& pzObject) {
+/// A value that names a hatching pattern of the source session, with what names the target's pattern instead.
+struct PatternRewrite {
+    OzmElement* pElement;
+    std::int32_t iCode;
+    std::optional<OzmPropertyValue> zValue;  ///< None where the pattern is gone.
+};
+
+/// The pattern of the target session that stands for `pzPattern`, or null where there is none.
+OzmHatchingPatternPtr st_ReplacementOf(const OzmHatchingPatternPtr& pzPattern, const OzmModelSession& zTarget,
+                                       const OzmHatchingPatternMap& zPatternMap) {
+    if (pzPattern.IsNull() || zPatternMap.empty()) return pzPattern;
+    if (const auto it = zPatternMap.find(pzPattern); it != zPatternMap.end()) return it->second;
+    return pzPattern->GetModelSession() == &zTarget ? pzPattern : nullptr;
+}
+
+std::vector<PatternRewrite> st_PrepareRewrites(const std::vector<OzmObjectPtr>& zObjects,
+                                               const OzmModelSession& zTarget,
+                                               const OzmHatchingPatternMap& zPatternMap) {
+    std::vector<PatternRewrite> zRewrites;
+    for (const OzmObjectPtr& pzObject : zObjects) {
+        auto* pElement = OzaDynamicCast<OzmElement>(pzObject.Get());
+        if (!pElement) continue;
+        const OzmPropertyContainer& zValues = *pElement->GetPropertyContainer();
+        for (const OzmPropertyValue& zValue : std::span(zValues.GetStoredPropertyBeginForNoxInternalUse(),
+                                                        zValues.GetStoredPropertyEndForNoxInternalUse())) {
+            if (zValue.GetPropertyMajorType() != OZM_PROPTYPE_HATCHING_PATTERN) continue;
+            const OzmHatchingPatternPtr pzNew =
+                st_ReplacementOf(zValue.GetHatchingPatternValue(), zTarget, zPatternMap);
+            zRewrites.push_back(
+                {pElement, zValue.first(), pzNew ? std::optional(OzmPropertyValue(pzNew)) : std::nullopt});
+        }
+    }
+    return zRewrites;
+}
+
+/// A generic relation to an element that neither moves nor lies in the target session.
+struct Cut {
+    OzmElementPtr pzMaster, pzSlave;
+    std::int32_t iCode;
+};
+
+std::vector<Cut> st_PrepareCuts(const std::vector<OzmObjectPtr>& zObjects, const OzmObjectFamily* pzTargetFamily) {
+    std::unordered_set<const OzmObject*> zMoving;
+    for (const OzmObjectPtr& pzObject : zObjects) zMoving.insert(pzObject.Get());
+    std::vector<Cut> zCuts;
+    for (const OzmObjectPtr& pzObject : zObjects) {
+        auto* pElement = OzaDynamicCast<OzmElement>(pzObject.Get());
+        if (!pElement || !pElement->HasGenericRUHList()) continue;
+        for (auto it = pElement->GetGruhWholeListBegin(); it.GetCurrentRelation(); ++it) {
+            if (zMoving.contains((*it).Get()) || (*it)->GetObjectFamily() == pzTargetFamily) continue;
+            const OzmGenericRUHListRelation& zRelation = *it.GetCurrentRelation();
+            zCuts.push_back({zRelation.GetMasterElement(), zRelation.GetSlaveElement(), it.GetCurrentMeaningCode()});
+            (*it)->PreChange();
+        }
+    }
+    return zCuts;
+}
+
+/// Leaves out the elements that will belong to neither representation: a generic relation can reach one that stays.
+void st_KeepThoseOf(std::vector<OzmObjectPtr>& zReached, const OzmCompRep& zSource, const OzmCompRep& zTarget) {
+    std::erase_if(zReached, [&](const OzmObjectPtr& pzObject) {
         const auto* pElement = OzaDynamicCast<OzmElement>(pzObject.Get());
         const OzmElementOwnerPtr pzOwner = pElement ? pElement->GetElementOwner() : nullptr;
-        return pzOwner && pzOwner != &zTarget;
+        return pzOwner && pzOwner != &zSource && pzOwner != &zTarget;
     });
 }
 
@@ -257,7 +320,28 @@ void OzmCompRep::MoveCompRepBrepElement(OzmCompRepPtr pzTarget, std::vector<OzmO
     std::vector<OzmElementOwnerScope::ComingAlias> zAliases =
         pzTargetScope->PrepareToTakeOverAliases(*pzScope, zComing);
     const NumberingRoom zRoom(zObjects.size());
+    st_KeepThoseOf(zObjects, *this, *pzTarget);
     if (pzMovedObjects) pzMovedObjects->reserve(pzMovedObjects->size() + zObjects.size());
+    // What the target session needs to take the objects in: its colours and patterns, the values that name the
+    // patterns, and room to note the objects as its own.
+    OzmHatchingPatternContainer* pzPatterns = nullptr;
+    OzmHatchingPatternContainer::Copies zCopies;
+    std::vector<PatternRewrite> zRewrites;
+    std::vector<Cut> zCuts;
+    if (bChangesSession) {
+        OzaMergeMaterialColor(pzSourceSession, pzTargetSession);
+        std::vector<OzmHatchingPatternPtr> zSourcePatterns;
+        pzSourceSession->GetHatchingPatternContainer().GetAllHatchingPattern(&zSourcePatterns);
+        OzmHatchingPatternMap zPatternMap;
+        if (!zSourcePatterns.empty()) pzPatterns = pzTargetSession->ModifyHatchingPatternContainer();
+        for (const OzmHatchingPatternPtr& pzPattern : zSourcePatterns) {
+            zPatternMap.emplace(pzPattern, pzPatterns->PrepareCopy(pzPattern, zCopies));
+        }
+        zRewrites = st_PrepareRewrites(zObjects, *pzTargetSession, zPatternMap);
+        zCuts = st_PrepareCuts(zObjects, pzTargetSession->GetObjectFamily());
+        for (const OzmObjectPtr& pzObject : zObjects) pzObject->PrepareObjectHeader();
+        if (OzmUndoManager* pzUndo = pzTargetSession->GetUndoManager()) pzUndo->PrepareToNote(zObjects.size());
+    }
     const bool bReferred =
         std::any_of(zAliases.begin(), zAliases.end(), [](const auto& zAlias) { return !zAlias.zReferences.empty(); });
     // The paths of the references lead through the target's alias.
@@ -268,20 +352,23 @@ void OzmCompRep::MoveCompRepBrepElement(OzmCompRepPtr pzTarget, std::vector<OzmO
     for (const OzmAttributePtr& pzAttribute : zTaken) pzScope->ReleaseAttribute(pzAttribute);
     for (const OzmCompRepChildElementPtr& pzElement : zElements) pzTarget->AddChildElement(pzElement);
     for (const OzmAttributePtr& pzAttribute : zTaken) pzTargetScope->AddAttribute(pzAttribute);
-    st_KeepThoseOf(zObjects, *pzTarget);
     if (bChangesSession) {
-        OzaMergeMaterialColor(pzSourceSession, pzTargetSession);
-        OzmHatchingPatternMap zPatternMap;
-        OzaMergeHatchingPatternContainer(pzSourceSession, pzTargetSession, zPatternMap);
-        RehomeObjects(zObjects, *pzTargetSession, zPatternMap);
-        std::size_t nCut = 0;
-        for (const OzmObjectPtr& pzObject : zObjects) {
-            if (auto* pElement = OzaDynamicCast<OzmElement>(pzObject.Get()))
-                nCut += CutRelationsOutOfSession(*pElement);
+        if (pzPatterns) pzPatterns->AddCopies(zCopies);
+        for (PatternRewrite& zRewrite : zRewrites) {
+            OzmPropertyContainer& zValues = *zRewrite.pElement->GetPropertyContainer();
+            if (zRewrite.zValue) {
+                zValues.SetProperty(zRewrite.iCode, std::move(*zRewrite.zValue));
+            } else {
+                zValues.RemoveProperty(zRewrite.iCode);
+            }
         }
+        for (const OzmObjectPtr& pzObject : zObjects) pzObject->SetObjectFamily(pzTargetSession->GetObjectFamily());
+        // Only now, so that a listener that fails cannot leave the content in two sessions.
+        for (const OzmObjectPtr& pzObject : zObjects) pzTargetSession->RegisterObject(pzObject);
+        for (const Cut& zCut : zCuts) zCut.pzMaster->RemoveGruhPair(zCut.pzSlave, zCut.iCode);
         // What the check above could not foresee is at least reported.
-        if (nCut) {
-            OzuErrorLog::ErrorClear("OzmCompRep::MoveCompRepBrepElement", static_cast<std::int32_t>(nCut),
+        if (!zCuts.empty()) {
+            OzuErrorLog::ErrorClear("OzmCompRep::MoveCompRepBrepElement", static_cast<std::int32_t>(zCuts.size()),
                                     "links to elements left in the other session were cut");
         }
     }

@@ -28,6 +28,13 @@ public:
     OzmHatchingPatternPtr CreatePattern(const std::string& strName);
     /// A new pattern with the name and definition of the given one.
     OzmHatchingPatternPtr CopyPattern(const OzmHatchingPatternPtr& pzOriginal);
+    /// Copies made ahead under the ids that they will have, for AddCopies.
+    using Copies = std::map<std::int32_t, OzmHatchingPatternPtr>;
+    /// The pattern that CopyPattern, after the copies so far, would give for `pzOriginal`: one that FindSamePattern
+    /// finds among the container's and the copies, or else a new copy, which joins `zCopies` but not the container.
+    OzmHatchingPatternPtr PrepareCopy(const OzmHatchingPatternPtr& pzOriginal, Copies& zCopies) const;
+    /// Adds the prepared copies, with no need for memory.
+    void AddCopies(Copies& zCopies);
     /// The pattern is invalid afterwards, and values that name it find nothing.
     void RemoveHatchingPatternFromMap(OzmHatchingPatternPtr pzHatchingPattern);
 

@@ -74,6 +74,9 @@ public:
     void Clear();
     void ClearUndo();
     void ClearRedo();
+    /// Makes room to note this many further objects as changed or created, so that an edit that calls it first
+    /// needs no memory for noting them.
+    void PrepareToNote(std::size_t nObjects);
 
 protected:
     OzmUndoManager() : OzmUndoManager(0) {}
