@@ -59,19 +59,14 @@ std::vector<OzmElementOwnerScope::ComingAlias> OzmElementOwnerScope::PrepareToTa
     OZN_REQUIRE(
         m_nNextAliasIndex != 0 && zAliases.size() <= std::numeric_limits<std::uint64_t>::max() - m_nNextAliasIndex,
         "no alias index is left");
-    PreChange();
-    for (ComingAlias& zAlias : zAliases) {
-        zAlias.pzOld->PreChange();
-        zAlias.pzElement->PreChange();
-        for (const OzmImportedElementBasePtr& pzReference : zAlias.zReferences) pzReference->PreChange();
-        zAlias.pzNew = OzaCreateObject<OzmElementAlias>(GetObjectFamily());
-    }
+    for (ComingAlias& zAlias : zAliases) zAlias.pzNew = OzaCreateObject<OzmElementAlias>(GetObjectFamily());
     return zAliases;
 }
 
 void OzmElementOwnerScope::TakeOverPreparedAliases(const std::vector<ComingAlias>& zAliases) {
     for (const ComingAlias& zAlias : zAliases) {
         ForgetAliasTable();
+        PreChange();
         const std::uint64_t nIndex = m_nNextAliasIndex++;
         m_zAliasesRUH.Insert(nullptr, &zAlias.pzNew->m_zOwnerScopeRUH);
         zAlias.pzNew->SetIndex(nIndex);

@@ -8,10 +8,13 @@
 
 #include "ozn/model/archive/OzaCollectObject.h"
 #include "ozn/model/attribute/OzmAttribute.h"
+#include "ozn/model/brep/topology/OzmBrepLoop.h"
+#include "ozn/model/brep/topology/OzmBrepShell.h"
 #include "ozn/model/component/OzmComponent.h"
 #include "ozn/model/hatching/OzmHatchingPatternContainer.h"
 #include "ozn/model/object/OzmGlobalFuncs.h"
 #include "ozn/model/occurrence/OzmOccurrence.h"
+#include "ozn/model/polygon/OzmPolygonFace.h"
 #include "ozn/model/reference/OzmExtraElement.h"
 #include "ozn/model/reference/OzmImportedElementBase.h"
 #include "ozn/model/relation/OzmGenericRUHList.h"
@@ -92,6 +95,21 @@ std::vector<OzmAttributePtr> st_CollectAttributesToTakeAlong(const OzmCompRep& z
     return zTaken;
 }
 
+/// Records the object in its session's undo now, where undo is on, so that the change needs no memory for it later.
+void st_RecordAhead(OzmObject& zObject) {
+    const OzmModelSessionPtr pzSession = zObject.GetModelSession();
+    const OzmUndoManager* pzUndo = pzSession ? pzSession->GetUndoManager() : nullptr;
+    if (pzUndo && pzUndo->IsEnable()) zObject.PreChange();
+}
+
+/// Whether the move alters the element itself: it joins the target's back net, is numbered there, or is an attribute
+/// that changes its scope.
+bool st_ChangesWithTheMove(const OzmElement& zElement) {
+    return zElement.IsKindOf(&classOzmCompRepChildElement) || zElement.IsKindOf(&classOzmPolygonFace) ||
+           zElement.IsKindOf(&classOzmBrepShell) || zElement.IsKindOf(&classOzmBrepLoop) ||
+           zElement.IsKindOf(&classOzmAttribute) || zElement.GetId() != 0;
+}
+
 /// A value that names a hatching pattern of the source session, with what names the target's pattern instead.
 struct PatternRewrite {
     OzmElement* pElement;
@@ -120,6 +138,7 @@ std::vector<PatternRewrite> st_PrepareRewrites(const std::vector<OzmObjectPtr>& 
             if (zValue.GetPropertyMajorType() != OZM_PROPTYPE_HATCHING_PATTERN) continue;
             const OzmHatchingPatternPtr pzNew =
                 st_ReplacementOf(zValue.GetHatchingPatternValue(), zTarget, zPatternMap);
+            st_RecordAhead(*pElement);
             zRewrites.push_back(
                 {pElement, zValue.first(), pzNew ? std::optional(OzmPropertyValue(pzNew)) : std::nullopt});
         }
@@ -144,7 +163,7 @@ std::vector<Cut> st_PrepareCuts(const std::vector<OzmObjectPtr>& zObjects, const
             if (zMoving.contains((*it).Get()) || (*it)->GetObjectFamily() == pzTargetFamily) continue;
             const OzmGenericRUHListRelation& zRelation = *it.GetCurrentRelation();
             zCuts.push_back({zRelation.GetMasterElement(), zRelation.GetSlaveElement(), it.GetCurrentMeaningCode()});
-            (*it)->PreChange();
+            st_RecordAhead(**it);
         }
     }
     return zCuts;
@@ -312,13 +331,20 @@ void OzmCompRep::MoveCompRepBrepElement(OzmCompRepPtr pzTarget, std::vector<OzmO
                                               : OzaCreateObject<OzmCompRepScope>(pzTarget->GetObjectFamily());
     const OzmElementOwnerScopePtr pzTargetScope = pzNewScope ? pzNewScope : pzTarget->GetChildScope();
 
-    for (OzmObject* pObject : {static_cast<OzmObject*>(this), static_cast<OzmObject*>(pzScope.Get()),
-                               static_cast<OzmObject*>(pzTarget.Get()), static_cast<OzmObject*>(pzTargetScope.Get())}) {
-        pObject->PreChange();
-    }
-    for (const OzmElement* pElement : zComing) const_cast<OzmElement*>(pElement)->PreChange();
     std::vector<OzmElementOwnerScope::ComingAlias> zAliases =
         pzTargetScope->PrepareToTakeOverAliases(*pzScope, zComing);
+    // Only what the change alters is recorded, so that listeners hear of the same changes as before.
+    if (pzNewScope) st_RecordAhead(*pzTarget);
+    st_RecordAhead(*pzScope);
+    st_RecordAhead(*pzTargetScope);
+    for (const OzmElement* pElement : zComing) {
+        if (st_ChangesWithTheMove(*pElement)) st_RecordAhead(*const_cast<OzmElement*>(pElement));
+    }
+    for (const OzmElementOwnerScope::ComingAlias& zAlias : zAliases) {
+        st_RecordAhead(*zAlias.pzOld);
+        st_RecordAhead(*zAlias.pzElement);
+        for (const OzmImportedElementBasePtr& pzReference : zAlias.zReferences) st_RecordAhead(*pzReference);
+    }
     const NumberingRoom zRoom(zObjects.size());
     st_KeepThoseOf(zObjects, *this, *pzTarget);
     if (pzMovedObjects) pzMovedObjects->reserve(pzMovedObjects->size() + zObjects.size());
@@ -376,6 +402,7 @@ void OzmCompRep::MoveCompRepBrepElement(OzmCompRepPtr pzTarget, std::vector<OzmO
     // What the preparation holds must not count as a hold from outside.
     zAliases.clear();
     zStops.clear();
+    zCuts.clear();
     // Undoing any step that names a moved object would tear it out of the target.
     if (bChangesSession && !zObjects.empty()) pzSourceSession->GetUndoManager()->Clear();
     ReportMovedObjects(zObjects, pzMovedObjects);

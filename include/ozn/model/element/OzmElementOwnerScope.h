@@ -123,7 +123,8 @@ private:
         std::vector<OzmImportedElementBasePtr> zReferences;
     };
     /// Makes ready what TakeOverAliasesFrom will need once the elements of `zComing` (sorted) have come here from the
-    /// source: the new aliases, their indices and the records of all that changes. Nothing changes yet.
+    /// source: the aliases to replace, their references and the new aliases, with room for their indices. Nothing
+    /// changes yet; the caller records what will change.
     std::vector<ComingAlias> PrepareToTakeOverAliases(const OzmElementOwnerScope& zSource,
                                                       const std::vector<const OzmElement*>& zComing);
     /// Replaces the aliases so prepared, as TakeOverAliasesFrom does.
