@@ -1903,6 +1903,17 @@ const Script& Part() {
     return script;
 }
 
+/// The moves above with undo off in both sessions, so that nothing is recorded ahead of the change.
+template <int into>
+const Script& MoveBrepWithoutUndoScript() {
+    static const Script script{[](Desk& desk) {
+                                   for (const TestModel& model : desk.sessions) model.Undo().Enable(false);
+                                   MoveBrepScript<into>().prepare(desk);
+                               },
+                               MoveBrepScript<into>().edits};
+    return script;
+}
+
 /// The rows below OZN_ALLOCATION_TEST_OPEN still find edits or steps left part done, or a leak, when every allocation
 /// is tried; they run only when it is 1.
 std::vector<Scenario> ScriptedScenarios() {
@@ -1923,10 +1934,12 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("OccurrenceTreesPlaced", &Part<&OccurrenceScript, 0, 4>, kEdits));
     add(MakeScript("OccurrenceTreesAttached", &Part<&OccurrenceScript, 4, 6>, kEdits));
     add(MakeScript("OccurrenceTreesCloned", &Part<&OccurrenceScript, 7, 9>, kEdits));
+    add(MakeScript("MoveBrepWithinASession", &MoveBrepScript<0>, kEdits));
+    add(MakeScript("MoveBrepWithinASession", &Part<&MoveBrepScript<0>, 0, 1>, kUndone));
+    add(MakeScript("MoveBrepAcrossSessions", &MoveBrepScript<1>, kEdits));
+    add(MakeScript("MoveBrepWithoutUndo", &MoveBrepWithoutUndoScript<0>, kEdits));
+    add(MakeScript("MoveBrepAcrossSessionsWithoutUndo", &MoveBrepWithoutUndoScript<1>, kEdits));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
-        add(MakeScript("MoveBrepWithinASession", &MoveBrepScript<0>, kEdits));
-        add(MakeScript("MoveBrepWithinASession", &Part<&MoveBrepScript<0>, 0, 1>, kUndone));
-        add(MakeScript("MoveBrepAcrossSessions", &MoveBrepScript<1>, kEdits));
         add(MakeScript("AssemblyGraph", &AssemblyGraphScript<false>, kUndone));
         add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kUndone));
         add(MakeScript("Representations", &RepresentationScript));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -35,6 +36,19 @@ public:
             m_zEntries[i] = m_zEntries[iLast];
         }
         m_zEntries.pop_back();
+    }
+
+    /// Makes room for `nMore` keys beyond those held, so that adding them allocates nothing.
+    void Reserve(std::size_t nMore) {
+        const std::size_t nWanted = m_zEntries.size() + nMore;
+        m_zEntries.reserve(nWanted);
+        while (m_zBuckets.size() < nWanted) Grow();
+    }
+
+    /// Forgets every key and keeps the room.
+    void Clear() noexcept {
+        m_zEntries.clear();
+        std::fill(m_zBuckets.begin(), m_zBuckets.end(), kNone);
     }
 
     template <class Visit>

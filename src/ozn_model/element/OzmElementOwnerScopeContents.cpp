@@ -1,11 +1,13 @@
 // The operations on a scope's contents as a whole.
 #include <algorithm>
+#include <limits>
 
 #include "ozn/model/attribute/OzmAttribute.h"
 #include "ozn/model/element/OzmElementAlias.h"
 #include "ozn/model/element/OzmElementMap.h"
 #include "ozn/model/element/OzmElementOwner.h"
 #include "ozn/model/element/OzmElementOwnerScope.h"
+#include "ozn/model/object/OzmGlobalFuncs.h"
 #include "ozn/model/reference/OzmExtraElement.h"
 #include "ozn/model/reference/OzmImportedElementBase.h"
 
@@ -39,6 +41,39 @@ void OzmElementOwnerScope::TakeOverAliasesFrom(const OzmElementOwnerScopePtr& pz
         if (!pzElement || pzElement->GetElementOwnerScope() != this) continue;
         OzmElementAlias::ReplaceAliasOfElementReference(pzOldAlias, CreateElementAlias(pzElement));
         pzOldAlias->DeleteElement();
+    }
+}
+
+std::vector<OzmElementOwnerScope::ComingAlias> OzmElementOwnerScope::PrepareToTakeOverAliases(
+    const OzmElementOwnerScope& zSource, const std::vector<const OzmElement*>& zComing) {
+    std::vector<ComingAlias> zAliases;
+    if (&zSource == this) return zAliases;
+    for (const OzmElementAliasPtr& pzOldAlias : zSource.m_zAliasesRUH) {
+        if (pzOldAlias->m_zOwnerScopeRUH.GetRawPair() != &zSource) continue;
+        OzmElementPtr pzElement = pzOldAlias->GetRegisteredElement();
+        if (!pzElement || !std::binary_search(zComing.begin(), zComing.end(), pzElement.Get())) continue;
+        zAliases.push_back({pzOldAlias, nullptr, std::move(pzElement), pzOldAlias->m_zReferencesRUH.Snapshot()});
+    }
+    if (zAliases.empty()) return zAliases;
+    // As MakeNewAliasIndex would for each of them.
+    OZN_REQUIRE(
+        m_nNextAliasIndex != 0 && zAliases.size() <= std::numeric_limits<std::uint64_t>::max() - m_nNextAliasIndex,
+        "no alias index is left");
+    for (ComingAlias& zAlias : zAliases) zAlias.pzNew = OzaCreateObject<OzmElementAlias>(GetObjectFamily());
+    return zAliases;
+}
+
+void OzmElementOwnerScope::TakeOverPreparedAliases(const std::vector<ComingAlias>& zAliases) {
+    for (const ComingAlias& zAlias : zAliases) {
+        ForgetAliasTable();
+        PreChange();
+        const std::uint64_t nIndex = m_nNextAliasIndex++;
+        m_zAliasesRUH.Insert(nullptr, &zAlias.pzNew->m_zOwnerScopeRUH);
+        zAlias.pzNew->SetIndex(nIndex);
+        zAlias.pzNew->RegisterElement(&zAlias.pzElement->m_zAliasRUH);
+        zAlias.pzElement->SetAssignedAliasIndex(nIndex);
+        for (const OzmImportedElementBasePtr& pzReference : zAlias.zReferences) pzReference->ReplaceAlias(zAlias.pzNew);
+        zAlias.pzOld->DeleteElement();
     }
 }
 

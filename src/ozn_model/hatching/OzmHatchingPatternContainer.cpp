@@ -64,6 +64,30 @@ OzmHatchingPatternPtr OzmHatchingPatternContainer::CopyPattern(const OzmHatching
     RethrowLogged("OzmHatchingPatternContainer::CopyPattern");
 }
 
+OzmHatchingPatternPtr OzmHatchingPatternContainer::PrepareCopy(const OzmHatchingPatternPtr& pzOriginal,
+                                                               Copies& zCopies) const try {
+    if (OzmHatchingPatternPtr pzSame = FindSamePattern(pzOriginal)) return pzSame;
+    for (const auto& [iId, pzCopy] : zCopies) {
+        if (AreInterchangeable(pzCopy, pzOriginal)) return pzCopy;
+    }
+    OZN_ASSERT(zCopies.empty() || zCopies.rbegin()->first < std::numeric_limits<std::int32_t>::max());
+    const std::int32_t iId = zCopies.empty() ? GetNextId() : zCopies.rbegin()->first + 1;
+    OzmHatchingPatternPtr pzPattern = CreateHatchingPattern();
+    pzPattern->CopyPatternFrom(pzOriginal);
+    pzPattern->m_strName = pzOriginal->m_strName;
+    pzPattern->SetId(iId);
+    zCopies.emplace(iId, pzPattern);
+    return pzPattern;
+} catch (...) {
+    RethrowLogged("OzmHatchingPatternContainer::PrepareCopy");
+}
+
+void OzmHatchingPatternContainer::AddCopies(Copies& zCopies) {
+    if (zCopies.empty()) return;
+    m_iLastId = std::max(m_iLastId, zCopies.rbegin()->first);
+    m_zPatterns.merge(zCopies);
+}
+
 void OzmHatchingPatternContainer::RemoveHatchingPatternFromMap(OzmHatchingPatternPtr pzHatchingPattern) try {
     OZN_ASSERT(!pzHatchingPattern.IsNull());
     const auto it = m_zPatterns.find(pzHatchingPattern->GetId());

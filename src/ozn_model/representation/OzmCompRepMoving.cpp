@@ -1,19 +1,29 @@
 // The operations that take a representation's contents elsewhere without copying them.
+#include <algorithm>
+#include <optional>
+#include <span>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "ozn/model/archive/OzaCollectObject.h"
 #include "ozn/model/attribute/OzmAttribute.h"
+#include "ozn/model/brep/topology/OzmBrepLoop.h"
+#include "ozn/model/brep/topology/OzmBrepShell.h"
 #include "ozn/model/component/OzmComponent.h"
+#include "ozn/model/hatching/OzmHatchingPatternContainer.h"
 #include "ozn/model/object/OzmGlobalFuncs.h"
 #include "ozn/model/occurrence/OzmOccurrence.h"
+#include "ozn/model/polygon/OzmPolygonFace.h"
 #include "ozn/model/reference/OzmExtraElement.h"
 #include "ozn/model/reference/OzmImportedElementBase.h"
+#include "ozn/model/relation/OzmGenericRUHList.h"
 #include "ozn/model/representation/OzmCompRep.h"
 #include "ozn/model/representation/OzmCompRepChildElement.h"
+#include "ozn/model/session/OzmModelSession.h"
 #include "ozn/model/undo/OzmUndoManager.h"
 #include "ozn/utility/error/OzuErrorLog.h"
+#include "ozn_model/representation/NumberingRoom.h"
 #include "ozn_model/session/MergeSupport.h"
 
 namespace ozn {
@@ -25,10 +35,9 @@ std::vector<OzmCompRepChildElementPtr> st_CollectBrepElements(OzmCompRep& zSourc
     return zElements;
 }
 
-/// The elements that go with the B-rep elements, in the order in which they are reached, found while this
-/// representation still holds them all. What the representation holds beside them stays, and is not entered.
-std::vector<OzmElement*> st_CollectMovingElements(OzmCompRep& zSource, const OzmElementOwnerScope& zScope,
-                                                  const std::vector<OzmCompRepChildElementPtr>& zElements) {
+/// What a walk from the B-rep elements must not enter: this representation and what it holds beside them. What is
+/// reached then goes with the elements.
+std::vector<OzmObjectPtr> st_CollectStops(OzmCompRep& zSource, const OzmElementOwnerScope& zScope) {
     std::vector<OzmObjectPtr> zStops{OzmObjectPtr(&zSource), OzmObjectPtr(const_cast<OzmElementOwnerScope*>(&zScope))};
     for (const OzmCompRepChildElementPtr& pzChild : zSource.GetChildElementList()) {
         if (!pzChild->IsBrepElement()) zStops.emplace_back(pzChild.Get());
@@ -36,15 +45,18 @@ std::vector<OzmElement*> st_CollectMovingElements(OzmCompRep& zSource, const Ozm
     for (const auto& pzAttribute : zScope.GetAttributeList()) zStops.emplace_back(pzAttribute.Get());
     for (const auto& pzReference : zScope.GetImportedElementBaseList()) zStops.emplace_back(pzReference.Get());
     for (const auto& pzExtra : zScope.GetExtraElementList()) zStops.emplace_back(pzExtra.Get());
+    return zStops;
+}
 
-    std::vector<OzmObjectPtr> zReached;
-    OzaCollectAllObjectInTopObject({zElements.begin(), zElements.end()}, zStops, &zReached);
-    std::vector<OzmElement*> zMoving;
+/// The elements among the reached objects that this representation owns, by address.
+std::vector<const OzmElement*> st_ElementsOwnedBy(const OzmCompRep& zSource,
+                                                  const std::vector<OzmObjectPtr>& zReached) {
+    std::vector<const OzmElement*> zOwned;
     for (const OzmObjectPtr& pzObject : zReached) {
         auto* pElement = OzaDynamicCast<OzmElement>(pzObject.Get());
-        if (pElement && pElement->GetElementOwner() == &zSource) zMoving.push_back(pElement);
+        if (pElement && pElement->GetElementOwner() == &zSource) zOwned.push_back(pElement);
     }
-    return zMoving;
+    return zOwned;
 }
 
 /// Calls `visit` with the element at the other end of each of the element's generic relations.
@@ -58,13 +70,13 @@ void st_ForEachRelated(OzmElement& zElement, Visit visit) {
 /// elements alone describe nothing that stays, so they come along; any other link to what stays would be lost, and so
 /// the move is refused before it has changed anything.
 std::vector<OzmAttributePtr> st_CollectAttributesToTakeAlong(const OzmCompRep& zSource,
-                                                             const std::vector<OzmElement*>& zMoving) {
+                                                             const std::vector<const OzmElement*>& zMoving) {
     const std::unordered_set<const OzmElement*> zIsMoving(zMoving.begin(), zMoving.end());
     const auto isMoving = [&zIsMoving](const OzmElementPtr& pzOther) { return zIsMoving.contains(pzOther.Get()); };
     std::vector<OzmAttributePtr> zTaken;
     std::unordered_set<const OzmElement*> zSeen;
-    for (OzmElement* pElement : zMoving) {
-        st_ForEachRelated(*pElement, [&](const OzmElementPtr& pzOther) {
+    for (const OzmElement* pElement : zMoving) {
+        st_ForEachRelated(*const_cast<OzmElement*>(pElement), [&](const OzmElementPtr& pzOther) {
             if (isMoving(pzOther) || zSeen.contains(pzOther.Get())) return;
             OzmAttributePtr pzAttribute = pzOther.DynamicCast<OzmAttribute>();
             bool bDescribesMovingOnly = pzAttribute && pzAttribute->GetElementOwner() == &zSource;
@@ -83,12 +95,86 @@ std::vector<OzmAttributePtr> st_CollectAttributesToTakeAlong(const OzmCompRep& z
     return zTaken;
 }
 
-/// Leaves out the elements that another owner than the target holds: a generic relation can reach one that has stayed.
-void st_KeepThoseOf(std::vector<OzmObjectPtr>& zReached, const OzmCompRep& zTarget) {
-    std::erase_if(zReached, [&zTarget](const OzmObjectPtr& pzObject) {
+/// Records the object in its session's undo now, where undo is on, so that the change needs no memory for it later.
+void st_RecordAhead(OzmObject& zObject) {
+    const OzmModelSessionPtr pzSession = zObject.GetModelSession();
+    const OzmUndoManager* pzUndo = pzSession ? pzSession->GetUndoManager() : nullptr;
+    if (pzUndo && pzUndo->IsEnable()) zObject.PreChange();
+}
+
+/// Whether the move alters the element itself: it joins the target's back net, is numbered there, or is an attribute
+/// that changes its scope.
+bool st_ChangesWithTheMove(const OzmElement& zElement) {
+    return zElement.IsKindOf(&classOzmCompRepChildElement) || zElement.IsKindOf(&classOzmPolygonFace) ||
+           zElement.IsKindOf(&classOzmBrepShell) || zElement.IsKindOf(&classOzmBrepLoop) ||
+           zElement.IsKindOf(&classOzmAttribute) || zElement.GetId() != 0;
+}
+
+/// A value that names a hatching pattern of the source session, with what names the target's pattern instead.
+struct PatternRewrite {
+    OzmElement* pElement;
+    std::int32_t iCode;
+    std::optional<OzmPropertyValue> zValue;  ///< None where the pattern is gone.
+};
+
+/// The pattern of the target session that stands for `pzPattern`, or null where there is none.
+OzmHatchingPatternPtr st_ReplacementOf(const OzmHatchingPatternPtr& pzPattern, const OzmModelSession& zTarget,
+                                       const OzmHatchingPatternMap& zPatternMap) {
+    if (pzPattern.IsNull() || zPatternMap.empty()) return pzPattern;
+    if (const auto it = zPatternMap.find(pzPattern); it != zPatternMap.end()) return it->second;
+    return pzPattern->GetModelSession() == &zTarget ? pzPattern : nullptr;
+}
+
+std::vector<PatternRewrite> st_PrepareRewrites(const std::vector<OzmObjectPtr>& zObjects,
+                                               const OzmModelSession& zTarget,
+                                               const OzmHatchingPatternMap& zPatternMap) {
+    std::vector<PatternRewrite> zRewrites;
+    for (const OzmObjectPtr& pzObject : zObjects) {
+        auto* pElement = OzaDynamicCast<OzmElement>(pzObject.Get());
+        if (!pElement) continue;
+        const OzmPropertyContainer& zValues = *pElement->GetPropertyContainer();
+        for (const OzmPropertyValue& zValue : std::span(zValues.GetStoredPropertyBeginForNoxInternalUse(),
+                                                        zValues.GetStoredPropertyEndForNoxInternalUse())) {
+            if (zValue.GetPropertyMajorType() != OZM_PROPTYPE_HATCHING_PATTERN) continue;
+            const OzmHatchingPatternPtr pzNew =
+                st_ReplacementOf(zValue.GetHatchingPatternValue(), zTarget, zPatternMap);
+            st_RecordAhead(*pElement);
+            zRewrites.push_back(
+                {pElement, zValue.first(), pzNew ? std::optional(OzmPropertyValue(pzNew)) : std::nullopt});
+        }
+    }
+    return zRewrites;
+}
+
+/// A generic relation to an element that neither moves nor lies in the target session.
+struct Cut {
+    OzmElementPtr pzMaster, pzSlave;
+    std::int32_t iCode;
+};
+
+std::vector<Cut> st_PrepareCuts(const std::vector<OzmObjectPtr>& zObjects, const OzmObjectFamily* pzTargetFamily) {
+    std::unordered_set<const OzmObject*> zMoving;
+    for (const OzmObjectPtr& pzObject : zObjects) zMoving.insert(pzObject.Get());
+    std::vector<Cut> zCuts;
+    for (const OzmObjectPtr& pzObject : zObjects) {
+        auto* pElement = OzaDynamicCast<OzmElement>(pzObject.Get());
+        if (!pElement || !pElement->HasGenericRUHList()) continue;
+        for (auto it = pElement->GetGruhWholeListBegin(); it.GetCurrentRelation(); ++it) {
+            if (zMoving.contains((*it).Get()) || (*it)->GetObjectFamily() == pzTargetFamily) continue;
+            const OzmGenericRUHListRelation& zRelation = *it.GetCurrentRelation();
+            zCuts.push_back({zRelation.GetMasterElement(), zRelation.GetSlaveElement(), it.GetCurrentMeaningCode()});
+            st_RecordAhead(**it);
+        }
+    }
+    return zCuts;
+}
+
+/// Leaves out the elements that will belong to neither representation: a generic relation can reach one that stays.
+void st_KeepThoseOf(std::vector<OzmObjectPtr>& zReached, const OzmCompRep& zSource, const OzmCompRep& zTarget) {
+    std::erase_if(zReached, [&](const OzmObjectPtr& pzObject) {
         const auto* pElement = OzaDynamicCast<OzmElement>(pzObject.Get());
         const OzmElementOwnerPtr pzOwner = pElement ? pElement->GetElementOwner() : nullptr;
-        return pzOwner && pzOwner != &zTarget;
+        return pzOwner && pzOwner != &zSource && pzOwner != &zTarget;
     });
 }
 
@@ -206,6 +292,8 @@ void OzmCompRep::MergeCompRepWith(OzmCompRepPtr* ppzRepToBeDeleted) try {
     RethrowLogged("OzmCompRep::MergeCompRepWith");
 }
 
+// Whatever can fail comes first: what moves is found, every record, alias and room that the change needs is made,
+// and only then does anything change. A failure therefore leaves both representations as they were.
 void OzmCompRep::MoveCompRepBrepElement(OzmCompRepPtr pzTarget, std::vector<OzmObjectPtr>* pzMovedObjects) try {
     OZN_ASSERT(!pzTarget.IsNull());
     const OzmModelSessionPtr pzSourceSession = GetModelSession();
@@ -217,36 +305,104 @@ void OzmCompRep::MoveCompRepBrepElement(OzmCompRepPtr pzTarget, std::vector<OzmO
     const bool bChangesSession = pzSourceSession != pzTargetSession;
     const std::vector<OzmCompRepChildElementPtr> zElements = st_CollectBrepElements(*this);
     const OzmElementOwnerScopePtr pzScope = GetChildScope();
-    const std::vector<OzmAttributePtr> zTaken =
-        bChangesSession ? st_CollectAttributesToTakeAlong(*this, st_CollectMovingElements(*this, *pzScope, zElements))
-                        : std::vector<OzmAttributePtr>{};
 
-    // Detached first, so that collecting what they reach does not climb back into this representation.
-    for (const OzmCompRepChildElementPtr& pzElement : zElements) pzElement->RemoveFromOwnerCompRepScope();
-    for (const OzmAttributePtr& pzAttribute : zTaken) pzScope->ReleaseAttribute(pzAttribute);
-    std::vector<OzmObjectPtr> zObjects(zElements.begin(), zElements.end());
-    zObjects.insert(zObjects.end(), zTaken.begin(), zTaken.end());
-    OzaCollectAllObjectInTopObject(std::vector<OzmObjectPtr>(zObjects), {}, &zObjects);
-    for (const OzmCompRepChildElementPtr& pzElement : zElements) pzTarget->AddChildElement(pzElement);
-    for (const OzmAttributePtr& pzAttribute : zTaken) pzTarget->GetChildScope()->AddAttribute(pzAttribute);
-    st_KeepThoseOf(zObjects, *pzTarget);
+    // The elements are found while this representation still holds them, so the walk must not climb into it. The
+    // attributes that come along are walked from last, as what they alone reach belongs to them.
+    std::vector<OzmObjectPtr> zStops = st_CollectStops(*this, *pzScope);
+    std::vector<OzmObjectPtr> zObjects;
+    OzaCollectAllObjectInTopObject({zElements.begin(), zElements.end()}, zStops, &zObjects);
+    const std::vector<OzmAttributePtr> zTaken =
+        bChangesSession ? st_CollectAttributesToTakeAlong(*this, st_ElementsOwnedBy(*this, zObjects))
+                        : std::vector<OzmAttributePtr>{};
+    if (!zTaken.empty()) {
+        std::vector<OzmObjectPtr> zFurtherStops = zObjects;
+        for (const OzmObjectPtr& pzStop : zStops) {
+            if (std::find(zTaken.begin(), zTaken.end(), pzStop) == zTaken.end()) zFurtherStops.push_back(pzStop);
+        }
+        std::vector<OzmObjectPtr> zFurther;
+        OzaCollectAllObjectInTopObject({zTaken.begin(), zTaken.end()}, zFurtherStops, &zFurther);
+        zObjects.insert(zObjects.end(), zFurther.begin(), zFurther.end());
+    }
+    std::vector<const OzmElement*> zComing = st_ElementsOwnedBy(*this, zObjects);
+    std::sort(zComing.begin(), zComing.end());
+    // A target without a scope gets one only with the change.
+    const OzmCompRepScopePtr pzNewScope = pzTarget->m_zChildScopeRUH.IsPairSet()
+                                              ? nullptr
+                                              : OzaCreateObject<OzmCompRepScope>(pzTarget->GetObjectFamily());
+    const OzmElementOwnerScopePtr pzTargetScope = pzNewScope ? pzNewScope : pzTarget->GetChildScope();
+
+    std::vector<OzmElementOwnerScope::ComingAlias> zAliases =
+        pzTargetScope->PrepareToTakeOverAliases(*pzScope, zComing);
+    // Only what the change alters is recorded, so that listeners hear of the same changes as before.
+    if (pzNewScope) st_RecordAhead(*pzTarget);
+    st_RecordAhead(*pzScope);
+    st_RecordAhead(*pzTargetScope);
+    for (const OzmElement* pElement : zComing) {
+        if (st_ChangesWithTheMove(*pElement)) st_RecordAhead(*const_cast<OzmElement*>(pElement));
+    }
+    for (const OzmElementOwnerScope::ComingAlias& zAlias : zAliases) {
+        st_RecordAhead(*zAlias.pzOld);
+        st_RecordAhead(*zAlias.pzElement);
+        for (const OzmImportedElementBasePtr& pzReference : zAlias.zReferences) st_RecordAhead(*pzReference);
+    }
+    const NumberingRoom zRoom(zObjects.size());
+    st_KeepThoseOf(zObjects, *this, *pzTarget);
+    if (pzMovedObjects) pzMovedObjects->reserve(pzMovedObjects->size() + zObjects.size());
+    // What the target session needs to take the objects in: its colours and patterns, the values that name the
+    // patterns, and room to note the objects as its own.
+    OzmHatchingPatternContainer* pzPatterns = nullptr;
+    OzmHatchingPatternContainer::Copies zCopies;
+    std::vector<PatternRewrite> zRewrites;
+    std::vector<Cut> zCuts;
     if (bChangesSession) {
         OzaMergeMaterialColor(pzSourceSession, pzTargetSession);
+        std::vector<OzmHatchingPatternPtr> zSourcePatterns;
+        pzSourceSession->GetHatchingPatternContainer().GetAllHatchingPattern(&zSourcePatterns);
         OzmHatchingPatternMap zPatternMap;
-        OzaMergeHatchingPatternContainer(pzSourceSession, pzTargetSession, zPatternMap);
-        RehomeObjects(zObjects, *pzTargetSession, zPatternMap);
-        std::size_t nCut = 0;
-        for (const OzmObjectPtr& pzObject : zObjects) {
-            if (auto* pElement = OzaDynamicCast<OzmElement>(pzObject.Get()))
-                nCut += CutRelationsOutOfSession(*pElement);
+        if (!zSourcePatterns.empty()) pzPatterns = pzTargetSession->ModifyHatchingPatternContainer();
+        for (const OzmHatchingPatternPtr& pzPattern : zSourcePatterns) {
+            zPatternMap.emplace(pzPattern, pzPatterns->PrepareCopy(pzPattern, zCopies));
         }
+        zRewrites = st_PrepareRewrites(zObjects, *pzTargetSession, zPatternMap);
+        zCuts = st_PrepareCuts(zObjects, pzTargetSession->GetObjectFamily());
+        for (const OzmObjectPtr& pzObject : zObjects) pzObject->PrepareObjectHeader();
+        if (OzmUndoManager* pzUndo = pzTargetSession->GetUndoManager()) pzUndo->PrepareToNote(zObjects.size());
+    }
+    const bool bReferred =
+        std::any_of(zAliases.begin(), zAliases.end(), [](const auto& zAlias) { return !zAlias.zReferences.empty(); });
+    // The paths of the references lead through the target's alias.
+    if (bReferred && pzTarget->GetElementOwner()) pzTarget->PrepareElementAlias();
+
+    if (pzNewScope) pzTarget->m_zChildScopeRUH.Set(&pzNewScope->m_zOwnerRUH);
+    for (const OzmCompRepChildElementPtr& pzElement : zElements) pzElement->RemoveFromOwnerCompRepScope();
+    for (const OzmAttributePtr& pzAttribute : zTaken) pzScope->ReleaseAttribute(pzAttribute);
+    for (const OzmCompRepChildElementPtr& pzElement : zElements) pzTarget->AddChildElement(pzElement);
+    for (const OzmAttributePtr& pzAttribute : zTaken) pzTargetScope->AddAttribute(pzAttribute);
+    if (bChangesSession) {
+        if (pzPatterns) pzPatterns->AddCopies(zCopies);
+        for (PatternRewrite& zRewrite : zRewrites) {
+            OzmPropertyContainer& zValues = *zRewrite.pElement->GetPropertyContainer();
+            if (zRewrite.zValue) {
+                zValues.SetProperty(zRewrite.iCode, std::move(*zRewrite.zValue));
+            } else {
+                zValues.RemoveProperty(zRewrite.iCode);
+            }
+        }
+        for (const OzmObjectPtr& pzObject : zObjects) pzObject->SetObjectFamily(pzTargetSession->GetObjectFamily());
+        // Only now, so that a listener that fails cannot leave the content in two sessions.
+        for (const OzmObjectPtr& pzObject : zObjects) pzTargetSession->RegisterObject(pzObject);
+        for (const Cut& zCut : zCuts) zCut.pzMaster->RemoveGruhPair(zCut.pzSlave, zCut.iCode);
         // What the check above could not foresee is at least reported.
-        if (nCut) {
-            OzuErrorLog::ErrorClear("OzmCompRep::MoveCompRepBrepElement", static_cast<std::int32_t>(nCut),
+        if (!zCuts.empty()) {
+            OzuErrorLog::ErrorClear("OzmCompRep::MoveCompRepBrepElement", static_cast<std::int32_t>(zCuts.size()),
                                     "links to elements left in the other session were cut");
         }
     }
-    pzTarget->GetChildScope()->TakeOverAliasesFrom(GetChildScope());
+    pzTargetScope->TakeOverPreparedAliases(zAliases);
+    // What the preparation holds must not count as a hold from outside.
+    zAliases.clear();
+    zStops.clear();
+    zCuts.clear();
     // Undoing any step that names a moved object would tear it out of the target.
     if (bChangesSession && !zObjects.empty()) pzSourceSession->GetUndoManager()->Clear();
     ReportMovedObjects(zObjects, pzMovedObjects);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <unordered_set>
+#include <utility>
 
 #include "ozn/model/brep/OzmBrep.h"
 #include "ozn/model/brep/topology/OzmBrepVisitor.h"
@@ -12,6 +13,7 @@
 #include "ozn/model/representation/OzmCompRepVisitor.h"
 #include "ozn/model/session/OzmModelSession.h"
 #include "ozn/model/undo/OzmUndoManager.h"
+#include "ozn_model/representation/NumberingRoom.h"
 
 namespace ozn {
 namespace {
@@ -180,13 +182,37 @@ bool st_IsRecordingUndo(const OzmObject& zObject) {
     return pzSession && pzSession->GetUndoManager() && pzSession->GetUndoManager()->IsEnable();
 }
 
+constinit thread_local NumberingRoom* st_pzRoom = nullptr;
+
 }  // namespace
 
 // ---- Numbering ----
 
+NumberingRoom::NumberingRoom(std::size_t nElements) : m_pzOuter(st_pzRoom) {
+    m_zVisited.Reserve(nElements);
+    st_pzRoom = this;
+}
+
+NumberingRoom::~NumberingRoom() { st_pzRoom = m_pzOuter; }
+
+FlatPointerMap<bool>* NumberingRoom::Take() noexcept {
+    if (!st_pzRoom || st_pzRoom->m_bTaken) return nullptr;
+    st_pzRoom->m_bTaken = true;
+    st_pzRoom->m_zVisited.Clear();
+    return &st_pzRoom->m_zVisited;
+}
+
+void NumberingRoom::Give() noexcept { st_pzRoom->m_bTaken = false; }
+
 class OzmRUHObserverForBackNet::SetElementIdVisitor : public OzmCompRepVisitor {
 public:
-    SetElementIdVisitor(OzmCompRepScope* pScope, bool bRenumber) : m_pzCompRepScope(pScope), m_bRenumber(bRenumber) {}
+    SetElementIdVisitor(OzmCompRepScope* pScope, bool bRenumber)
+        : m_pzCompRepScope(pScope), m_bRenumber(bRenumber), m_pzRoom(bRenumber ? NumberingRoom::Take() : nullptr) {}
+    ~SetElementIdVisitor() override {
+        if (m_pzRoom) NumberingRoom::Give();
+    }
+    SetElementIdVisitor(const SetElementIdVisitor&) = delete;
+    SetElementIdVisitor& operator=(const SetElementIdVisitor&) = delete;
 
 private:
     void OnPreOperation() override try { OZN_ASSERT(m_pzCompRepScope); } catch (...) {
@@ -194,7 +220,7 @@ private:
     }
 
     bool OnElementOperation(OzmElement* pElement) override try {
-        if (m_bRenumber ? !m_zVisited.insert(pElement).second : pElement->GetId() >= 0) return false;
+        if (m_bRenumber ? !FirstVisit(pElement) : pElement->GetId() >= 0) return false;
         if (!m_bRenumber || st_IsParentElementOwnerSame(m_pzCompRepScope, pElement))
             SetElementIdImpl(m_pzCompRepScope, pElement);
         return true;
@@ -202,8 +228,14 @@ private:
         RethrowLogged("SetElementIdVisitor::OnElementOperation");
     }
 
+    bool FirstVisit(const OzmElement* pElement) {
+        if (m_pzRoom) return !std::exchange((*m_pzRoom)[pElement], true);
+        return m_zVisited.insert(pElement).second;
+    }
+
     OzmCompRepScope* m_pzCompRepScope;
     bool m_bRenumber;
+    FlatPointerMap<bool>* m_pzRoom;
     std::unordered_set<const OzmElement*> m_zVisited;
 };
 

@@ -380,6 +380,8 @@ void OzmUndoManager::HoldObject(std::list<OzmObjectPtr>& zObjects) {
 
 void OzmUndoManager::PrepareToHold(std::size_t nObjects) { m_zHeldObjects.reserve(m_zHeldObjects.size() + nObjects); }
 
+void OzmUndoManager::PrepareToNote(std::size_t nObjects) { m_pzRegisteredHeaders->Reserve(nObjects); }
+
 void OzmUndoManager::Rescue(OzmObject* pObject) {
     const OzmObjectHeader* pHeader = pObject->GetObjectHeader();
     if (pHeader && pHeader->GetRefCount() != 0 && IsIncluded(pHeader)) m_zHeldObjects.emplace_back(pObject);

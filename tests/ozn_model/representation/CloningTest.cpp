@@ -330,6 +330,32 @@ TEST(Representation, CopiesIntoAnotherSessionNameThatSessionsColoursAndPatterns)
     EXPECT_EQ(Dump(Reloaded(to), Detail::Stored), stored);
 }
 
+// Patterns of one definition stand for each other: a move brings one copy for all of them, or none where the target
+// has such a pattern already.
+TEST(Representation, AMoveIntoAnotherSessionCopiesInterchangeablePatternsOnce) {
+    for (const bool targetHasOne : {false, true}) {
+        TestModel from, to;
+        const OzmCompRepPtr source = AddRep(from), target = AddRep(to);
+        AddCube(source);
+        const auto addSteel = [](const TestModel& model) {
+            const OzmHatchingPatternPtr pattern = model->ModifyHatchingPatternContainer()->CreatePattern("steel");
+            pattern->AddSolidLine(pattern->AddSubpattern(0.5, 2, 1, nullptr), 0);
+            return pattern;
+        };
+        addSteel(from);
+        const OzmBrepFacePtr face = source->GetBackNet()->GetBrepFaceList().front();
+        face->SetHatchingPatternProperty("Hatch", addSteel(from));
+        if (targetHasOne) addSteel(to);
+
+        source->MoveCompRepBrepElement(target, nullptr);
+        from.Close();
+        EXPECT_EQ(to->GetHatchingPatternContainer().FindAll("steel").size(), 1u) << targetHasOne;
+        OzmHatchingPatternPtr pattern;
+        ASSERT_TRUE(face->GetHatchingPatternProperty("Hatch", &pattern));
+        EXPECT_EQ(pattern, to->GetHatchingPatternContainer().Find("steel"));
+    }
+}
+
 TEST(Representation, AReferenceIntoADeletedRepresentationDoesNotStopAClone) {
     const TestModel model;
     const OzmCompRepPtr source = AddRep(model);

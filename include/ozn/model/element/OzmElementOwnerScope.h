@@ -115,6 +115,20 @@ private:
 
     struct AliasTable;
 
+    /// An alias of another scope whose element comes here, and the alias that will replace it.
+    struct ComingAlias {
+        OzmElementAliasPtr pzOld;
+        OzmElementAliasPtr pzNew;
+        OzmElementPtr pzElement;
+        std::vector<OzmImportedElementBasePtr> zReferences;
+    };
+    /// Makes ready what TakeOverAliasesFrom will need once the elements of `zComing` (sorted) have come here from the
+    /// source: the aliases to replace, their references and the new aliases, with room for their indices. Nothing
+    /// changes yet; the caller records what will change.
+    std::vector<ComingAlias> PrepareToTakeOverAliases(const OzmElementOwnerScope& zSource,
+                                                      const std::vector<const OzmElement*>& zComing);
+    /// Replaces the aliases so prepared, as TakeOverAliasesFrom does.
+    void TakeOverPreparedAliases(const std::vector<ComingAlias>& zAliases);
     void NumberAttribute(OzmAttribute& zAttribute);
     /// Takes an attribute out of this scope without deleting it, for another scope to add.
     void ReleaseAttribute(const OzmAttributePtr& pzAttribute);

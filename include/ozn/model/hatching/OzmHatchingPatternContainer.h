@@ -53,8 +53,17 @@ public:
 
 private:
     friend class OzmModel;
+    friend class OzmCompRep;
 
     using PatternMap = std::map<std::int32_t, OzmHatchingPatternPtr>;
+
+    /// Copies made ahead under the ids that they will have, for AddCopies.
+    using Copies = std::map<std::int32_t, OzmHatchingPatternPtr>;
+    /// The pattern that CopyPattern, after the copies so far, would give for `pzOriginal`: one that FindSamePattern
+    /// finds among the container's and the copies, or else a new copy, which joins `zCopies` but not the container.
+    OzmHatchingPatternPtr PrepareCopy(const OzmHatchingPatternPtr& pzOriginal, Copies& zCopies) const;
+    /// Adds the prepared copies, with no need for memory.
+    void AddCopies(Copies& zCopies);
 
     /// Drops every pattern and starts the ids again.
     void Clear();

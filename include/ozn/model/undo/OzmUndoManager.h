@@ -103,8 +103,13 @@ protected:
 
 private:
     friend class OzmObject;
+    friend class OzmCompRep;
     friend class OzmOpMemento;
     friend class OzmDerivedStateScope;
+
+    /// Makes room to note this many further objects as changed or created, so that an edit that calls it first
+    /// needs no memory for noting them.
+    void PrepareToNote(std::size_t nObjects);
 
     bool IsActive() const { return m_bEnabled && m_nUndoCount != 0 && !m_bHistoryLost; }
     bool PrepareToRecord();
