@@ -6,6 +6,10 @@
 
 #include "ozn/model/archive/OzaCollectObject.h"
 #include "ozn/model/attribute/OzmAttribute.h"
+#include "ozn/model/brep/topology/OzmBrepFace.h"
+#include "ozn/model/brep/topology/OzmBrepShell.h"
+#include "ozn/model/brep/topology/OzmBrepTFace.h"
+#include "ozn/model/brep/topology/OzmBrepVolume.h"
 #include "ozn/model/component/OzmComponent.h"
 #include "ozn/model/component/OzmComponentScope.h"
 #include "ozn/model/element/OzmElement.h"
@@ -13,6 +17,7 @@
 #include "ozn/model/object/OzmGlobalFuncs.h"
 #include "ozn/model/object/OzmObjectFamily.h"
 #include "ozn/model/object/OzmWeakPtr.h"
+#include "ozn/model/occurrence/OzmOccInst.h"
 #include "ozn/model/occurrence/OzmOccTree.h"
 #include "ozn/model/occurrence/OzmOccTreeScope.h"
 #include "ozn/model/reference/OzmExtraElement.h"
@@ -26,6 +31,7 @@
 #include "ozn/utility/error/OzuGuard.h"
 #include "ozn/utility/file/OzuTemporaryDirectory.h"
 #include "ozn_model/object/OzmObjectAccess.h"
+#include "ozn_model/occurrence/OzmOccTreeScopeAccess.h"
 
 namespace ozn {
 namespace {
@@ -63,39 +69,71 @@ bool st_Holds(const OzmGenericRUHListRelation& zRelation, bool bMasterEnd) {
     return bMasterEnd ? zRelation.IsIncRefForMasterElement() : zRelation.IsIncRefForSlaveElement();
 }
 
-/// The object whose child `pObject` is, when that owner holds it by one counted reference: a scope its attributes,
-/// references and extra elements, a representation's scope its elements, a representation its scope, a component's
-/// scope its representations and trees, a tree its scope, a component its scope. Null for any other object, which then
-/// looks held from outside and stays: occurrences and their instances among them, since each is held twice (by its
-/// tree's scope and by its parent or the scope's root slot). The calls name their classes so that an element placed
-/// elsewhere (a face answers the scope of its body's representation) is not taken for a child.
-OzmObject* st_CountingOwnerOf(OzmObject* pObject) {
-    if (const auto* pAttribute = dynamic_cast<const OzmAttribute*>(pObject))
-        return pAttribute->OzmAttribute::GetElementOwnerScope().Get();
-    if (const auto* pImported = dynamic_cast<const OzmImportedElementBase*>(pObject))
-        return pImported->OzmImportedElementBase::GetElementOwnerScope().Get();
-    if (const auto* pExtra = dynamic_cast<const OzmExtraElement*>(pObject))
-        return pExtra->OzmExtraElement::GetElementOwnerScope().Get();
-    if (const auto* pChild = dynamic_cast<const OzmCompRepChildElement*>(pObject))
-        return pChild->OzmCompRepChildElement::GetElementOwnerScope().Get();
-    if (const auto* pRep = dynamic_cast<const OzmCompRep*>(pObject))
-        return pRep->OzmCompRep::GetElementOwnerScope().Get();
-    if (const auto* pRepScope = dynamic_cast<const OzmCompRepScope*>(pObject))
-        return pRepScope->GetOwnerCompRep().Get();
-    if (const auto* pTree = dynamic_cast<const OzmOccTree*>(pObject))
-        return pTree->OzmOccTree::GetOwnerComponentScope().Get();
-    if (const auto* pTreeScope = dynamic_cast<const OzmOccTreeScope*>(pObject))
-        return pTreeScope->GetOwnerOccTree().Get();
-    if (const auto* pScope = dynamic_cast<const OzmComponentScope*>(pObject)) return pScope->GetOwnerComponent().Get();
-    return nullptr;
+/// Calls `take` with each owner that holds `pObject` by one counted reference, once for each such link: a scope its
+/// attributes, references and extra elements, a representation's scope its elements, a representation its scope, a
+/// component's scope its representations and trees, a tree its scope, a component its scope; a tree's scope each of its
+/// occurrences and instances, and its root once more through the root slot; an instance its child occurrence, an
+/// occurrence its child instances, a base instance those derived from it; a volume its shells, a shell its face uses,
+/// a face use its face. Any other holder of the object, the one of a root slot that lies in another tree among them,
+/// is not named, so the object looks held from outside and stays. The calls name their classes so that an element
+/// placed elsewhere (a face answers the scope of its body's representation) is not taken for a child.
+template <class Take>
+void st_ForEachCountingOwner(OzmObject* pObject, Take take) {
+    // Each owner is read into a plain pointer first, so that no counted pointer of this reading is left while `take`
+    // looks at the owner's count.
+    OzmObject* apOwners[3] = {};
+    if (const auto* pAttribute = dynamic_cast<const OzmAttribute*>(pObject)) {
+        apOwners[0] = pAttribute->OzmAttribute::GetElementOwnerScope().Get();
+    } else if (const auto* pImported = dynamic_cast<const OzmImportedElementBase*>(pObject)) {
+        apOwners[0] = pImported->OzmImportedElementBase::GetElementOwnerScope().Get();
+    } else if (const auto* pExtra = dynamic_cast<const OzmExtraElement*>(pObject)) {
+        apOwners[0] = pExtra->OzmExtraElement::GetElementOwnerScope().Get();
+    } else if (const auto* pChild = dynamic_cast<const OzmCompRepChildElement*>(pObject)) {
+        apOwners[0] = pChild->OzmCompRepChildElement::GetElementOwnerScope().Get();
+        if (const auto* pFace = dynamic_cast<const OzmBrepFace*>(pObject)) {
+            const auto zUses = pFace->GetTFaceList();
+            for (auto it = zUses.begin(); it != zUses.end(); ++it) {
+                OzmObject* pUse = (*it).Get();
+                take(pUse);
+            }
+        }
+    } else if (const auto* pUse = dynamic_cast<const OzmBrepTFace*>(pObject)) {
+        apOwners[0] = pUse->GetShell().Get();
+    } else if (const auto* pShell = dynamic_cast<const OzmBrepShell*>(pObject)) {
+        apOwners[0] = pShell->GetVolume().Get();
+    } else if (const auto* pOccurrence = dynamic_cast<const OzmOccurrence*>(pObject)) {
+        OzmOccTreeScope* pScope = pOccurrence->GetOwnerOccTreeScope().Get();
+        apOwners[0] = pScope;
+        apOwners[1] = pOccurrence->GetParentOccInst().Get();
+        if (!apOwners[1] && pScope && OzmOccTreeScopeAccess::FindRootOccurrence(*pScope) == pOccurrence)
+            apOwners[1] = pScope;
+    } else if (const auto* pInstance = dynamic_cast<const OzmOccInst*>(pObject)) {
+        apOwners[0] = pInstance->GetOwnerOccTreeScope().Get();
+        apOwners[1] = pInstance->GetParentOccurrence().Get();
+        apOwners[2] = pInstance->GetBaseOccInst().Get();
+    } else if (const auto* pRep = dynamic_cast<const OzmCompRep*>(pObject)) {
+        apOwners[0] = pRep->OzmCompRep::GetElementOwnerScope().Get();
+    } else if (const auto* pRepScope = dynamic_cast<const OzmCompRepScope*>(pObject)) {
+        apOwners[0] = pRepScope->GetOwnerCompRep().Get();
+    } else if (const auto* pTree = dynamic_cast<const OzmOccTree*>(pObject)) {
+        apOwners[0] = pTree->OzmOccTree::GetOwnerComponentScope().Get();
+    } else if (const auto* pTreeScope = dynamic_cast<const OzmOccTreeScope*>(pObject)) {
+        apOwners[0] = pTreeScope->GetOwnerOccTree().Get();
+    } else if (const auto* pScope = dynamic_cast<const OzmComponentScope*>(pObject)) {
+        apOwners[0] = pScope->GetOwnerComponent().Get();
+    }
+    for (OzmObject* pOwner : apOwners) {
+        if (pOwner) take(pOwner);
+    }
 }
 
 /// The candidates of a ring: the watched elements that live, first, and then every object on their chains of owners.
-/// `zOwnerOf[i]` is the index of the owner that holds candidate i, or the number of candidates when none does.
+/// Each counted link by which an owner holds a candidate is one entry of `zLinks`: the indices of the child and of
+/// its owner.
 struct RingCandidates {
     std::vector<OzmObjectPtr> zObjects;
     std::size_t nElements = 0;
-    std::vector<std::size_t> zOwnerOf;
+    std::vector<std::pair<std::size_t, std::size_t>> zLinks;
     std::unordered_map<const OzmObject*, std::size_t> zIndex;
 
     std::size_t IndexOf(const OzmObject* pObject) const {
@@ -115,16 +153,13 @@ RingCandidates st_CollectCandidates(const WatchedElements& zWatched) {
     }
     zCandidates.nElements = zCandidates.zObjects.size();
     // The list grows as owners join it; each one is entered once.
-    std::vector<OzmObject*> zOwners;
     for (std::size_t i = 0; i < zCandidates.zObjects.size(); ++i) {
-        OzmObject* pOwner = st_CountingOwnerOf(zCandidates.zObjects[i].Get());
-        zOwners.push_back(pOwner);
-        if (pOwner && zCandidates.zIndex.emplace(pOwner, zCandidates.zObjects.size()).second)
-            zCandidates.zObjects.emplace_back(pOwner);
+        st_ForEachCountingOwner(zCandidates.zObjects[i].Get(), [&](OzmObject* pOwner) {
+            const auto [it, bNew] = zCandidates.zIndex.emplace(pOwner, zCandidates.zObjects.size());
+            if (bNew) zCandidates.zObjects.emplace_back(pOwner);
+            zCandidates.zLinks.emplace_back(i, it->second);
+        });
     }
-    zCandidates.zOwnerOf.reserve(zOwners.size());
-    for (OzmObject* pOwner : zOwners)
-        zCandidates.zOwnerOf.push_back(pOwner ? zCandidates.IndexOf(pOwner) : zOwners.size());
     return zCandidates;
 }
 
@@ -155,13 +190,13 @@ void st_FreeRings(const WatchedElements& zWatched) noexcept try {
             zHeldWithin[iSlave] += st_Holds(zRelation, false);
         }
     }
-    // The children of each owner, as a list threaded through the candidates.
-    std::vector<std::size_t> zFirstChild(nCount, nCount), zNextSibling(nCount, nCount);
-    for (std::size_t i = 0; i < nCount; ++i) {
-        const std::size_t iOwner = zCandidates.zOwnerOf[i];
-        if (iOwner == nCount) continue;
-        ++zHeldWithin[i];
-        zNextSibling[i] = std::exchange(zFirstChild[iOwner], i);
+    // The links by which each owner holds its children, as a list threaded through the links.
+    const std::size_t nLinks = zCandidates.zLinks.size();
+    std::vector<std::size_t> zFirstLink(nCount, nLinks), zNextLink(nLinks, nLinks);
+    for (std::size_t iLink = 0; iLink < nLinks; ++iLink) {
+        const auto [iChild, iOwner] = zCandidates.zLinks[iLink];
+        ++zHeldWithin[iChild];
+        zNextLink[iLink] = std::exchange(zFirstLink[iOwner], iLink);
     }
     // One reference each is ours.
     std::vector<char> zStays(nCount, 0);
@@ -173,7 +208,8 @@ void st_FreeRings(const WatchedElements& zWatched) noexcept try {
         const std::size_t i = zPending.back();
         zPending.pop_back();
         if (std::exchange(zStays[i], 1)) continue;
-        for (std::size_t iChild = zFirstChild[i]; iChild != nCount; iChild = zNextSibling[iChild]) {
+        for (std::size_t iLink = zFirstLink[i]; iLink != nLinks; iLink = zNextLink[iLink]) {
+            const std::size_t iChild = zCandidates.zLinks[iLink].first;
             if (!zStays[iChild]) zPending.push_back(iChild);
         }
         if (i >= zCandidates.nElements) continue;
