@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "ozn/model/archive/OzaCollectObject.h"
 #include "ozn/model/attribute/OzmAttribute.h"
 #include "ozn/model/brep/topology/OzmBrepFace.h"
 #include "ozn/model/brep/topology/OzmBrepShell.h"
@@ -32,36 +31,28 @@
 #include "ozn/utility/file/OzuTemporaryDirectory.h"
 #include "ozn_model/object/OzmObjectAccess.h"
 #include "ozn_model/occurrence/OzmOccTreeScopeAccess.h"
+#include "ozn_model/relation/OzmRelationHoldWatch.h"
 
 namespace ozn {
 namespace {
 
 constexpr int kDefaultUndoCount = 8;
 
-using WatchedElements = std::vector<OzmWeakPtr<OzmElement>>;
+using Watch = OzmRelationHoldWatch;
 
-/// Leaves out what is not an element with generic relations.
-class WithRelations : public OzuUnaryFunction<OzmObjectPtr, bool> {
-    bool operator()(OzmObjectPtr pzObject) override {
-        const auto* pElement = dynamic_cast<const OzmElement*>(pzObject.Get());
-        return !pElement || !pElement->HasGenericRUHList() || pElement->GetGruhWholeListSize(true, true) == 0;
-    }
-};
+/// The element of a list of the family's watch list, when it is the live instance of the family that has that list.
+OzmElement* st_WatchedElement(const OzmGenericRUHList& zList, const OzmObjectFamily& zFamily) {
+    OzmElement* pElement = zList.GetRawOwner();
+    if (!pElement || pElement->GetObjectFamily() != &zFamily || Watch::ListOf(*pElement) != &zList) return nullptr;
+    const OzmObjectHeader* pHeader = pElement->GetObjectHeader();
+    return pHeader && pHeader->GetObject() == pElement && pHeader->GetRefCount() > 0 ? pElement : nullptr;
+}
 
-/// The elements of the model that have generic relations, when any relation may hold an element: only such
-/// relations can make a ring of references that outlives the model.
-WatchedElements st_WatchRelatedElements(const OzmModelPtr& pzModel) noexcept try {
-    if (!pzModel || !pzModel->GetObjectFamily() || !pzModel->GetObjectFamily()->HasHadRelationHolds()) return {};
-    WithRelations zFilter;
-    std::vector<OzmObjectPtr> zReached;
-    OzaCollectAllObjectInTopObject({pzModel}, {}, &zFilter, &zReached);
-    WatchedElements zWatched;
-    zWatched.reserve(zReached.size());
-    for (const OzmObjectPtr& pzObject : zReached) zWatched.emplace_back(pzObject.StaticCast<OzmElement>());
-    return zWatched;
-} catch (...) {
-    // Then the rings stay, as they would have.
-    return {};
+/// The list of the element, when the family watches it.
+OzmGenericRUHList* st_WatchedList(const OzmObject* pObject, const OzmObjectFamily& zFamily) {
+    const auto* pElement = dynamic_cast<const OzmElement*>(pObject);
+    OzmGenericRUHList* pzList = pElement ? Watch::ListOf(*pElement) : nullptr;
+    return pzList && Watch::FamilyOf(*pzList) == &zFamily && pzList->GetRawOwner() == pElement ? pzList : nullptr;
 }
 
 /// Whether the relation keeps that end alive.
@@ -143,12 +134,12 @@ struct RingCandidates {
     OzmElement* Element(std::size_t i) const { return static_cast<OzmElement*>(zObjects[i].Get()); }
 };
 
-RingCandidates st_CollectCandidates(const WatchedElements& zWatched) {
+RingCandidates st_CollectCandidates(const OzmObjectFamily& zFamily) {
     RingCandidates zCandidates;
-    for (const OzmWeakPtr<OzmElement>& pzWatched : zWatched) {
-        if (OzmElementPtr pzElement = pzWatched.Lock()) {
-            zCandidates.zIndex.emplace(pzElement.Get(), zCandidates.zObjects.size());
-            zCandidates.zObjects.emplace_back(std::move(pzElement));
+    for (const OzmGenericRUHList* pzList = Watch::First(zFamily); pzList; pzList = Watch::Next(*pzList)) {
+        if (OzmElement* pElement = st_WatchedElement(*pzList, zFamily)) {
+            zCandidates.zIndex.emplace(pElement, zCandidates.zObjects.size());
+            zCandidates.zObjects.emplace_back(pElement);
         }
     }
     zCandidates.nElements = zCandidates.zObjects.size();
@@ -163,15 +154,19 @@ RingCandidates st_CollectCandidates(const WatchedElements& zWatched) {
     return zCandidates;
 }
 
-/// Frees those of the watched elements that still live only because relations among them, and the owners that hold
-/// them, hold each other.
-///
-/// An object that something else holds (the caller, another session, any object that is not one of these relations
-/// or owners) stays, and so does every child it owns and every element that a relation of a staying element holds.
-/// The watched elements that do not stay lose their relations, which lets them go. Runs when the session is gone, so
-/// that no one hears of it.
-void st_FreeRings(const WatchedElements& zWatched) noexcept try {
-    const RingCandidates zCandidates = st_CollectCandidates(zWatched);
+// The end of a session frees those of the watched elements that still live only because relations among them, and
+// the owners that hold them, hold each other. The watched elements are those of the family in which a relation has
+// held an end.
+//
+// An object that something else holds (the caller, another session, any object that is not one of these relations
+// or owners) stays, and so does every child it owns and every element that a relation of a staying element holds.
+// The watched elements that do not stay lose their relations, which lets them go. It runs when the session is gone,
+// so that no one hears of it. The first way numbers the candidates in arrays and visits each link once; when memory
+// runs out, the second way, which allocates nothing, comes to the same result from the marks in the watched lists.
+
+/// The first way.
+void st_FreeRingsWithRoom(const OzmObjectFamily& zFamily) {
+    const RingCandidates zCandidates = st_CollectCandidates(zFamily);
     const std::size_t nCount = zCandidates.zObjects.size();
     const auto farEndOf = [](const OzmGenericRUHListRelation& zRelation, bool bFromMaster) {
         const OzmGenericRUHListRelationHook* pHook =
@@ -224,8 +219,127 @@ void st_FreeRings(const WatchedElements& zWatched) noexcept try {
     for (std::size_t i = 0; i < zCandidates.nElements; ++i) {
         if (!zStays[i]) zCandidates.Element(i)->RemoveAllGruhPair();
     }
-} catch (...) {
-    // What is left stays alive, as it would have.
+}
+
+/// The second way. Whether an owner stays is found anew by climbing from each watched element to its owners, since
+/// there is nowhere to note it; a climb that would take too long, or go too deep, counts as reaching something held
+/// from outside, so that what it started from stays.
+class RingsInPlace {
+public:
+    explicit RingsInPlace(const OzmObjectFamily& zFamily) : m_zFamily(zFamily) {}
+
+    void Free() noexcept {
+        for (OzmGenericRUHList* pzList = Watch::First(m_zFamily); pzList; pzList = Watch::Next(*pzList)) {
+            Watch::SetStays(*pzList, false);
+            Watch::Chained(*pzList) = nullptr;
+        }
+        // What reaches a staying element's owners, or what a staying element holds, stays too; the rounds end when
+        // one adds nothing.
+        for (bool bAdded = true; bAdded;) {
+            bAdded = false;
+            for (OzmGenericRUHList* pzList = Watch::First(m_zFamily); pzList; pzList = Watch::Next(*pzList)) {
+                OzmElement* pElement = st_WatchedElement(*pzList, m_zFamily);
+                if (!pElement || Watch::Stays(*pzList)) continue;
+                m_nSteps = 0;
+                if (!Reaches(pElement, 0)) continue;
+                Keep(*pzList);
+                Spread();
+                bAdded = true;
+            }
+        }
+        // Each element that goes is held here until all have lost their relations, chained through its list.
+        OzmGenericRUHList* pzGoing = nullptr;
+        for (OzmGenericRUHList* pzList = Watch::First(m_zFamily); pzList; pzList = Watch::Next(*pzList)) {
+            OzmElement* pElement = st_WatchedElement(*pzList, m_zFamily);
+            if (!pElement || Watch::Stays(*pzList)) continue;
+            pElement->GetObjectHeader()->IncRef();
+            Watch::Chained(*pzList) = std::exchange(pzGoing, pzList);
+        }
+        for (OzmGenericRUHList* pzList = pzGoing; pzList; pzList = Watch::Chained(*pzList)) {
+            try {
+                pzList->GetRawOwner()->RemoveAllGruhPair();
+            } catch (...) {
+                // That element stays, with what it still holds.
+            }
+        }
+        while (OzmGenericRUHList* pzList = pzGoing) {
+            pzGoing = std::exchange(Watch::Chained(*pzList), nullptr);
+            pzList->GetRawOwner()->GetObjectHeader()->DecRefBySmartPtrNoThrow();
+        }
+    }
+
+private:
+    static constexpr int kMostSteps = 1 << 16;
+    static constexpr int kDeepest = 256;
+
+    /// Whether the object, or one of the owners above it, is held from outside or is a watched element that stays.
+    bool Reaches(OzmObject* pObject, int nDepth) {
+        if (++m_nSteps > kMostSteps || nDepth > kDeepest) return true;
+        const OzmGenericRUHList* pzList = st_WatchedList(pObject, m_zFamily);
+        if ((pzList && Watch::Stays(*pzList)) || IsHeldFromOutside(pObject, pzList)) return true;
+        bool bReaches = false;
+        st_ForEachCountingOwner(pObject,
+                                [&](OzmObject* pOwner) { bReaches = bReaches || Reaches(pOwner, nDepth + 1); });
+        return bReaches;
+    }
+
+    /// Whether the object has more references than its counted owners and the relations among the watched elements.
+    bool IsHeldFromOutside(OzmObject* pObject, const OzmGenericRUHList* pzList) const {
+        const OzmObjectHeader* pHeader = pObject->GetObjectHeader();
+        if (!pHeader) return true;
+        int nWithin = 0;
+        st_ForEachCountingOwner(pObject, [&nWithin](OzmObject*) { ++nWithin; });
+        if (pzList) {
+            for (auto it = pzList->GetRawOwner()->GetGruhWholeListBegin(); it.GetCurrentRelation(); ++it) {
+                const OzmGenericRUHListRelation& zRelation = *it.GetCurrentRelation();
+                const bool bFromMaster = it.IsIteratingMaster();
+                if (st_Holds(zRelation, bFromMaster) && FarWatched(zRelation, bFromMaster)) ++nWithin;
+            }
+        }
+        return pHeader->GetRefCount() > nWithin;
+    }
+
+    OzmGenericRUHList* FarWatched(const OzmGenericRUHListRelation& zRelation, bool bFromMaster) const {
+        const OzmGenericRUHListRelationHook* pHook =
+            bFromMaster ? zRelation.GetSlaveRelationHook() : zRelation.GetMasterRelationHook();
+        OzmElement* pFar = pHook ? pHook->GetRawOwnerElement() : nullptr;
+        OzmGenericRUHList* pzFar = pFar ? st_WatchedList(pFar, m_zFamily) : nullptr;
+        return pzFar && st_WatchedElement(*pzFar, m_zFamily) ? pzFar : nullptr;
+    }
+
+    void Keep(OzmGenericRUHList& zList) {
+        Watch::SetStays(zList, true);
+        Watch::Chained(zList) = std::exchange(m_pzPending, &zList);
+    }
+
+    /// Keeps what the staying elements hold by their relations, and what those hold in turn.
+    void Spread() {
+        while (OzmGenericRUHList* pzList = m_pzPending) {
+            m_pzPending = std::exchange(Watch::Chained(*pzList), nullptr);
+            for (auto it = pzList->GetRawOwner()->GetGruhWholeListBegin(); it.GetCurrentRelation(); ++it) {
+                const OzmGenericRUHListRelation& zRelation = *it.GetCurrentRelation();
+                const bool bFromMaster = it.IsIteratingMaster();
+                if (!st_Holds(zRelation, !bFromMaster)) continue;
+                if (OzmGenericRUHList* pzFar = FarWatched(zRelation, bFromMaster); pzFar && !Watch::Stays(*pzFar))
+                    Keep(*pzFar);
+            }
+        }
+    }
+
+    const OzmObjectFamily& m_zFamily;
+    OzmGenericRUHList* m_pzPending = nullptr;
+    int m_nSteps = 0;
+};
+
+void st_FreeRings(const OzmObjectFamily& zFamily) noexcept {
+    if (!Watch::First(zFamily)) return;
+    try {
+        st_FreeRingsWithRoom(zFamily);
+        return;
+    } catch (...) {
+        // The rest needs no memory.
+    }
+    RingsInPlace(zFamily).Free();
 }
 
 }  // namespace
@@ -254,11 +368,10 @@ OzmModelSession::~OzmModelSession() {
     IncRef();
     m_zModelEventDispatcher.ReleaseListener(m_pzUndoManager.get());
     m_pzUndoManager.reset();
-    const WatchedElements zRelated = st_WatchRelatedElements(m_pzModel);
     m_pzModel.Reset();
     if (m_pzObjectFamily) {
         m_pzObjectFamily->SetModelSession(nullptr);
-        st_FreeRings(zRelated);
+        st_FreeRings(*m_pzObjectFamily);
         std::exchange(m_pzObjectFamily, nullptr)->DecRef();
     }
 }
