@@ -49,11 +49,12 @@ void OzmObject::SetObjectFamily(OzmObjectFamily* pzFamily) {
         if (pzSession->GetUndoManager() && HasValidHeader()) pzSession->GetUndoManager()->Forget(this);
     }
     if (pzFamily) pzFamily->IncRef();
-    // Relations that hold the object, or that it holds, come along.
-    const bool bFollowHolds = m_pzObjectFamily && m_pzObjectFamily->m_bHadRelationHolds && pzFamily != m_pzObjectFamily;
-    if (bFollowHolds && pzFamily) pzFamily->m_bHadRelationHolds = true;
+    // Relations that hold the object, or that it holds, come along. Only a dying object leaves its family for none,
+    // and an element has dropped its relations by then.
+    const bool bFollowHolds =
+        pzFamily && m_pzObjectFamily && m_pzObjectFamily->m_bHadRelationHolds && pzFamily != m_pzObjectFamily;
+    if (bFollowHolds) pzFamily->m_bHadRelationHolds = true;
     OzmObjectFamily* pzOld = std::exchange(m_pzObjectFamily, pzFamily);
-    // An element being destroyed has dropped its relations by now, and is no element any more.
     if (OzmElement* pElement = bFollowHolds ? dynamic_cast<OzmElement*>(this) : nullptr)
         OzmRelationHoldWatch::Follow(*pElement);
     if (pzOld) pzOld->DecRef();

@@ -263,6 +263,7 @@ TEST(ModelSession, ItsEndFreesElementsThatHoldEachOtherByRelations) {
         /// Master, slave, whether the relation holds the master, and whether it holds the slave.
         std::vector<std::tuple<int, int, bool, bool>> links;
         bool withUndo = false;
+        bool inModel = true;
     };
     const Case cases[] = {
         {"a pair", 2, {{0, 1, true, true}}},
@@ -270,6 +271,7 @@ TEST(ModelSession, ItsEndFreesElementsThatHoldEachOtherByRelations) {
         {"a ring of three", 3, {{0, 1, false, true}, {1, 2, false, true}, {2, 0, false, true}}},
         {"two codes and a loose end", 3, {{0, 1, true, false}, {1, 0, true, false}, {1, 2, false, false}}},
         {"an attribute holds the model's owner of attributes", 1, {{0, -1, false, true}}},
+        {"a pair in no owner", 2, {{0, 1, true, true}}, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -277,6 +279,9 @@ TEST(ModelSession, ItsEndFreesElementsThatHoldEachOtherByRelations) {
             TestModel model(/*undoCount=*/8);
             if (!c.withUndo) model.Undo().Enable(false);
             std::vector<CountedPtr> e = AddCounted(model, c.count);
+            if (!c.inModel) {
+                for (CountedPtr& loose : e) loose = model.Create<Counted>();
+            }
             const int codes[] = {e[0]->PrepareGruhMeaningCode("A"), e[0]->PrepareGruhMeaningCode("B")};
             int next = 0;
             for (const auto& [master, slave, holdsMaster, holdsSlave] : c.links) {
