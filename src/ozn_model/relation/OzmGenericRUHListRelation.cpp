@@ -66,11 +66,14 @@ void OzmGenericRUHListObserver::OnPreInsert(Def::SlaveList* pList, Def::SlaveNod
 }
 
 void OzmGenericRUHListObserver::NoteHold(const Hook* pHook) noexcept {
-    const OzmElement* pElement = st_GetRawElement(pHook);
+    OzmGenericRUHList* pzList = pHook ? pHook->Def::HookNode::GetLinkedListOwner() : nullptr;
+    // A list that is noted already belongs to a family that knows of its holds.
+    if (!pzList || OzmRelationHoldWatch::FamilyOf(*pzList)) return;
+    const OzmElement* pElement = pzList->GetRawOwner();
     OzmObjectFamily* pzFamily = pElement ? pElement->GetObjectFamily() : nullptr;
     if (!pzFamily) return;
     pzFamily->m_bHadRelationHolds = true;
-    if (OzmGenericRUHList* pzList = OzmRelationHoldWatch::ListOf(*pElement)) OzmRelationHoldWatch::Enter(*pzList);
+    OzmRelationHoldWatch::Enter(*pzList);
 }
 
 // Both ends of a relation that holds either of them are noted: the one it does not hold may close a ring through

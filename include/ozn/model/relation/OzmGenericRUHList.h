@@ -141,6 +141,7 @@ public:
 private:
     friend class OzmGenericRUHList;
     friend class OzmGenericRUHListSpares;
+    friend struct OzmGenericRUHListObserver;
 
     OzmGenericRUHListDef::HookNode* GetRUHListNode() { return this; }
     OzmGenericRUHListDef::MasterList& GetMasterList() { return *this; }
