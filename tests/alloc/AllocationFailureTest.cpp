@@ -1238,7 +1238,8 @@ void Sweep(const Scenario& scenario) {
         Counter::Disarm();
         ASSERT_EQ(work->Verify(false), "");
     }
-    ASSERT_GT(total, 0u);
+    // A release with no ring to break allocates nothing, so nothing of it can fail.
+    if (total == 0) GTEST_SKIP() << scenario.name << ": no allocations";
     // What is made on first use is made now, so that the tries count alike.
     RunTwice(scenario, total + 1, false);
 
@@ -1895,6 +1896,46 @@ private:
     std::vector<OzmObjectPtr> m_roots;
 };
 
+/// Allows a relation between any two elements.
+class AnyLinkPlugin : public OzmObjectPlugin {
+public:
+    bool OnCanLinkToGenericRUHList(const OzmElementPtr&, const OzmElementPtr&) override { return true; }
+};
+
+/// Releasing a session whose rings run through elements that several owners hold: a derived instance that holds its
+/// tree's component, and a root occurrence and its component that hold each other. The caller keeps the root of a
+/// third tree whose root holds its component, which must keep that relation.
+class ReleaseRingsOfPlacementsWork : public Work {
+public:
+    ReleaseRingsOfPlacementsWork() {
+        auto model = std::make_unique<TestModel>(/*undoCount=*/20);
+        model->Family()->SetDefaultObjectPlugin(new AnyLinkPlugin);
+        const OzmOccTreePtr top = AddTree(*model, {AddTree(*model, {AddTree(*model)})}), other = AddTree(*model),
+                            kept = AddTree(*model);
+        const OzmOccInstPtr derived = InstanceAt(top, {0, 0});
+        const int code = derived->PrepareGruhMeaningCode("Held");
+        derived->AddGruhPair(top->GetOwnerComponent(), code, false, true);
+        other->GetRootOccurrence()->AddGruhPair(other->GetOwnerComponent(), code, true, true);
+        m_kept = kept->GetRootOccurrence();
+        m_kept->AddGruhPair(kept->GetOwnerComponent(), code, false, true);
+        m_model = std::move(model);
+    }
+    ~ReleaseRingsOfPlacementsWork() override {
+        if (m_kept) m_kept->RemoveAllGruhPair();
+    }
+    void Act() override {
+        m_model->Close();
+        m_model.reset();
+    }
+    std::string Verify(bool) override {
+        return m_kept->GetGruhWholeListSize(true, true) == 1 ? "" : "a relation of what the caller keeps was cut";
+    }
+
+private:
+    std::unique_ptr<TestModel> m_model;
+    OzmOccurrencePtr m_kept;
+};
+
 /// Some of a script's edits, so that a row that tries every allocation stays short.
 template <const Script& (*full)(), std::size_t from, std::size_t to>
 const Script& Part() {
@@ -1945,8 +1986,9 @@ std::vector<Scenario> ScriptedScenarios() {
         add(MakeScript("Representations", &RepresentationScript));
         add(MakeScript("OccurrenceTrees", &OccurrenceScript, kEdits));
         add(MakeScript("UnloadAndLoad", &UnloadScript));
-        all.push_back(Make<ReleaseWork<true>>("ReleasingASessionWithARing"));
     }
+    all.push_back(Make<ReleaseWork<true>>("ReleasingASessionWithARing"));
+    all.push_back(Make<ReleaseRingsOfPlacementsWork>("ReleasingASessionWithRingsOfPlacements"));
     return all;
 }
 

@@ -229,5 +229,34 @@ TEST(MoveModel, ARefusedMoveChangesNothing) {
     EXPECT_TRUE(source.Undo().Undo());
 }
 
+/// Allows a relation between any two elements.
+class AnyLinkPlugin : public OzmObjectPlugin {
+public:
+    bool OnCanLinkToGenericRUHList(const OzmElementPtr&, const OzmElementPtr&) override { return true; }
+};
+
+// Elements that hold each other go with the session that they moved to, and not before it ends.
+TEST(MoveModel, ElementsThatHoldEachOtherEndWithTheSessionTheyMovedTo) {
+    for (const auto move : kBothMoves) {
+        {
+            TestModel source, target;
+            target.Undo().Enable(false);
+            source.Family()->SetDefaultObjectPlugin(new AnyLinkPlugin);
+            OzmCompRepPtr rep = AddRep(source);
+            OzmAttributePtr note = rep->CreateAttribute();
+            ASSERT_TRUE(note->AddGruhPair(rep->GetOwnerComponent(), note->PrepareGruhMeaningCode("Held"), false, true));
+            move(source.Session(), target.Session(), nullptr);
+            ASSERT_EQ(note->GetObjectFamily(), target.Family());
+            const OzmAttribute* moved = note.Get();
+            rep = nullptr;
+            note = nullptr;
+            source.Close();
+            EXPECT_EQ(moved->GetGruhWholeListSize(true, true), 1u);
+            target.Close();
+        }
+        EXPECT_EQ(OzmSingleton::s_pzSingleton, nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace ozn::test

@@ -8,6 +8,7 @@
 #include "ozn/utility/core/OzuScopeExit.h"
 #include "ozn/utility/error/OzuGuard.h"
 #include "ozn_model/object/OzmObjectAccess.h"
+#include "ozn_model/relation/OzmRelationHoldWatch.h"
 #include "ozn_model/session/OzmFireModelEvent.h"
 
 namespace ozn {
@@ -48,9 +49,15 @@ void OzmObject::SetObjectFamily(OzmObjectFamily* pzFamily) {
         if (pzSession->GetUndoManager() && HasValidHeader()) pzSession->GetUndoManager()->Forget(this);
     }
     if (pzFamily) pzFamily->IncRef();
-    // Relations that hold the object, or that it holds, come along.
-    if (pzFamily && m_pzObjectFamily && m_pzObjectFamily->m_bHadRelationHolds) pzFamily->m_bHadRelationHolds = true;
-    if (OzmObjectFamily* pzOld = std::exchange(m_pzObjectFamily, pzFamily)) pzOld->DecRef();
+    // Relations that hold the object, or that it holds, come along. Only a dying object leaves its family for none,
+    // and an element has dropped its relations by then.
+    const bool bFollowHolds =
+        pzFamily && m_pzObjectFamily && m_pzObjectFamily->m_bHadRelationHolds && pzFamily != m_pzObjectFamily;
+    if (bFollowHolds) pzFamily->m_bHadRelationHolds = true;
+    OzmObjectFamily* pzOld = std::exchange(m_pzObjectFamily, pzFamily);
+    if (OzmElement* pElement = bFollowHolds ? dynamic_cast<OzmElement*>(this) : nullptr)
+        OzmRelationHoldWatch::Follow(*pElement);
+    if (pzOld) pzOld->DecRef();
 }
 
 OzmObjectPlugin* OzmObject::GetObjectPlugin() const {

@@ -2,6 +2,7 @@
 
 #include "ozn/model/object/OzmRuntimeClass.h"
 #include "ozn/utility/error/OzuGuard.h"
+#include "ozn_model/relation/OzmRelationHoldWatch.h"
 
 namespace ozn {
 
@@ -26,7 +27,11 @@ void OzmObjectPluginTable::AddObjectPlugin(const OzmRuntimeClass* pzRuntimeClass
 
 OzmObjectFamily::OzmObjectFamily() : m_pzSingleton(OzmSingleton::GetInstance()) {}
 
-OzmObjectFamily::~OzmObjectFamily() = default;
+// Every element keeps its family alive, and drops its list before it lets go, so the watch list is empty by now; should
+// one stay, it must not point here any more.
+OzmObjectFamily::~OzmObjectFamily() {
+    while (m_pFirstWatchedList) OzmRelationHoldWatch::Leave(*m_pFirstWatchedList);
+}
 
 void OzmObjectFamily::DecRef() noexcept {
     if (--m_nRefCount == 0) delete this;

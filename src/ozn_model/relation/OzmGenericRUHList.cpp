@@ -5,6 +5,7 @@
 #include "ozn/model/element/OzmElement.h"
 #include "ozn_model/relation/OzmGenericRUHListSpares.h"
 #include "ozn_model/relation/OzmRUHShared.h"
+#include "ozn_model/relation/OzmRelationHoldWatch.h"
 
 namespace ozn {
 namespace {
@@ -34,7 +35,14 @@ Relation* st_GetFirst(const Hook* pHook, bool bMasterSide) {
 
 OzmGenericRUHList::OzmGenericRUHList(OzmElement* pOwner) : m_pOwner(pOwner) {}
 
-OzmGenericRUHList::~OzmGenericRUHList() { RemoveAllRelation(); }
+OzmGenericRUHList::~OzmGenericRUHList() {
+    OzmRelationHoldWatch::Leave(*this);
+    RemoveAllRelation();
+}
+
+OzmGenericRUHList* OzmGenericRUHList::FindListOf(const OzmElement& zElement) noexcept {
+    return zElement.m_pzGenericRUHList.get();
+}
 
 OzmElementPtr OzmGenericRUHList::GetOwner() const { return m_pOwner; }
 

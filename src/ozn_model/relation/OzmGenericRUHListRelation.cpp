@@ -2,6 +2,7 @@
 #include "ozn/model/object/OzmObjectFamily.h"
 #include "ozn/model/relation/OzmGenericRUHList.h"
 #include "ozn_model/relation/OzmRUHShared.h"
+#include "ozn_model/relation/OzmRelationHoldWatch.h"
 
 // Everything here reaches elements by raw pointer: during undo, a header leads to another instance than the one that
 // has the hook.
@@ -64,21 +65,31 @@ void OzmGenericRUHListObserver::OnPreInsert(Def::SlaveList* pList, Def::SlaveNod
     st_PreChange(pNode->GetLinkedListNodeOwner()->GetMasterRelationHook());
 }
 
-void OzmGenericRUHListObserver::NoteHold(const OzmElement* pElement) noexcept {
-    if (OzmObjectFamily* pzFamily = pElement ? pElement->GetObjectFamily() : nullptr)
-        pzFamily->m_bHadRelationHolds = true;
+void OzmGenericRUHListObserver::NoteHold(const Hook* pHook) noexcept {
+    OzmGenericRUHList* pzList = pHook ? pHook->Def::HookNode::GetLinkedListOwner() : nullptr;
+    // A list that is noted already belongs to a family that knows of its holds.
+    if (!pzList || OzmRelationHoldWatch::FamilyOf(*pzList)) return;
+    const OzmElement* pElement = pzList->GetRawOwner();
+    OzmObjectFamily* pzFamily = pElement ? pElement->GetObjectFamily() : nullptr;
+    if (!pzFamily) return;
+    pzFamily->m_bHadRelationHolds = true;
+    OzmRelationHoldWatch::Enter(*pzList);
 }
 
+// Both ends of a relation that holds either of them are noted: the one it does not hold may close a ring through
+// its owners.
 void OzmGenericRUHListObserver::OnPostInsert(Def::MasterList* pList, Def::MasterNode* pNode) {
-    if (!pNode->GetLinkedListNodeOwner()->IsIncRefForMasterElement()) return;
-    st_TakeReference(pList->GetLinkedListOwner());
-    NoteHold(st_GetRawElement(pList->GetLinkedListOwner()));
+    const Relation* pRelation = pNode->GetLinkedListNodeOwner();
+    if (!pRelation->IsIncRefForMasterElement() && !pRelation->IsIncRefForSlaveElement()) return;
+    if (pRelation->IsIncRefForMasterElement()) st_TakeReference(pList->GetLinkedListOwner());
+    NoteHold(pList->GetLinkedListOwner());
 }
 
 void OzmGenericRUHListObserver::OnPostInsert(Def::SlaveList* pList, Def::SlaveNode* pNode) {
-    if (!pNode->GetLinkedListNodeOwner()->IsIncRefForSlaveElement()) return;
-    st_TakeReference(pList->GetLinkedListOwner());
-    NoteHold(st_GetRawElement(pList->GetLinkedListOwner()));
+    const Relation* pRelation = pNode->GetLinkedListNodeOwner();
+    if (!pRelation->IsIncRefForMasterElement() && !pRelation->IsIncRefForSlaveElement()) return;
+    if (pRelation->IsIncRefForSlaveElement()) st_TakeReference(pList->GetLinkedListOwner());
+    NoteHold(pList->GetLinkedListOwner());
 }
 
 void OzmGenericRUHListObserver::OnPostErase(Def::MasterList* pList, Def::MasterNode* pNode) {

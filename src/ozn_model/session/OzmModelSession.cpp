@@ -4,8 +4,11 @@
 #include <utility>
 #include <vector>
 
-#include "ozn/model/archive/OzaCollectObject.h"
 #include "ozn/model/attribute/OzmAttribute.h"
+#include "ozn/model/brep/topology/OzmBrepFace.h"
+#include "ozn/model/brep/topology/OzmBrepShell.h"
+#include "ozn/model/brep/topology/OzmBrepTFace.h"
+#include "ozn/model/brep/topology/OzmBrepVolume.h"
 #include "ozn/model/component/OzmComponent.h"
 #include "ozn/model/component/OzmComponentScope.h"
 #include "ozn/model/element/OzmElement.h"
@@ -13,6 +16,7 @@
 #include "ozn/model/object/OzmGlobalFuncs.h"
 #include "ozn/model/object/OzmObjectFamily.h"
 #include "ozn/model/object/OzmWeakPtr.h"
+#include "ozn/model/occurrence/OzmOccInst.h"
 #include "ozn/model/occurrence/OzmOccTree.h"
 #include "ozn/model/occurrence/OzmOccTreeScope.h"
 #include "ozn/model/reference/OzmExtraElement.h"
@@ -26,36 +30,29 @@
 #include "ozn/utility/error/OzuGuard.h"
 #include "ozn/utility/file/OzuTemporaryDirectory.h"
 #include "ozn_model/object/OzmObjectAccess.h"
+#include "ozn_model/occurrence/OzmOccTreeScopeAccess.h"
+#include "ozn_model/relation/OzmRelationHoldWatch.h"
 
 namespace ozn {
 namespace {
 
 constexpr int kDefaultUndoCount = 8;
 
-using WatchedElements = std::vector<OzmWeakPtr<OzmElement>>;
+using Watch = OzmRelationHoldWatch;
 
-/// Leaves out what is not an element with generic relations.
-class WithRelations : public OzuUnaryFunction<OzmObjectPtr, bool> {
-    bool operator()(OzmObjectPtr pzObject) override {
-        const auto* pElement = dynamic_cast<const OzmElement*>(pzObject.Get());
-        return !pElement || !pElement->HasGenericRUHList() || pElement->GetGruhWholeListSize(true, true) == 0;
-    }
-};
+/// The element of a list of the family's watch list, when it is the live instance of the family that has that list.
+OzmElement* st_WatchedElement(const OzmGenericRUHList& zList, const OzmObjectFamily& zFamily) {
+    OzmElement* pElement = zList.GetRawOwner();
+    if (!pElement || pElement->GetObjectFamily() != &zFamily || Watch::ListOf(*pElement) != &zList) return nullptr;
+    const OzmObjectHeader* pHeader = pElement->GetObjectHeader();
+    return pHeader && pHeader->GetObject() == pElement && pHeader->GetRefCount() > 0 ? pElement : nullptr;
+}
 
-/// The elements of the model that have generic relations, when any relation may hold an element: only such
-/// relations can make a ring of references that outlives the model.
-WatchedElements st_WatchRelatedElements(const OzmModelPtr& pzModel) noexcept try {
-    if (!pzModel || !pzModel->GetObjectFamily() || !pzModel->GetObjectFamily()->HasHadRelationHolds()) return {};
-    WithRelations zFilter;
-    std::vector<OzmObjectPtr> zReached;
-    OzaCollectAllObjectInTopObject({pzModel}, {}, &zFilter, &zReached);
-    WatchedElements zWatched;
-    zWatched.reserve(zReached.size());
-    for (const OzmObjectPtr& pzObject : zReached) zWatched.emplace_back(pzObject.StaticCast<OzmElement>());
-    return zWatched;
-} catch (...) {
-    // Then the rings stay, as they would have.
-    return {};
+/// The list of the element, when the family watches it.
+OzmGenericRUHList* st_WatchedList(const OzmObject* pObject, const OzmObjectFamily& zFamily) {
+    const auto* pElement = dynamic_cast<const OzmElement*>(pObject);
+    OzmGenericRUHList* pzList = pElement ? Watch::ListOf(*pElement) : nullptr;
+    return pzList && Watch::FamilyOf(*pzList) == &zFamily && pzList->GetRawOwner() == pElement ? pzList : nullptr;
 }
 
 /// Whether the relation keeps that end alive.
@@ -63,39 +60,71 @@ bool st_Holds(const OzmGenericRUHListRelation& zRelation, bool bMasterEnd) {
     return bMasterEnd ? zRelation.IsIncRefForMasterElement() : zRelation.IsIncRefForSlaveElement();
 }
 
-/// The object whose child `pObject` is, when that owner holds it by one counted reference: a scope its attributes,
-/// references and extra elements, a representation's scope its elements, a representation its scope, a component's
-/// scope its representations and trees, a tree its scope, a component its scope. Null for any other object, which then
-/// looks held from outside and stays: occurrences and their instances among them, since each is held twice (by its
-/// tree's scope and by its parent or the scope's root slot). The calls name their classes so that an element placed
-/// elsewhere (a face answers the scope of its body's representation) is not taken for a child.
-OzmObject* st_CountingOwnerOf(OzmObject* pObject) {
-    if (const auto* pAttribute = dynamic_cast<const OzmAttribute*>(pObject))
-        return pAttribute->OzmAttribute::GetElementOwnerScope().Get();
-    if (const auto* pImported = dynamic_cast<const OzmImportedElementBase*>(pObject))
-        return pImported->OzmImportedElementBase::GetElementOwnerScope().Get();
-    if (const auto* pExtra = dynamic_cast<const OzmExtraElement*>(pObject))
-        return pExtra->OzmExtraElement::GetElementOwnerScope().Get();
-    if (const auto* pChild = dynamic_cast<const OzmCompRepChildElement*>(pObject))
-        return pChild->OzmCompRepChildElement::GetElementOwnerScope().Get();
-    if (const auto* pRep = dynamic_cast<const OzmCompRep*>(pObject))
-        return pRep->OzmCompRep::GetElementOwnerScope().Get();
-    if (const auto* pRepScope = dynamic_cast<const OzmCompRepScope*>(pObject))
-        return pRepScope->GetOwnerCompRep().Get();
-    if (const auto* pTree = dynamic_cast<const OzmOccTree*>(pObject))
-        return pTree->OzmOccTree::GetOwnerComponentScope().Get();
-    if (const auto* pTreeScope = dynamic_cast<const OzmOccTreeScope*>(pObject))
-        return pTreeScope->GetOwnerOccTree().Get();
-    if (const auto* pScope = dynamic_cast<const OzmComponentScope*>(pObject)) return pScope->GetOwnerComponent().Get();
-    return nullptr;
+/// Calls `take` with each owner that holds `pObject` by one counted reference, once for each such link: a scope its
+/// attributes, references and extra elements, a representation's scope its elements, a representation its scope, a
+/// component's scope its representations and trees, a tree its scope, a component its scope; a tree's scope each of its
+/// occurrences and instances, and its root once more through the root slot; an instance its child occurrence, an
+/// occurrence its child instances, a base instance those derived from it; a volume its shells, a shell its face uses,
+/// a face use its face. Any other holder of the object, the one of a root slot that lies in another tree among them,
+/// is not named, so the object looks held from outside and stays. The calls name their classes so that an element
+/// placed elsewhere (a face answers the scope of its body's representation) is not taken for a child.
+template <class Take>
+void st_ForEachCountingOwner(OzmObject* pObject, Take take) {
+    // Each owner is read into a plain pointer first, so that no counted pointer of this reading is left while `take`
+    // looks at the owner's count.
+    OzmObject* apOwners[3] = {};
+    if (const auto* pAttribute = dynamic_cast<const OzmAttribute*>(pObject)) {
+        apOwners[0] = pAttribute->OzmAttribute::GetElementOwnerScope().Get();
+    } else if (const auto* pImported = dynamic_cast<const OzmImportedElementBase*>(pObject)) {
+        apOwners[0] = pImported->OzmImportedElementBase::GetElementOwnerScope().Get();
+    } else if (const auto* pExtra = dynamic_cast<const OzmExtraElement*>(pObject)) {
+        apOwners[0] = pExtra->OzmExtraElement::GetElementOwnerScope().Get();
+    } else if (const auto* pChild = dynamic_cast<const OzmCompRepChildElement*>(pObject)) {
+        apOwners[0] = pChild->OzmCompRepChildElement::GetElementOwnerScope().Get();
+        if (const auto* pFace = dynamic_cast<const OzmBrepFace*>(pObject)) {
+            const auto zUses = pFace->GetTFaceList();
+            for (auto it = zUses.begin(); it != zUses.end(); ++it) {
+                OzmObject* pUse = (*it).Get();
+                take(pUse);
+            }
+        }
+    } else if (const auto* pUse = dynamic_cast<const OzmBrepTFace*>(pObject)) {
+        apOwners[0] = pUse->GetShell().Get();
+    } else if (const auto* pShell = dynamic_cast<const OzmBrepShell*>(pObject)) {
+        apOwners[0] = pShell->GetVolume().Get();
+    } else if (const auto* pOccurrence = dynamic_cast<const OzmOccurrence*>(pObject)) {
+        OzmOccTreeScope* pScope = pOccurrence->GetOwnerOccTreeScope().Get();
+        apOwners[0] = pScope;
+        apOwners[1] = pOccurrence->GetParentOccInst().Get();
+        if (!apOwners[1] && pScope && OzmOccTreeScopeAccess::FindRootOccurrence(*pScope) == pOccurrence)
+            apOwners[1] = pScope;
+    } else if (const auto* pInstance = dynamic_cast<const OzmOccInst*>(pObject)) {
+        apOwners[0] = pInstance->GetOwnerOccTreeScope().Get();
+        apOwners[1] = pInstance->GetParentOccurrence().Get();
+        apOwners[2] = pInstance->GetBaseOccInst().Get();
+    } else if (const auto* pRep = dynamic_cast<const OzmCompRep*>(pObject)) {
+        apOwners[0] = pRep->OzmCompRep::GetElementOwnerScope().Get();
+    } else if (const auto* pRepScope = dynamic_cast<const OzmCompRepScope*>(pObject)) {
+        apOwners[0] = pRepScope->GetOwnerCompRep().Get();
+    } else if (const auto* pTree = dynamic_cast<const OzmOccTree*>(pObject)) {
+        apOwners[0] = pTree->OzmOccTree::GetOwnerComponentScope().Get();
+    } else if (const auto* pTreeScope = dynamic_cast<const OzmOccTreeScope*>(pObject)) {
+        apOwners[0] = pTreeScope->GetOwnerOccTree().Get();
+    } else if (const auto* pScope = dynamic_cast<const OzmComponentScope*>(pObject)) {
+        apOwners[0] = pScope->GetOwnerComponent().Get();
+    }
+    for (OzmObject* pOwner : apOwners) {
+        if (pOwner) take(pOwner);
+    }
 }
 
 /// The candidates of a ring: the watched elements that live, first, and then every object on their chains of owners.
-/// `zOwnerOf[i]` is the index of the owner that holds candidate i, or the number of candidates when none does.
+/// Each counted link by which an owner holds a candidate is one entry of `zLinks`: the indices of the child and of
+/// its owner.
 struct RingCandidates {
     std::vector<OzmObjectPtr> zObjects;
     std::size_t nElements = 0;
-    std::vector<std::size_t> zOwnerOf;
+    std::vector<std::pair<std::size_t, std::size_t>> zLinks;
     std::unordered_map<const OzmObject*, std::size_t> zIndex;
 
     std::size_t IndexOf(const OzmObject* pObject) const {
@@ -105,38 +134,39 @@ struct RingCandidates {
     OzmElement* Element(std::size_t i) const { return static_cast<OzmElement*>(zObjects[i].Get()); }
 };
 
-RingCandidates st_CollectCandidates(const WatchedElements& zWatched) {
+RingCandidates st_CollectCandidates(const OzmObjectFamily& zFamily) {
     RingCandidates zCandidates;
-    for (const OzmWeakPtr<OzmElement>& pzWatched : zWatched) {
-        if (OzmElementPtr pzElement = pzWatched.Lock()) {
-            zCandidates.zIndex.emplace(pzElement.Get(), zCandidates.zObjects.size());
-            zCandidates.zObjects.emplace_back(std::move(pzElement));
+    for (const OzmGenericRUHList* pzList = Watch::First(zFamily); pzList; pzList = Watch::Next(*pzList)) {
+        if (OzmElement* pElement = st_WatchedElement(*pzList, zFamily)) {
+            zCandidates.zIndex.emplace(pElement, zCandidates.zObjects.size());
+            zCandidates.zObjects.emplace_back(pElement);
         }
     }
     zCandidates.nElements = zCandidates.zObjects.size();
     // The list grows as owners join it; each one is entered once.
-    std::vector<OzmObject*> zOwners;
     for (std::size_t i = 0; i < zCandidates.zObjects.size(); ++i) {
-        OzmObject* pOwner = st_CountingOwnerOf(zCandidates.zObjects[i].Get());
-        zOwners.push_back(pOwner);
-        if (pOwner && zCandidates.zIndex.emplace(pOwner, zCandidates.zObjects.size()).second)
-            zCandidates.zObjects.emplace_back(pOwner);
+        st_ForEachCountingOwner(zCandidates.zObjects[i].Get(), [&](OzmObject* pOwner) {
+            const auto [it, bNew] = zCandidates.zIndex.emplace(pOwner, zCandidates.zObjects.size());
+            if (bNew) zCandidates.zObjects.emplace_back(pOwner);
+            zCandidates.zLinks.emplace_back(i, it->second);
+        });
     }
-    zCandidates.zOwnerOf.reserve(zOwners.size());
-    for (OzmObject* pOwner : zOwners)
-        zCandidates.zOwnerOf.push_back(pOwner ? zCandidates.IndexOf(pOwner) : zOwners.size());
     return zCandidates;
 }
 
-/// Frees those of the watched elements that still live only because relations among them, and the owners that hold
-/// them, hold each other.
-///
-/// An object that something else holds (the caller, another session, any object that is not one of these relations
-/// or owners) stays, and so does every child it owns and every element that a relation of a staying element holds.
-/// The watched elements that do not stay lose their relations, which lets them go. Runs when the session is gone, so
-/// that no one hears of it.
-void st_FreeRings(const WatchedElements& zWatched) noexcept try {
-    const RingCandidates zCandidates = st_CollectCandidates(zWatched);
+// The end of a session frees those of the watched elements that still live only because relations among them, and
+// the owners that hold them, hold each other. The watched elements are those of the family in which a relation has
+// held an end.
+//
+// An object that something else holds (the caller, another session, any object that is not one of these relations
+// or owners) stays, and so does every child it owns and every element that a relation of a staying element holds.
+// The watched elements that do not stay lose their relations, which lets them go. It runs when the session is gone,
+// so that no one hears of it. The first way numbers the candidates in arrays and visits each link once; when memory
+// runs out, the second way, which allocates nothing, comes to the same result from the marks in the watched lists.
+
+/// The first way.
+void st_FreeRingsWithRoom(const OzmObjectFamily& zFamily) {
+    const RingCandidates zCandidates = st_CollectCandidates(zFamily);
     const std::size_t nCount = zCandidates.zObjects.size();
     const auto farEndOf = [](const OzmGenericRUHListRelation& zRelation, bool bFromMaster) {
         const OzmGenericRUHListRelationHook* pHook =
@@ -155,13 +185,13 @@ void st_FreeRings(const WatchedElements& zWatched) noexcept try {
             zHeldWithin[iSlave] += st_Holds(zRelation, false);
         }
     }
-    // The children of each owner, as a list threaded through the candidates.
-    std::vector<std::size_t> zFirstChild(nCount, nCount), zNextSibling(nCount, nCount);
-    for (std::size_t i = 0; i < nCount; ++i) {
-        const std::size_t iOwner = zCandidates.zOwnerOf[i];
-        if (iOwner == nCount) continue;
-        ++zHeldWithin[i];
-        zNextSibling[i] = std::exchange(zFirstChild[iOwner], i);
+    // The links by which each owner holds its children, as a list threaded through the links.
+    const std::size_t nLinks = zCandidates.zLinks.size();
+    std::vector<std::size_t> zFirstLink(nCount, nLinks), zNextLink(nLinks, nLinks);
+    for (std::size_t iLink = 0; iLink < nLinks; ++iLink) {
+        const auto [iChild, iOwner] = zCandidates.zLinks[iLink];
+        ++zHeldWithin[iChild];
+        zNextLink[iLink] = std::exchange(zFirstLink[iOwner], iLink);
     }
     // One reference each is ours.
     std::vector<char> zStays(nCount, 0);
@@ -173,7 +203,8 @@ void st_FreeRings(const WatchedElements& zWatched) noexcept try {
         const std::size_t i = zPending.back();
         zPending.pop_back();
         if (std::exchange(zStays[i], 1)) continue;
-        for (std::size_t iChild = zFirstChild[i]; iChild != nCount; iChild = zNextSibling[iChild]) {
+        for (std::size_t iLink = zFirstLink[i]; iLink != nLinks; iLink = zNextLink[iLink]) {
+            const std::size_t iChild = zCandidates.zLinks[iLink].first;
             if (!zStays[iChild]) zPending.push_back(iChild);
         }
         if (i >= zCandidates.nElements) continue;
@@ -188,8 +219,127 @@ void st_FreeRings(const WatchedElements& zWatched) noexcept try {
     for (std::size_t i = 0; i < zCandidates.nElements; ++i) {
         if (!zStays[i]) zCandidates.Element(i)->RemoveAllGruhPair();
     }
-} catch (...) {
-    // What is left stays alive, as it would have.
+}
+
+/// The second way. Whether an owner stays is found anew by climbing from each watched element to its owners, since
+/// there is nowhere to note it; a climb that would take too long, or go too deep, counts as reaching something held
+/// from outside, so that what it started from stays.
+class RingsInPlace {
+public:
+    explicit RingsInPlace(const OzmObjectFamily& zFamily) : m_zFamily(zFamily) {}
+
+    void Free() noexcept {
+        for (OzmGenericRUHList* pzList = Watch::First(m_zFamily); pzList; pzList = Watch::Next(*pzList)) {
+            Watch::SetStays(*pzList, false);
+            Watch::Chained(*pzList) = nullptr;
+        }
+        // What reaches a staying element's owners, or what a staying element holds, stays too; the rounds end when
+        // one adds nothing.
+        for (bool bAdded = true; bAdded;) {
+            bAdded = false;
+            for (OzmGenericRUHList* pzList = Watch::First(m_zFamily); pzList; pzList = Watch::Next(*pzList)) {
+                OzmElement* pElement = st_WatchedElement(*pzList, m_zFamily);
+                if (!pElement || Watch::Stays(*pzList)) continue;
+                m_nSteps = 0;
+                if (!Reaches(pElement, 0)) continue;
+                Keep(*pzList);
+                Spread();
+                bAdded = true;
+            }
+        }
+        // Each element that goes is held here until all have lost their relations, chained through its list.
+        OzmGenericRUHList* pzGoing = nullptr;
+        for (OzmGenericRUHList* pzList = Watch::First(m_zFamily); pzList; pzList = Watch::Next(*pzList)) {
+            OzmElement* pElement = st_WatchedElement(*pzList, m_zFamily);
+            if (!pElement || Watch::Stays(*pzList)) continue;
+            pElement->GetObjectHeader()->IncRef();
+            Watch::Chained(*pzList) = std::exchange(pzGoing, pzList);
+        }
+        for (OzmGenericRUHList* pzList = pzGoing; pzList; pzList = Watch::Chained(*pzList)) {
+            try {
+                pzList->GetRawOwner()->RemoveAllGruhPair();
+            } catch (...) {
+                // That element stays, with what it still holds.
+            }
+        }
+        while (OzmGenericRUHList* pzList = pzGoing) {
+            pzGoing = std::exchange(Watch::Chained(*pzList), nullptr);
+            pzList->GetRawOwner()->GetObjectHeader()->DecRefBySmartPtrNoThrow();
+        }
+    }
+
+private:
+    static constexpr int kMostSteps = 1 << 16;
+    static constexpr int kDeepest = 256;
+
+    /// Whether the object, or one of the owners above it, is held from outside or is a watched element that stays.
+    bool Reaches(OzmObject* pObject, int nDepth) {
+        if (++m_nSteps > kMostSteps || nDepth > kDeepest) return true;
+        const OzmGenericRUHList* pzList = st_WatchedList(pObject, m_zFamily);
+        if ((pzList && Watch::Stays(*pzList)) || IsHeldFromOutside(pObject, pzList)) return true;
+        bool bReaches = false;
+        st_ForEachCountingOwner(pObject,
+                                [&](OzmObject* pOwner) { bReaches = bReaches || Reaches(pOwner, nDepth + 1); });
+        return bReaches;
+    }
+
+    /// Whether the object has more references than its counted owners and the relations among the watched elements.
+    bool IsHeldFromOutside(OzmObject* pObject, const OzmGenericRUHList* pzList) const {
+        const OzmObjectHeader* pHeader = pObject->GetObjectHeader();
+        if (!pHeader) return true;
+        int nWithin = 0;
+        st_ForEachCountingOwner(pObject, [&nWithin](OzmObject*) { ++nWithin; });
+        if (pzList) {
+            for (auto it = pzList->GetRawOwner()->GetGruhWholeListBegin(); it.GetCurrentRelation(); ++it) {
+                const OzmGenericRUHListRelation& zRelation = *it.GetCurrentRelation();
+                const bool bFromMaster = it.IsIteratingMaster();
+                if (st_Holds(zRelation, bFromMaster) && FarWatched(zRelation, bFromMaster)) ++nWithin;
+            }
+        }
+        return pHeader->GetRefCount() > nWithin;
+    }
+
+    OzmGenericRUHList* FarWatched(const OzmGenericRUHListRelation& zRelation, bool bFromMaster) const {
+        const OzmGenericRUHListRelationHook* pHook =
+            bFromMaster ? zRelation.GetSlaveRelationHook() : zRelation.GetMasterRelationHook();
+        OzmElement* pFar = pHook ? pHook->GetRawOwnerElement() : nullptr;
+        OzmGenericRUHList* pzFar = pFar ? st_WatchedList(pFar, m_zFamily) : nullptr;
+        return pzFar && st_WatchedElement(*pzFar, m_zFamily) ? pzFar : nullptr;
+    }
+
+    void Keep(OzmGenericRUHList& zList) {
+        Watch::SetStays(zList, true);
+        Watch::Chained(zList) = std::exchange(m_pzPending, &zList);
+    }
+
+    /// Keeps what the staying elements hold by their relations, and what those hold in turn.
+    void Spread() {
+        while (OzmGenericRUHList* pzList = m_pzPending) {
+            m_pzPending = std::exchange(Watch::Chained(*pzList), nullptr);
+            for (auto it = pzList->GetRawOwner()->GetGruhWholeListBegin(); it.GetCurrentRelation(); ++it) {
+                const OzmGenericRUHListRelation& zRelation = *it.GetCurrentRelation();
+                const bool bFromMaster = it.IsIteratingMaster();
+                if (!st_Holds(zRelation, !bFromMaster)) continue;
+                if (OzmGenericRUHList* pzFar = FarWatched(zRelation, bFromMaster); pzFar && !Watch::Stays(*pzFar))
+                    Keep(*pzFar);
+            }
+        }
+    }
+
+    const OzmObjectFamily& m_zFamily;
+    OzmGenericRUHList* m_pzPending = nullptr;
+    int m_nSteps = 0;
+};
+
+void st_FreeRings(const OzmObjectFamily& zFamily) noexcept {
+    if (!Watch::First(zFamily)) return;
+    try {
+        st_FreeRingsWithRoom(zFamily);
+        return;
+    } catch (...) {
+        // The rest needs no memory.
+    }
+    RingsInPlace(zFamily).Free();
 }
 
 }  // namespace
@@ -218,11 +368,10 @@ OzmModelSession::~OzmModelSession() {
     IncRef();
     m_zModelEventDispatcher.ReleaseListener(m_pzUndoManager.get());
     m_pzUndoManager.reset();
-    const WatchedElements zRelated = st_WatchRelatedElements(m_pzModel);
     m_pzModel.Reset();
     if (m_pzObjectFamily) {
         m_pzObjectFamily->SetModelSession(nullptr);
-        st_FreeRings(zRelated);
+        st_FreeRings(*m_pzObjectFamily);
         std::exchange(m_pzObjectFamily, nullptr)->DecRef();
     }
 }

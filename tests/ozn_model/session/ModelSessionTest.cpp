@@ -12,6 +12,7 @@
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/archive/OzmDocArchiveMapper.h"
 #include "ozn/model/attribute/OzmAttribute.h"
+#include "ozn/model/brep/OzmBrep.h"
 #include "ozn/model/component/OzmComponent.h"
 #include "ozn/model/element/OzmElementOwner.h"
 #include "ozn/model/occurrence/OzmOccTree.h"
@@ -25,6 +26,8 @@
 #include "support/EventRecorder.h"
 #include "support/TestFiles.h"
 #include "support/TestModel.h"
+#include "support/TestSolid.h"
+#include "support/TestTrees.h"
 
 namespace ozn::test {
 namespace {
@@ -260,6 +263,7 @@ TEST(ModelSession, ItsEndFreesElementsThatHoldEachOtherByRelations) {
         /// Master, slave, whether the relation holds the master, and whether it holds the slave.
         std::vector<std::tuple<int, int, bool, bool>> links;
         bool withUndo = false;
+        bool inModel = true;
     };
     const Case cases[] = {
         {"a pair", 2, {{0, 1, true, true}}},
@@ -267,6 +271,7 @@ TEST(ModelSession, ItsEndFreesElementsThatHoldEachOtherByRelations) {
         {"a ring of three", 3, {{0, 1, false, true}, {1, 2, false, true}, {2, 0, false, true}}},
         {"two codes and a loose end", 3, {{0, 1, true, false}, {1, 0, true, false}, {1, 2, false, false}}},
         {"an attribute holds the model's owner of attributes", 1, {{0, -1, false, true}}},
+        {"a pair in no owner", 2, {{0, 1, true, true}}, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -274,6 +279,9 @@ TEST(ModelSession, ItsEndFreesElementsThatHoldEachOtherByRelations) {
             TestModel model(/*undoCount=*/8);
             if (!c.withUndo) model.Undo().Enable(false);
             std::vector<CountedPtr> e = AddCounted(model, c.count);
+            if (!c.inModel) {
+                for (CountedPtr& loose : e) loose = model.Create<Counted>();
+            }
             const int codes[] = {e[0]->PrepareGruhMeaningCode("A"), e[0]->PrepareGruhMeaningCode("B")};
             int next = 0;
             for (const auto& [master, slave, holdsMaster, holdsSlave] : c.links) {
@@ -441,6 +449,101 @@ TEST(ModelSession, ItsEndLeavesWhatTheCallerHoldsThroughOwnersWhole) {
         EXPECT_EQ(Counted::live, 0);
         EXPECT_EQ(OzmSingleton::s_pzSingleton, nullptr);
         Counted::live = 0;
+    }
+}
+
+/// The elements that are held by several owners at once.
+enum class Holder { kRoot, kPlacement, kDerivedPlacement, kFace };
+
+/// A component whose own element of that kind can take a relation, and the owner of that element that a caller may
+/// keep: the root occurrence of the component's tree (kept itself), an instance that places a part's tree under it or
+/// one derived from a placement of a part's tree that has a part of its own (kept: the occurrence above), or a face of
+/// a cube in its representation (kept: the cube's shell).
+struct HolderOf {
+    OzmComponentPtr component;
+    OzmElementPtr holder;
+    OzmElementPtr owner;
+};
+
+HolderOf AddComponentWithHolder(const TestModel& model, Holder kind) {
+    const OzmOccTreePtr tree = AddTree(model);
+    HolderOf added{tree->GetOwnerComponent(), nullptr, nullptr};
+    switch (kind) {
+        case Holder::kRoot:
+            added.holder = added.owner = tree->GetRootOccurrence();
+            break;
+        case Holder::kPlacement:
+            tree->GetRootOccurrence()->AddChildOccurrenceFromOccTree(AddTree(model));
+            added.holder = InstanceAt(tree, {0});
+            added.owner = OccurrenceAt(tree);
+            break;
+        case Holder::kDerivedPlacement:
+            tree->GetRootOccurrence()->AddChildOccurrenceFromOccTree(AddTree(model, {AddTree(model)}));
+            added.holder = InstanceAt(tree, {0, 0});
+            added.owner = OccurrenceAt(tree, {0});
+            break;
+        case Holder::kFace: {
+            const OzmBrepShellPtr shell = AddCube(added.component->GetFirstCompRep())->GetShellList().Snapshot().at(0);
+            added.holder = shell->GetTFaceList().Snapshot().at(0)->GetFace();
+            added.owner = shell;
+            break;
+        }
+    }
+    return added;
+}
+
+constexpr std::pair<Holder, const char*> kHolders[] = {
+    {Holder::kRoot, "a root occurrence"},
+    {Holder::kPlacement, "an instance"},
+    {Holder::kDerivedPlacement, "a derived instance"},
+    {Holder::kFace, "a face"},
+};
+
+// Occurrences, instances and faces are each held by more than one owner; a ring that they close still goes.
+TEST(ModelSession, ItsEndFreesRingsThatRunThroughElementsOfSeveralOwners) {
+    for (const auto& [kind, what] : kHolders) {
+        for (const bool twoComponents : {false, true}) {
+            SCOPED_TRACE(std::string(what) + (twoComponents ? ", two components" : ", one component"));
+            {
+                TestModel model;
+                model.Family()->SetDefaultObjectPlugin(new AnyLinkPlugin);
+                HolderOf first = AddComponentWithHolder(model, kind);
+                const int code = first.holder->PrepareGruhMeaningCode("A");
+                if (twoComponents) {
+                    HolderOf second = AddComponentWithHolder(model, kind);
+                    ASSERT_TRUE(first.holder->AddGruhPair(second.component, code, true, true));
+                    ASSERT_TRUE(second.holder->AddGruhPair(first.component, code, false, true));
+                } else {
+                    ASSERT_TRUE(first.holder->AddGruhPair(first.component, code, false, true));
+                }
+                first = {};
+                model.Close();
+            }
+            EXPECT_EQ(OzmSingleton::s_pzSingleton, nullptr);  // the family went, and so did every object of it
+        }
+    }
+}
+
+// An owner that the caller keeps keeps its element, and what that element holds keeps the rest of the ring.
+TEST(ModelSession, ItsEndLeavesARingWhoseElementOfSeveralOwnersTheCallerHolds) {
+    for (const auto& [kind, what] : kHolders) {
+        SCOPED_TRACE(what);
+        {
+            TestModel model;
+            model.Family()->SetDefaultObjectPlugin(new AnyLinkPlugin);
+            HolderOf first = AddComponentWithHolder(model, kind);
+            HolderOf second = AddComponentWithHolder(model, kind);
+            const int code = first.holder->PrepareGruhMeaningCode("A");
+            ASSERT_TRUE(first.holder->AddGruhPair(second.component, code, false, true));
+            ASSERT_TRUE(second.holder->AddGruhPair(first.component, code, false, true));
+            const OzmElementPtr kept = first.owner;
+            const OzmElement* holders[] = {first.holder.Get(), second.holder.Get()};
+            first = second = {};
+            model.Close();
+            for (const OzmElement* holder : holders) EXPECT_EQ(holder->GetGruhWholeListSize(true, true), 1u);
+            const_cast<OzmElement*>(holders[0])->RemoveAllGruhPair();
+        }
+        EXPECT_EQ(OzmSingleton::s_pzSingleton, nullptr);
     }
 }
 

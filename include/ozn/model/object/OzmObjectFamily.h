@@ -11,6 +11,8 @@
 
 namespace ozn {
 
+class OzmGenericRUHList;
+
 /// The plug-ins of one family, by class id.
 class OZN_API OzmObjectPluginTable {
 private:
@@ -60,6 +62,7 @@ private:
     friend class OzmObject;
     friend class OzmSessionHandle;
     friend struct OzmGenericRUHListObserver;
+    friend struct OzmRelationHoldWatch;
 
     void SetModelSession(OzmModelSession* pzSession) noexcept { m_pzModelSession = pzSession; }
     void SetRuntimeClassTable(const OzmRuntimeClassTablePtr& pzTable) { m_pzRuntimeClassTable = pzTable; }
@@ -72,6 +75,7 @@ private:
     OzmModelSession* m_pzModelSession = nullptr;
     std::size_t m_nRefCount = 1;  // the first reference is its maker's
     bool m_bHadRelationHolds = false;
+    OzmGenericRUHList* m_pFirstWatchedList = nullptr;  // the element lists in which a relation has held an end
 };
 
 }  // namespace ozn

@@ -41,6 +41,7 @@ protected:
 
 private:
     friend class OzmOccTree;
+    friend struct OzmOccTreeScopeAccess;
 
     void LinkRoot(OzmOccurrence& zRoot);
 

@@ -53,8 +53,9 @@ struct OZN_API OzmGenericRUHListObserver : OzmLinkedListNullObserver {
     static void OnPostErase(Def::SlaveList* pList, Def::SlaveNode* pNode);
 
 private:
-    /// Tells the element's family that a relation holds one of its elements.
-    static void NoteHold(const OzmElement* pElement) noexcept;
+    /// Tells the family of the hook's element that a relation holds one of its elements or is held by one, and enters
+    /// the element's list in the family's list of such lists.
+    static void NoteHold(const OzmGenericRUHListRelationHook* pHook) noexcept;
 };
 
 /// One link between two elements. It may keep either of them alive.
@@ -140,6 +141,7 @@ public:
 private:
     friend class OzmGenericRUHList;
     friend class OzmGenericRUHListSpares;
+    friend struct OzmGenericRUHListObserver;
 
     OzmGenericRUHListDef::HookNode* GetRUHListNode() { return this; }
     OzmGenericRUHListDef::MasterList& GetMasterList() { return *this; }
@@ -200,7 +202,9 @@ public:
 
 private:
     friend class OzmGenericRUHListSpares;
+    friend struct OzmRelationHoldWatch;
 
+    static OzmGenericRUHList* FindListOf(const OzmElement& zElement) noexcept;
     OzmGenericRUHListRelation* MakeRelation(const OzmElementPtr& pzSlave, std::int32_t iCode, bool bIncRefForMaster,
                                             bool bIncRefForSlave, OzmGenericRUHListRelation* pPosInMaster,
                                             OzmGenericRUHListRelation* pPosInSlave, bool bMoveInMaster,
@@ -223,6 +227,13 @@ private:
                                                     bool bMasterSide) const;
 
     OzmElement* m_pOwner;
+    // Once a relation here has held an end: the family's list that holds this one, and the marks that the end of the
+    // family's session leaves here.
+    OzmObjectFamily* m_pzWatchingFamily = nullptr;
+    OzmGenericRUHList* m_pPrevWatched = nullptr;
+    OzmGenericRUHList* m_pNextWatched = nullptr;
+    OzmGenericRUHList* m_pNextChained = nullptr;
+    bool m_bStays = false;
 };
 
 }  // namespace ozn
