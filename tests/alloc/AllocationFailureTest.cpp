@@ -1320,6 +1320,8 @@ struct Desk {
     std::vector<OzmObjectPtr> roots[2];
     /// What the caller keeps, named by position.
     std::vector<OzmObjectPtr> held;
+    /// A holder that the caller has taken out of a representation, to hand back in a later edit.
+    OzmCompRep::UnloadedDataPtr taken;
 
     const TestModel& A() const { return sessions[0]; }
     const TestModel& B() const { return sessions[1]; }
@@ -1844,14 +1846,26 @@ const Script& UnloadScript() {
                 ScopeFileFactory factory;
                 desk.At<OzmCompRep>(kRep)->UnloadToTemporaryFile(&factory);
             },
+            // One call each, so that what the first leaves is a state of its own.
+            [](Desk& desk) { desk.At<OzmCompRep>(kRep)->LoadTemporaryFile(&desk.taken); },
             [](Desk& desk) {
-                const OzmCompRepPtr rep = desk.At<OzmCompRep>(kRep);
-                OzmCompRep::UnloadedDataPtr holder;
-                rep->LoadTemporaryFile(&holder);
-                rep->UnloadByUsingExistingDataForNoxInternalUse(std::move(holder));
+                desk.At<OzmCompRep>(kRep)->UnloadByUsingExistingDataForNoxInternalUse(std::move(desk.taken));
             },
             [](Desk& desk) { desk.At<OzmCompRep>(kRep)->LoadTemporaryFile(); },
         }};
+    return script;
+}
+
+/// The last edits of the script above, from where its holder has been taken out again. Taking a holder out costs the
+/// history, by design: an undo step that holds the holder, the taking's own among them, would bring the representation
+/// back without its contents. So the taking is part of the preparation here, and the undo steps are those that follow.
+const Script& UnloadAgainScript() {
+    constexpr std::size_t kHandingBack = 5;
+    static const Script script{[](Desk& desk) {
+                                   UnloadScript().prepare(desk);
+                                   for (std::size_t i = 0; i < kHandingBack; ++i) UnloadScript().edits[i](desk);
+                               },
+                               {UnloadScript().edits.begin() + kHandingBack, UnloadScript().edits.end()}};
     return script;
 }
 
@@ -1916,6 +1930,9 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("CopyAcrossSessions", &CopyScript<1>, kUndone));
     add(MakeScript("RepresentationsSwappedAndDetached", &SwapAndDetachScript));
     add(MakeScript("RepresentationsRehomed", &Part<&RepresentationScript, 0, 4>, kUndone));
+    add(MakeScript("UnloadAndLoad", &UnloadScript, kEdits));
+    add(MakeScript("UnloadAndLoad", &Part<&UnloadScript, 0, 4>, kUndone));
+    add(MakeScript("UnloadAgain", &UnloadAgainScript, kUndone));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         add(MakeScript("MoveBrepWithinASession", &MoveBrepScript<0>, kEdits));
         add(MakeScript("MoveBrepWithinASession", &Part<&MoveBrepScript<0>, 0, 1>, kUndone));
@@ -1924,7 +1941,6 @@ std::vector<Scenario> ScriptedScenarios() {
         add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kUndone));
         add(MakeScript("Representations", &RepresentationScript));
         add(MakeScript("OccurrenceTrees", &OccurrenceScript, kEdits));
-        add(MakeScript("UnloadAndLoad", &UnloadScript));
         all.push_back(Make<ReleaseWork<true>>("ReleasingASessionWithARing"));
     }
     return all;

@@ -1,5 +1,6 @@
 // The operations on a scope's contents as a whole.
 #include <algorithm>
+#include <vector>
 
 #include "ozn/model/attribute/OzmAttribute.h"
 #include "ozn/model/element/OzmElementAlias.h"
@@ -45,10 +46,25 @@ void OzmElementOwnerScope::TakeOverAliasesFrom(const OzmElementOwnerScopePtr& pz
 void OzmElementOwnerScope::UnloadAllAlias() try {
     const OzmElementOwnerPtr pzAliasOwner = GetOwnerElement();
     OZN_ASSERT(!pzAliasOwner.IsNull());
+    // What can run out of memory comes before the first change: each alias's path and the references bound to it,
+    // and the records of everything that changes, among them the elements that the aliases let go of.
+    struct Unbinding {
+        OzmAliasPath zPath;
+        std::vector<OzmImportedElementBasePtr> zReferences;
+    };
+    std::vector<Unbinding> zUnbindings;
+    zUnbindings.reserve(m_zAliasesRUH.GetCount());
+    PreChange();
     for (const OzmElementAliasPtr& pzAlias : m_zAliasesRUH) {
-        const OzmAliasPath zPath = pzAlias->GetAliasPath();
-        for (const OzmImportedElementBasePtr& pzReference : pzAlias->GetElementReferenceList().Snapshot()) {
-            pzReference->SetUnloadedAlias(pzReference->GetSpecifyingOccurrence(), zPath, pzAliasOwner);
+        Unbinding& zUnbinding =
+            zUnbindings.emplace_back(Unbinding{pzAlias->GetAliasPath(), pzAlias->GetElementReferenceList().Snapshot()});
+        pzAlias->PreChange();
+        if (const OzmElementPtr pzElement = pzAlias->GetRegisteredElement()) pzElement->PreChange();
+        for (const OzmImportedElementBasePtr& pzReference : zUnbinding.zReferences) pzReference->PreChange();
+    }
+    for (const Unbinding& zUnbinding : zUnbindings) {
+        for (const OzmImportedElementBasePtr& pzReference : zUnbinding.zReferences) {
+            pzReference->SetUnloadedAlias(pzReference->GetSpecifyingOccurrence(), zUnbinding.zPath, pzAliasOwner);
         }
     }
     m_zAliasesRUH.RemoveAll(true);
