@@ -1869,6 +1869,33 @@ const Script& UnloadAgainScript() {
     return script;
 }
 
+/// Swapping contents of which one side is unloaded, while another component refers into them: the references wait
+/// under the representation that has the contents after the swap.
+const Script& SwapUnloadedScript() {
+    enum { kUnloaded, kLoaded };
+    static const Script script{
+        [](Desk& desk) {
+            const TestModel& model = desk.A();
+            const OzmCompRepPtr unloaded = AddRep(model), loaded = AddRep(model);
+            unloaded->CreateAttribute()->SetIntegerProperty("Number", 7);
+            model->CreateComponent(kPartType)->CreateImportedElement(
+                unloaded->GetFirstAttribute()->PrepareElementAlias());
+            AttributeHolderFactory factory;
+            unloaded->UnloadToTemporaryFile(&factory);
+            FillSquare(*OzaCreatePolygonVolume(loaded)->InitializePolygonSetByDefaultPolygonSet(
+                OZM_NORM_VEC_MODE_PER_TVERTEX));
+            desk.Keep(unloaded);
+            desk.Keep(loaded);
+        },
+        {
+            [](Desk& desk) { desk.At<OzmCompRep>(kUnloaded)->SwapCompRepContents(desk.At<OzmCompRep>(kLoaded)); },
+            // Now the other way round: the target holds the unloaded contents.
+            [](Desk& desk) { desk.At<OzmCompRep>(kUnloaded)->SwapCompRepContents(desk.At<OzmCompRep>(kLoaded)); },
+            [](Desk& desk) { desk.At<OzmCompRep>(kUnloaded)->LoadTemporaryFile(); },
+        }};
+    return script;
+}
+
 /// Releasing a session whose model holds trees, placements, references and an attribute that describes an element,
 /// while the caller keeps one of its components and a top object of its documents past the release. With `ring`, the
 /// attribute and the element hold each other.
@@ -1933,6 +1960,7 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("UnloadAndLoad", &UnloadScript, kEdits));
     add(MakeScript("UnloadAndLoad", &Part<&UnloadScript, 0, 4>, kUndone));
     add(MakeScript("UnloadAgain", &UnloadAgainScript, kUndone));
+    add(MakeScript("RepresentationsSwappedUnloaded", &SwapUnloadedScript));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         add(MakeScript("MoveBrepWithinASession", &MoveBrepScript<0>, kEdits));
         add(MakeScript("MoveBrepWithinASession", &Part<&MoveBrepScript<0>, 0, 1>, kUndone));

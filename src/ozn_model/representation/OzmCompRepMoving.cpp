@@ -83,6 +83,29 @@ std::vector<OzmAttributePtr> st_CollectAttributesToTakeAlong(const OzmCompRep& z
     return zTaken;
 }
 
+/// References that are to wait for contents under another representation, each with its path made in advance.
+using WaitingPaths = std::vector<std::pair<OzmImportedElementBasePtr, OzmAliasPath>>;
+
+/// Makes what the references need to wait for contents held by `zRep`, the alias of the representation among it, and
+/// their records, so that having them wait can no longer run out of memory.
+WaitingPaths st_PrepareToWait(OzmCompRep& zRep, const std::vector<OzmImportedElementBasePtr>& zReferences) {
+    if (zReferences.empty()) return {};
+    const OzmAliasPath zPath = zRep.PrepareElementAlias()->GetAliasPath();
+    WaitingPaths zPaths;
+    zPaths.reserve(zReferences.size());
+    for (const OzmImportedElementBasePtr& pzReference : zReferences) {
+        zPaths.emplace_back(pzReference, zPath.Concatenate(pzReference->GetReferredAliasPath().GetLastValue()));
+        pzReference->PreChange();
+    }
+    return zPaths;
+}
+
+void st_Wait(OzmCompRep& zRep, const WaitingPaths& zPaths) {
+    for (const auto& [pzReference, zPath] : zPaths) {
+        pzReference->SetUnloadedAlias(pzReference->GetSpecifyingOccurrence(), zPath, &zRep);
+    }
+}
+
 /// Leaves out the elements that another owner than the target holds: a generic relation can reach one that has stayed.
 void st_KeepThoseOf(std::vector<OzmObjectPtr>& zReached, const OzmCompRep& zTarget) {
     std::erase_if(zReached, [&zTarget](const OzmObjectPtr& pzObject) {
@@ -113,12 +136,7 @@ std::vector<OzmImportedElementBasePtr> OzmCompRep::CollectWaitingReferences() {
 }
 
 void OzmCompRep::AdoptWaitingReferences(const std::vector<OzmImportedElementBasePtr>& zReferences) {
-    if (zReferences.empty()) return;
-    const OzmAliasPath zPath = PrepareElementAlias()->GetAliasPath();
-    for (const OzmImportedElementBasePtr& pzReference : zReferences) {
-        pzReference->SetUnloadedAlias(pzReference->GetSpecifyingOccurrence(),
-                                      zPath.Concatenate(pzReference->GetReferredAliasPath().GetLastValue()), this);
-    }
+    st_Wait(*this, st_PrepareToWait(*this, zReferences));
 }
 
 // ---- The contents as a whole ----
@@ -140,26 +158,35 @@ void OzmCompRep::SwapCompRepContents(OzmCompRepPtr pzTargetCompRep) try {
 
     const std::vector<OzmImportedElementBasePtr> zWaitingHere = CollectWaitingReferences();
     const std::vector<OzmImportedElementBasePtr> zWaitingThere = pzTargetCompRep->CollectWaitingReferences();
-    const OzmCompRepScopePtr pzScope = GetCompRepScope();
-    const OzmCompRepScopePtr pzTargetScope = pzTargetCompRep->GetCompRepScope();
-
     // What can run out of memory comes before the swap: the records of the four objects that change, and the alias
     // that a representation needs once it holds contents that something refers to. The path of a reference leads
-    // through the alias of whichever representation has the contents.
-    for (OzmObject* pObject : {static_cast<OzmObject*>(this), static_cast<OzmObject*>(pzTargetCompRep.Get()),
-                               static_cast<OzmObject*>(pzScope.Get()), static_cast<OzmObject*>(pzTargetScope.Get())}) {
-        pObject->PreChange();
+    // through the alias of whichever representation has the contents. An unloaded side without a scope is given
+    // none: its contents are in its holder, and an empty scope made here would outlive a failure, and would count as
+    // contents of the caller's when the other side is loaded later.
+    PreChange();
+    pzTargetCompRep->PreChange();
+    const auto scopeOf = [](OzmCompRep& zRep) {
+        return zRep.IsLoaded() || zRep.m_zChildScopeRUH.IsPairSet() ? zRep.GetCompRepScope() : nullptr;
+    };
+    const OzmCompRepScopePtr pzScope = scopeOf(*this);
+    const OzmCompRepScopePtr pzTargetScope = scopeOf(*pzTargetCompRep);
+    if (pzScope) pzScope->PreChange();
+    if (pzTargetScope) pzTargetScope->PreChange();
+    if (GetElementOwner() && pzTargetScope && pzTargetScope->HasReferredAlias()) PrepareElementAlias();
+    if (pzTargetCompRep->GetElementOwner() && pzScope && pzScope->HasReferredAlias()) {
+        pzTargetCompRep->PrepareElementAlias();
     }
-    if (GetElementOwner() && pzTargetScope->HasReferredAlias()) PrepareElementAlias();
-    if (pzTargetCompRep->GetElementOwner() && pzScope->HasReferredAlias()) pzTargetCompRep->PrepareElementAlias();
+    // Unloaded contents are waited for by path, and the paths follow the contents.
+    const WaitingPaths zWaitHere = st_PrepareToWait(*this, zWaitingThere);
+    const WaitingPaths zWaitThere = st_PrepareToWait(*pzTargetCompRep, zWaitingHere);
 
-    m_zChildScopeRUH.Set(&pzTargetScope->m_zOwnerRUH);
-    pzTargetCompRep->m_zChildScopeRUH.Set(&pzScope->m_zOwnerRUH);
+    m_zChildScopeRUH.Set(pzTargetScope ? &pzTargetScope->m_zOwnerRUH : nullptr);
+    pzTargetCompRep->m_zChildScopeRUH.Set(pzScope ? &pzScope->m_zOwnerRUH : nullptr);
     m_pzUnloadedData.swap(pzTargetCompRep->m_pzUnloadedData);
     m_pzKeptData.swap(pzTargetCompRep->m_pzKeptData);
 
-    AdoptWaitingReferences(zWaitingThere);
-    pzTargetCompRep->AdoptWaitingReferences(zWaitingHere);
+    st_Wait(*this, zWaitHere);
+    st_Wait(*pzTargetCompRep, zWaitThere);
 
     if (m_eType != BREP_TYPE) return;
     void* const pFormerBody = std::exchange(m_pBody, pzTargetCompRep->m_pBody);
