@@ -1963,6 +1963,7 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("RepresentationsSwappedUnloaded", &SwapUnloadedScript));
     add(MakeScript("RepresentationsAddedAndTransformed", &Part<&RepresentationScript, 0, 6>));
     add(MakeScript("RepresentationsClearedAndDeleted", &Part<&RepresentationScript, 9, 11>));
+    add(MakeScript("RepresentationsMovedAndMerged", &Part<&RepresentationScript, 6, 8>));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         add(MakeScript("MoveBrepWithinASession", &MoveBrepScript<0>, kEdits));
         add(MakeScript("MoveBrepWithinASession", &Part<&MoveBrepScript<0>, 0, 1>, kUndone));

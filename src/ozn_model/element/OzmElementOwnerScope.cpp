@@ -157,9 +157,18 @@ OzmElementAliasPtr OzmElementOwnerScope::CreateElementAliasWithSpecifiedIndex(st
     PreChange();
     pzElement->PreChange();
     if (OzmObject* pFormerAlias = pzElement->m_zAliasRUH.GetRawPair()) pFormerAlias->PreChange();
+    InstallElementAlias(pzAlias, nIndex, pzElement);
+    return pzAlias;
+} catch (...) {
+    RethrowLogged("OzmElementOwnerScope::CreateElementAliasWithSpecifiedIndex");
+}
+
+void OzmElementOwnerScope::InstallElementAlias(const OzmElementAliasPtr& pzAlias, std::uint64_t nIndex,
+                                               const OzmElementPtr& pzElement) {
     if (nIndex == 0) {
         nIndex = MakeNewAliasIndex();
     } else if (m_nNextAliasIndex <= nIndex) {
+        PreChange();
         m_nNextAliasIndex = nIndex + 1;
     }
 
@@ -176,9 +185,6 @@ OzmElementAliasPtr OzmElementOwnerScope::CreateElementAliasWithSpecifiedIndex(st
 
     pzAlias->RegisterElement(&pzElement->m_zAliasRUH);
     pzElement->SetAssignedAliasIndex(nIndex);
-    return pzAlias;
-} catch (...) {
-    RethrowLogged("OzmElementOwnerScope::CreateElementAliasWithSpecifiedIndex");
 }
 
 // ---- The contents as a whole ----

@@ -7,6 +7,7 @@
 #include "ozn/model/element/OzmElementMap.h"
 #include "ozn/model/element/OzmElementOwner.h"
 #include "ozn/model/element/OzmElementOwnerScope.h"
+#include "ozn/model/object/OzmGlobalFuncs.h"
 #include "ozn/model/reference/OzmExtraElement.h"
 #include "ozn/model/reference/OzmImportedElementBase.h"
 
@@ -40,6 +41,72 @@ void OzmElementOwnerScope::TakeOverAliasesFrom(const OzmElementOwnerScopePtr& pz
         if (!pzElement || pzElement->GetElementOwnerScope() != this) continue;
         OzmElementAlias::ReplaceAliasOfElementReference(pzOldAlias, CreateElementAlias(pzElement));
         pzOldAlias->DeleteElement();
+    }
+}
+
+OzmElementOwnerScope::TakeOver OzmElementOwnerScope::PrepareTakeOver(const OzmElementOwnerScopePtr& pzSource) try {
+    OZN_ASSERT(!pzSource.IsNull());
+    TakeOver zTakeOver{pzSource,
+                       pzSource->m_zImportedElementsRUH.Snapshot(),
+                       pzSource->m_zAttributesRUH.Snapshot(),
+                       pzSource->m_zExtraElementsRUH.Snapshot(),
+                       {}};
+    PreChange();
+    pzSource->PreChange();
+    const auto record = [](const auto& zItems) {
+        for (const auto& pzItem : zItems) pzItem->PreChange();
+    };
+    record(zTakeOver.zReferences);
+    record(zTakeOver.zAttributes);
+    record(zTakeOver.zExtras);
+
+    bool bRebinds = false;
+    zTakeOver.zAliases.reserve(pzSource->m_zAliasesRUH.GetCount());
+    for (const OzmElementAliasPtr& pzOld : pzSource->m_zAliasesRUH) {
+        // Only an alias whose element is the source's can come here, once the element has.
+        const OzmElementPtr pzElement = pzOld->GetRegisteredElement();
+        if (!pzElement || pzElement->GetElementOwnerScope() != pzSource) continue;
+        TakeOver::Alias& zAlias = zTakeOver.zAliases.emplace_back(TakeOver::Alias{
+            pzOld, OzaCreateObject<OzmElementAlias>(GetObjectFamily()), pzOld->GetElementReferenceList().Snapshot()});
+        pzOld->PreChange();
+        pzElement->PreChange();
+        record(zAlias.zBound);
+        bRebinds |= !zAlias.zBound.empty();
+    }
+    // A reference bound here needs the path through this scope's owner, as binding it would make it; last, since it
+    // stays made.
+    if (const OzmElementOwnerPtr pzOwner = bRebinds ? GetOwnerElement() : nullptr;
+        pzOwner && pzOwner->GetElementOwner()) {
+        pzOwner->PrepareElementAlias();
+    }
+    return zTakeOver;
+} catch (...) {
+    RethrowLogged("OzmElementOwnerScope::PrepareTakeOver");
+}
+
+void OzmElementOwnerScope::TakeOverItems(const TakeOver& zTakeOver) {
+    const OzmElementOwnerScope& zSource = *zTakeOver.pzSource;
+    const auto take = [this](const auto& zItems, const auto& zSourceRUH, auto pfnAdd) {
+        for (const auto& pzItem : zItems) {
+            if (pzItem->m_zOwnerScopeRUH.GetPairRUH() != &zSourceRUH) continue;
+            pzItem->m_zOwnerScopeRUH.Detach(true);
+            (this->*pfnAdd)(pzItem);
+        }
+    };
+    take(zTakeOver.zReferences, zSource.m_zImportedElementsRUH, &OzmElementOwnerScope::AddImportedElement);
+    take(zTakeOver.zAttributes, zSource.m_zAttributesRUH, &OzmElementOwnerScope::AddAttribute);
+    take(zTakeOver.zExtras, zSource.m_zExtraElementsRUH, &OzmElementOwnerScope::AddExtraElement);
+}
+
+void OzmElementOwnerScope::TakeOverPreparedAliases(TakeOver& zTakeOver) {
+    for (TakeOver::Alias& zAlias : zTakeOver.zAliases) {
+        if (!zAlias.pzNew || zAlias.pzOld->GetBelongingScope() != zTakeOver.pzSource) continue;
+        const OzmElementPtr pzElement = zAlias.pzOld->GetRegisteredElement();
+        if (!pzElement || pzElement->GetElementOwnerScope() != this) continue;
+        const OzmElementAliasPtr pzNew = std::move(zAlias.pzNew);
+        InstallElementAlias(pzNew, 0, pzElement);
+        for (const OzmImportedElementBasePtr& pzReference : zAlias.zBound) pzReference->ReplaceAlias(pzNew);
+        zAlias.pzOld->DeleteElement();
     }
 }
 

@@ -12,7 +12,9 @@
 #include "ozn/model/reference/OzmImportedElementBase.h"
 #include "ozn/model/representation/OzmCompRep.h"
 #include "ozn/model/representation/OzmCompRepChildElement.h"
+#include "ozn/model/representation/OzmCompRepVisitor.h"
 #include "ozn/model/undo/OzmUndoManager.h"
+#include "ozn/utility/core/OzuScopeExit.h"
 #include "ozn/utility/error/OzuErrorLog.h"
 #include "ozn_model/session/MergeSupport.h"
 
@@ -82,6 +84,29 @@ std::vector<OzmAttributePtr> st_CollectAttributesToTakeAlong(const OzmCompRep& z
     }
     return zTaken;
 }
+
+/// Until the result goes, the session's undo manager records nothing.
+auto st_Unrecorded(const OzmObject& zObject) {
+    const OzmModelSessionPtr pzSession = zObject.GetModelSession();
+    OzmUndoManager* pzUndo = pzSession ? pzSession->GetUndoManager() : nullptr;
+    const bool bMemorize = pzUndo && pzUndo->IsSetMemorize();
+    if (pzUndo) pzUndo->SetMemorize(false);
+    return OzuScopeExit([pzUndo, bMemorize] {
+        if (pzUndo) pzUndo->SetMemorize(bMemorize);
+    });
+}
+
+/// Records each element that it reaches, once.
+class RecordVisitor : public OzmCompRepVisitor {
+private:
+    bool OnElementOperation(OzmElement* pElement) override {
+        if (!m_zSeen.insert(pElement).second) return false;
+        pElement->PreChange();
+        return true;
+    }
+
+    std::unordered_set<const OzmElement*> m_zSeen;
+};
 
 /// References that are to wait for contents under another representation, each with its path made in advance.
 using WaitingPaths = std::vector<std::pair<OzmImportedElementBasePtr, OzmAliasPath>>;
@@ -199,12 +224,43 @@ void OzmCompRep::SwapCompRepContents(OzmCompRepPtr pzTargetCompRep) try {
 
 // ---- The elements one by one ----
 
-void OzmCompRep::MoveChildElementsFrom(OzmCompRep& zSource) {
-    for (const OzmCompRepChildElementPtr& pzChild : zSource.GetChildElementList().Snapshot()) {
-        pzChild->RemoveFromOwnerCompRepScope();
-        AddChildElement(pzChild);
+void OzmCompRep::MoveChildElementsFrom(OzmCompRep& zSource) { TakeContentsFrom(zSource, true); }
+
+void OzmCompRep::TakeContentsFrom(OzmCompRep& zSource, bool bChildren) {
+    // A scope made here on first use pairs with a recorded representation, and goes again if the preparation fails.
+    PreChange();
+    zSource.PreChange();
+    const bool bHadScope = m_zChildScopeRUH.IsPairSet(), bSourceHadScope = zSource.m_zChildScopeRUH.IsPairSet();
+    std::vector<OzmCompRepChildElementPtr> zChildren;
+    OzmElementOwnerScope::TakeOver zTakeOver;
+    OzmCompRepScopePtr pzScope;
+    try {
+        pzScope = GetCompRepScope();
+        const OzmCompRepScopePtr pzSourceScope = zSource.GetCompRepScope();
+        if (bChildren) {
+            zChildren = pzSourceScope->GetChildElementList().Snapshot();
+            // Taking a child in numbers it and what it holds anew, and puts its B-rep in this back net.
+            RecordVisitor zRecord;
+            for (const OzmCompRepChildElementPtr& pzChild : zChildren) zRecord.DoOperation(pzChild.Get());
+        }
+        zTakeOver = pzScope->PrepareTakeOver(pzSourceScope);
+    } catch (...) {
+        // Both sides of each link are recorded already. A failure that has cost the history meanwhile would have the
+        // taking back record anew, so it goes unrecorded.
+        const auto zResume = st_Unrecorded(*this);
+        if (!bHadScope) m_zChildScopeRUH.Set(nullptr);
+        if (!bSourceHadScope) zSource.m_zChildScopeRUH.Set(nullptr);
+        throw;
     }
-    GetChildScope()->TakeOverAliasesFrom(zSource.GetChildScope());
+
+    pzScope->TakeOverItems(zTakeOver);
+    pzScope->TakeOverPreparedAliases(zTakeOver);
+    for (const OzmCompRepChildElementPtr& pzChild : zChildren) {
+        if (pzChild->GetOwnerCompRepScope() != zTakeOver.pzSource) continue;
+        pzChild->RemoveFromOwnerCompRepScope();
+        pzScope->AddChildElement(pzChild);
+    }
+    pzScope->TakeOverPreparedAliases(zTakeOver);
 }
 
 void OzmCompRep::MoveElementsInCompRepFrom(const OzmCompRepPtr& pzSource) try {
@@ -212,8 +268,7 @@ void OzmCompRep::MoveElementsInCompRepFrom(const OzmCompRepPtr& pzSource) try {
     if (pzSource == this) return;
     LoadContentsIfUnloaded();
     pzSource->LoadContentsIfUnloaded();
-    GetChildScope()->MoveAllElementsInElementOwnerFrom(pzSource->GetChildScope());
-    if (m_eType == BREP_TYPE || m_eType == POLYGON_TYPE) MoveChildElementsFrom(*pzSource);
+    TakeContentsFrom(*pzSource, m_eType == BREP_TYPE || m_eType == POLYGON_TYPE);
 } catch (...) {
     RethrowLogged("OzmCompRep::MoveElementsInCompRepFrom");
 }
@@ -222,6 +277,12 @@ void OzmCompRep::MergeCompRepWith(OzmCompRepPtr* ppzRepToBeDeleted) try {
     OZN_REQUIRE(ppzRepToBeDeleted, "ppzRepToBeDeleted != NULL");
     const OzmCompRepPtr pzOther = *ppzRepToBeDeleted;
     if (pzOther && !pzOther->IsDeletedObject() && pzOther != this) {
+        // The records that deleting the other representation begins with are made first: once its contents have come
+        // over, its deletion is not to fail for want of them.
+        PreChange();
+        pzOther->PreChange();
+        if (OzmObject* pOwnerScope = pzOther->m_zOwnerScopeRUH.GetRawPair()) pOwnerScope->PreChange();
+        if (OzmObject* pEquality = pzOther->m_zEqualityRUH.GetRawPair()) pEquality->PreChange();
         MoveElementsInCompRepFrom(pzOther);
         MoveChildElementsFrom(*pzOther);  // Those that this representation's type has kept out.
         CopyAttrUseFrom(pzOther, false);

@@ -194,12 +194,22 @@ private:
     }
 
     bool OnElementOperation(OzmElement* pElement) override try {
-        if (m_bRenumber ? !m_zVisited.insert(pElement).second : pElement->GetId() >= 0) return false;
+        if (m_bRenumber ? !IsFirstVisit(pElement) : pElement->GetId() >= 0) return false;
         if (!m_bRenumber || st_IsParentElementOwnerSame(m_pzCompRepScope, pElement))
             SetElementIdImpl(m_pzCompRepScope, pElement);
         return true;
     } catch (...) {
         RethrowLogged("SetElementIdVisitor::OnElementOperation");
+    }
+
+    /// Only B-rep elements can be reached twice in one walk; the others are renumbered without memory, so that a move
+    /// of polygon data can be made whole.
+    bool IsFirstVisit(const OzmElement* pElement) {
+        for (const OzmRuntimeClass* pzClass : {&classOzmPolygonVolume, &classOzmPolygonFace, &classOzmMultiPoint,
+                                               &classOzmMultiPolyline, &classOzmTriangleSetSection}) {
+            if (pElement->IsKindOf(pzClass)) return true;
+        }
+        return m_zVisited.insert(pElement).second;
     }
 
     OzmCompRepScope* m_pzCompRepScope;
