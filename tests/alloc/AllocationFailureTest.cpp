@@ -1961,16 +1961,19 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("UnloadAndLoad", &Part<&UnloadScript, 0, 4>, kUndone));
     add(MakeScript("UnloadAgain", &UnloadAgainScript, kUndone));
     add(MakeScript("RepresentationsSwappedUnloaded", &SwapUnloadedScript));
-    add(MakeScript("RepresentationsAddedAndTransformed", &Part<&RepresentationScript, 0, 6>));
-    add(MakeScript("RepresentationsClearedAndDeleted", &Part<&RepresentationScript, 9, 11>));
+    add(MakeScript("Representations", &RepresentationScript, kEdits));
+    // From where the script starts: the target of the move has no scope yet, and what is cleared holds the attribute
+    // that another component refers to.
     add(MakeScript("RepresentationsMovedAndMerged", &Part<&RepresentationScript, 6, 8>));
+    add(MakeScript("RepresentationsClearedAndDeleted", &Part<&RepresentationScript, 9, 11>));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         add(MakeScript("MoveBrepWithinASession", &MoveBrepScript<0>, kEdits));
         add(MakeScript("MoveBrepWithinASession", &Part<&MoveBrepScript<0>, 0, 1>, kUndone));
         add(MakeScript("MoveBrepAcrossSessions", &MoveBrepScript<1>, kEdits));
         add(MakeScript("AssemblyGraph", &AssemblyGraphScript<false>, kUndone));
         add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kUndone));
-        add(MakeScript("Representations", &RepresentationScript));
+        // Clean every n, and kept here for its running time under the sanitizers.
+        add(MakeScript("Representations", &RepresentationScript, kUndone));
         add(MakeScript("OccurrenceTrees", &OccurrenceScript, kEdits));
         all.push_back(Make<ReleaseWork<true>>("ReleasingASessionWithARing"));
     }

@@ -14,8 +14,8 @@
 #include "ozn/model/representation/OzmCompRepChildElement.h"
 #include "ozn/model/representation/OzmCompRepVisitor.h"
 #include "ozn/model/undo/OzmUndoManager.h"
-#include "ozn/utility/core/OzuScopeExit.h"
 #include "ozn/utility/error/OzuErrorLog.h"
+#include "ozn_model/representation/OzmUnrecordedScope.h"
 #include "ozn_model/session/MergeSupport.h"
 
 namespace ozn {
@@ -83,17 +83,6 @@ std::vector<OzmAttributePtr> st_CollectAttributesToTakeAlong(const OzmCompRep& z
         });
     }
     return zTaken;
-}
-
-/// Until the result goes, the session's undo manager records nothing.
-auto st_Unrecorded(const OzmObject& zObject) {
-    const OzmModelSessionPtr pzSession = zObject.GetModelSession();
-    OzmUndoManager* pzUndo = pzSession ? pzSession->GetUndoManager() : nullptr;
-    const bool bMemorize = pzUndo && pzUndo->IsSetMemorize();
-    if (pzUndo) pzUndo->SetMemorize(false);
-    return OzuScopeExit([pzUndo, bMemorize] {
-        if (pzUndo) pzUndo->SetMemorize(bMemorize);
-    });
 }
 
 /// Records each element that it reaches, once.
@@ -247,7 +236,7 @@ void OzmCompRep::TakeContentsFrom(OzmCompRep& zSource, bool bChildren) {
     } catch (...) {
         // Both sides of each link are recorded already. A failure that has cost the history meanwhile would have the
         // taking back record anew, so it goes unrecorded.
-        const auto zResume = st_Unrecorded(*this);
+        const OzmUnrecordedScope zUnrecorded(*this);
         if (!bHadScope) m_zChildScopeRUH.Set(nullptr);
         if (!bSourceHadScope) zSource.m_zChildScopeRUH.Set(nullptr);
         throw;
