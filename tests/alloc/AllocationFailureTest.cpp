@@ -1870,7 +1870,7 @@ const Script& UnloadAgainScript() {
 }
 
 /// Swapping contents of which one side is unloaded, while another component refers into them: the references wait
-/// under the representation that has the contents after the swap.
+/// under the representation that has the contents after the swap. Then the unloaded contents are cloned.
 const Script& SwapUnloadedScript() {
     enum { kUnloaded, kLoaded };
     static const Script script{
@@ -1892,6 +1892,16 @@ const Script& SwapUnloadedScript() {
             // Now the other way round: the target holds the unloaded contents.
             [](Desk& desk) { desk.At<OzmCompRep>(kUnloaded)->SwapCompRepContents(desk.At<OzmCompRep>(kLoaded)); },
             [](Desk& desk) { desk.At<OzmCompRep>(kUnloaded)->LoadTemporaryFile(); },
+            [](Desk& desk) {
+                const auto factory = Uncounted([] { return std::make_unique<AttributeHolderFactory>(); });
+                desk.At<OzmCompRep>(kUnloaded)->UnloadToTemporaryFile(factory.get());
+            },
+            // Cloning unloaded contents loads them for the copy, and unloads them again.
+            [](Desk& desk) {
+                const OzmCompRepPtr unloaded = desk.At<OzmCompRep>(kUnloaded);
+                const OzmCompRepCloningPolicy policy;
+                unloaded->CreateClone(unloaded->GetOwnerComponent(), &policy, nullptr);
+            },
         }};
     return script;
 }
@@ -1960,7 +1970,7 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("UnloadAndLoad", &UnloadScript, kEdits));
     add(MakeScript("UnloadAndLoad", &Part<&UnloadScript, 0, 4>, kUndone));
     add(MakeScript("UnloadAgain", &UnloadAgainScript, kUndone));
-    add(MakeScript("RepresentationsSwappedUnloaded", &SwapUnloadedScript));
+    add(MakeScript("RepresentationsSwappedUnloaded", &Part<&SwapUnloadedScript, 0, 4>));
     add(MakeScript("Representations", &RepresentationScript, kEdits));
     // From where the script starts: the target of the move has no scope yet, and what is cleared holds the attribute
     // that another component refers to.
@@ -1975,6 +1985,8 @@ std::vector<Scenario> ScriptedScenarios() {
         // Clean every n, and kept here for its running time under the sanitizers.
         add(MakeScript("Representations", &RepresentationScript, kUndone));
         add(MakeScript("OccurrenceTrees", &OccurrenceScript, kEdits));
+        // Unloading the source again after its clone is made can fail, and leaves it loaded.
+        add(MakeScript("RepresentationsClonedUnloaded", &SwapUnloadedScript, kEdits));
         all.push_back(Make<ReleaseWork<true>>("ReleasingASessionWithARing"));
     }
     return all;

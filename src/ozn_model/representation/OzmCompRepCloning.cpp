@@ -92,7 +92,18 @@ OzmCompRepPtr OzmCompRep::CreateClone(const OzmComponentPtr& pzComponent,
     BodyOperation* pzOperation = GetActiveBodyOperation();
     if (!pzOperation) {
         const SharedDataPtr pzData = LoadContentsIfUnloaded();
-        OzmCompRepPtr pzClone = CreateCloneImpl(pzComponent, *pzCloningPolicy, pzReferredIdMap);
+        OzmCompRepPtr pzClone;
+        try {
+            pzClone = CreateCloneImpl(pzComponent, *pzCloningPolicy, pzReferredIdMap);
+        } catch (...) {
+            // Loaded for the copy only: the holder has everything still.
+            try {
+                UnloadContents(pzData);
+            } catch (...) {
+                OzuErrorLog::ErrorPush("OzmCompRep::CreateClone", 0, "contents left loaded by a failed clone");
+            }
+            throw;
+        }
         UnloadContents(pzData);
         return pzClone;
     }
