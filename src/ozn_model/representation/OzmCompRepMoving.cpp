@@ -100,19 +100,43 @@ private:
 /// References that are to wait for contents under another representation, each with its path made in advance.
 using WaitingPaths = std::vector<std::pair<OzmImportedElementBasePtr, OzmAliasPath>>;
 
-/// Makes what the references need to wait for contents held by `zRep`, the alias of the representation among it, and
-/// their records, so that having them wait can no longer run out of memory.
-WaitingPaths st_PrepareToWait(OzmCompRep& zRep, const std::vector<OzmImportedElementBasePtr>& zReferences) {
+/// The paths under which the references are to wait for contents held by `zRep`, whose alias is made already.
+WaitingPaths st_PathsToWait(const OzmCompRep& zRep, const std::vector<OzmImportedElementBasePtr>& zReferences) {
     if (zReferences.empty()) return {};
-    const OzmAliasPath zPath = zRep.PrepareElementAlias()->GetAliasPath();
+    const OzmAliasPath zPath = zRep.GetElementAlias()->GetAliasPath();
     WaitingPaths zPaths;
     zPaths.reserve(zReferences.size());
     for (const OzmImportedElementBasePtr& pzReference : zReferences) {
         zPaths.emplace_back(pzReference, zPath.Concatenate(pzReference->GetReferredAliasPath().GetLastValue()));
-        pzReference->PreChange();
     }
     return zPaths;
 }
+
+/// An alias that an edit makes for a representation before its first change, and takes back if the edit fails before
+/// that change. The index that it used is not given out again, as after an alias that is deleted.
+class AliasInAdvance {
+public:
+    explicit AliasInAdvance(OzmCompRep& zRep) : m_zRep(zRep), m_bHad(zRep.GetElementAlias()) {}
+
+    void Make() {
+        if (!m_bHad) m_zRep.PrepareElementAlias();
+    }
+
+    void TakeBack() noexcept try {
+        const OzmElementAliasPtr pzAlias = m_bHad ? nullptr : m_zRep.GetElementAlias();
+        if (!pzAlias) return;
+        // All of it is recorded; a failure that has cost the history meanwhile must not have this record anew.
+        const OzmUnrecordedScope zUnrecorded(m_zRep);
+        m_zRep.ClearElementAlias();
+        pzAlias->DeleteElement();
+    } catch (...) {
+        OzuErrorLog::ErrorPush("OzmCompRep::SwapCompRepContents", 0, "an alias left by a failed swap");
+    }
+
+private:
+    OzmCompRep& m_zRep;
+    const bool m_bHad;
+};
 
 void st_Wait(OzmCompRep& zRep, const WaitingPaths& zPaths) {
     for (const auto& [pzReference, zPath] : zPaths) {
@@ -150,7 +174,9 @@ std::vector<OzmImportedElementBasePtr> OzmCompRep::CollectWaitingReferences() {
 }
 
 void OzmCompRep::AdoptWaitingReferences(const std::vector<OzmImportedElementBasePtr>& zReferences) {
-    st_Wait(*this, st_PrepareToWait(*this, zReferences));
+    if (zReferences.empty()) return;
+    PrepareElementAlias();
+    st_Wait(*this, st_PathsToWait(*this, zReferences));
 }
 
 // ---- The contents as a whole ----
@@ -186,13 +212,27 @@ void OzmCompRep::SwapCompRepContents(OzmCompRepPtr pzTargetCompRep) try {
     const OzmCompRepScopePtr pzTargetScope = scopeOf(*pzTargetCompRep);
     if (pzScope) pzScope->PreChange();
     if (pzTargetScope) pzTargetScope->PreChange();
-    if (GetElementOwner() && pzTargetScope && pzTargetScope->HasReferredAlias()) PrepareElementAlias();
-    if (pzTargetCompRep->GetElementOwner() && pzScope && pzScope->HasReferredAlias()) {
-        pzTargetCompRep->PrepareElementAlias();
+    for (const auto* pzWaiting : {&zWaitingHere, &zWaitingThere}) {
+        for (const OzmImportedElementBasePtr& pzReference : *pzWaiting) pzReference->PreChange();
     }
-    // Unloaded contents are waited for by path, and the paths follow the contents.
-    const WaitingPaths zWaitHere = st_PrepareToWait(*this, zWaitingThere);
-    const WaitingPaths zWaitThere = st_PrepareToWait(*pzTargetCompRep, zWaitingHere);
+    // Unloaded contents are waited for by path, and the paths follow the contents. The aliases come last, and go again
+    // if a path cannot be made.
+    AliasInAdvance zAliasHere(*this), zAliasThere(*pzTargetCompRep);
+    WaitingPaths zWaitHere, zWaitThere;
+    try {
+        if (!zWaitingThere.empty() || (GetElementOwner() && pzTargetScope && pzTargetScope->HasReferredAlias())) {
+            zAliasHere.Make();
+        }
+        if (!zWaitingHere.empty() || (pzTargetCompRep->GetElementOwner() && pzScope && pzScope->HasReferredAlias())) {
+            zAliasThere.Make();
+        }
+        zWaitHere = st_PathsToWait(*this, zWaitingThere);
+        zWaitThere = st_PathsToWait(*pzTargetCompRep, zWaitingHere);
+    } catch (...) {
+        zAliasThere.TakeBack();
+        zAliasHere.TakeBack();
+        throw;
+    }
 
     m_zChildScopeRUH.Set(pzTargetScope ? &pzTargetScope->m_zOwnerRUH : nullptr);
     pzTargetCompRep->m_zChildScopeRUH.Set(pzScope ? &pzScope->m_zOwnerRUH : nullptr);
