@@ -8,11 +8,13 @@
 #include "ozn/model/component/OzmComponent.h"
 #include "ozn/model/object/OzmGlobalFuncs.h"
 #include "ozn/model/occurrence/OzmOccurrence.h"
+#include "ozn/model/polygon/OzmPolygonFace.h"
 #include "ozn/model/reference/OzmExtraElement.h"
 #include "ozn/model/reference/OzmImportedElementBase.h"
 #include "ozn/model/representation/OzmCompRep.h"
 #include "ozn/model/representation/OzmCompRepChildElement.h"
 #include "ozn/model/representation/OzmCompRepVisitor.h"
+#include "ozn/model/session/OzmModelSession.h"
 #include "ozn/model/undo/OzmUndoManager.h"
 #include "ozn/utility/error/OzuErrorLog.h"
 #include "ozn_model/representation/OzmUnrecordedScope.h"
@@ -85,17 +87,24 @@ std::vector<OzmAttributePtr> st_CollectAttributesToTakeAlong(const OzmCompRep& z
     return zTaken;
 }
 
-/// Records each element that it reaches, once.
+/// Records, once each, what numbering an element anew in a representation changes: the element and what it holds.
 class RecordVisitor : public OzmCompRepVisitor {
 private:
     bool OnElementOperation(OzmElement* pElement) override {
         if (!m_zSeen.insert(pElement).second) return false;
-        pElement->PreChange();
+        const bool bNumbered = pElement->IsKindOf(&classOzmCompRepChildElement) ||
+                               pElement->IsKindOf(&classOzmPolygonFace) || pElement->GetId() != 0;
+        if (bNumbered) pElement->PreChange();
         return true;
     }
 
     std::unordered_set<const OzmElement*> m_zSeen;
 };
+
+bool st_IsRecordingUndo(const OzmObject& zObject) {
+    const OzmModelSessionPtr pzSession = zObject.GetModelSession();
+    return pzSession && pzSession->GetUndoManager() && pzSession->GetUndoManager()->IsEnable();
+}
 
 /// References that are to wait for contents under another representation, each with its path made in advance.
 using WaitingPaths = std::vector<std::pair<OzmImportedElementBasePtr, OzmAliasPath>>;
@@ -257,9 +266,9 @@ void OzmCompRep::MoveChildElementsFrom(OzmCompRep& zSource) { TakeContentsFrom(z
 
 void OzmCompRep::TakeContentsFrom(OzmCompRep& zSource, bool bChildren) {
     // A scope made here on first use pairs with a recorded representation, and goes again if the preparation fails.
-    PreChange();
-    zSource.PreChange();
     const bool bHadScope = m_zChildScopeRUH.IsPairSet(), bSourceHadScope = zSource.m_zChildScopeRUH.IsPairSet();
+    if (!bHadScope) PreChange();
+    if (!bSourceHadScope) zSource.PreChange();
     std::vector<OzmCompRepChildElementPtr> zChildren;
     OzmElementOwnerScope::TakeOver zTakeOver;
     OzmCompRepScopePtr pzScope;
@@ -268,9 +277,11 @@ void OzmCompRep::TakeContentsFrom(OzmCompRep& zSource, bool bChildren) {
         const OzmCompRepScopePtr pzSourceScope = zSource.GetCompRepScope();
         if (bChildren) {
             zChildren = pzSourceScope->GetChildElementList().Snapshot();
-            // Taking a child in numbers it and what it holds anew, and puts its B-rep in this back net.
-            RecordVisitor zRecord;
-            for (const OzmCompRepChildElementPtr& pzChild : zChildren) zRecord.DoOperation(pzChild.Get());
+            // Taking a child in numbers it and what it holds anew, which undo records.
+            if (st_IsRecordingUndo(*this)) {
+                RecordVisitor zRecord;
+                for (const OzmCompRepChildElementPtr& pzChild : zChildren) zRecord.DoOperation(pzChild.Get());
+            }
         }
         zTakeOver = pzScope->PrepareTakeOver(pzSourceScope);
     } catch (...) {
