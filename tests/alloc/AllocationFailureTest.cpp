@@ -1321,6 +1321,8 @@ struct Desk {
     std::vector<OzmObjectPtr> roots[2];
     /// What the caller keeps, named by position.
     std::vector<OzmObjectPtr> held;
+    /// A holder that the caller has taken out of a representation, to hand back in a later edit.
+    OzmCompRep::UnloadedDataPtr taken;
 
     const TestModel& A() const { return sessions[0]; }
     const TestModel& B() const { return sessions[1]; }
@@ -1848,13 +1850,62 @@ const Script& UnloadScript() {
                 ScopeFileFactory factory;
                 desk.At<OzmCompRep>(kRep)->UnloadToTemporaryFile(&factory);
             },
+            // One call each, so that what the first leaves is a state of its own.
+            [](Desk& desk) { desk.At<OzmCompRep>(kRep)->LoadTemporaryFile(&desk.taken); },
             [](Desk& desk) {
-                const OzmCompRepPtr rep = desk.At<OzmCompRep>(kRep);
-                OzmCompRep::UnloadedDataPtr holder;
-                rep->LoadTemporaryFile(&holder);
-                rep->UnloadByUsingExistingDataForNoxInternalUse(std::move(holder));
+                desk.At<OzmCompRep>(kRep)->UnloadByUsingExistingDataForNoxInternalUse(std::move(desk.taken));
             },
             [](Desk& desk) { desk.At<OzmCompRep>(kRep)->LoadTemporaryFile(); },
+        }};
+    return script;
+}
+
+/// The last edits of the script above, from where its holder has been taken out again. Taking a holder out costs the
+/// history, by design: an undo step that holds the holder, the taking's own among them, would bring the representation
+/// back without its contents. So the taking is part of the preparation here, and the undo steps are those that follow.
+const Script& UnloadAgainScript() {
+    constexpr std::size_t kHandingBack = 5;
+    static const Script script{[](Desk& desk) {
+                                   UnloadScript().prepare(desk);
+                                   for (std::size_t i = 0; i < kHandingBack; ++i) UnloadScript().edits[i](desk);
+                               },
+                               {UnloadScript().edits.begin() + kHandingBack, UnloadScript().edits.end()}};
+    return script;
+}
+
+/// Swapping contents of which one side is unloaded, while another component refers into them: the references wait
+/// under the representation that has the contents after the swap. Then the unloaded contents are cloned.
+const Script& SwapUnloadedScript() {
+    enum { kUnloaded, kLoaded };
+    static const Script script{
+        [](Desk& desk) {
+            const TestModel& model = desk.A();
+            const OzmCompRepPtr unloaded = AddRep(model), loaded = AddRep(model);
+            unloaded->CreateAttribute()->SetIntegerProperty("Number", 7);
+            model->CreateComponent(kPartType)->CreateImportedElement(
+                unloaded->GetFirstAttribute()->PrepareElementAlias());
+            AttributeHolderFactory factory;
+            unloaded->UnloadToTemporaryFile(&factory);
+            FillSquare(*OzaCreatePolygonVolume(loaded)->InitializePolygonSetByDefaultPolygonSet(
+                OZM_NORM_VEC_MODE_PER_TVERTEX));
+            desk.Keep(unloaded);
+            desk.Keep(loaded);
+        },
+        {
+            [](Desk& desk) { desk.At<OzmCompRep>(kUnloaded)->SwapCompRepContents(desk.At<OzmCompRep>(kLoaded)); },
+            // Now the other way round: the target holds the unloaded contents.
+            [](Desk& desk) { desk.At<OzmCompRep>(kUnloaded)->SwapCompRepContents(desk.At<OzmCompRep>(kLoaded)); },
+            [](Desk& desk) { desk.At<OzmCompRep>(kUnloaded)->LoadTemporaryFile(); },
+            [](Desk& desk) {
+                const auto factory = Uncounted([] { return std::make_unique<AttributeHolderFactory>(); });
+                desk.At<OzmCompRep>(kUnloaded)->UnloadToTemporaryFile(factory.get());
+            },
+            // Cloning unloaded contents loads them for the copy, and unloads them again.
+            [](Desk& desk) {
+                const OzmCompRepPtr unloaded = desk.At<OzmCompRep>(kUnloaded);
+                const OzmCompRepCloningPolicy policy;
+                unloaded->CreateClone(unloaded->GetOwnerComponent(), &policy, nullptr);
+            },
         }};
     return script;
 }
@@ -1980,12 +2031,23 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("MoveBrepAcrossSessions", &MoveBrepScript<1>, kEdits));
     add(MakeScript("MoveBrepWithoutUndo", &MoveBrepWithoutUndoScript<0>, kEdits));
     add(MakeScript("MoveBrepAcrossSessionsWithoutUndo", &MoveBrepWithoutUndoScript<1>, kEdits));
+    add(MakeScript("UnloadAndLoad", &UnloadScript, kEdits));
+    add(MakeScript("UnloadAndLoad", &Part<&UnloadScript, 0, 4>, kUndone));
+    add(MakeScript("UnloadAgain", &UnloadAgainScript, kUndone));
+    add(MakeScript("RepresentationsSwappedUnloaded", &Part<&SwapUnloadedScript, 0, 4>));
+    add(MakeScript("Representations", &RepresentationScript, kEdits));
+    // From where the script starts: the target of the move has no scope yet, and what is cleared holds the attribute
+    // that another component refers to.
+    add(MakeScript("RepresentationsMovedAndMerged", &Part<&RepresentationScript, 6, 8>));
+    add(MakeScript("RepresentationsClearedAndDeleted", &Part<&RepresentationScript, 9, 11>));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         add(MakeScript("AssemblyGraph", &AssemblyGraphScript<false>, kUndone));
         add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kUndone));
-        add(MakeScript("Representations", &RepresentationScript));
+        // Clean every n, and kept here for its running time under the sanitizers.
+        add(MakeScript("Representations", &RepresentationScript, kUndone));
         add(MakeScript("OccurrenceTrees", &OccurrenceScript, kEdits));
-        add(MakeScript("UnloadAndLoad", &UnloadScript));
+        // Unloading the source again after its clone is made can fail, and leaves it loaded.
+        add(MakeScript("RepresentationsClonedUnloaded", &SwapUnloadedScript, kEdits));
     }
     all.push_back(Make<ReleaseWork<true>>("ReleasingASessionWithARing"));
     all.push_back(Make<ReleaseRingsOfPlacementsWork>("ReleasingASessionWithRingsOfPlacements"));

@@ -1,12 +1,14 @@
 #include "ozn/model/component/OzmComponentScope.h"
 
 #include <tuple>
+#include <vector>
 
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/component/OzmComponent.h"
 #include "ozn/model/element/OzmElementAlias.h"
 #include "ozn/model/occurrence/OzmOccTree.h"
 #include "ozn/model/occurrence/OzmOccTreeScope.h"
+#include "ozn/model/reference/OzmImportedElementBase.h"
 #include "ozn/model/representation/OzmCompRep.h"
 #include "ozn/model/representation/OzmCompRepScope.h"
 #include "ozn/model/session/OzmModelSession.h"
@@ -35,23 +37,42 @@ std::int32_t OzmComponentScope::IncreaseOccTreeId() {
 void OzmComponentScope::AddRepresentation(const OzmCompRepPtr& pzRep) try {
     OZN_ASSERT(!pzRep.IsNull());
     const bool bListed = pzRep->m_zOwnerScopeRUH.GetRawPair() == this;
-    if (bListed) pzRep->PreChange();
     // An alias in the former component's scope would lead every path into the representation there.
     OzmElementAliasPtr pzFormerAlias = bListed ? nullptr : pzRep->GetElementAlias();
     if (pzFormerAlias && pzFormerAlias->GetBelongingScope().Get() == this) pzFormerAlias = nullptr;
-    m_zCompRepsRUH.Insert(nullptr, &pzRep->m_zOwnerScopeRUH);
-    pzRep->SetId(IncreaseCompRepId());
-
-    if (pzFormerAlias) {
-        // What referred to the representation follows it to its new alias.
-        pzRep->ClearElementAlias();
-        OzmElementAlias::ReplaceAliasOfElementReference(pzFormerAlias, pzRep->PrepareElementAlias());
-        pzFormerAlias->DeleteElement();
-        return;
-    }
     // The paths of references into the representation lead through its alias, which a store could not make.
     const OzmCompRepScope* pzContents = pzRep->m_zChildScopeRUH.GetRawPair();
-    if (!bListed && pzContents && pzContents->HasReferredAlias()) pzRep->PrepareElementAlias();
+    const bool bNeedsAlias = !bListed && !pzRep->GetElementAlias() && pzContents && pzContents->HasReferredAlias();
+
+    // What can run out of memory comes first: the records of everything that changes, and the alias in this scope,
+    // whose creation is whole by itself. What follows only relinks.
+    std::vector<OzmImportedElementBasePtr> zReferences;
+    PreChange();
+    pzRep->PreChange();
+    if (OzmObject* pFormerScope = pzRep->m_zOwnerScopeRUH.GetRawPair()) pFormerScope->PreChange();
+    if (pzFormerAlias) {
+        pzFormerAlias->PreChange();
+        if (const OzmElementOwnerScopePtr pzAliasScope = pzFormerAlias->GetBelongingScope()) pzAliasScope->PreChange();
+        zReferences = pzFormerAlias->GetElementReferenceList().Snapshot();
+        for (const OzmImportedElementBasePtr& pzReference : zReferences) pzReference->PreChange();
+    }
+    OzmElementAliasPtr pzAlias;
+    if (pzFormerAlias) {
+        pzAlias = CreateElementAlias(pzRep);
+    } else if (bNeedsAlias) {
+        // As the representation's own first use would make it, keeping the index it had when that is free here.
+        const std::uint64_t nIndex = pzRep->GetAssignedAliasIndex();
+        pzAlias =
+            CreateElementAliasWithSpecifiedIndex(nIndex != 0 && !LookupElementAliasById(nIndex) ? nIndex : 0, pzRep);
+    }
+
+    m_zCompRepsRUH.Insert(nullptr, &pzRep->m_zOwnerScopeRUH);
+    pzRep->SetId(IncreaseCompRepId());
+    if (pzFormerAlias) {
+        // What referred to the representation follows it to its new alias.
+        for (const OzmImportedElementBasePtr& pzReference : zReferences) pzReference->ReplaceAlias(pzAlias);
+        pzFormerAlias->DeleteElement();
+    }
 } catch (...) {
     RethrowLogged("OzmComponentScope::AddRepresentation");
 }

@@ -145,31 +145,46 @@ OzmElementAliasPtr OzmElementOwnerScope::CreateElementAlias(const OzmElementPtr&
 OzmElementAliasPtr OzmElementOwnerScope::CreateElementAliasWithSpecifiedIndex(std::uint64_t nIndex,
                                                                               const OzmElementPtr& pzElement) try {
     OZN_ASSERT(!pzElement.IsNull());
-    if (nIndex == 0) {
-        nIndex = MakeNewAliasIndex();
-    } else {
+    if (nIndex != 0) {
         OZN_REQUIRE(nIndex != kNoAliasIndexLeft, "no alias index is left");
         const OzmElementAliasPtr pzOldAlias = LookupElementAliasById(nIndex);
         OZN_ASSERT(pzOldAlias.IsNull());
-        if (m_nNextAliasIndex <= nIndex) {
-            PreChange();
-            m_nNextAliasIndex = nIndex + 1;
-        }
+    }
+    // What can run out of memory comes before the first change: the alias itself and the records of the scope, the
+    // element and the alias that the element leaves. A caller that has made its own records first can then count on
+    // the creation being whole.
+    const auto pzAlias = OzaCreateObject<OzmElementAlias>(GetObjectFamily());
+    PreChange();
+    pzElement->PreChange();
+    if (OzmObject* pFormerAlias = pzElement->m_zAliasRUH.GetRawPair()) pFormerAlias->PreChange();
+    InstallElementAlias(pzAlias, nIndex, pzElement);
+    return pzAlias;
+} catch (...) {
+    RethrowLogged("OzmElementOwnerScope::CreateElementAliasWithSpecifiedIndex");
+}
+
+void OzmElementOwnerScope::InstallElementAlias(const OzmElementAliasPtr& pzAlias, std::uint64_t nIndex,
+                                               const OzmElementPtr& pzElement) {
+    if (nIndex == 0) {
+        nIndex = MakeNewAliasIndex();
+    } else if (m_nNextAliasIndex <= nIndex) {
+        PreChange();
+        m_nNextAliasIndex = nIndex + 1;
     }
 
-    const auto pzAlias = OzaCreateObject<OzmElementAlias>(GetObjectFamily());
     // The table is carried past the insertion, or each lookup between two creations would make it anew.
     std::unique_ptr<AliasTable> pzTable = std::move(m_pzAliasTable);
     m_zAliasesRUH.Insert(nullptr, &pzAlias->m_zOwnerScopeRUH);
     pzAlias->SetIndex(nIndex);
-    if (pzTable) pzTable->Add(pzAlias);
+    try {
+        if (pzTable) pzTable->Add(pzAlias);
+    } catch (...) {
+        pzTable.reset();  // only a shortcut for lookups; the next long lookup makes it again
+    }
     m_pzAliasTable = std::move(pzTable);
 
     pzAlias->RegisterElement(&pzElement->m_zAliasRUH);
     pzElement->SetAssignedAliasIndex(nIndex);
-    return pzAlias;
-} catch (...) {
-    RethrowLogged("OzmElementOwnerScope::CreateElementAliasWithSpecifiedIndex");
 }
 
 // ---- The contents as a whole ----

@@ -1,6 +1,7 @@
 // The operations on a scope's contents as a whole.
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "ozn/model/attribute/OzmAttribute.h"
 #include "ozn/model/element/OzmElementAlias.h"
@@ -77,13 +78,94 @@ void OzmElementOwnerScope::TakeOverPreparedAliases(const std::vector<ComingAlias
     }
 }
 
+OzmElementOwnerScope::TakeOver OzmElementOwnerScope::PrepareTakeOver(const OzmElementOwnerScopePtr& pzSource) try {
+    OZN_ASSERT(!pzSource.IsNull());
+    TakeOver zTakeOver{pzSource,
+                       pzSource->m_zImportedElementsRUH.Snapshot(),
+                       pzSource->m_zAttributesRUH.Snapshot(),
+                       pzSource->m_zExtraElementsRUH.Snapshot(),
+                       {}};
+    PreChange();
+    pzSource->PreChange();
+    const auto record = [](const auto& zItems) {
+        for (const auto& pzItem : zItems) pzItem->PreChange();
+    };
+    record(zTakeOver.zReferences);
+    record(zTakeOver.zAttributes);
+    record(zTakeOver.zExtras);
+
+    bool bRebinds = false;
+    zTakeOver.zAliases.reserve(pzSource->m_zAliasesRUH.GetCount());
+    for (const OzmElementAliasPtr& pzOld : pzSource->m_zAliasesRUH) {
+        // Only an alias whose element is the source's can come here, once the element has.
+        const OzmElementPtr pzElement = pzOld->GetRegisteredElement();
+        if (!pzElement || pzElement->GetElementOwnerScope() != pzSource) continue;
+        TakeOver::Alias& zAlias = zTakeOver.zAliases.emplace_back(TakeOver::Alias{
+            pzOld, OzaCreateObject<OzmElementAlias>(GetObjectFamily()), pzOld->GetElementReferenceList().Snapshot()});
+        pzOld->PreChange();
+        pzElement->PreChange();
+        record(zAlias.zBound);
+        bRebinds |= !zAlias.zBound.empty();
+    }
+    // A reference bound here needs the path through this scope's owner, as binding it would make it; last, since it
+    // stays made.
+    if (const OzmElementOwnerPtr pzOwner = bRebinds ? GetOwnerElement() : nullptr;
+        pzOwner && pzOwner->GetElementOwner()) {
+        pzOwner->PrepareElementAlias();
+    }
+    return zTakeOver;
+} catch (...) {
+    RethrowLogged("OzmElementOwnerScope::PrepareTakeOver");
+}
+
+void OzmElementOwnerScope::TakeOverItems(const TakeOver& zTakeOver) {
+    const OzmElementOwnerScope& zSource = *zTakeOver.pzSource;
+    const auto take = [this](const auto& zItems, const auto& zSourceRUH, auto pfnAdd) {
+        for (const auto& pzItem : zItems) {
+            if (pzItem->m_zOwnerScopeRUH.GetPairRUH() != &zSourceRUH) continue;
+            pzItem->m_zOwnerScopeRUH.Detach(true);
+            (this->*pfnAdd)(pzItem);
+        }
+    };
+    take(zTakeOver.zReferences, zSource.m_zImportedElementsRUH, &OzmElementOwnerScope::AddImportedElement);
+    take(zTakeOver.zAttributes, zSource.m_zAttributesRUH, &OzmElementOwnerScope::AddAttribute);
+    take(zTakeOver.zExtras, zSource.m_zExtraElementsRUH, &OzmElementOwnerScope::AddExtraElement);
+}
+
+void OzmElementOwnerScope::TakeOverPreparedAliases(TakeOver& zTakeOver) {
+    for (TakeOver::Alias& zAlias : zTakeOver.zAliases) {
+        if (!zAlias.pzNew || zAlias.pzOld->GetBelongingScope() != zTakeOver.pzSource) continue;
+        const OzmElementPtr pzElement = zAlias.pzOld->GetRegisteredElement();
+        if (!pzElement || pzElement->GetElementOwnerScope() != this) continue;
+        const OzmElementAliasPtr pzNew = std::move(zAlias.pzNew);
+        InstallElementAlias(pzNew, 0, pzElement);
+        for (const OzmImportedElementBasePtr& pzReference : zAlias.zBound) pzReference->ReplaceAlias(pzNew);
+        zAlias.pzOld->DeleteElement();
+    }
+}
+
 void OzmElementOwnerScope::UnloadAllAlias() try {
     const OzmElementOwnerPtr pzAliasOwner = GetOwnerElement();
     OZN_ASSERT(!pzAliasOwner.IsNull());
+    // What can run out of memory comes before the first change: each alias's path and the references bound to it,
+    // and the records of everything that changes, among them the elements that the aliases let go of.
+    struct Unbinding {
+        OzmAliasPath zPath;
+        std::vector<OzmImportedElementBasePtr> zReferences;
+    };
+    std::vector<Unbinding> zUnbindings;
+    zUnbindings.reserve(m_zAliasesRUH.GetCount());
+    PreChange();
     for (const OzmElementAliasPtr& pzAlias : m_zAliasesRUH) {
-        const OzmAliasPath zPath = pzAlias->GetAliasPath();
-        for (const OzmImportedElementBasePtr& pzReference : pzAlias->GetElementReferenceList().Snapshot()) {
-            pzReference->SetUnloadedAlias(pzReference->GetSpecifyingOccurrence(), zPath, pzAliasOwner);
+        Unbinding& zUnbinding =
+            zUnbindings.emplace_back(Unbinding{pzAlias->GetAliasPath(), pzAlias->GetElementReferenceList().Snapshot()});
+        pzAlias->PreChange();
+        if (const OzmElementPtr pzElement = pzAlias->GetRegisteredElement()) pzElement->PreChange();
+        for (const OzmImportedElementBasePtr& pzReference : zUnbinding.zReferences) pzReference->PreChange();
+    }
+    for (const Unbinding& zUnbinding : zUnbindings) {
+        for (const OzmImportedElementBasePtr& pzReference : zUnbinding.zReferences) {
+            pzReference->SetUnloadedAlias(pzReference->GetSpecifyingOccurrence(), zUnbinding.zPath, pzAliasOwner);
         }
     }
     m_zAliasesRUH.RemoveAll(true);

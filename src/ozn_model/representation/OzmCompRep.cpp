@@ -7,6 +7,7 @@
 #include "ozn/model/representation/OzmCompRepScopeSerializer.h"
 #include "ozn/model/representation/OzmCompRepUnloadedData.h"
 #include "ozn_model/component/OwnerScopeLink.h"
+#include "ozn_model/object/OzmObjectAccess.h"
 
 namespace ozn {
 
@@ -117,7 +118,11 @@ void OzmCompRep::TransformCompRep(double dZeroTol, const double adTransform[16])
 
 void OzmCompRep::ClearScope() try {
     if (BodyOperation* pzOperation = GetActiveBodyOperation()) pzOperation->OnPreClearScope(m_pBody);
-    if (const OzmElementOwnerScopePtr pzScope = m_zChildScopeRUH.GetPair()) pzScope->DeleteElement();
+    if (const OzmElementOwnerScopePtr pzScope = m_zChildScopeRUH.GetPair()) {
+        // A deletion of the contents, like an element's: once it has changed something it goes to its end.
+        const OzmObjectAccess::ElementDeletionScope zInProgress;
+        pzScope->DeleteElement();
+    }
 } catch (...) {
     RethrowLogged("OzmCompRep::ClearScope");
 }

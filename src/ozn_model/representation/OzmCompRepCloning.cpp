@@ -5,6 +5,8 @@
 #include "ozn/model/occurrence/OzmOccTree.h"
 #include "ozn/model/representation/OzmCompRep.h"
 #include "ozn/model/representation/OzmCompRepChildElement.h"
+#include "ozn/utility/error/OzuErrorLog.h"
+#include "ozn_model/representation/OzmUnrecordedScope.h"
 #include "ozn_model/session/MergeSupport.h"
 
 namespace ozn {
@@ -21,6 +23,17 @@ void st_CopyReferences(const OzmCompRepPtr& pzOriginal, const OzmCompRepPtr& pzC
                                    pzElement->IsKindOf(&classOzmAlienSelection);
         return !bMayLackClone || !zOrgToNew.FindElement(pzElement).IsNull();
     });
+}
+
+/// Until a clone is in its component, the model holds nothing of it but the references that the copies of its
+/// attributes took over; deleting the clone takes those away with its contents.
+void st_Discard(const OzmCompRepPtr& pzClone) noexcept {
+    try {
+        const OzmUnrecordedScope zUnrecorded(*pzClone);
+        pzClone->DeleteElement();
+    } catch (...) {
+        OzuErrorLog::ErrorPush("OzmCompRep::CreateClone", 0, "references left by a failed clone");
+    }
 }
 
 }  // namespace
@@ -53,14 +66,18 @@ void OzmCompRep::CopyElementsInCompRepFrom(const OzmCompRepPtr& pzSource, OzmEle
 OzmCompRepPtr OzmCompRep::CreateCloneImpl(const OzmComponentPtr& pzComponent, const OzmCompRepCloningPolicy& zPolicy,
                                           std::map<std::uint64_t, std::uint64_t>* pzReferredIdMap) try {
     OzmCompRepPtr pzClone = CreateSameTypeCompRep();
-    pzClone->CopyPropertiesFrom(this);
     OzmElementMap zOrgToNew;
-    pzClone->CopyElementsInCompRepFrom(this, &zOrgToNew);
-    CopyAllElementPropertyOfAttributeTo(pzClone, &zOrgToNew);
-    pzClone->GetCompRepScope()->CopyAttachedFileMap(GetCompRepScope());
-    if (pzReferredIdMap) GetChildScope()->CreateAliasIdMapForReference(zOrgToNew, pzReferredIdMap);
-
-    pzComponent->AddRepresentation(pzClone);
+    try {
+        pzClone->CopyPropertiesFrom(this);
+        pzClone->CopyElementsInCompRepFrom(this, &zOrgToNew);
+        CopyAllElementPropertyOfAttributeTo(pzClone, &zOrgToNew);
+        pzClone->GetCompRepScope()->CopyAttachedFileMap(GetCompRepScope());
+        if (pzReferredIdMap) GetChildScope()->CreateAliasIdMapForReference(zOrgToNew, pzReferredIdMap);
+        pzComponent->AddRepresentation(pzClone);
+    } catch (...) {
+        st_Discard(pzClone);
+        throw;
+    }
     if (zPolicy.IsForCopyReferringElementProperty()) st_CopyReferences(this, pzClone, zOrgToNew);
     return pzClone;
 } catch (...) {
@@ -75,7 +92,18 @@ OzmCompRepPtr OzmCompRep::CreateClone(const OzmComponentPtr& pzComponent,
     BodyOperation* pzOperation = GetActiveBodyOperation();
     if (!pzOperation) {
         const SharedDataPtr pzData = LoadContentsIfUnloaded();
-        OzmCompRepPtr pzClone = CreateCloneImpl(pzComponent, *pzCloningPolicy, pzReferredIdMap);
+        OzmCompRepPtr pzClone;
+        try {
+            pzClone = CreateCloneImpl(pzComponent, *pzCloningPolicy, pzReferredIdMap);
+        } catch (...) {
+            // Loaded for the copy only: the holder has everything still.
+            try {
+                UnloadContents(pzData);
+            } catch (...) {
+                OzuErrorLog::ErrorPush("OzmCompRep::CreateClone", 0, "contents left loaded by a failed clone");
+            }
+            throw;
+        }
         UnloadContents(pzData);
         return pzClone;
     }

@@ -20,10 +20,12 @@
 #include "ozn/model/relation/OzmGenericRUHList.h"
 #include "ozn/model/representation/OzmCompRep.h"
 #include "ozn/model/representation/OzmCompRepChildElement.h"
+#include "ozn/model/representation/OzmCompRepVisitor.h"
 #include "ozn/model/session/OzmModelSession.h"
 #include "ozn/model/undo/OzmUndoManager.h"
 #include "ozn/utility/error/OzuErrorLog.h"
 #include "ozn_model/representation/NumberingRoom.h"
+#include "ozn_model/representation/OzmUnrecordedScope.h"
 #include "ozn_model/session/MergeSupport.h"
 
 namespace ozn {
@@ -93,6 +95,72 @@ std::vector<OzmAttributePtr> st_CollectAttributesToTakeAlong(const OzmCompRep& z
         });
     }
     return zTaken;
+}
+
+/// Records, once each, what numbering an element anew in a representation changes: the element and what it holds.
+class RecordVisitor : public OzmCompRepVisitor {
+private:
+    bool OnElementOperation(OzmElement* pElement) override {
+        if (!m_zSeen.insert(pElement).second) return false;
+        const bool bNumbered = pElement->IsKindOf(&classOzmCompRepChildElement) ||
+                               pElement->IsKindOf(&classOzmPolygonFace) || pElement->GetId() != 0;
+        if (bNumbered) pElement->PreChange();
+        return true;
+    }
+
+    std::unordered_set<const OzmElement*> m_zSeen;
+};
+
+bool st_IsRecordingUndo(const OzmObject& zObject) {
+    const OzmModelSessionPtr pzSession = zObject.GetModelSession();
+    return pzSession && pzSession->GetUndoManager() && pzSession->GetUndoManager()->IsEnable();
+}
+
+/// References that are to wait for contents under another representation, each with its path made in advance.
+using WaitingPaths = std::vector<std::pair<OzmImportedElementBasePtr, OzmAliasPath>>;
+
+/// The paths under which the references are to wait for contents held by `zRep`, whose alias is made already.
+WaitingPaths st_PathsToWait(const OzmCompRep& zRep, const std::vector<OzmImportedElementBasePtr>& zReferences) {
+    if (zReferences.empty()) return {};
+    const OzmAliasPath zPath = zRep.GetElementAlias()->GetAliasPath();
+    WaitingPaths zPaths;
+    zPaths.reserve(zReferences.size());
+    for (const OzmImportedElementBasePtr& pzReference : zReferences) {
+        zPaths.emplace_back(pzReference, zPath.Concatenate(pzReference->GetReferredAliasPath().GetLastValue()));
+    }
+    return zPaths;
+}
+
+/// An alias that an edit makes for a representation before its first change, and takes back if the edit fails before
+/// that change. The index that it used is not given out again, as after an alias that is deleted.
+class AliasInAdvance {
+public:
+    explicit AliasInAdvance(OzmCompRep& zRep) : m_zRep(zRep), m_bHad(zRep.GetElementAlias()) {}
+
+    void Make() {
+        if (!m_bHad) m_zRep.PrepareElementAlias();
+    }
+
+    void TakeBack() noexcept try {
+        const OzmElementAliasPtr pzAlias = m_bHad ? nullptr : m_zRep.GetElementAlias();
+        if (!pzAlias) return;
+        // All of it is recorded; a failure that has cost the history meanwhile must not have this record anew.
+        const OzmUnrecordedScope zUnrecorded(m_zRep);
+        m_zRep.ClearElementAlias();
+        pzAlias->DeleteElement();
+    } catch (...) {
+        OzuErrorLog::ErrorPush("OzmCompRep::SwapCompRepContents", 0, "an alias left by a failed swap");
+    }
+
+private:
+    OzmCompRep& m_zRep;
+    const bool m_bHad;
+};
+
+void st_Wait(OzmCompRep& zRep, const WaitingPaths& zPaths) {
+    for (const auto& [pzReference, zPath] : zPaths) {
+        pzReference->SetUnloadedAlias(pzReference->GetSpecifyingOccurrence(), zPath, &zRep);
+    }
 }
 
 /// Records the object in its session's undo now, where undo is on, so that the change needs no memory for it later.
@@ -200,11 +268,8 @@ std::vector<OzmImportedElementBasePtr> OzmCompRep::CollectWaitingReferences() {
 
 void OzmCompRep::AdoptWaitingReferences(const std::vector<OzmImportedElementBasePtr>& zReferences) {
     if (zReferences.empty()) return;
-    const OzmAliasPath zPath = PrepareElementAlias()->GetAliasPath();
-    for (const OzmImportedElementBasePtr& pzReference : zReferences) {
-        pzReference->SetUnloadedAlias(pzReference->GetSpecifyingOccurrence(),
-                                      zPath.Concatenate(pzReference->GetReferredAliasPath().GetLastValue()), this);
-    }
+    PrepareElementAlias();
+    st_Wait(*this, st_PathsToWait(*this, zReferences));
 }
 
 // ---- The contents as a whole ----
@@ -226,26 +291,49 @@ void OzmCompRep::SwapCompRepContents(OzmCompRepPtr pzTargetCompRep) try {
 
     const std::vector<OzmImportedElementBasePtr> zWaitingHere = CollectWaitingReferences();
     const std::vector<OzmImportedElementBasePtr> zWaitingThere = pzTargetCompRep->CollectWaitingReferences();
-    const OzmCompRepScopePtr pzScope = GetCompRepScope();
-    const OzmCompRepScopePtr pzTargetScope = pzTargetCompRep->GetCompRepScope();
-
     // What can run out of memory comes before the swap: the records of the four objects that change, and the alias
     // that a representation needs once it holds contents that something refers to. The path of a reference leads
-    // through the alias of whichever representation has the contents.
-    for (OzmObject* pObject : {static_cast<OzmObject*>(this), static_cast<OzmObject*>(pzTargetCompRep.Get()),
-                               static_cast<OzmObject*>(pzScope.Get()), static_cast<OzmObject*>(pzTargetScope.Get())}) {
-        pObject->PreChange();
+    // through the alias of whichever representation has the contents. An unloaded side without a scope is given
+    // none: its contents are in its holder, and an empty scope made here would outlive a failure, and would count as
+    // contents of the caller's when the other side is loaded later.
+    PreChange();
+    pzTargetCompRep->PreChange();
+    const auto scopeOf = [](OzmCompRep& zRep) {
+        return zRep.IsLoaded() || zRep.m_zChildScopeRUH.IsPairSet() ? zRep.GetCompRepScope() : nullptr;
+    };
+    const OzmCompRepScopePtr pzScope = scopeOf(*this);
+    const OzmCompRepScopePtr pzTargetScope = scopeOf(*pzTargetCompRep);
+    if (pzScope) pzScope->PreChange();
+    if (pzTargetScope) pzTargetScope->PreChange();
+    for (const auto* pzWaiting : {&zWaitingHere, &zWaitingThere}) {
+        for (const OzmImportedElementBasePtr& pzReference : *pzWaiting) pzReference->PreChange();
     }
-    if (GetElementOwner() && pzTargetScope->HasReferredAlias()) PrepareElementAlias();
-    if (pzTargetCompRep->GetElementOwner() && pzScope->HasReferredAlias()) pzTargetCompRep->PrepareElementAlias();
+    // Unloaded contents are waited for by path, and the paths follow the contents. The aliases come last, and go again
+    // if a path cannot be made.
+    AliasInAdvance zAliasHere(*this), zAliasThere(*pzTargetCompRep);
+    WaitingPaths zWaitHere, zWaitThere;
+    try {
+        if (!zWaitingThere.empty() || (GetElementOwner() && pzTargetScope && pzTargetScope->HasReferredAlias())) {
+            zAliasHere.Make();
+        }
+        if (!zWaitingHere.empty() || (pzTargetCompRep->GetElementOwner() && pzScope && pzScope->HasReferredAlias())) {
+            zAliasThere.Make();
+        }
+        zWaitHere = st_PathsToWait(*this, zWaitingThere);
+        zWaitThere = st_PathsToWait(*pzTargetCompRep, zWaitingHere);
+    } catch (...) {
+        zAliasThere.TakeBack();
+        zAliasHere.TakeBack();
+        throw;
+    }
 
-    m_zChildScopeRUH.Set(&pzTargetScope->m_zOwnerRUH);
-    pzTargetCompRep->m_zChildScopeRUH.Set(&pzScope->m_zOwnerRUH);
+    m_zChildScopeRUH.Set(pzTargetScope ? &pzTargetScope->m_zOwnerRUH : nullptr);
+    pzTargetCompRep->m_zChildScopeRUH.Set(pzScope ? &pzScope->m_zOwnerRUH : nullptr);
     m_pzUnloadedData.swap(pzTargetCompRep->m_pzUnloadedData);
     m_pzKeptData.swap(pzTargetCompRep->m_pzKeptData);
 
-    AdoptWaitingReferences(zWaitingThere);
-    pzTargetCompRep->AdoptWaitingReferences(zWaitingHere);
+    st_Wait(*this, zWaitHere);
+    st_Wait(*pzTargetCompRep, zWaitThere);
 
     if (m_eType != BREP_TYPE) return;
     void* const pFormerBody = std::exchange(m_pBody, pzTargetCompRep->m_pBody);
@@ -258,12 +346,45 @@ void OzmCompRep::SwapCompRepContents(OzmCompRepPtr pzTargetCompRep) try {
 
 // ---- The elements one by one ----
 
-void OzmCompRep::MoveChildElementsFrom(OzmCompRep& zSource) {
-    for (const OzmCompRepChildElementPtr& pzChild : zSource.GetChildElementList().Snapshot()) {
-        pzChild->RemoveFromOwnerCompRepScope();
-        AddChildElement(pzChild);
+void OzmCompRep::MoveChildElementsFrom(OzmCompRep& zSource) { TakeContentsFrom(zSource, true); }
+
+void OzmCompRep::TakeContentsFrom(OzmCompRep& zSource, bool bChildren) {
+    // A scope made here on first use pairs with a recorded representation, and goes again if the preparation fails.
+    const bool bHadScope = m_zChildScopeRUH.IsPairSet(), bSourceHadScope = zSource.m_zChildScopeRUH.IsPairSet();
+    if (!bHadScope) PreChange();
+    if (!bSourceHadScope) zSource.PreChange();
+    std::vector<OzmCompRepChildElementPtr> zChildren;
+    OzmElementOwnerScope::TakeOver zTakeOver;
+    OzmCompRepScopePtr pzScope;
+    try {
+        pzScope = GetCompRepScope();
+        const OzmCompRepScopePtr pzSourceScope = zSource.GetCompRepScope();
+        if (bChildren) {
+            zChildren = pzSourceScope->GetChildElementList().Snapshot();
+            // Taking a child in numbers it and what it holds anew, which undo records.
+            if (st_IsRecordingUndo(*this)) {
+                RecordVisitor zRecord;
+                for (const OzmCompRepChildElementPtr& pzChild : zChildren) zRecord.DoOperation(pzChild.Get());
+            }
+        }
+        zTakeOver = pzScope->PrepareTakeOver(pzSourceScope);
+    } catch (...) {
+        // Both sides of each link are recorded already. A failure that has cost the history meanwhile would have the
+        // taking back record anew, so it goes unrecorded.
+        const OzmUnrecordedScope zUnrecorded(*this);
+        if (!bHadScope) m_zChildScopeRUH.Set(nullptr);
+        if (!bSourceHadScope) zSource.m_zChildScopeRUH.Set(nullptr);
+        throw;
     }
-    GetChildScope()->TakeOverAliasesFrom(zSource.GetChildScope());
+
+    pzScope->TakeOverItems(zTakeOver);
+    pzScope->TakeOverPreparedAliases(zTakeOver);
+    for (const OzmCompRepChildElementPtr& pzChild : zChildren) {
+        if (pzChild->GetOwnerCompRepScope() != zTakeOver.pzSource) continue;
+        pzChild->RemoveFromOwnerCompRepScope();
+        pzScope->AddChildElement(pzChild);
+    }
+    pzScope->TakeOverPreparedAliases(zTakeOver);
 }
 
 void OzmCompRep::MoveElementsInCompRepFrom(const OzmCompRepPtr& pzSource) try {
@@ -271,8 +392,7 @@ void OzmCompRep::MoveElementsInCompRepFrom(const OzmCompRepPtr& pzSource) try {
     if (pzSource == this) return;
     LoadContentsIfUnloaded();
     pzSource->LoadContentsIfUnloaded();
-    GetChildScope()->MoveAllElementsInElementOwnerFrom(pzSource->GetChildScope());
-    if (m_eType == BREP_TYPE || m_eType == POLYGON_TYPE) MoveChildElementsFrom(*pzSource);
+    TakeContentsFrom(*pzSource, m_eType == BREP_TYPE || m_eType == POLYGON_TYPE);
 } catch (...) {
     RethrowLogged("OzmCompRep::MoveElementsInCompRepFrom");
 }
@@ -281,6 +401,12 @@ void OzmCompRep::MergeCompRepWith(OzmCompRepPtr* ppzRepToBeDeleted) try {
     OZN_REQUIRE(ppzRepToBeDeleted, "ppzRepToBeDeleted != NULL");
     const OzmCompRepPtr pzOther = *ppzRepToBeDeleted;
     if (pzOther && !pzOther->IsDeletedObject() && pzOther != this) {
+        // The records that deleting the other representation begins with are made first: once its contents have come
+        // over, its deletion is not to fail for want of them.
+        PreChange();
+        pzOther->PreChange();
+        if (OzmObject* pOwnerScope = pzOther->m_zOwnerScopeRUH.GetRawPair()) pOwnerScope->PreChange();
+        if (OzmObject* pEquality = pzOther->m_zEqualityRUH.GetRawPair()) pEquality->PreChange();
         MoveElementsInCompRepFrom(pzOther);
         MoveChildElementsFrom(*pzOther);  // Those that this representation's type has kept out.
         CopyAttrUseFrom(pzOther, false);

@@ -220,7 +220,7 @@ private:
     }
 
     bool OnElementOperation(OzmElement* pElement) override try {
-        if (m_bRenumber ? !FirstVisit(pElement) : pElement->GetId() >= 0) return false;
+        if (m_bRenumber ? !IsFirstVisit(pElement) : pElement->GetId() >= 0) return false;
         if (!m_bRenumber || st_IsParentElementOwnerSame(m_pzCompRepScope, pElement))
             SetElementIdImpl(m_pzCompRepScope, pElement);
         return true;
@@ -228,7 +228,13 @@ private:
         RethrowLogged("SetElementIdVisitor::OnElementOperation");
     }
 
-    bool FirstVisit(const OzmElement* pElement) {
+    /// Only B-rep elements can be reached twice in one walk; the others are renumbered without memory, so that a move
+    /// of polygon data can be made whole. A move that made room ahead keeps track of B-rep elements there.
+    bool IsFirstVisit(const OzmElement* pElement) {
+        for (const OzmRuntimeClass* pzClass : {&classOzmPolygonVolume, &classOzmPolygonFace, &classOzmMultiPoint,
+                                               &classOzmMultiPolyline, &classOzmTriangleSetSection}) {
+            if (pElement->IsKindOf(pzClass)) return true;
+        }
         if (m_pzRoom) return !std::exchange((*m_pzRoom)[pElement], true);
         return m_zVisited.insert(pElement).second;
     }

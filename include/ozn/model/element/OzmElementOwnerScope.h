@@ -129,6 +129,30 @@ private:
                                                       const std::vector<const OzmElement*>& zComing);
     /// Replaces the aliases so prepared, as TakeOverAliasesFrom does.
     void TakeOverPreparedAliases(const std::vector<ComingAlias>& zAliases);
+    /// What taking over a source's references, attributes, extra elements and aliases needs, made before the first
+    /// change, so that the taking itself cannot run out of memory.
+    struct TakeOver {
+        OzmElementOwnerScopePtr pzSource;
+        std::vector<OzmImportedElementBasePtr> zReferences;
+        std::vector<OzmAttributePtr> zAttributes;
+        std::vector<OzmExtraElementPtr> zExtras;
+        /// The source's aliases, each with an unlisted alias to take its place here and the references bound to it.
+        struct Alias {
+            OzmElementAliasPtr pzOld, pzNew;
+            std::vector<OzmImportedElementBasePtr> zBound;
+        };
+        std::vector<Alias> zAliases;
+    };
+    /// Records the source, this scope and what they hold, and makes the lists and the new aliases.
+    TakeOver PrepareTakeOver(const OzmElementOwnerScopePtr& pzSource);
+    /// As MoveAllElementsInElementOwnerFrom, without taking the aliases.
+    void TakeOverItems(const TakeOver& zTakeOver);
+    /// As TakeOverAliasesFrom, with the aliases made in advance. Those left over stay for a later call.
+    void TakeOverPreparedAliases(TakeOver& zTakeOver);
+    /// Lists a new alias for the element under the index (0 for the next one). Needs no memory once the alias, this
+    /// scope, the element and its former alias are recorded.
+    void InstallElementAlias(const OzmElementAliasPtr& pzAlias, std::uint64_t nIndex, const OzmElementPtr& pzElement);
+
     void NumberAttribute(OzmAttribute& zAttribute);
     /// Takes an attribute out of this scope without deleting it, for another scope to add.
     void ReleaseAttribute(const OzmAttributePtr& pzAttribute);

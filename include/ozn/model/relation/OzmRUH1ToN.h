@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <new>
 #include <typeinfo>
 #include <vector>
 
@@ -115,9 +116,15 @@ public:
     /// Detaches every item, first to last.
     void RemoveAll(bool bNotify) { OzmRUH1ToNCore::RemoveAll(PairRUH::GetRelation(), m_zDummyRUH, bNotify); }
 
-    /// Calls DeleteElement on every item, first to last. The items live until all calls are done.
+    /// Calls DeleteElement on every item, first to last. The items live until all calls are done, unless there is no
+    /// memory to hold them all: then each lives until its own call is done, and the deletion still reaches every item.
     void DeleteAllElement() {
-        std::vector<ItemPtr> zItems = Snapshot();
+        std::vector<ItemPtr> zItems;
+        try {
+            zItems = Snapshot();
+        } catch (const std::bad_alloc&) {
+            return DeleteAllElementInPlace();
+        }
         for (const ItemPtr& pzItem : zItems) pzItem->DeleteElement();
         while (!zItems.empty()) zItems.pop_back();
     }
@@ -152,6 +159,18 @@ public:
     static void Serialize(void* pHandle, OzmArchive& ar) { static_cast<OzmRUH1ToN*>(pHandle)->Serialize(ar); }
 
 private:
+    /// Walks the ring itself, holding only the item under deletion and the one after it.
+    void DeleteAllElementInPlace() {
+        for (PairRUH* pAt = m_zDummyRUH.GetNextRUH(); pAt != &m_zDummyRUH;) {
+            const ItemPtr pzItem = pAt->GetObject();
+            PairRUH* pNext = pAt->GetNextRUH();
+            const ItemPtr pzNext = pNext != &m_zDummyRUH ? pNext->GetObject() : nullptr;
+            pzItem->DeleteElement();
+            // A deletion may take other items out of the ring; then the walk starts again at the front.
+            pAt = !pzNext || pNext->GetPairRUH() == this ? pNext : m_zDummyRUH.GetNextRUH();
+        }
+    }
+
     PairRUH m_zDummyRUH;
 };
 

@@ -210,6 +210,9 @@ private:
     OzmCompRepPtr CreateSameTypeCompRep() const;
     void CopyElementsInCompRepFrom(const OzmCompRepPtr& pzSource, OzmElementMap* pzOrgToNew);
     void MoveChildElementsFrom(OzmCompRep& zSource);
+    /// Takes the source's attributes, aliases, references and extra elements, and with `bChildren` its child
+    /// elements too. What can run out of memory comes before the first change.
+    void TakeContentsFrom(OzmCompRep& zSource, bool bChildren);
     /// The references into the contents stay good, unlike those to the representation itself.
     void MoveToComponent(const OzmComponentPtr& pzComponent);
     /// The references that wait for the unloaded contents.

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ozn/model/object/OzmObject.h"
+#include "ozn/model/session/OzmModelSession.h"
+#include "ozn/model/undo/OzmUndoManager.h"
+
+namespace ozn {
+
+/// While it lives, the object's session records nothing for undo. It serves to take back, in an edit that failed, what
+/// the edit made and recorded already: should the failure have cost the history meanwhile, the taking back would
+/// otherwise need new records, and so memory.
+class OzmUnrecordedScope {
+public:
+    explicit OzmUnrecordedScope(const OzmObject& zObject) : m_pzSession(zObject.GetModelSession()) {
+        if (OzmUndoManager* pzUndo = m_pzSession ? m_pzSession->GetUndoManager() : nullptr) {
+            m_bMemorize = pzUndo->IsSetMemorize();
+            pzUndo->SetMemorize(false);
+        }
+    }
+    OzmUnrecordedScope(const OzmUnrecordedScope&) = delete;
+    OzmUnrecordedScope& operator=(const OzmUnrecordedScope&) = delete;
+    ~OzmUnrecordedScope() {
+        if (OzmUndoManager* pzUndo = m_pzSession ? m_pzSession->GetUndoManager() : nullptr) {
+            pzUndo->SetMemorize(m_bMemorize);
+        }
+    }
+
+private:
+    OzmModelSessionPtr m_pzSession;
+    bool m_bMemorize = true;
+};
+
+}  // namespace ozn
