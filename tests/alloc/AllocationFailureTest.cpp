@@ -1420,11 +1420,15 @@ public:
     void Act() override {
         RunScript(m_script, m_desk, [this](const bool(&)[2]) { ++m_done; });
     }
+    /// The edit that failed left the desk as before it or as after it; a state that only another edit gives is no
+    /// excuse, since a half-done edit may happen to match it.
     std::string Verify(bool) override {
         const std::string now = m_desk.State();
-        if (std::find(m_expected.begin(), m_expected.end(), now) == m_expected.end()) {
+        const bool before = now == m_expected[m_done];
+        const bool after = m_done + 1 < m_expected.size() && now == m_expected[m_done + 1];
+        if (!before && !after) {
             return kNotWhole + "edit " + std::to_string(m_done) + " stopped halfway" +
-                   FirstDifference(m_expected[std::min(m_done, m_expected.size() - 1)], now);
+                   FirstDifference(m_expected[m_done], now);
         }
         return CheckDeskSound(m_desk);
     }
