@@ -34,6 +34,7 @@
 #include "ozn/utility/error/OzuException.h"
 #include "support/AssertHook.h"
 #include "support/Documents.h"
+#include "support/ErrorLog.h"
 #include "support/ModelDump.h"
 #include "support/SampleNurbs.h"
 #include "support/ScopeFiles.h"
@@ -1932,6 +1933,90 @@ std::vector<Scenario> ScriptedScenarios() {
 
 INSTANTIATE_TEST_SUITE_P(Scripted, AllocationFailure, testing::ValuesIn(ScriptedScenarios()),
                          [](const testing::TestParamInfo<Scenario>& info) { return info.param.name; });
+
+// ---- What a failure is taken for ----
+
+/// Prepares a model and names a representation of it, then does one thing to them.
+struct Deed {
+    const char* name;
+    std::function<OzmCompRepPtr(const TestModel&)> prepare;
+    std::function<void(const TestModel&, const OzmCompRepPtr&)> act;
+};
+
+/// A representation that carries a curve and a surface.
+OzmCompRepPtr GiveNurbs(const TestModel& model, double at) {
+    const OzmCompRepPtr rep = AddRep(model);
+    rep->SetCurveProperty("Curve", SampleCurve(at), OZM_PROPTYPE_CURVE_3D);
+    rep->SetSurfaceProperty("Surface", SampleSurface(at));
+    model.Undo().Check();
+    return rep;
+}
+
+const ByteVector& NurbsDocument() {
+    static const ByteVector bytes = [] {
+        const TestModel model;
+        GiveNurbs(model, 1);
+        return SaveModel(model);
+    }();
+    return bytes;
+}
+
+// Making an object, and copying or reading a curve or a surface, report a failure by a null or a result code. When
+// memory ran out, that is what the failure must tell, to the log and to a loop that skips refused values, rather
+// than a failed check.
+TEST(OutOfMemory, IsWhatTheFailureTellsWhereverItStrikes) {
+    const auto none = [](const TestModel&) { return OzmCompRepPtr(); };
+    const Deed deeds[] = {
+        {"making a representation", none, [](const TestModel& model, const OzmCompRepPtr&) { AddRep(model); }},
+        {"setting a curve and a surface", [](const TestModel& model) { return AddRep(model); },
+         [](const TestModel&, const OzmCompRepPtr& rep) {
+             const OzmNwCurveValue curve = Uncounted([] { return SampleCurve(2); });
+             const OzmNfSurfaceValue surface = Uncounted([] { return SampleSurface(2); });
+             rep->SetCurveProperty("Curve", curve, OZM_PROPTYPE_CURVE_3D);
+             rep->SetSurfaceProperty("Surface", surface);
+         }},
+        {"undoing and redoing a change of a curve and a surface",
+         [](const TestModel& model) {
+             const OzmCompRepPtr rep = GiveNurbs(model, 1);
+             rep->SetCurveProperty("Curve", SampleCurve(3), OZM_PROPTYPE_CURVE_3D);
+             rep->SetSurfaceProperty("Surface", SampleSurface(3));
+             model.Undo().Check();
+             return rep;
+         },
+         [](const TestModel& model, const OzmCompRepPtr&) {
+             model.Undo().Undo();
+             model.Undo().Redo();
+         }},
+        {"loading a curve and a surface", none,
+         [](const TestModel& model, const OzmCompRepPtr&) { LoadModel(model, NurbsDocument()); }},
+    };
+    NurbsDocument();
+    for (const Deed& deed : deeds) {
+        std::uint64_t total = 0;
+        {
+            const TestModel model(/*undoCount=*/20);
+            const OzmCompRepPtr rep = deed.prepare(model);
+            Counter::Count();
+            deed.act(model, rep);
+            total = Counter::Asked();
+            Counter::Disarm();
+        }
+        if (total == 0) GTEST_SKIP() << "the library's allocations do not pass through this program's operator new";
+        for (std::uint64_t n = 1; n <= total; ++n) {
+            const TestModel model(/*undoCount=*/20);
+            const OzmCompRepPtr rep = deed.prepare(model);
+            const ErrorLog log;
+            Counter::FailAt(n, false);
+            try {
+                deed.act(model, rep);
+                Counter::Disarm();
+            } catch (const OzuException&) {
+                Counter::Disarm();
+                EXPECT_EQ(log.Message(), "std::bad_alloc") << deed.name << ", allocation " << n;
+            }
+        }
+    }
+}
 
 }  // namespace
 }  // namespace ozn::test
