@@ -1901,6 +1901,37 @@ const Script& Part() {
     return script;
 }
 
+/// A triangle set in a volume whose sections count as nearly full early, so that its edits make new pairs of
+/// sections, each of which comes with the elements that hold its halves.
+const Script& GrowingTriangleSetScript() {
+    // Each a call of its own: a vertex, then a triangle on it and two of the first vertices.
+    static const auto addTo = [](Desk& desk, int i) {
+        const SectionLimit limit(8);
+        OzmTriangleSet* set = desk.At<OzmPolygonVolume>(0)->GetTriangleSet();
+        if (i % 2 == 0) {
+            const float point[3] = {float(i / 2), float(i / 2 % 2) + 1, 0};
+            std::int64_t vertex = -1;
+            Engine([&] { return set->AddVertex(point, &vertex); });
+        } else {
+            const std::int64_t corners[3] = {i / 2, i / 2 + 1, 12 + i / 2};
+            Engine([&] { return set->AddTriangle(corners, nullptr); });
+        }
+    };
+    static const Script script{
+        [](Desk& desk) {
+            const OzmPolygonVolumePtr volume = OzaCreatePolygonVolume(AddRep(desk.A()));
+            OzmTgMultiTriangleCreator creator(false, 10, 12);
+            for (int i = 0; i < 12; ++i) creator.AddPoint(float(i), float(i % 2), 0, nullptr);
+            for (int i = 0; i + 2 < 12; ++i) creator.AddTriangle(i, i + 1, i + 2, nullptr);
+            creator.Create(volume->InitializePolygonSetByTriangleSet(), nullptr, nullptr);
+            desk.Keep(volume);
+        },
+        {[](Desk& desk) { addTo(desk, 0); }, [](Desk& desk) { addTo(desk, 1); }, [](Desk& desk) { addTo(desk, 2); },
+         [](Desk& desk) { addTo(desk, 3); }, [](Desk& desk) { addTo(desk, 4); }, [](Desk& desk) { addTo(desk, 5); },
+         [](Desk& desk) { addTo(desk, 6); }, [](Desk& desk) { addTo(desk, 7); }}};
+    return script;
+}
+
 /// The rows below OZN_ALLOCATION_TEST_OPEN still find edits or steps left part done, or a leak, when every allocation
 /// is tried; they run only when it is 1.
 std::vector<Scenario> ScriptedScenarios() {
@@ -1917,6 +1948,7 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("CopyAcrossSessions", &CopyScript<1>, kUndone));
     add(MakeScript("RepresentationsSwappedAndDetached", &SwapAndDetachScript));
     add(MakeScript("RepresentationsRehomed", &Part<&RepresentationScript, 0, 4>, kUndone));
+    add(MakeScript("TriangleSetGrowingSections", &GrowingTriangleSetScript, kEdits));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         add(MakeScript("MoveBrepWithinASession", &MoveBrepScript<0>, kEdits));
         add(MakeScript("MoveBrepWithinASession", &Part<&MoveBrepScript<0>, 0, 1>, kUndone));
@@ -1926,6 +1958,7 @@ std::vector<Scenario> ScriptedScenarios() {
         add(MakeScript("Representations", &RepresentationScript));
         add(MakeScript("OccurrenceTrees", &OccurrenceScript, kEdits));
         add(MakeScript("UnloadAndLoad", &UnloadScript));
+        add(MakeScript("TriangleSetGrowingSections", &GrowingTriangleSetScript, kUndone));
         all.push_back(Make<ReleaseWork<true>>("ReleasingASessionWithARing"));
     }
     return all;
