@@ -22,6 +22,7 @@
 #include "ozn/model/attribute/OzmAttribute.h"
 #include "ozn/model/element/OzmElementMap.h"
 #include "ozn/model/mesh/creator/OzmTgMultiTriangleCreator.h"
+#include "ozn/model/mesh/data/OzmTgOutOfCoreManager.h"
 #include "ozn/model/point_cloud/OzmTgMospt.h"
 #include "ozn/model/polygon/OzmDefaultPolygonSet.h"
 #include "ozn/model/polygon/OzmMultiPoint.h"
@@ -31,6 +32,7 @@
 #include "ozn/model/relation/OzmRUH1To1.h"
 #include "ozn/model/representation/OzaHandleCompRep.h"
 #include "ozn/model/representation/OzmCompRepChildElement.h"
+#include "ozn/utility/core/OzuScopeExit.h"
 #include "ozn/utility/error/OzuException.h"
 #include "support/AssertHook.h"
 #include "support/Documents.h"
@@ -1932,6 +1934,33 @@ const Script& GrowingTriangleSetScript() {
     return script;
 }
 
+/// A top assembly that holds a placement of a body and one of a sub-assembly, released by its last holder while the
+/// placements are still held elsewhere: finalising it takes them out of it and their occurrence instances out of the
+/// occurrence trees.
+const Script& ReleasedGraphScript() {
+    enum { kTop, kSub, kBody, kOfBody, kOfSub };
+    static const Script script{
+        [](Desk& desk) {
+            const TestModel& model = desk.A();
+            const OzmAssemblyPtr top = AddAssembly(model), sub = AddAssembly(model);
+            const OzmBodyPtr body = AddBody(model);
+            for (const OzmObjectPtr& node : {OzmObjectPtr(top), OzmObjectPtr(sub), OzmObjectPtr(body)}) {
+                desk.Keep(node);
+                desk.roots[0].push_back(node);
+            }
+            desk.Keep(PlaceBody(model, top, body));
+            const OzmAsmInstPtr instance = model.Create<OzmAsmInst>();
+            top->AddChildAsmInst(instance);
+            sub->AddParentAsmInst(instance);
+            desk.Keep(instance);
+        },
+        {[](Desk& desk) {
+            std::erase(desk.roots[0], desk.held[kTop]);
+            desk.held[kTop] = nullptr;
+        }}};
+    return script;
+}
+
 /// The rows below OZN_ALLOCATION_TEST_OPEN still find edits or steps left part done, or a leak, when every allocation
 /// is tried; they run only when it is 1.
 std::vector<Scenario> ScriptedScenarios() {
@@ -1959,6 +1988,7 @@ std::vector<Scenario> ScriptedScenarios() {
         add(MakeScript("OccurrenceTrees", &OccurrenceScript, kEdits));
         add(MakeScript("UnloadAndLoad", &UnloadScript));
         add(MakeScript("TriangleSetGrowingSections", &GrowingTriangleSetScript, kUndone));
+        add(MakeScript("ReleasingAnAssembly", &ReleasedGraphScript, kEdits));
         all.push_back(Make<ReleaseWork<true>>("ReleasingASessionWithARing"));
     }
     return all;
@@ -2048,6 +2078,54 @@ TEST(OutOfMemory, IsWhatTheFailureTellsWhereverItStrikes) {
                 EXPECT_EQ(log.Message(), "std::bad_alloc") << deed.name << ", allocation " << n;
             }
         }
+    }
+}
+
+// With swapping on, an update that runs out of memory puts every leaf it changed back, also those that its later
+// leaves would otherwise have swapped out meanwhile, which would then need memory to come back in.
+TEST(OutOfMemory, AFailedUpdateOfASwappingCloudPutsEveryLeafBack) {
+    const ScratchFolder folder;
+    OzmTgOutOfCoreManager::SetOutOfCoreFileBase(folder.Path().c_str());
+    OzmPointCloud::SetEnableOutOfCore(true);
+    const OzuScopeExit restore([] {
+        Counter::Disarm();
+        OzmPointCloud::SetEnableOutOfCore(false);
+    });
+    const auto edited = [] {
+        std::unique_ptr<OzmPointCloud> cloud = MakeCloud(ListReader(CrowdedPoints(6)));
+        for (std::uint64_t i = 0; i < cloud->GetPointNum(); i += 41) {
+            CloudPoint point = PointAt(*cloud, i);
+            point[0] *= 0.5f;
+            EXPECT_TRUE(cloud->MovePoint(i, point.data()));
+        }
+        return cloud;
+    };
+    const ByteVector before = CloudEngine::Save(*edited());
+    std::uint64_t total = 0;
+    ByteVector after;
+    {
+        const std::unique_ptr<OzmPointCloud> cloud = edited();
+        Counter::Count();
+        ASSERT_TRUE(cloud->UpdatePointCloud());
+        total = Counter::Asked();
+        Counter::Disarm();
+        after = CloudEngine::Save(*cloud);
+    }
+    if (total == 0) GTEST_SKIP() << "the library's allocations do not pass through this program's operator new";
+    ASSERT_NE(before, after);
+    const AssertHook hook;  // the engine's refusals
+    for (const std::uint64_t n : Choose(total)) {
+        const std::unique_ptr<OzmPointCloud> cloud = edited();
+        Counter::FailAt(n, /*andAfter=*/true);
+        bool updated = false;
+        try {
+            updated = cloud->UpdatePointCloud();
+        } catch (const std::bad_alloc&) {
+        } catch (const OzuException&) {
+        }
+        Counter::Disarm();
+        EXPECT_TRUE(CloudEngine::Save(*cloud) == (updated ? after : before))
+            << "allocation " << n << " and after" << (updated ? ", updated" : ", refused");
     }
 }
 
