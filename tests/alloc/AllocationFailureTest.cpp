@@ -1978,6 +1978,7 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("RepresentationsSwappedAndDetached", &SwapAndDetachScript));
     add(MakeScript("RepresentationsRehomed", &Part<&RepresentationScript, 0, 4>, kUndone));
     add(MakeScript("TriangleSetGrowingSections", &GrowingTriangleSetScript, kEdits));
+    add(MakeScript("ReleasingAnAssembly", &ReleasedGraphScript, kEdits));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         add(MakeScript("MoveBrepWithinASession", &MoveBrepScript<0>, kEdits));
         add(MakeScript("MoveBrepWithinASession", &Part<&MoveBrepScript<0>, 0, 1>, kUndone));
@@ -1988,7 +1989,6 @@ std::vector<Scenario> ScriptedScenarios() {
         add(MakeScript("OccurrenceTrees", &OccurrenceScript, kEdits));
         add(MakeScript("UnloadAndLoad", &UnloadScript));
         add(MakeScript("TriangleSetGrowingSections", &GrowingTriangleSetScript, kUndone));
-        add(MakeScript("ReleasingAnAssembly", &ReleasedGraphScript, kEdits));
         all.push_back(Make<ReleaseWork<true>>("ReleasingASessionWithARing"));
     }
     return all;
