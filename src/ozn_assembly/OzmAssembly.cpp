@@ -165,7 +165,9 @@ void OzmAssembly::RemoveChildAsmInst(const OzmAsmInstPtr& pzChildAsmInst) try {
 }
 
 void OzmAssembly::RemoveAllChildAsmInst() try {
-    for (const OzmAsmInstPtr& pzAsmInst : m_zChildAsmInstsRUH.Snapshot()) RemoveChildAsmInst(pzAsmInst);
+    // From the front rather than from a copy of the list, which would need memory where a finalising assembly has
+    // nobody to report its failure to. Each removal takes its instance out of the list.
+    while (const auto* pFirst = m_zChildAsmInstsRUH.GetFirstRUH()) RemoveChildAsmInst(pFirst->GetRawObject());
 } catch (...) {
     RethrowLogged("OzmAssembly::RemoveAllChildAsmInst");
 }
@@ -212,7 +214,8 @@ void OzmAssembly::RemoveParentAsmInst(const OzmAsmInstPtr& pzParentAsmInst) try 
 
 void OzmAssembly::RemoveAllParentAsmInst() try {
     const OzmAssemblyPtr pzSelf(this);
-    for (const OzmAsmInstPtr& pzAsmInst : m_zParentAsmInstsRUH.Snapshot()) RemoveParentAsmInst(pzAsmInst);
+    // As for the children: no copy of the list.
+    while (const auto* pFirst = m_zParentAsmInstsRUH.GetFirstRUH()) RemoveParentAsmInst(pFirst->GetRawObject());
 } catch (...) {
     RethrowLogged("OzmAssembly::RemoveAllParentAsmInst");
 }

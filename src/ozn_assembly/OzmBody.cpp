@@ -78,7 +78,8 @@ void OzmBody::RemoveAsmInst(const OzmAsmInstPtr& pzAsmInst) try {
 
 void OzmBody::RemoveAllAsmInst() try {
     const OzmBodyPtr pzSelf(this);  // The links may be all that holds us.
-    for (const OzmAsmInstPtr& pzAsmInst : m_zAsmInstsRUH.Snapshot()) RemoveAsmInst(pzAsmInst);
+    // From the front rather than from a copy of the list, which would need memory while the body is finalised.
+    while (const auto* pFirst = m_zAsmInstsRUH.GetFirstRUH()) RemoveAsmInst(pFirst->GetRawObject());
 } catch (...) {
     RethrowLogged("OzmBody::RemoveAllAsmInst");
 }

@@ -3,17 +3,16 @@
 #include <array>
 #include <exception>
 #include <memory>
+#include <new>
 #include <variant>
 #include <vector>
 
 #include "ozn/support/Analytic.h"
+#include "support/NurbsResult.h"
 
 namespace ozn {
 
 namespace nurbs {
-
-inline constexpr std::int32_t kOk = 0;
-inline constexpr std::int32_t kFailed = 1;
 
 using Point = std::array<double, 4>;
 
@@ -43,6 +42,8 @@ public:
 template <class Step>
 std::int32_t Attempt(Step step) noexcept try {
     return step();
+} catch (const std::bad_alloc&) {
+    return kNoMemory;
 } catch (const std::exception&) {
     return kFailed;
 }

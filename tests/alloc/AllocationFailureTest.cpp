@@ -22,6 +22,7 @@
 #include "ozn/model/attribute/OzmAttribute.h"
 #include "ozn/model/element/OzmElementMap.h"
 #include "ozn/model/mesh/creator/OzmTgMultiTriangleCreator.h"
+#include "ozn/model/mesh/data/OzmTgOutOfCoreManager.h"
 #include "ozn/model/point_cloud/OzmTgMospt.h"
 #include "ozn/model/polygon/OzmDefaultPolygonSet.h"
 #include "ozn/model/polygon/OzmMultiPoint.h"
@@ -31,9 +32,11 @@
 #include "ozn/model/relation/OzmRUH1To1.h"
 #include "ozn/model/representation/OzaHandleCompRep.h"
 #include "ozn/model/representation/OzmCompRepChildElement.h"
+#include "ozn/utility/core/OzuScopeExit.h"
 #include "ozn/utility/error/OzuException.h"
 #include "support/AssertHook.h"
 #include "support/Documents.h"
+#include "support/ErrorLog.h"
 #include "support/ModelDump.h"
 #include "support/SampleNurbs.h"
 #include "support/ScopeFiles.h"
@@ -2010,6 +2013,64 @@ const Script& MoveBrepWithoutUndoScript() {
     return script;
 }
 
+/// A triangle set in a volume whose sections count as nearly full early, so that its edits make new pairs of
+/// sections, each of which comes with the elements that hold its halves.
+const Script& GrowingTriangleSetScript() {
+    // Each a call of its own: a vertex, then a triangle on it and two of the first vertices.
+    static const auto addTo = [](Desk& desk, int i) {
+        const SectionLimit limit(8);
+        OzmTriangleSet* set = desk.At<OzmPolygonVolume>(0)->GetTriangleSet();
+        if (i % 2 == 0) {
+            const float point[3] = {float(i / 2), float(i / 2 % 2) + 1, 0};
+            std::int64_t vertex = -1;
+            Engine([&] { return set->AddVertex(point, &vertex); });
+        } else {
+            const std::int64_t corners[3] = {i / 2, i / 2 + 1, 12 + i / 2};
+            Engine([&] { return set->AddTriangle(corners, nullptr); });
+        }
+    };
+    static const Script script{
+        [](Desk& desk) {
+            const OzmPolygonVolumePtr volume = OzaCreatePolygonVolume(AddRep(desk.A()));
+            OzmTgMultiTriangleCreator creator(false, 10, 12);
+            for (int i = 0; i < 12; ++i) creator.AddPoint(float(i), float(i % 2), 0, nullptr);
+            for (int i = 0; i + 2 < 12; ++i) creator.AddTriangle(i, i + 1, i + 2, nullptr);
+            creator.Create(volume->InitializePolygonSetByTriangleSet(), nullptr, nullptr);
+            desk.Keep(volume);
+        },
+        {[](Desk& desk) { addTo(desk, 0); }, [](Desk& desk) { addTo(desk, 1); }, [](Desk& desk) { addTo(desk, 2); },
+         [](Desk& desk) { addTo(desk, 3); }, [](Desk& desk) { addTo(desk, 4); }, [](Desk& desk) { addTo(desk, 5); },
+         [](Desk& desk) { addTo(desk, 6); }, [](Desk& desk) { addTo(desk, 7); }}};
+    return script;
+}
+
+/// A top assembly that holds a placement of a body and one of a sub-assembly, released by its last holder while the
+/// placements are still held elsewhere: finalising it takes them out of it and their occurrence instances out of the
+/// occurrence trees.
+const Script& ReleasedGraphScript() {
+    enum { kTop, kSub, kBody, kOfBody, kOfSub };
+    static const Script script{
+        [](Desk& desk) {
+            const TestModel& model = desk.A();
+            const OzmAssemblyPtr top = AddAssembly(model), sub = AddAssembly(model);
+            const OzmBodyPtr body = AddBody(model);
+            for (const OzmObjectPtr& node : {OzmObjectPtr(top), OzmObjectPtr(sub), OzmObjectPtr(body)}) {
+                desk.Keep(node);
+                desk.roots[0].push_back(node);
+            }
+            desk.Keep(PlaceBody(model, top, body));
+            const OzmAsmInstPtr instance = model.Create<OzmAsmInst>();
+            top->AddChildAsmInst(instance);
+            sub->AddParentAsmInst(instance);
+            desk.Keep(instance);
+        },
+        {[](Desk& desk) {
+            std::erase(desk.roots[0], desk.held[kTop]);
+            desk.held[kTop] = nullptr;
+        }}};
+    return script;
+}
+
 /// The rows below OZN_ALLOCATION_TEST_OPEN still find edits or steps left part done, or a leak, when every allocation
 /// is tried; they run only when it is 1.
 std::vector<Scenario> ScriptedScenarios() {
@@ -2044,6 +2105,8 @@ std::vector<Scenario> ScriptedScenarios() {
     // that another component refers to.
     add(MakeScript("RepresentationsMovedAndMerged", &Part<&RepresentationScript, 6, 8>));
     add(MakeScript("RepresentationsClearedAndDeleted", &Part<&RepresentationScript, 9, 11>));
+    add(MakeScript("TriangleSetGrowingSections", &GrowingTriangleSetScript, kEdits));
+    add(MakeScript("ReleasingAnAssembly", &ReleasedGraphScript, kEdits));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         add(MakeScript("AssemblyGraph", &AssemblyGraphScript<false>, kUndone));
         add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kUndone));
@@ -2052,6 +2115,7 @@ std::vector<Scenario> ScriptedScenarios() {
         add(MakeScript("OccurrenceTrees", &OccurrenceScript, kEdits));
         // Unloading the source again after its clone is made can fail, and leaves it loaded.
         add(MakeScript("RepresentationsClonedUnloaded", &SwapUnloadedScript, kEdits));
+        add(MakeScript("TriangleSetGrowingSections", &GrowingTriangleSetScript, kUndone));
     }
     all.push_back(Make<ReleaseWork<true>>("ReleasingASessionWithARing"));
     all.push_back(Make<ReleaseRingsOfPlacementsWork>("ReleasingASessionWithRingsOfPlacements"));
@@ -2060,6 +2124,138 @@ std::vector<Scenario> ScriptedScenarios() {
 
 INSTANTIATE_TEST_SUITE_P(Scripted, AllocationFailure, testing::ValuesIn(ScriptedScenarios()),
                          [](const testing::TestParamInfo<Scenario>& info) { return info.param.name; });
+
+// ---- What a failure is taken for ----
+
+/// Prepares a model and names a representation of it, then does one thing to them.
+struct Deed {
+    const char* name;
+    std::function<OzmCompRepPtr(const TestModel&)> prepare;
+    std::function<void(const TestModel&, const OzmCompRepPtr&)> act;
+};
+
+/// A representation that carries a curve and a surface.
+OzmCompRepPtr GiveNurbs(const TestModel& model, double at) {
+    const OzmCompRepPtr rep = AddRep(model);
+    rep->SetCurveProperty("Curve", SampleCurve(at), OZM_PROPTYPE_CURVE_3D);
+    rep->SetSurfaceProperty("Surface", SampleSurface(at));
+    model.Undo().Check();
+    return rep;
+}
+
+const ByteVector& NurbsDocument() {
+    static const ByteVector bytes = [] {
+        const TestModel model;
+        GiveNurbs(model, 1);
+        return SaveModel(model);
+    }();
+    return bytes;
+}
+
+// Making an object, and copying or reading a curve or a surface, report a failure by a null or a result code. When
+// memory ran out, that is what the failure must tell, to the log and to a loop that skips refused values, rather
+// than a failed check.
+TEST(OutOfMemory, IsWhatTheFailureTellsWhereverItStrikes) {
+    const auto none = [](const TestModel&) { return OzmCompRepPtr(); };
+    const Deed deeds[] = {
+        {"making a representation", none, [](const TestModel& model, const OzmCompRepPtr&) { AddRep(model); }},
+        {"setting a curve and a surface", [](const TestModel& model) { return AddRep(model); },
+         [](const TestModel&, const OzmCompRepPtr& rep) {
+             const OzmNwCurveValue curve = Uncounted([] { return SampleCurve(2); });
+             const OzmNfSurfaceValue surface = Uncounted([] { return SampleSurface(2); });
+             rep->SetCurveProperty("Curve", curve, OZM_PROPTYPE_CURVE_3D);
+             rep->SetSurfaceProperty("Surface", surface);
+         }},
+        {"undoing and redoing a change of a curve and a surface",
+         [](const TestModel& model) {
+             const OzmCompRepPtr rep = GiveNurbs(model, 1);
+             rep->SetCurveProperty("Curve", SampleCurve(3), OZM_PROPTYPE_CURVE_3D);
+             rep->SetSurfaceProperty("Surface", SampleSurface(3));
+             model.Undo().Check();
+             return rep;
+         },
+         [](const TestModel& model, const OzmCompRepPtr&) {
+             model.Undo().Undo();
+             model.Undo().Redo();
+         }},
+        {"loading a curve and a surface", none,
+         [](const TestModel& model, const OzmCompRepPtr&) { LoadModel(model, NurbsDocument()); }},
+    };
+    NurbsDocument();
+    for (const Deed& deed : deeds) {
+        std::uint64_t total = 0;
+        {
+            const TestModel model(/*undoCount=*/20);
+            const OzmCompRepPtr rep = deed.prepare(model);
+            Counter::Count();
+            deed.act(model, rep);
+            total = Counter::Asked();
+            Counter::Disarm();
+        }
+        if (total == 0) GTEST_SKIP() << "the library's allocations do not pass through this program's operator new";
+        for (std::uint64_t n = 1; n <= total; ++n) {
+            const TestModel model(/*undoCount=*/20);
+            const OzmCompRepPtr rep = deed.prepare(model);
+            const ErrorLog log;
+            Counter::FailAt(n, false);
+            try {
+                deed.act(model, rep);
+                Counter::Disarm();
+            } catch (const OzuException&) {
+                Counter::Disarm();
+                EXPECT_EQ(log.Message(), "std::bad_alloc") << deed.name << ", allocation " << n;
+            }
+        }
+    }
+}
+
+// With swapping on, an update that runs out of memory puts every leaf it changed back, also those that its later
+// leaves would otherwise have swapped out meanwhile, which would then need memory to come back in.
+TEST(OutOfMemory, AFailedUpdateOfASwappingCloudPutsEveryLeafBack) {
+    const ScratchFolder folder;
+    OzmTgOutOfCoreManager::SetOutOfCoreFileBase(folder.Path().c_str());
+    OzmPointCloud::SetEnableOutOfCore(true);
+    const OzuScopeExit restore([] {
+        Counter::Disarm();
+        OzmPointCloud::SetEnableOutOfCore(false);
+    });
+    const auto edited = [] {
+        std::unique_ptr<OzmPointCloud> cloud = MakeCloud(ListReader(CrowdedPoints(6)));
+        for (std::uint64_t i = 0; i < cloud->GetPointNum(); i += 41) {
+            CloudPoint point = PointAt(*cloud, i);
+            point[0] *= 0.5f;
+            EXPECT_TRUE(cloud->MovePoint(i, point.data()));
+        }
+        return cloud;
+    };
+    const ByteVector before = CloudEngine::Save(*edited());
+    std::uint64_t total = 0;
+    ByteVector after;
+    {
+        const std::unique_ptr<OzmPointCloud> cloud = edited();
+        Counter::Count();
+        ASSERT_TRUE(cloud->UpdatePointCloud());
+        total = Counter::Asked();
+        Counter::Disarm();
+        after = CloudEngine::Save(*cloud);
+    }
+    if (total == 0) GTEST_SKIP() << "the library's allocations do not pass through this program's operator new";
+    ASSERT_NE(before, after);
+    const AssertHook hook;  // the engine's refusals
+    for (const std::uint64_t n : Choose(total)) {
+        const std::unique_ptr<OzmPointCloud> cloud = edited();
+        Counter::FailAt(n, /*andAfter=*/true);
+        bool updated = false;
+        try {
+            updated = cloud->UpdatePointCloud();
+        } catch (const std::bad_alloc&) {
+        } catch (const OzuException&) {
+        }
+        Counter::Disarm();
+        EXPECT_TRUE(CloudEngine::Save(*cloud) == (updated ? after : before))
+            << "allocation " << n << " and after" << (updated ? ", updated" : ", refused");
+    }
+}
 
 }  // namespace
 }  // namespace ozn::test

@@ -7,7 +7,8 @@
 // NURBS curves and surfaces as plain records. The library stores, copies and transforms them; it never evaluates
 // one, and it keeps knots and codes as they were given.
 //
-// No function here throws. A result of 0 is success; anything else means a null argument, a bad index or no memory.
+// No function here throws. A result of 0 is success; 2 means that memory ran out, and anything else a null argument
+// or a bad index.
 // Control points are homogeneous, (wx, wy, wz, w). Indices start at 0. Direction 0 is u and 1 is v.
 namespace ozn {
 

@@ -6,9 +6,10 @@
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/brep/geometry/OzmNurbsValue.h"
 #include "ozn/support/Analytic.h"
+#include "ozn_utility/error/OutOfMemory.h"
 
-/// Calls a NURBS function. A failure is thrown with the function's name as its text.
-#define CHECKED_CALL(function, ...) OZN_REQUIRE(function(__VA_ARGS__) == 0, #function)
+/// Calls a NURBS function. A failure is thrown with the function's name as its text, running out of memory as such.
+#define CHECKED_CALL(function, ...) ::ozn::RequireNurbs(function(__VA_ARGS__), #function)
 
 namespace ozn {
 namespace {

@@ -297,7 +297,7 @@ bool OzmElement::GetCurveProperty(const OzmPropertyKey& zKey, _nw_curv** ppzCurv
     OZN_ASSERT(ppzCurve);
     const OzmPropertyValue* pzValue = FindProperty(zKey);
     if (!pzValue) return false;
-    OZN_REQUIRE(nwCpyNbs(pzValue->GetCurveValue(), ppzCurve) == 0, "nwCpyNbs");
+    RequireNurbs(nwCpyNbs(pzValue->GetCurveValue(), ppzCurve), "nwCpyNbs");
     return true;
 } catch (...) {
     RethrowLogged("OzmElement::GetCurveProperty");
@@ -307,7 +307,7 @@ bool OzmElement::GetSurfaceProperty(const OzmPropertyKey& zKey, _nf_surf** ppzSu
     OZN_ASSERT(ppzSurface);
     const OzmPropertyValue* pzValue = FindProperty(zKey);
     if (!pzValue) return false;
-    OZN_REQUIRE(nfCpyNbf(pzValue->GetSurfaceValue(), ppzSurface) == 0, "nfCpyNbf");
+    RequireNurbs(nfCpyNbf(pzValue->GetSurfaceValue(), ppzSurface), "nfCpyNbf");
     return true;
 } catch (...) {
     RethrowLogged("OzmElement::GetSurfaceProperty");

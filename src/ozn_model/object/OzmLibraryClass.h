@@ -39,6 +39,10 @@ struct OzmLibraryClass : OZM_CLASSINIT {
                                &OzaGetSchemaFromLibInfoTable, pfnCreate, &T::_GetOzmBaseClass, &T::_GetOzmClass);
     }
 
+    /// A bare object, as OzmRuntimeClass::CreateObject makes it, except that running out of memory is thrown on
+    /// rather than answered with null.
+    static OzmObjectBase* Instantiate(const OzmRuntimeClass& zClass);
+
     static inline OzmRuntimeClass* s_apzById[kLastId + 1] = {};
 };
 

@@ -5,6 +5,7 @@
 #include "ozn/model/object/OzmObjectFamily.h"
 #include "ozn/model/object/OzmRuntimeClass.h"
 #include "ozn/utility/error/OzuGuard.h"
+#include "ozn_model/object/OzmLibraryClass.h"
 #include "ozn_model/object/OzmObjectAccess.h"
 #include "ozn_model/session/OzmFireModelEvent.h"
 
@@ -12,7 +13,7 @@ namespace ozn {
 namespace {
 
 OzmObject* st_Instantiate(OzmRuntimeClass& zClass, OzmObjectFamily* pzFamily, OzmObjectHeader* pHeader) {
-    std::unique_ptr<OzmObjectBase> pzObjectBase(zClass.CreateObject());
+    std::unique_ptr<OzmObjectBase> pzObjectBase(OzmLibraryClass::Instantiate(zClass));
     OZN_REQUIRE(pzObjectBase, "pzObjectBase != NULL");
     auto* pObject = static_cast<OzmObject*>(pzObjectBase.get());
     pObject->SetObjectFamily(pzFamily);

@@ -5,6 +5,7 @@
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/utility/error/OzuGuard.h"
 #include "ozn_model/object/OzmLibraryClass.h"
+#include "ozn_utility/error/OutOfMemory.h"
 
 namespace ozn {
 namespace {
@@ -92,6 +93,13 @@ bool OzmRuntimeClass::IsDerivedFrom(const OzmRuntimeClass* pzClass) const try {
 OzmObjectBase* OzmRuntimeClass::CreateObject() const noexcept try {
     return m_pfnCreateObject ? m_pfnCreateObject() : nullptr;
 } catch (...) {
+    return nullptr;
+}
+
+OzmObjectBase* OzmLibraryClass::Instantiate(const OzmRuntimeClass& zClass) try {
+    return zClass.m_pfnCreateObject ? zClass.m_pfnCreateObject() : nullptr;
+} catch (...) {
+    if (IsCaughtOutOfMemory()) throw;
     return nullptr;
 }
 

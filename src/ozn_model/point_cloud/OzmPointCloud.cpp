@@ -1,6 +1,7 @@
 #include "ozn/model/point_cloud/OzmPointCloud.h"
 
 #include <bit>
+#include <memory>
 
 #include "ozn/model/mesh/data/OzmTgAssert.h"
 #include "ozn/model/point_cloud/OzmTgMosptNode.h"
@@ -175,6 +176,8 @@ struct OzmPointCloud::FormerSample {
     OzmTgPointArrays sample;
     OzmTgLevelTable level;
     bool bHasSample;
+    /// Keeps the node's sample in memory while this waits, so that putting it back needs no swap-in.
+    std::unique_ptr<OzmTgResidentScope> pinned;
 };
 
 bool OzmPointCloud::UpdateMultiMospt(bool bWhole) {
@@ -221,7 +224,8 @@ bool OzmPointCloud::UpdateMultiMospt(bool bWhole) {
                 Node(leaf->iNode).m_pMospt->PutBack(*leaf->former);
             }
         } catch (...) {
-            // Only a swapped-out payload needs memory to come back; the cloud then keeps what it could not undo.
+            // The changed leaves and samples stay in memory until here, so this needs none; should it fail all the
+            // same, the cloud keeps what it could not undo.
             ClearCaught("OzmPointCloud::UpdateMultiMospt", "an update could not be taken back whole");
         }
         for (std::size_t i = 0; i < nNodes; ++i) {
@@ -250,8 +254,9 @@ bool OzmPointCloud::UpdateDrawPointData(std::vector<FormerSample>* pFormer) {
         if (!node.HasMospt()) {
             if (pFormer) {
                 if (!node.m_zSample.Activate()) return Refuse();
-                pFormer->push_back(
-                    {iNode, std::move(node.m_zSample.ModifyArrays()), node.m_aSampleLevel, node.m_bHasSample});
+                auto pPinned = std::make_unique<OzmTgResidentScope>(node.m_zSample);
+                pFormer->push_back({iNode, std::move(node.m_zSample.ModifyArrays()), node.m_aSampleLevel,
+                                    node.m_bHasSample, std::move(pPinned)});
             }
             OzmTgMosptNode* apChild[cloud::OCTANT_COUNT];
             for (int k = 0; k < cloud::OCTANT_COUNT; ++k) apChild[k] = &Node(node.m_iFirstChild + k);

@@ -326,14 +326,18 @@ bool OzmTgMospt::UpdateMospt(std::unique_ptr<Former>* pFormer) {
         }
         // Running out of memory part of the way must leave the store as it was, so its state waits aside until the
         // update is whole.
-        auto former = std::make_unique<Former>(Former{m_zPoints.GetArrays(),
-                                                      m_zExPoints.GetArrays(),
-                                                      m_zPoints.GetWork(),
-                                                      m_zData.GetAdditionalData(),
-                                                      m_zWorkData.GetAdditionalData(),
-                                                      {},
-                                                      m_aLevel});
+        auto former = std::make_unique<Former>();
+        former->points = m_zPoints.GetArrays();
+        former->waiting = m_zExPoints.GetArrays();
+        former->work = m_zPoints.GetWork();
+        former->data = m_zData.GetAdditionalData();
+        former->workData = m_zWorkData.GetAdditionalData();
+        former->level = m_aLevel;
         cloud::CopyBox(m_aBox, former->box);
+        // Resident already, so pinning them swaps nothing in; it only stops the later leaves of the same update from
+        // swapping them out, which would leave putting them back in need of memory.
+        const OzmTgOutOfCoreData* const apPayloads[] = {&m_zPoints, &m_zExPoints, &m_zData, &m_zWorkData, &m_zGrid};
+        for (std::size_t i = 0; i < std::size(apPayloads); ++i) former->pinned[i].emplace(*apPayloads[i]);
         try {
             MergeEdits(kept);
             if (!ConstructMospt({kept.begin(), kept.end()})) {

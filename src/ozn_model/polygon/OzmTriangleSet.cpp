@@ -144,7 +144,15 @@ bool OzmTriangleSet::ConvineExtendedSection(std::uint64_t, const std::uint64_t a
     if (!m_pzOwnerVolume || m_zSectionElements.empty()) return true;
     const std::uint64_t nBefore = m_zSectionElements.size();
     if (nBefore + 2 != GetSectionCount() || aiChild[0] != nBefore || aiChild[1] != nBefore + 1) return Refuse();
-    if (AddSectionElement() && AddSectionElement()) return true;
+    // Room for both first. An element made for the first half goes again when the second cannot be made, thrown or
+    // refused, so that the elements stay one for each section when the mesh takes the pair back.
+    m_zSectionElements.reserve(nBefore + 2);
+    try {
+        if (AddSectionElement() && AddSectionElement()) return true;
+    } catch (...) {
+        m_zSectionElements.resize(nBefore);
+        throw;
+    }
     m_zSectionElements.resize(nBefore);
     return false;
 }

@@ -6,6 +6,7 @@
 #include "ozn/model/session/OzmModelSession.h"
 #include "ozn/utility/error/OzuGuard.h"
 #include "ozn_model/property/PropertyPayload.h"
+#include "ozn_utility/error/OutOfMemory.h"
 
 namespace ozn {
 
@@ -254,7 +255,7 @@ void OzmPropertyValue::SetCurveValue(const _nw_curv* pzNbs) { SetCurveImpl(pzNbs
 void OzmPropertyValue::SetCurveImpl(const _nw_curv* pzNbs, OzmEnumPropertyType eType) try {
     OZN_REQUIRE(eType.GetMajorType() == OZM_PROPTYPE_CURVE, "GetPropertyMajorType() == OZM_PROPTYPE_CURVE");
     OzmAutoNwCurvPtr pzCopy;
-    OZN_REQUIRE(nwCpyNbs(pzNbs, &pzCopy) == 0, "nwCpyNbs");
+    RequireNurbs(nwCpyNbs(pzNbs, &pzCopy), "nwCpyNbs");
     *this = MakeShared(eType, std::move(pzCopy));
 } catch (...) {
     RethrowLogged("OzmPropertyValue::SetCurveImpl");
@@ -267,7 +268,7 @@ const _nf_surf* OzmPropertyValue::GetSurfaceValue() const {
 
 void OzmPropertyValue::SetSurfaceValue(const _nf_surf* pzNbf) try {
     OzmAutoNfSurfPtr pzCopy;
-    OZN_REQUIRE(nfCpyNbf(pzNbf, &pzCopy) == 0, "nfCpyNbf");
+    RequireNurbs(nfCpyNbf(pzNbf, &pzCopy), "nfCpyNbf");
     *this = MakeShared(OZM_PROPTYPE_SURFACE, std::move(pzCopy));
 } catch (...) {
     RethrowLogged("OzmPropertyValue::SetSurfaceImpl");

@@ -42,6 +42,7 @@ public:
     explicit Loader(OzmOpMemento& zMemento)
         : m_zOperations(zMemento.m_zOperations),
           m_zManager(*zMemento.GetManager()),
+          m_zMapper(nullptr, &zMemento),
           m_ar(st_Rewound(zMemento.m_pzStorageFile.get()), OzmArchive::LOAD | OzmArchive::UNDO, &m_zMapper,
                zMemento.GetModelSession()->GetObjectFamily(), OzmArchive::DERIVED_CLASS_MODE) {
         m_ar.SetKeepAliveList(&zMemento.m_zKeptAlive);
@@ -65,6 +66,7 @@ public:
             throw;
         }
         try {
+            m_zMapper.TakeUnknownAsGone();
             HandOver();
             ReadRelations();
             Tell([this] { m_zManager.ThrowOnLoadEnd(); });

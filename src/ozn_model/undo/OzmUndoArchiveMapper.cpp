@@ -1,5 +1,6 @@
 #include "ozn/model/undo/OzmUndoArchiveMapper.h"
 
+#include "ozn/model/archive/OzmArchiveException.h"
 #include "ozn/model/object/OzmObject.h"
 #include "ozn/model/undo/OzmOpMemento.h"
 
@@ -25,7 +26,14 @@ std::uint64_t OzmUndoArchiveMapper::OnGetObjIndex(const OzmObjectBase* pzObject)
 }
 
 OzmObjectBase* OzmUndoArchiveMapper::OnGetObjPointer(std::uint64_t nIndex) {
-    return nIndex == 0 ? nullptr : OzmObjectHeader::FromID(nIndex)->GetObject();
+    if (nIndex == 0) return nullptr;
+    OzmObjectHeader* pHeader = OzmObjectHeader::FromID(nIndex);
+    // Looked up by its value alone: an address that the memento does not keep is not one to follow.
+    if (m_pzReadFrom && !m_pzReadFrom->IsIncluded(pHeader)) {
+        if (m_bUnknownIsGone) return nullptr;
+        OzaThrowArchiveException(OzmArchiveException::badIndex);
+    }
+    return pHeader->GetObject();
 }
 
 }  // namespace ozn

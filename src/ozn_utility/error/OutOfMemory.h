@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "ozn/utility/error/OzuException.h"
 
 namespace ozn {
@@ -16,5 +18,10 @@ public:
 /// For a catch block: whether what it caught is running out of memory: std::bad_alloc, before or after a guard, or an
 /// OzuMemoryException.
 bool IsCaughtOutOfMemory() noexcept;
+
+/// Checks the result of a NURBS function: running out of memory is thrown as such, any other failure as an
+/// OzuRuntimeError with `pszName` for its text.
+void RequireNurbs(std::int32_t nResult, const char* pszName, const char* sourceFile = __builtin_FILE(),
+                  int line = __builtin_LINE());
 
 }  // namespace ozn

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "ozn_utility/error/OutOfMemory.h"
+#include "support/NurbsResult.h"
 
 namespace ozn {
 
@@ -63,6 +64,12 @@ bool IsCaughtOutOfMemory() noexcept {
     } catch (...) {
         return false;
     }
+}
+
+void RequireNurbs(std::int32_t nResult, const char* pszName, const char* sourceFile, int line) {
+    if (nResult == nurbs::kOk) return;
+    if (nResult == nurbs::kNoMemory) throw OzuOutOfMemoryError(std::bad_alloc().what(), sourceFile, line);
+    throw OzuRuntimeError(pszName, sourceFile, line);
 }
 
 void ThrowOutOfRange() { throw std::out_of_range("vector"); }

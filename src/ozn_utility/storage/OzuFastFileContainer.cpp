@@ -117,7 +117,21 @@ OzuFastFileContainer::Record OzuFastFileContainer::ChooseRecord(std::uint64_t nD
 
     m_pzTree->DeleteInfo(*zFree);
     if (zFree->nSize - nWanted < kMinRemainder) return {zFree->nOffset, zFree->nSize, nDataLength};
-    AddUnusedRecord(zFree->nOffset + nWanted, zFree->nSize - nWanted);
+    // The tree takes the remainder before the file is cut, so that a tree that cannot grow leaves the free record
+    // whole in the file. It goes back into the tree if it can; if not, its room is merely unused.
+    try {
+        m_pzTree->AddInfo({zFree->nSize - nWanted, zFree->nOffset + nWanted});
+    } catch (...) {
+        try {
+            m_pzTree->AddInfo(*zFree);
+        } catch (...) {
+            ClearCaught("OzuFastFileContainer::ChooseRecord", "a free record stays unused");
+        }
+        throw;
+    }
+    const Record zRemainder{zFree->nOffset + nWanted, zFree->nSize - nWanted, zFree->nSize - nWanted};
+    WriteHead(zRemainder);
+    WriteTail(zRemainder);
     return {zFree->nOffset, nWanted, nDataLength};
 }
 

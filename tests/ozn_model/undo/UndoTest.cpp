@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/object/OzmObjectPlugin.h"
+#include "support/Documents.h"
 #include "support/ErrorLog.h"
 #include "support/LinkedNodes.h"
 #include "support/ModelDump.h"
@@ -174,6 +177,64 @@ TEST(UndoHistory, RefusesAStepFileThatLostItsEndBeforeTouchingTheModel) {
     EXPECT_THROW(model.Undo().Undo(), OzmArchiveException);
     EXPECT_EQ(Dump(model), before);
     EXPECT_TRUE(folder.IsEmpty());
+}
+
+// A record names objects by the addresses of their headers. Where a damaged step file names one that the step does
+// not keep (here a live object of another session), the address is not followed: each place that names the part or
+// the model is tried in turn, and the undo either refuses the step or ends with a model that saves and loads, with
+// the other session untouched.
+TEST(UndoHistory, NeverFollowsAnAddressThatTheStepDoesNotKeep) {
+    const auto bytesOf = [](std::uint64_t value) {
+        std::string out(8, '\0');
+        for (int i = 0; i < 8; ++i) out[i] = static_cast<char>(value >> (8 * i));
+        return out;
+    };
+    const TestModel other;
+    const std::string stranger = bytesOf(other->CreateComponent(kPartType).GetID()), otherBefore = Dump(other);
+    for (const bool namesThePart : {true, false}) {
+        for (std::size_t damaged = 0;; ++damaged) {
+            const ScratchFolder folder;
+            TestModel model(/*undoCount=*/20);
+            model.Undo().SetStorageFolderPath(folder.Path().c_str());
+            const OzmComponentPtr part = model->CreateComponent(kPartType);
+            model.Undo().Check();
+            part->SetIntegerProperty("N", 1);
+            model->CreateComponent(kPartType);
+            model.Undo().Check();
+            const std::string before = Dump(model);
+            const std::string name = bytesOf(namesThePart ? part.GetID() : model.Model().GetID());
+
+            std::filesystem::path step;
+            for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+                if (step.empty() || std::stoul(entry.path().filename().string()) > std::stoul(step.filename().string()))
+                    step = entry.path();
+            }
+            std::string bytes;
+            {
+                std::ifstream in(step, std::ios::binary);
+                bytes.assign(std::istreambuf_iterator<char>(in), {});
+            }
+            std::size_t at = bytes.find(name);
+            for (std::size_t i = 0; i < damaged && at != std::string::npos; ++i) at = bytes.find(name, at + 1);
+            if (at == std::string::npos) {
+                EXPECT_GT(damaged, 0u) << "the step names it";
+                break;
+            }
+            bytes.replace(at, 8, stranger);
+            std::ofstream(step, std::ios::binary | std::ios::trunc) << bytes;
+
+            bool undone = false;
+            try {
+                undone = model.Undo().Undo();
+            } catch (const OzuException&) {
+            }
+            if (!undone) EXPECT_EQ(Dump(model), before) << "occurrence " << damaged;
+            TestModel loaded;
+            LoadModel(loaded, SaveModel(model));
+            EXPECT_EQ(Dump(loaded), Dump(model)) << "occurrence " << damaged;
+            EXPECT_EQ(Dump(other), otherBefore) << "occurrence " << damaged;
+        }
+    }
 }
 
 TEST_F(Undo, BringsADeletedSubtreeBackAndHandsOverWhatIsNotArchived) {

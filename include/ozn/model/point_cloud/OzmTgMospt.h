@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -134,6 +135,8 @@ private:
         OzmTgAdditionalData data, workData;
         float box[2][3] = {};
         OzmTgLevelTable level{};
+        /// The store's payloads, kept in memory while this waits, so that PutBack needs no swap-in.
+        std::optional<OzmTgResidentScope> pinned[5];
     };
 
     /// The same as UpdateMospt, but with a choice of what a failure leaves. With `pFormer` null, a store that fails

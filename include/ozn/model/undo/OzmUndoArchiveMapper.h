@@ -14,7 +14,14 @@ class OzmOpMemento;
 class OZN_API OzmUndoArchiveMapper : public OzmDocArchiveMapper {
 public:
     /// `pzMemento`, if given, keeps every header that is written, so that reading finds it even if its object is gone.
-    explicit OzmUndoArchiveMapper(OzmOpMemento* pzMemento = nullptr) : m_pzMemento(pzMemento) {}
+    /// `pzReadFrom`, if given, is the memento whose records are read: an index that names a header it does not keep
+    /// comes from a damaged storage file, and is never followed.
+    explicit OzmUndoArchiveMapper(OzmOpMemento* pzMemento = nullptr, const OzmOpMemento* pzReadFrom = nullptr)
+        : m_pzMemento(pzMemento), m_pzReadFrom(pzReadFrom) {}
+
+    /// From here on, such an index reads as an object that is gone, for a phase that must not fail; before, it is
+    /// refused as damage.
+    void TakeUnknownAsGone() { m_bUnknownIsGone = true; }
 
     std::uint64_t OnMapObjPointer(const OzmObjectBase* pzObject) override;
     std::uint64_t OnGetObjIndex(const OzmObjectBase* pzObject) override;
@@ -35,6 +42,8 @@ private:
     std::uint64_t GetHeaderIndex(const OzmObjectBase* pzObject);
 
     OzmOpMemento* m_pzMemento;
+    const OzmOpMemento* m_pzReadFrom;
+    bool m_bUnknownIsGone = false;
 };
 
 }  // namespace ozn

@@ -2,6 +2,7 @@
 
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/archive/OzmNurbsArchive.h"
+#include "ozn_utility/error/OutOfMemory.h"
 
 namespace ozn {
 namespace {
@@ -23,7 +24,7 @@ struct Operations {
     Record* Copy(const Record* pzSource, NurbsCopy eOperation) const try {
         if (!pzSource && eOperation != NurbsCopy::AssignRecord) return nullptr;
         Record* pzCopy = nullptr;
-        OZN_REQUIRE(copy(pzSource, &pzCopy) == 0, copyName);
+        RequireNurbs(copy(pzSource, &pzCopy), copyName);
         return pzCopy;
     } catch (...) {
         RethrowLogged(eOperation == NurbsCopy::MakeCopy ? makeCopyLogName : assignLogName);

@@ -13,10 +13,23 @@
 #include "ozn/utility/file/OzuFilePath.h"
 #include "ozn/utility/text/OzuString.h"
 #include "ozn_model/mesh/data/OzmTgOutOfCoreMemoryStorage.h"
+#include "ozn_utility/error/OutOfMemory.h"
 #include "platform/Platform.h"
 
 namespace ozn {
 namespace {
+
+/// Storing a payload to make room may need memory. One that runs out of it stays in memory, as after a refusal, so
+/// that making room does not fail the activation of another, least of all of one that is in memory already. What
+/// the storage itself throws is reported as before.
+bool st_Evicted(OzmTgOutOfCoreData& zData) {
+    try {
+        return zData.Inactivate();
+    } catch (...) {
+        if (!IsCaughtOutOfMemory()) throw;
+        return false;
+    }
+}
 
 constexpr std::uint32_t DEFAULT_KEY = 0;
 constexpr std::int32_t NO_SWAPPING = -1;
@@ -153,7 +166,7 @@ void OzmTgOutOfCoreManager::Activate(OzmTgOutOfCoreData* pData) {
 void OzmTgOutOfCoreManager::EvictDownTo(std::uint32_t nResident, const OzmTgOutOfCoreData* pSpared) {
     for (OzmTgOutOfCoreData* pNext = m_pHead; pNext && m_nResident > nResident;) {
         OzmTgOutOfCoreData* pData = std::exchange(pNext, pNext->m_pNext);
-        if (pData == pSpared || pData->m_nScopes != 0 || pData->Inactivate()) continue;
+        if (pData == pSpared || pData->m_nScopes != 0 || st_Evicted(*pData)) continue;
         // The limit is exceeded for now; the next activation tries again.
         m_bEvictionFailed = true;
         return CallAssertHook();
