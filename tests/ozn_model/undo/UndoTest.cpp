@@ -728,5 +728,30 @@ TEST(UndoHistory, ReadingTheListsOfANewOwnerLeavesTheHistoryAlone) {
     EXPECT_EQ(count(), 2);
 }
 
+TEST(UndoHistory, AnObjectMadeAndLetGoBetweenReadsIsNoEdit) {
+    TestModel model(/*undoCount=*/100);
+    OzmUndoManager& undo = model.Undo();
+    const OzmComponentPtr part = model->CreateComponent(kPartType);
+    part->SetIntegerProperty("Number", 1);
+    ASSERT_TRUE(undo.Check());
+    part->SetIntegerProperty("Number", 2);
+    ASSERT_TRUE(undo.Check());
+    const auto number = [&] {
+        std::int32_t value = 0;
+        part->GetIntegerProperty("Number", &value);
+        return value;
+    };
+
+    // The read builds the part's lists; then a scratch object is made, set up, and let go or deleted, never linked.
+    EXPECT_TRUE(part->GetCompRepList().empty());
+    OzaCreateObject<OzmCompRep>(model.Family())->SetCompRepType(OzmCompRep::BREP_TYPE);
+    OzaCreateObject<OzmCompRep>(model.Family())->DeleteElement();
+    EXPECT_FALSE(undo.Check()) << "letting go of a scratch object made a step";
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(number(), 1);
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(number(), 2);
+}
+
 }  // namespace
 }  // namespace ozn::test
