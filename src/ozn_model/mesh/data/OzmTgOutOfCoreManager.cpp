@@ -26,6 +26,9 @@ struct Registry {
         OzmTgOutOfCoreManager* pManager = nullptr;
         std::int32_t nResidentLimit = NO_SWAPPING;
         bool bEmpty = false;  ///< Given back, and free for GetEmptyManagerKey.
+        /// Reserved while swapping was off. Its owners hold no manager and so could never give a later one back:
+        /// the key keeps its payloads in memory for as long as it is held.
+        bool bNoManager = false;
     };
 
     /// Allocates nothing, since a manager's destructor calls it.
@@ -86,7 +89,10 @@ OzmTgOutOfCoreManager::~OzmTgOutOfCoreManager() {
 }
 
 bool OzmTgOutOfCoreManager::SetOutOfCoreFileBase(const char* path) {
-    st_Registry().fileBase = path;
+    Registry& registry = st_Registry();
+    registry.fileBase = path;
+    // A new folder is the caller's way back from a failed manager: keys reserved from now on may swap again.
+    if (!registry.fileBase.empty()) registry.bFailed = false;
     return true;
 }
 
@@ -115,12 +121,17 @@ OzmTgOutOfCoreManager* OzmTgOutOfCoreManager::GetInstance(std::uint32_t key) {
     if (key >= registry.keys.size()) return Refuse(nullptr);
     Registry::Key& entry = registry.keys[key];
     // Managers from before a failure stay reachable: their payloads may be swapped out.
-    if (entry.pManager || registry.bFailed) return entry.pManager;
+    if (entry.pManager || entry.bNoManager) return entry.pManager;
+    const auto noManager = [&] {
+        entry.bNoManager = key != DEFAULT_KEY;
+        return nullptr;
+    };
+    if (registry.bFailed) return noManager();
 
     std::unique_ptr<OzmTgOutOfCoreMemoryStorage> pStorage;
     if (entry.nResidentLimit > 0) {
         registry.bFailed = registry.fileBase.empty();
-        if (registry.bFailed) return nullptr;
+        if (registry.bFailed) return noManager();
         pStorage = std::make_unique<OzmTgOutOfCoreMemoryStorage>(st_MakeSwapPath(registry));
     }
     entry.pManager = new OzmTgOutOfCoreManager(key, entry.nResidentLimit, std::move(pStorage));

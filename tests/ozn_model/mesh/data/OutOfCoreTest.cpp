@@ -211,6 +211,28 @@ TEST_F(OutOfCore, OlderPayloadsStillLoadAfterAManagerGotNoStorage) {
     EXPECT_EQ(c.stores, 0);
 }
 
+TEST_F(OutOfCore, SwapsAgainOnceAFolderIsSetAfterAManagerGotNone) {
+    Manager::SetOutOfCoreFileBase("");
+    std::optional<OzmTgOutOfCoreManagerKeyOwner> off(Manager::GetEmptyManagerKey(1));
+    const auto swaps = [](std::uint32_t key) {
+        Text a(key), b(key);
+        a.Set("a");
+        b.Set("b");
+        return a.Get() + b.Get() == "ab" && a.stores + b.stores > 0;
+    };
+    EXPECT_FALSE(swaps(off->GetKey()));
+
+    // The folder counts for keys reserved from now on; the key reserved without one keeps its payloads in memory.
+    Manager::SetOutOfCoreFileBase(folder.Path().c_str());
+    const auto on = Manager::GetEmptyManagerKey(1);
+    EXPECT_TRUE(swaps(on.GetKey()));
+    EXPECT_FALSE(swaps(off->GetKey()));
+
+    // Its payloads were the only users of a manager: none may have given the held key back.
+    EXPECT_NE(Manager::GetEmptyManagerKey(1).GetKey(), off->GetKey());
+    EXPECT_EQ(hook.TakeCalls(), 0);
+}
+
 TEST_F(OutOfCore, AdditionalDataSurvivesEvictionAndCopiesToTheDefaultKey) {
     const auto owner = Manager::GetEmptyManagerKey(1);
     OzmTgOutOfCoreAdditionalData data(owner.GetKey()), other(owner.GetKey()), copy;
