@@ -29,6 +29,8 @@ struct Registry {
         /// Reserved while swapping was off. Its owners hold no manager and so could never give a later one back:
         /// the key keeps its payloads in memory for as long as it is held.
         bool bNoManager = false;
+        /// Owners and payloads of a key without a manager; the last one gives the key back.
+        std::uint64_t nUsersWithoutManager = 0;
     };
 
     /// Allocates nothing, since a manager's destructor calls it.
@@ -68,14 +70,20 @@ std::string st_MakeSwapPath(Registry& registry) {
 
 OzmTgOutOfCoreManagerKeyOwner::OzmTgOutOfCoreManagerKeyOwner(std::uint32_t key)
     : m_iKey(key), m_pManager(OzmTgOutOfCoreManager::GetInstance(key)) {
-    if (m_pManager) m_pManager->IncCount();
+    if (m_pManager)
+        m_pManager->IncCount();
+    else
+        OzmTgOutOfCoreManager::CountUserWithoutManager(key, true);
 }
 
 OzmTgOutOfCoreManagerKeyOwner::OzmTgOutOfCoreManagerKeyOwner(const OzmTgOutOfCoreManagerKeyOwner& other)
     : OzmTgOutOfCoreManagerKeyOwner(other.m_iKey) {}
 
 OzmTgOutOfCoreManagerKeyOwner::~OzmTgOutOfCoreManagerKeyOwner() {
-    if (m_pManager) m_pManager->DecCount();
+    if (m_pManager)
+        m_pManager->DecCount();
+    else
+        OzmTgOutOfCoreManager::CountUserWithoutManager(m_iKey, false);
 }
 
 OzmTgOutOfCoreManager::OzmTgOutOfCoreManager(std::uint32_t key, std::int32_t nResidentLimit,
@@ -137,6 +145,16 @@ OzmTgOutOfCoreManager* OzmTgOutOfCoreManager::GetInstance(std::uint32_t key) {
     entry.pManager = new OzmTgOutOfCoreManager(key, entry.nResidentLimit, std::move(pStorage));
     entry.bEmpty = false;
     return entry.pManager;
+}
+
+void OzmTgOutOfCoreManager::CountUserWithoutManager(std::uint32_t key, bool bAdded) noexcept {
+    Registry& registry = st_Registry();
+    if (key >= registry.keys.size() || !registry.keys[key].bNoManager) return;
+    Registry::Key& entry = registry.keys[key];
+    if (bAdded)
+        ++entry.nUsersWithoutManager;
+    else if (--entry.nUsersWithoutManager == 0)
+        registry.GiveBack(key);
 }
 
 void OzmTgOutOfCoreManager::FreeStaticObject() {

@@ -60,6 +60,8 @@ private:
 class OutOfCore : public testing::Test {
 protected:
     OutOfCore() { Manager::SetOutOfCoreFileBase(folder.Path().c_str()); }
+    // The folder goes with the test, and some tests point elsewhere.
+    ~OutOfCore() override { Manager::SetOutOfCoreFileBase(nullptr); }
 
     ScratchFolder folder;
     AssertHook hook;
@@ -229,7 +231,13 @@ TEST_F(OutOfCore, SwapsAgainOnceAFolderIsSetAfterAManagerGotNone) {
     EXPECT_FALSE(swaps(off->GetKey()));
 
     // Its payloads were the only users of a manager: none may have given the held key back.
-    EXPECT_NE(Manager::GetEmptyManagerKey(1).GetKey(), off->GetKey());
+    const std::uint32_t offKey = off->GetKey();
+    EXPECT_NE(Manager::GetEmptyManagerKey(1).GetKey(), offKey);
+    // Its last owner gives it back, and it swaps from then on.
+    off.reset();
+    const auto again = Manager::GetEmptyManagerKey(1);
+    EXPECT_EQ(again.GetKey(), offKey);
+    EXPECT_TRUE(swaps(again.GetKey()));
     EXPECT_EQ(hook.TakeCalls(), 0);
 }
 

@@ -53,6 +53,8 @@ private:
                           std::unique_ptr<OzmTgOutOfCoreMemoryStorage> pStorage);
 
     static OzmTgOutOfCoreManager* GetInstance(std::uint32_t key);
+    /// Counts an owner or payload of a key that got no manager, and gives the key back after the last one.
+    static void CountUserWithoutManager(std::uint32_t key, bool bAdded) noexcept;
     static void FreeStaticObject();
 
     bool IsEnable() const { return m_nResidentLimit > 0; }
