@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "ozn/model/mesh/facade/OzmTgMultiTriangle.h"
@@ -103,6 +104,19 @@ public:
     SectionLimit(const SectionLimit&) = delete;
     SectionLimit& operator=(const SectionLimit&) = delete;
     ~SectionLimit() { OzmTgSection::SetPrimitiveLimitFotTest(-1); }
+};
+
+/// Installs a section pre-change handler for its scope, and puts back the one found (a triangle set installs its own).
+class SectionPreChangeHandler {
+public:
+    explicit SectionPreChangeHandler(void (*pfnHandler)(std::uint64_t))
+        : m_pfnSaved(std::exchange(OzmTgSection::s_pfnSectionPreChange, pfnHandler)) {}
+    SectionPreChangeHandler(const SectionPreChangeHandler&) = delete;
+    SectionPreChangeHandler& operator=(const SectionPreChangeHandler&) = delete;
+    ~SectionPreChangeHandler() { OzmTgSection::s_pfnSectionPreChange = m_pfnSaved; }
+
+private:
+    void (*m_pfnSaved)(std::uint64_t);
 };
 
 }  // namespace ozn::test

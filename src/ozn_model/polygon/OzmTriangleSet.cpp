@@ -14,7 +14,8 @@ namespace {
 bool s_bSkipPreChange = false;
 
 void st_SectionPreChange(std::uint64_t nElementId) {
-    if (s_bSkipPreChange) return;
+    // The handler serves every mesh in the process, and a section bound without an element carries id 0.
+    if (s_bSkipPreChange || nElementId == 0) return;
     if (auto* pzElement = OzaDynamicCast<OzmTriangleSetSection>(OzmObjectHeader::FromID(nElementId)->GetObject())) {
         pzElement->PreChange();
     }

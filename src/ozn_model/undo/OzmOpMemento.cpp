@@ -29,7 +29,6 @@ constexpr std::uint32_t kFileNumberStride = 1000;
 
 std::uint64_t s_nLastMementoId = 0;
 std::uint32_t s_nStorageFileCounter = 0;
-bool s_bStorageFailureReported = false;
 
 }  // namespace
 
@@ -39,7 +38,8 @@ OzmOpMemento::OzmOpMemento(OzmOpMementoDeque* pzDeque)
     : m_pzHeaders(std::make_unique<FlatPointerMap<OzmObjectHeader*>>()), m_pzDeque(pzDeque), m_nId(++s_nLastMementoId) {
     if (const OzuString strFolder = pzDeque ? pzDeque->GetStorageFolderPath() : OzuString(); !strFolder.empty()) {
         m_pzStorageFile.reset(CreateStorageFile(ToCurrentPath(strFolder).c_str(), pzDeque->GetHasAvailableSpaceFunc()));
-        if (!m_pzStorageFile && GetManager() && !std::exchange(s_bStorageFailureReported, true)) {
+        // Each manager tells its own listeners once: another session's fallback says nothing about this one.
+        if (!m_pzStorageFile && GetManager() && !std::exchange(GetManager()->m_bStorageFailureReported, true)) {
             GetManager()->ThrowOnFailToSaveFile();
         }
     }

@@ -753,5 +753,29 @@ TEST(UndoHistory, AnObjectMadeAndLetGoBetweenReadsIsNoEdit) {
     EXPECT_EQ(number(), 2);
 }
 
+TEST_F(Undo, EachSessionHearsOnceThatItsStepsStayInMemory) {
+    UndoListener listener(undo);
+    undo.SetStorageFolderPath(folder.Path("missing").c_str());
+    Step(1);
+    Step(2);
+    EXPECT_EQ(listener.Take(), "7");
+
+    TestModel other;
+    const LinkedNodePtr node = MakeNode(other, 1), child = MakeNode(other, 2);
+    node->children.Insert(nullptr, &child->parent);
+    other.Undo().SetUndoCount(100);
+    other.Undo().Enable(true);
+    UndoListener otherListener(other.Undo());
+    other.Undo().SetStorageFolderPath(folder.Path("missing").c_str());
+    for (const int value : {2, 3}) {
+        node->SetValue(value);
+        EXPECT_TRUE(other.Undo().Check());
+    }
+    EXPECT_EQ(otherListener.Take(), "7");
+    EXPECT_EQ(listener.Take(), "");
+    ASSERT_TRUE(other.Undo().Undo());
+    EXPECT_EQ(node->value, 2);
+}
+
 }  // namespace
 }  // namespace ozn::test

@@ -18,8 +18,8 @@ struct OzmUndoEvent {
         EVENT_LOAD_BEGIN = 4,
         EVENT_LOAD_END = 5,
         EVENT_PRE_EXEC_OPERATION = 6,  ///< Comes `m_nOperationTotal` times in a load, whose objects are half restored.
-        /// Steps stay in memory for want of a file, told once in a process; or a step could not be written where
-        /// the edit could not be stopped, and the history is gone, told each time.
+        /// Steps stay in memory for want of a file, told once by each undo manager; or a step could not be written
+        /// where the edit could not be stopped, and the history is gone, told each time.
         EVENT_FAIL_TO_SAVE_FILE = 7,
     };
 

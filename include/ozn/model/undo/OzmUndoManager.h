@@ -156,7 +156,8 @@ private:
     bool m_bReleasing = false;
     bool m_bLoading = false;
     bool m_bOpenStepIsDerived = false;
-    bool m_bHistoryLost = false;  ///< A record is missing. The steps go as soon as nothing is using them.
+    bool m_bStorageFailureReported = false;  ///< Steps fell back to memory for want of a file, and that was told.
+    bool m_bHistoryLost = false;             ///< A record is missing. The steps go as soon as nothing is using them.
 };
 
 }  // namespace ozn

@@ -11,13 +11,19 @@ namespace ozn {
 
 OzmTgOutOfCoreData::OzmTgOutOfCoreData(std::uint32_t key)
     : m_iKey(key), m_pManager(OzmTgOutOfCoreManager::GetInstance(key)) {
-    if (!m_pManager) return;
+    if (!m_pManager) {
+        OzmTgOutOfCoreManager::CountUserWithoutManager(key, true);
+        return;
+    }
     m_pManager->IncCount();
     m_bSwapping = m_pManager->IsEnable();
 }
 
 OzmTgOutOfCoreData::~OzmTgOutOfCoreData() {
-    if (!m_pManager) return;
+    if (!m_pManager) {
+        OzmTgOutOfCoreManager::CountUserWithoutManager(m_iKey, false);
+        return;
+    }
     try {
         if (m_iRecord != 0) m_pManager->RemoveData(m_iRecord);
     } catch (...) {

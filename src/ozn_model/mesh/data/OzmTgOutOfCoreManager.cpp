@@ -39,6 +39,11 @@ struct Registry {
         OzmTgOutOfCoreManager* pManager = nullptr;
         std::int32_t nResidentLimit = NO_SWAPPING;
         bool bEmpty = false;  ///< Given back, and free for GetEmptyManagerKey.
+        /// Reserved while swapping was off. Its owners hold no manager and so could never give a later one back:
+        /// the key keeps its payloads in memory for as long as it is held.
+        bool bNoManager = false;
+        /// Owners and payloads of a key without a manager; the last one gives the key back.
+        std::uint64_t nUsersWithoutManager = 0;
     };
 
     /// Allocates nothing, since a manager's destructor calls it.
@@ -78,14 +83,20 @@ std::string st_MakeSwapPath(Registry& registry) {
 
 OzmTgOutOfCoreManagerKeyOwner::OzmTgOutOfCoreManagerKeyOwner(std::uint32_t key)
     : m_iKey(key), m_pManager(OzmTgOutOfCoreManager::GetInstance(key)) {
-    if (m_pManager) m_pManager->IncCount();
+    if (m_pManager)
+        m_pManager->IncCount();
+    else
+        OzmTgOutOfCoreManager::CountUserWithoutManager(key, true);
 }
 
 OzmTgOutOfCoreManagerKeyOwner::OzmTgOutOfCoreManagerKeyOwner(const OzmTgOutOfCoreManagerKeyOwner& other)
     : OzmTgOutOfCoreManagerKeyOwner(other.m_iKey) {}
 
 OzmTgOutOfCoreManagerKeyOwner::~OzmTgOutOfCoreManagerKeyOwner() {
-    if (m_pManager) m_pManager->DecCount();
+    if (m_pManager)
+        m_pManager->DecCount();
+    else
+        OzmTgOutOfCoreManager::CountUserWithoutManager(m_iKey, false);
 }
 
 OzmTgOutOfCoreManager::OzmTgOutOfCoreManager(std::uint32_t key, std::int32_t nResidentLimit,
@@ -99,7 +110,10 @@ OzmTgOutOfCoreManager::~OzmTgOutOfCoreManager() {
 }
 
 bool OzmTgOutOfCoreManager::SetOutOfCoreFileBase(const char* path) {
-    st_Registry().fileBase = path;
+    Registry& registry = st_Registry();
+    registry.fileBase = path;
+    // A new folder is the caller's way back from a failed manager: keys reserved from now on may swap again.
+    if (!registry.fileBase.empty()) registry.bFailed = false;
     return true;
 }
 
@@ -128,17 +142,32 @@ OzmTgOutOfCoreManager* OzmTgOutOfCoreManager::GetInstance(std::uint32_t key) {
     if (key >= registry.keys.size()) return Refuse(nullptr);
     Registry::Key& entry = registry.keys[key];
     // Managers from before a failure stay reachable: their payloads may be swapped out.
-    if (entry.pManager || registry.bFailed) return entry.pManager;
+    if (entry.pManager || entry.bNoManager) return entry.pManager;
+    const auto noManager = [&] {
+        entry.bNoManager = key != DEFAULT_KEY;
+        return nullptr;
+    };
+    if (registry.bFailed) return noManager();
 
     std::unique_ptr<OzmTgOutOfCoreMemoryStorage> pStorage;
     if (entry.nResidentLimit > 0) {
         registry.bFailed = registry.fileBase.empty();
-        if (registry.bFailed) return nullptr;
+        if (registry.bFailed) return noManager();
         pStorage = std::make_unique<OzmTgOutOfCoreMemoryStorage>(st_MakeSwapPath(registry));
     }
     entry.pManager = new OzmTgOutOfCoreManager(key, entry.nResidentLimit, std::move(pStorage));
     entry.bEmpty = false;
     return entry.pManager;
+}
+
+void OzmTgOutOfCoreManager::CountUserWithoutManager(std::uint32_t key, bool bAdded) noexcept {
+    Registry& registry = st_Registry();
+    if (key >= registry.keys.size() || !registry.keys[key].bNoManager) return;
+    Registry::Key& entry = registry.keys[key];
+    if (bAdded)
+        ++entry.nUsersWithoutManager;
+    else if (--entry.nUsersWithoutManager == 0)
+        registry.GiveBack(key);
 }
 
 void OzmTgOutOfCoreManager::FreeStaticObject() {

@@ -60,6 +60,8 @@ private:
 class OutOfCore : public testing::Test {
 protected:
     OutOfCore() { Manager::SetOutOfCoreFileBase(folder.Path().c_str()); }
+    // The folder goes with the test, and some tests point elsewhere.
+    ~OutOfCore() override { Manager::SetOutOfCoreFileBase(nullptr); }
 
     ScratchFolder folder;
     AssertHook hook;
@@ -209,6 +211,34 @@ TEST_F(OutOfCore, OlderPayloadsStillLoadAfterAManagerGotNoStorage) {
     d.Set("d");
     EXPECT_EQ(a.Get() + b.Get() + c.Get() + d.Get(), "abcd");
     EXPECT_EQ(c.stores, 0);
+}
+
+TEST_F(OutOfCore, SwapsAgainOnceAFolderIsSetAfterAManagerGotNone) {
+    Manager::SetOutOfCoreFileBase("");
+    std::optional<OzmTgOutOfCoreManagerKeyOwner> off(Manager::GetEmptyManagerKey(1));
+    const auto swaps = [](std::uint32_t key) {
+        Text a(key), b(key);
+        a.Set("a");
+        b.Set("b");
+        return a.Get() + b.Get() == "ab" && a.stores + b.stores > 0;
+    };
+    EXPECT_FALSE(swaps(off->GetKey()));
+
+    // The folder counts for keys reserved from now on; the key reserved without one keeps its payloads in memory.
+    Manager::SetOutOfCoreFileBase(folder.Path().c_str());
+    const auto on = Manager::GetEmptyManagerKey(1);
+    EXPECT_TRUE(swaps(on.GetKey()));
+    EXPECT_FALSE(swaps(off->GetKey()));
+
+    // Its payloads were the only users of a manager: none may have given the held key back.
+    const std::uint32_t offKey = off->GetKey();
+    EXPECT_NE(Manager::GetEmptyManagerKey(1).GetKey(), offKey);
+    // Its last owner gives it back, and it swaps from then on.
+    off.reset();
+    const auto again = Manager::GetEmptyManagerKey(1);
+    EXPECT_EQ(again.GetKey(), offKey);
+    EXPECT_TRUE(swaps(again.GetKey()));
+    EXPECT_EQ(hook.TakeCalls(), 0);
 }
 
 TEST_F(OutOfCore, AdditionalDataSurvivesEvictionAndCopiesToTheDefaultKey) {

@@ -243,6 +243,7 @@ TEST(MeshEdit, AnOwnerThatThrowsDoesNotLeaveAScopeOpen) {
     const MeshIndices v = mesh.Seed(kFourPoints);
     OzmTgSection* pSection = nullptr;
     ASSERT_TRUE(mesh.Inside().ConbineSection(1, &pSection, 1, false, false));
+    const SectionPreChangeHandler none(nullptr);
     for (const bool bUnwinding : {false, true}) {
         EXPECT_THROW(
             {

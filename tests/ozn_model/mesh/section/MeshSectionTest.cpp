@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ozn/model/polygon/OzmTriangleSet.h"
 #include "support/AssertHook.h"
 #include "support/MeshOracle.h"
 
@@ -185,6 +186,9 @@ TEST(MeshTree, PartsHalveAndNewPointsGoToTheNearerHalf) {
 
 TEST(MeshBinding, ASectionPutBackBringsCountsBoxesAndWorkKeysInLine) {
     const SectionLimit limit(1);
+    // A triangle set installs its pre-change handler for every mesh in the process, this bare one included.
+    const SectionPreChangeHandler handler(nullptr);
+    { const OzmTriangleSet installer; }
     TestMesh mesh;
     mesh.Seed({{0, 0, 0}, {1, 1, 1}, {5, 0, 0}, {6, 1, 1}});
     const std::int64_t extended = mesh.Vertex({0, 0, 0});
@@ -194,7 +198,8 @@ TEST(MeshBinding, ASectionPutBackBringsCountsBoxesAndWorkKeysInLine) {
     ASSERT_TRUE(mesh.AttachWorkVertexData("scratch", 0, &key));
 
     OzmTgSection* pSection = nullptr;
-    ASSERT_TRUE(mesh.Inside().ConbineSection(s, &pSection, 1, false, true));
+    // Id 0 names no element: the edits below must not look for one, whether or not a triangle set exists.
+    ASSERT_TRUE(mesh.Inside().ConbineSection(s, &pSection, 0, false, true));
     std::unique_ptr<OzmTgSection> pOwned(pSection);
     const ByteVector memento =
         StoreBare([&](OzmArchive& ar) { ar << std::pair<const OzmTgSection*, std::uint32_t>(pSection, 0); });
@@ -207,7 +212,7 @@ TEST(MeshBinding, ASectionPutBackBringsCountsBoxesAndWorkKeysInLine) {
     EXPECT_EQ(mesh.Inside().GetSection(static_cast<std::uint64_t>(s)), nullptr);
     pSection = pOwned.get();
     LoadBare(memento, [&](OzmArchive& ar) { ar >> std::pair<OzmTgSection*, std::uint32_t>(pSection, 0); });
-    ASSERT_TRUE(mesh.Inside().ConbineSection(s, &pSection, 1, true, true));
+    ASSERT_TRUE(mesh.Inside().ConbineSection(s, &pSection, 0, true, true));
     EXPECT_EQ(BoxOf(mesh, {1, 2})[1], 0);
     EXPECT_EQ(mesh.GetValidVertexCount(), 5);
     EXPECT_TRUE(mesh.SetWorkTinyVertexData(extended, key, 3));
@@ -215,7 +220,7 @@ TEST(MeshBinding, ASectionPutBackBringsCountsBoxesAndWorkKeysInLine) {
 
     // Putting the same section in again, as a load does, changes nothing.
     const ByteVector before = mesh.Save();
-    ASSERT_TRUE(mesh.Inside().ConbineSection(s, &pSection, 1, true, true));
+    ASSERT_TRUE(mesh.Inside().ConbineSection(s, &pSection, 0, true, true));
     EXPECT_EQ(mesh.Save(), before);
     EXPECT_EQ(mesh.GetWorkTinyVertexData(extended, key), 3);
 }

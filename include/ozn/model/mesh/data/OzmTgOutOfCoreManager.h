@@ -29,11 +29,12 @@ private:
 /// Swaps the payloads of one key: the most recently used ones stay in memory, up to the key's limit, and the others
 /// go to a pair of temporary files. A key whose limit is not positive never swaps; key 0 is always such a key.
 ///
-/// Once a manager could not get its files (no file base was set), no further manager is made in the process, and
-/// the payloads of later keys stay in memory.
+/// Once a manager could not get its files (no file base was set), no further manager is made until a file base is
+/// set again: the keys reserved meanwhile keep their payloads in memory for as long as they are held, even after that.
 class OZN_API OzmTgOutOfCoreManager {
 public:
-    /// The folder for the swap files of managers made from now on.
+    /// The folder for the swap files of managers made from now on. A path that is not empty also lets keys reserved
+    /// from now on swap again after a manager failed for want of a folder; null or an empty path unsets the folder.
     static bool SetOutOfCoreFileBase(const char* path);
     /// Reserves the lowest free key, which is never 0. Throws OzuFileException when a swap file cannot be created.
     static OzmTgOutOfCoreManagerKeyOwner GetEmptyManagerKey(std::int32_t nResidentLimit);
@@ -52,6 +53,8 @@ private:
                           std::unique_ptr<OzmTgOutOfCoreMemoryStorage> pStorage);
 
     static OzmTgOutOfCoreManager* GetInstance(std::uint32_t key);
+    /// Counts an owner or payload of a key that got no manager, and gives the key back after the last one.
+    static void CountUserWithoutManager(std::uint32_t key, bool bAdded) noexcept;
     static void FreeStaticObject();
 
     bool IsEnable() const { return m_nResidentLimit > 0; }
