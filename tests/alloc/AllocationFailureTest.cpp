@@ -2006,6 +2006,25 @@ const Script& MoveBrepWithoutUndoScript() {
     return script;
 }
 
+/// A solid moved with all other contents of its representation into another one, and back.
+const Script& MoveContentsWithBrepScript() {
+    enum { kSolid, kEmpty };
+    static const Script script{
+        [](Desk& desk) {
+            const TestModel& model = desk.A();
+            const OzmCompRepPtr solid = AddRep(model);
+            PrismBuilder::Build(model.Family(), 3, solid);
+            solid->CreateAttribute()->SetIntegerProperty("Number", 7);
+            desk.Keep(solid);
+            desk.Keep(AddRep(model));
+        },
+        {
+            [](Desk& desk) { desk.At<OzmCompRep>(kEmpty)->MoveElementsInCompRepFrom(desk.At<OzmCompRep>(kSolid)); },
+            [](Desk& desk) { desk.At<OzmCompRep>(kSolid)->MoveElementsInCompRepFrom(desk.At<OzmCompRep>(kEmpty)); },
+        }};
+    return script;
+}
+
 /// The rows below OZN_ALLOCATION_TEST_OPEN still find edits or steps left part done, or a leak, when every allocation
 /// is tried; they run only when it is 1.
 std::vector<Scenario> ScriptedScenarios() {
@@ -2040,6 +2059,7 @@ std::vector<Scenario> ScriptedScenarios() {
     // that another component refers to.
     add(MakeScript("RepresentationsMovedAndMerged", &Part<&RepresentationScript, 6, 8>));
     add(MakeScript("RepresentationsClearedAndDeleted", &Part<&RepresentationScript, 9, 11>));
+    add(MakeScript("RepresentationsMovedWithBrep", &MoveContentsWithBrepScript));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         add(MakeScript("AssemblyGraph", &AssemblyGraphScript<false>, kUndone));
         add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kUndone));
