@@ -2060,14 +2060,13 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("RepresentationsMovedAndMerged", &Part<&RepresentationScript, 6, 8>));
     add(MakeScript("RepresentationsClearedAndDeleted", &Part<&RepresentationScript, 9, 11>));
     add(MakeScript("RepresentationsMovedWithBrep", &MoveContentsWithBrepScript));
+    add(MakeScript("RepresentationsClonedUnloaded", &SwapUnloadedScript, kEdits));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         add(MakeScript("AssemblyGraph", &AssemblyGraphScript<false>, kUndone));
         add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kUndone));
         // Clean every n, and kept here for its running time under the sanitizers.
         add(MakeScript("Representations", &RepresentationScript, kUndone));
         add(MakeScript("OccurrenceTrees", &OccurrenceScript, kEdits));
-        // Unloading the source again after its clone is made can fail, and leaves it loaded.
-        add(MakeScript("RepresentationsClonedUnloaded", &SwapUnloadedScript, kEdits));
     }
     all.push_back(Make<ReleaseWork<true>>("ReleasingASessionWithARing"));
     all.push_back(Make<ReleaseRingsOfPlacementsWork>("ReleasingASessionWithRingsOfPlacements"));

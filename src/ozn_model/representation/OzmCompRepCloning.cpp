@@ -5,6 +5,7 @@
 #include "ozn/model/occurrence/OzmOccTree.h"
 #include "ozn/model/representation/OzmCompRep.h"
 #include "ozn/model/representation/OzmCompRepChildElement.h"
+#include "ozn/utility/core/OzuScopeExit.h"
 #include "ozn/utility/error/OzuErrorLog.h"
 #include "ozn_model/representation/OzmUnrecordedScope.h"
 #include "ozn_model/session/MergeSupport.h"
@@ -64,7 +65,8 @@ void OzmCompRep::CopyElementsInCompRepFrom(const OzmCompRepPtr& pzSource, OzmEle
 }
 
 OzmCompRepPtr OzmCompRep::CreateCloneImpl(const OzmComponentPtr& pzComponent, const OzmCompRepCloningPolicy& zPolicy,
-                                          std::map<std::uint64_t, std::uint64_t>* pzReferredIdMap) try {
+                                          std::map<std::uint64_t, std::uint64_t>* pzReferredIdMap,
+                                          OzmElementOwnerScope::AliasUnloading* pzUnloading) try {
     OzmCompRepPtr pzClone = CreateSameTypeCompRep();
     OzmElementMap zOrgToNew;
     try {
@@ -73,6 +75,10 @@ OzmCompRepPtr OzmCompRep::CreateCloneImpl(const OzmComponentPtr& pzComponent, co
         CopyAllElementPropertyOfAttributeTo(pzClone, &zOrgToNew);
         pzClone->GetCompRepScope()->CopyAttachedFileMap(GetCompRepScope());
         if (pzReferredIdMap) GetChildScope()->CreateAliasIdMapForReference(zOrgToNew, pzReferredIdMap);
+        if (pzUnloading) {
+            PreChange();
+            *pzUnloading = GetChildScope()->PrepareToUnloadAllAlias();
+        }
         pzComponent->AddRepresentation(pzClone);
     } catch (...) {
         st_Discard(pzClone);
@@ -91,20 +97,30 @@ OzmCompRepPtr OzmCompRep::CreateClone(const OzmComponentPtr& pzComponent,
     OZN_ASSERT(!pzComponent.IsNull());
     BodyOperation* pzOperation = GetActiveBodyOperation();
     if (!pzOperation) {
+        const OzmCompRepPtr pzThis = this;
         const SharedDataPtr pzData = LoadContentsIfUnloaded();
         OzmCompRepPtr pzClone;
+        OzmElementOwnerScope::AliasUnloading zUnloading;
+        // Unloading again is made ready before the clone joins its component; what is left of it then needs no
+        // memory, so that once the clone is there the source is unloaded too.
+        const auto unloadAgain = [&] {
+            if (!zUnloading.bMade) return UnloadContents(pzData);
+            GetChildScope()->UnloadAllAlias(zUnloading);
+            const OzuScopeExit zKeepHolder([&] { m_pzUnloadedData = pzData; });
+            ClearScope();
+        };
         try {
-            pzClone = CreateCloneImpl(pzComponent, *pzCloningPolicy, pzReferredIdMap);
+            pzClone = CreateCloneImpl(pzComponent, *pzCloningPolicy, pzReferredIdMap, pzData ? &zUnloading : nullptr);
         } catch (...) {
             // Loaded for the copy only: the holder has everything still.
             try {
-                UnloadContents(pzData);
+                unloadAgain();
             } catch (...) {
                 OzuErrorLog::ErrorPush("OzmCompRep::CreateClone", 0, "contents left loaded by a failed clone");
             }
             throw;
         }
-        UnloadContents(pzData);
+        if (pzData) unloadAgain();
         return pzClone;
     }
 
