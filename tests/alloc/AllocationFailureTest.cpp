@@ -2025,6 +2025,32 @@ const Script& MoveContentsWithBrepScript() {
     return script;
 }
 
+/// A clone that takes over the references to its source: another component refers to the representation and to its
+/// polygon volume.
+const Script& CloneTakingReferencesScript() {
+    enum { kSource };
+    static const Script script{
+        [](Desk& desk) {
+            const TestModel& model = desk.A();
+            const OzmCompRepPtr source = AddRep(model);
+            const OzmPolygonVolumePtr square = OzaCreatePolygonVolume(source);
+            FillSquare(*square->InitializePolygonSetByDefaultPolygonSet(OZM_NORM_VEC_MODE_PER_TVERTEX));
+            const OzmComponentPtr referrer = model->CreateComponent(kPartType);
+            referrer->CreateImportedElement(source->PrepareElementAlias());
+            referrer->CreateImportedElement(square->PrepareElementAlias());
+            desk.Keep(source);
+        },
+        {
+            [](Desk& desk) {
+                const OzmCompRepPtr source = desk.At<OzmCompRep>(kSource);
+                OzmCompRepCloningPolicy policy;
+                policy.SetIsForCopyReferringElementProperty(true);
+                source->CreateClone(source->GetOwnerComponent(), &policy, nullptr);
+            },
+        }};
+    return script;
+}
+
 /// The rows below OZN_ALLOCATION_TEST_OPEN still find edits or steps left part done, or a leak, when every allocation
 /// is tried; they run only when it is 1.
 std::vector<Scenario> ScriptedScenarios() {
@@ -2061,6 +2087,7 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("RepresentationsClearedAndDeleted", &Part<&RepresentationScript, 9, 11>));
     add(MakeScript("RepresentationsMovedWithBrep", &MoveContentsWithBrepScript));
     add(MakeScript("RepresentationsClonedUnloaded", &SwapUnloadedScript, kEdits));
+    add(MakeScript("RepresentationsClonedTakingReferences", &CloneTakingReferencesScript));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         add(MakeScript("AssemblyGraph", &AssemblyGraphScript<false>, kUndone));
         add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kUndone));

@@ -3,6 +3,7 @@
 #include "ozn/model/element/OzmElementMap.h"
 #include "ozn/model/object/OzmGlobalFuncs.h"
 #include "ozn/model/occurrence/OzmOccTree.h"
+#include "ozn/model/reference/OzmImportedElementBase.h"
 #include "ozn/model/representation/OzmCompRep.h"
 #include "ozn/model/representation/OzmCompRepChildElement.h"
 #include "ozn/utility/core/OzuScopeExit.h"
@@ -34,6 +35,38 @@ void st_Discard(const OzmCompRepPtr& pzClone) noexcept {
         pzClone->DeleteElement();
     } catch (...) {
         OzuErrorLog::ErrorPush("OzmCompRep::CreateClone", 0, "references left by a failed clone");
+    }
+}
+
+/// Deletes the references that refer to the element through its own alias, and those that refer to them, first the
+/// last. Each deleted reference leaves the list, so that nothing needs memory.
+void st_DeleteReferencesTo(OzmElement& zElement, int nDepth) {
+    const OzmElementAliasPtr pzAlias = zElement.GetIndividualAlias();
+    if (!pzAlias || nDepth > 64) return;
+    for (auto zReferences = pzAlias->GetElementReferenceList(); !zReferences.empty();
+         zReferences = pzAlias->GetElementReferenceList()) {
+        const OzmImportedElementBasePtr pzReference = *zReferences.begin();
+        st_DeleteReferencesTo(*pzReference, nDepth + 1);
+        pzReference->DeleteElement();
+        if (!pzAlias->GetElementReferenceList().empty() && *pzAlias->GetElementReferenceList().begin() == pzReference) {
+            return;  // It stays listed: nothing more can be done here.
+        }
+    }
+}
+
+/// Takes back a clone that is in its component already, with the references that it took over so far. What it did
+/// is recorded; the taking back is not, as it brings back what the records hold.
+void st_TakeBackAdded(const OzmCompRepPtr& pzClone) noexcept {
+    try {
+        const OzmUnrecordedScope zUnrecorded(*pzClone);
+        st_DeleteReferencesTo(*pzClone, 0);
+        for (const OzmCompRepChildElementPtr& pzChild : pzClone->GetChildElementList()) {
+            st_DeleteReferencesTo(*pzChild, 0);
+        }
+        pzClone->DetachFromOwnerComponent();
+        pzClone->DeleteElement();
+    } catch (...) {
+        OzuErrorLog::ErrorPush("OzmCompRep::CreateClone", 0, "a clone left by a failed taking over of references");
     }
 }
 
@@ -84,7 +117,14 @@ OzmCompRepPtr OzmCompRep::CreateCloneImpl(const OzmComponentPtr& pzComponent, co
         st_Discard(pzClone);
         throw;
     }
-    if (zPolicy.IsForCopyReferringElementProperty()) st_CopyReferences(this, pzClone, zOrgToNew);
+    if (zPolicy.IsForCopyReferringElementProperty()) {
+        try {
+            st_CopyReferences(this, pzClone, zOrgToNew);
+        } catch (...) {
+            st_TakeBackAdded(pzClone);
+            throw;
+        }
+    }
     return pzClone;
 } catch (...) {
     RethrowLogged("OzmCompRep::CreateClone");
