@@ -2071,6 +2071,51 @@ const Script& ReleasedGraphScript() {
     return script;
 }
 
+/// A solid moved with all other contents of its representation into another one, and back.
+const Script& MoveContentsWithBrepScript() {
+    enum { kSolid, kEmpty };
+    static const Script script{
+        [](Desk& desk) {
+            const TestModel& model = desk.A();
+            const OzmCompRepPtr solid = AddRep(model);
+            PrismBuilder::Build(model.Family(), 3, solid);
+            solid->CreateAttribute()->SetIntegerProperty("Number", 7);
+            desk.Keep(solid);
+            desk.Keep(AddRep(model));
+        },
+        {
+            [](Desk& desk) { desk.At<OzmCompRep>(kEmpty)->MoveElementsInCompRepFrom(desk.At<OzmCompRep>(kSolid)); },
+            [](Desk& desk) { desk.At<OzmCompRep>(kSolid)->MoveElementsInCompRepFrom(desk.At<OzmCompRep>(kEmpty)); },
+        }};
+    return script;
+}
+
+/// A clone that takes over the references to its source: another component refers to the representation and to its
+/// polygon volume.
+const Script& CloneTakingReferencesScript() {
+    enum { kSource };
+    static const Script script{
+        [](Desk& desk) {
+            const TestModel& model = desk.A();
+            const OzmCompRepPtr source = AddRep(model);
+            const OzmPolygonVolumePtr square = OzaCreatePolygonVolume(source);
+            FillSquare(*square->InitializePolygonSetByDefaultPolygonSet(OZM_NORM_VEC_MODE_PER_TVERTEX));
+            const OzmComponentPtr referrer = model->CreateComponent(kPartType);
+            referrer->CreateImportedElement(source->PrepareElementAlias());
+            referrer->CreateImportedElement(square->PrepareElementAlias());
+            desk.Keep(source);
+        },
+        {
+            [](Desk& desk) {
+                const OzmCompRepPtr source = desk.At<OzmCompRep>(kSource);
+                OzmCompRepCloningPolicy policy;
+                policy.SetIsForCopyReferringElementProperty(true);
+                source->CreateClone(source->GetOwnerComponent(), &policy, nullptr);
+            },
+        }};
+    return script;
+}
+
 /// The rows below OZN_ALLOCATION_TEST_OPEN still find edits or steps left part done, or a leak, when every allocation
 /// is tried; they run only when it is 1.
 std::vector<Scenario> ScriptedScenarios() {
@@ -2107,15 +2152,18 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("RepresentationsClearedAndDeleted", &Part<&RepresentationScript, 9, 11>));
     add(MakeScript("TriangleSetGrowingSections", &GrowingTriangleSetScript, kEdits));
     add(MakeScript("ReleasingAnAssembly", &ReleasedGraphScript, kEdits));
+    add(MakeScript("RepresentationsMovedWithBrep", &MoveContentsWithBrepScript));
+    add(MakeScript("RepresentationsClonedTakingReferences", &CloneTakingReferencesScript));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         add(MakeScript("AssemblyGraph", &AssemblyGraphScript<false>, kUndone));
         add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kUndone));
         // Clean every n, and kept here for its running time under the sanitizers.
         add(MakeScript("Representations", &RepresentationScript, kUndone));
         add(MakeScript("OccurrenceTrees", &OccurrenceScript, kEdits));
-        // Unloading the source again after its clone is made can fail, and leaves it loaded.
-        add(MakeScript("RepresentationsClonedUnloaded", &SwapUnloadedScript, kEdits));
         add(MakeScript("TriangleSetGrowingSections", &GrowingTriangleSetScript, kUndone));
+        // A clone of unloaded contents whose unloading of the source fails partway can end neither as before nor
+        // as after.
+        add(MakeScript("RepresentationsClonedUnloaded", &SwapUnloadedScript, kEdits));
     }
     all.push_back(Make<ReleaseWork<true>>("ReleasingASessionWithARing"));
     all.push_back(Make<ReleaseRingsOfPlacementsWork>("ReleasingASessionWithRingsOfPlacements"));

@@ -144,26 +144,33 @@ void OzmElementOwnerScope::TakeOverPreparedAliases(TakeOver& zTakeOver) {
     }
 }
 
-void OzmElementOwnerScope::UnloadAllAlias() try {
-    const OzmElementOwnerPtr pzAliasOwner = GetOwnerElement();
-    OZN_ASSERT(!pzAliasOwner.IsNull());
+void OzmElementOwnerScope::UnloadAllAlias() try { UnloadAllAlias(PrepareToUnloadAllAlias()); } catch (...) {
+    RethrowLogged("OzmElementOwnerScope::UnloadAllAlias");
+}
+
+OzmElementOwnerScope::AliasUnloading OzmElementOwnerScope::PrepareToUnloadAllAlias() try {
+    OZN_ASSERT(!GetOwnerElement().IsNull());
     // What can run out of memory comes before the first change: each alias's path and the references bound to it,
     // and the records of everything that changes, among them the elements that the aliases let go of.
-    struct Unbinding {
-        OzmAliasPath zPath;
-        std::vector<OzmImportedElementBasePtr> zReferences;
-    };
-    std::vector<Unbinding> zUnbindings;
-    zUnbindings.reserve(m_zAliasesRUH.GetCount());
+    AliasUnloading zPrepared;
+    zPrepared.zUnbindings.reserve(m_zAliasesRUH.GetCount());
     PreChange();
     for (const OzmElementAliasPtr& pzAlias : m_zAliasesRUH) {
-        Unbinding& zUnbinding =
-            zUnbindings.emplace_back(Unbinding{pzAlias->GetAliasPath(), pzAlias->GetElementReferenceList().Snapshot()});
+        AliasUnloading::Unbinding& zUnbinding = zPrepared.zUnbindings.emplace_back(
+            AliasUnloading::Unbinding{pzAlias->GetAliasPath(), pzAlias->GetElementReferenceList().Snapshot()});
         pzAlias->PreChange();
         if (const OzmElementPtr pzElement = pzAlias->GetRegisteredElement()) pzElement->PreChange();
         for (const OzmImportedElementBasePtr& pzReference : zUnbinding.zReferences) pzReference->PreChange();
     }
-    for (const Unbinding& zUnbinding : zUnbindings) {
+    zPrepared.bMade = true;
+    return zPrepared;
+} catch (...) {
+    RethrowLogged("OzmElementOwnerScope::UnloadAllAlias");
+}
+
+void OzmElementOwnerScope::UnloadAllAlias(const AliasUnloading& zPrepared) try {
+    const OzmElementOwnerPtr pzAliasOwner = GetOwnerElement();
+    for (const AliasUnloading::Unbinding& zUnbinding : zPrepared.zUnbindings) {
         for (const OzmImportedElementBasePtr& pzReference : zUnbinding.zReferences) {
             pzReference->SetUnloadedAlias(pzReference->GetSpecifyingOccurrence(), zUnbinding.zPath, pzAliasOwner);
         }

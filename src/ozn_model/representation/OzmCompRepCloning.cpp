@@ -3,8 +3,10 @@
 #include "ozn/model/element/OzmElementMap.h"
 #include "ozn/model/object/OzmGlobalFuncs.h"
 #include "ozn/model/occurrence/OzmOccTree.h"
+#include "ozn/model/reference/OzmImportedElementBase.h"
 #include "ozn/model/representation/OzmCompRep.h"
 #include "ozn/model/representation/OzmCompRepChildElement.h"
+#include "ozn/utility/core/OzuScopeExit.h"
 #include "ozn/utility/error/OzuErrorLog.h"
 #include "ozn_model/representation/OzmUnrecordedScope.h"
 #include "ozn_model/session/MergeSupport.h"
@@ -36,6 +38,38 @@ void st_Discard(const OzmCompRepPtr& pzClone) noexcept {
     }
 }
 
+/// Deletes the references that refer to the element through its own alias, and those that refer to them, first the
+/// last. Each deleted reference leaves the list, so that nothing needs memory.
+void st_DeleteReferencesTo(OzmElement& zElement, int nDepth) {
+    const OzmElementAliasPtr pzAlias = zElement.GetIndividualAlias();
+    if (!pzAlias || nDepth > 64) return;
+    for (auto zReferences = pzAlias->GetElementReferenceList(); !zReferences.empty();
+         zReferences = pzAlias->GetElementReferenceList()) {
+        const OzmImportedElementBasePtr pzReference = *zReferences.begin();
+        st_DeleteReferencesTo(*pzReference, nDepth + 1);
+        pzReference->DeleteElement();
+        if (!pzAlias->GetElementReferenceList().empty() && *pzAlias->GetElementReferenceList().begin() == pzReference) {
+            return;  // It stays listed: nothing more can be done here.
+        }
+    }
+}
+
+/// Takes back a clone that is in its component already, with the references that it took over so far. What it did
+/// is recorded; the taking back is not, as it brings back what the records hold.
+void st_TakeBackAdded(const OzmCompRepPtr& pzClone) noexcept {
+    try {
+        const OzmUnrecordedScope zUnrecorded(*pzClone);
+        st_DeleteReferencesTo(*pzClone, 0);
+        for (const OzmCompRepChildElementPtr& pzChild : pzClone->GetChildElementList()) {
+            st_DeleteReferencesTo(*pzChild, 0);
+        }
+        pzClone->DetachFromOwnerComponent();
+        pzClone->DeleteElement();
+    } catch (...) {
+        OzuErrorLog::ErrorPush("OzmCompRep::CreateClone", 0, "a clone left by a failed taking over of references");
+    }
+}
+
 }  // namespace
 
 OzmCompRepPtr OzmCompRep::CreateSameTypeCompRep() const try {
@@ -64,7 +98,8 @@ void OzmCompRep::CopyElementsInCompRepFrom(const OzmCompRepPtr& pzSource, OzmEle
 }
 
 OzmCompRepPtr OzmCompRep::CreateCloneImpl(const OzmComponentPtr& pzComponent, const OzmCompRepCloningPolicy& zPolicy,
-                                          std::map<std::uint64_t, std::uint64_t>* pzReferredIdMap) try {
+                                          std::map<std::uint64_t, std::uint64_t>* pzReferredIdMap,
+                                          OzmElementOwnerScope::AliasUnloading* pzUnloading) try {
     OzmCompRepPtr pzClone = CreateSameTypeCompRep();
     OzmElementMap zOrgToNew;
     try {
@@ -73,12 +108,23 @@ OzmCompRepPtr OzmCompRep::CreateCloneImpl(const OzmComponentPtr& pzComponent, co
         CopyAllElementPropertyOfAttributeTo(pzClone, &zOrgToNew);
         pzClone->GetCompRepScope()->CopyAttachedFileMap(GetCompRepScope());
         if (pzReferredIdMap) GetChildScope()->CreateAliasIdMapForReference(zOrgToNew, pzReferredIdMap);
+        if (pzUnloading) {
+            PreChange();
+            *pzUnloading = GetChildScope()->PrepareToUnloadAllAlias();
+        }
         pzComponent->AddRepresentation(pzClone);
     } catch (...) {
         st_Discard(pzClone);
         throw;
     }
-    if (zPolicy.IsForCopyReferringElementProperty()) st_CopyReferences(this, pzClone, zOrgToNew);
+    if (zPolicy.IsForCopyReferringElementProperty()) {
+        try {
+            st_CopyReferences(this, pzClone, zOrgToNew);
+        } catch (...) {
+            st_TakeBackAdded(pzClone);
+            throw;
+        }
+    }
     return pzClone;
 } catch (...) {
     RethrowLogged("OzmCompRep::CreateClone");
@@ -91,20 +137,30 @@ OzmCompRepPtr OzmCompRep::CreateClone(const OzmComponentPtr& pzComponent,
     OZN_ASSERT(!pzComponent.IsNull());
     BodyOperation* pzOperation = GetActiveBodyOperation();
     if (!pzOperation) {
+        const OzmCompRepPtr pzThis = this;
         const SharedDataPtr pzData = LoadContentsIfUnloaded();
         OzmCompRepPtr pzClone;
+        OzmElementOwnerScope::AliasUnloading zUnloading;
+        // Unloading again is made ready before the clone joins its component; what is left of it then needs no
+        // memory, so that once the clone is there the source is unloaded too.
+        const auto unloadAgain = [&] {
+            if (!zUnloading.bMade) return UnloadContents(pzData);
+            GetChildScope()->UnloadAllAlias(zUnloading);
+            const OzuScopeExit zKeepHolder([&] { m_pzUnloadedData = pzData; });
+            ClearScope();
+        };
         try {
-            pzClone = CreateCloneImpl(pzComponent, *pzCloningPolicy, pzReferredIdMap);
+            pzClone = CreateCloneImpl(pzComponent, *pzCloningPolicy, pzReferredIdMap, pzData ? &zUnloading : nullptr);
         } catch (...) {
             // Loaded for the copy only: the holder has everything still.
             try {
-                UnloadContents(pzData);
+                unloadAgain();
             } catch (...) {
                 OzuErrorLog::ErrorPush("OzmCompRep::CreateClone", 0, "contents left loaded by a failed clone");
             }
             throw;
         }
-        UnloadContents(pzData);
+        if (pzData) unloadAgain();
         return pzClone;
     }
 

@@ -97,17 +97,25 @@ std::vector<OzmAttributePtr> st_CollectAttributesToTakeAlong(const OzmCompRep& z
     return zTaken;
 }
 
-/// Records, once each, what numbering an element anew in a representation changes: the element and what it holds.
+/// Finds, once each, what numbering an element anew in a representation reaches: the element and what it holds. With
+/// `bRecord`, records those that the move changes.
 class RecordVisitor : public OzmCompRepVisitor {
+public:
+    explicit RecordVisitor(bool bRecord) : m_bRecord(bRecord) {}
+    std::size_t GetReachedCount() const { return m_zSeen.size(); }
+
 private:
     bool OnElementOperation(OzmElement* pElement) override {
         if (!m_zSeen.insert(pElement).second) return false;
-        const bool bNumbered = pElement->IsKindOf(&classOzmCompRepChildElement) ||
-                               pElement->IsKindOf(&classOzmPolygonFace) || pElement->GetId() != 0;
-        if (bNumbered) pElement->PreChange();
+        // Shells and loops are not numbered, but change their back net.
+        const bool bChanged = pElement->IsKindOf(&classOzmCompRepChildElement) ||
+                              pElement->IsKindOf(&classOzmPolygonFace) || pElement->IsKindOf(&classOzmBrepShell) ||
+                              pElement->IsKindOf(&classOzmBrepLoop) || pElement->GetId() != 0;
+        if (m_bRecord && bChanged) pElement->PreChange();
         return true;
     }
 
+    bool m_bRecord;
     std::unordered_set<const OzmElement*> m_zSeen;
 };
 
@@ -356,15 +364,22 @@ void OzmCompRep::TakeContentsFrom(OzmCompRep& zSource, bool bChildren) {
     std::vector<OzmCompRepChildElementPtr> zChildren;
     OzmElementOwnerScope::TakeOver zTakeOver;
     OzmCompRepScopePtr pzScope;
+    std::optional<NumberingRoom> zRoom;
     try {
         pzScope = GetCompRepScope();
         const OzmCompRepScopePtr pzSourceScope = zSource.GetCompRepScope();
         if (bChildren) {
             zChildren = pzSourceScope->GetChildElementList().Snapshot();
-            // Taking a child in numbers it and what it holds anew, which undo records.
-            if (st_IsRecordingUndo(*this)) {
-                RecordVisitor zRecord;
+            // Taking a child in numbers it and what it holds anew, which undo records. Numbering B-rep elements keeps
+            // track of what it reached, in room made here for all of them.
+            const bool bBrep =
+                std::any_of(zChildren.begin(), zChildren.end(),
+                            [](const OzmCompRepChildElementPtr& pzChild) { return pzChild->IsBrepElement(); });
+            const bool bRecord = st_IsRecordingUndo(*this);
+            if (bRecord || bBrep) {
+                RecordVisitor zRecord(bRecord);
                 for (const OzmCompRepChildElementPtr& pzChild : zChildren) zRecord.DoOperation(pzChild.Get());
+                if (bBrep) zRoom.emplace(zRecord.GetReachedCount());
             }
         }
         zTakeOver = pzScope->PrepareTakeOver(pzSourceScope);

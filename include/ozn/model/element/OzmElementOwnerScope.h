@@ -7,6 +7,7 @@
 
 #include "ozn/Export.h"
 #include "ozn/model/OzmForward.h"
+#include "ozn/model/element/OzmAliasPath.h"
 #include "ozn/model/object/OzmObject.h"
 #include "ozn/model/relation/OzmRUH1ToN.h"
 
@@ -61,6 +62,19 @@ public:
     bool HasReferredAlias() const;
     /// Drops the aliases. Their references keep the paths, and wait at the scope's owner.
     void UnloadAllAlias();
+    /// What UnloadAllAlias needs, made before its first change: each alias's path and the references bound to it.
+    struct AliasUnloading {
+        struct Unbinding {
+            OzmAliasPath zPath;
+            std::vector<OzmImportedElementBasePtr> zReferences;
+        };
+        std::vector<Unbinding> zUnbindings;
+        bool bMade = false;
+    };
+    /// Records all that unloading the aliases changes and makes what it needs; nothing changes yet.
+    AliasUnloading PrepareToUnloadAllAlias();
+    /// As UnloadAllAlias, with what was prepared, while the aliases are still those that it saw; needs no memory.
+    void UnloadAllAlias(const AliasUnloading& zPrepared);
     /// For each alias that has references and whose element has a counterpart, adds its index and that of the
     /// counterpart's alias, which is made if need be.
     void CreateAliasIdMapForReference(const OzmElementMap& zElementMap,

@@ -205,8 +205,11 @@ private:
     /// Null unless there is a body too.
     BodyOperation* GetActiveBodyOperation() const { return m_pBody ? m_pzBodyOperation : nullptr; }
 
+    /// With `pzUnloading`, also makes ready, before the clone joins its component, what unloading this
+    /// representation's aliases will need.
     OzmCompRepPtr CreateCloneImpl(const OzmComponentPtr& pzComponent, const OzmCompRepCloningPolicy& zPolicy,
-                                  std::map<std::uint64_t, std::uint64_t>* pzReferredIdMap);
+                                  std::map<std::uint64_t, std::uint64_t>* pzReferredIdMap,
+                                  OzmElementOwnerScope::AliasUnloading* pzUnloading = nullptr);
     OzmCompRepPtr CreateSameTypeCompRep() const;
     void CopyElementsInCompRepFrom(const OzmCompRepPtr& pzSource, OzmElementMap* pzOrgToNew);
     void MoveChildElementsFrom(OzmCompRep& zSource);
