@@ -2116,6 +2116,33 @@ const Script& CloneTakingReferencesScript() {
     return script;
 }
 
+/// A merge that takes the merged representation's values and attribute uses along with its contents: a use of its
+/// own attribute and one of an attribute that the target holds.
+const Script& MergeWithValuesScript() {
+    enum { kTarget, kMerged };
+    static const Script script{[](Desk& desk) {
+                                   const TestModel& model = desk.A();
+                                   const OzmCompRepPtr target = AddRep(model), merged = AddRep(model);
+                                   merged->SetIntegerProperty("Number", 7);
+                                   merged->SetTextProperty("Name", "merged");
+                                   const OzmAttributePtr own = merged->CreateAttribute();
+                                   own->AddGruhPair(merged, own->PrepareGruhMeaningCode("Held"), true, false);
+                                   const OzmAttributePtr far = target->CreateAttribute();
+                                   far->AddGruhPair(merged, far->PrepareGruhMeaningCode("Seen"), false, false);
+                                   FillSquare(*OzaCreatePolygonVolume(merged)->InitializePolygonSetByDefaultPolygonSet(
+                                       OZM_NORM_VEC_MODE_PER_TVERTEX));
+                                   desk.Keep(target);
+                                   desk.Keep(merged);
+                               },
+                               {
+                                   [](Desk& desk) {
+                                       OzmCompRepPtr merged = desk.At<OzmCompRep>(kMerged);
+                                       desk.At<OzmCompRep>(kTarget)->MergeCompRepWith(&merged);
+                                   },
+                               }};
+    return script;
+}
+
 /// The rows below OZN_ALLOCATION_TEST_OPEN still find edits or steps left part done, or a leak, when every allocation
 /// is tried; they run only when it is 1.
 std::vector<Scenario> ScriptedScenarios() {
@@ -2154,6 +2181,7 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("ReleasingAnAssembly", &ReleasedGraphScript, kEdits));
     add(MakeScript("RepresentationsMovedWithBrep", &MoveContentsWithBrepScript));
     add(MakeScript("RepresentationsClonedTakingReferences", &CloneTakingReferencesScript));
+    add(MakeScript("RepresentationsMergedWithValues", &MergeWithValuesScript));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         add(MakeScript("AssemblyGraph", &AssemblyGraphScript<false>, kUndone));
         add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kUndone));

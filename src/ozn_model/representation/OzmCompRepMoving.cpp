@@ -1,6 +1,7 @@
 // The operations that take a representation's contents elsewhere without copying them.
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <span>
 #include <unordered_set>
 #include <utility>
@@ -27,6 +28,7 @@
 #include "ozn_model/representation/NumberingRoom.h"
 #include "ozn_model/representation/OzmUnrecordedScope.h"
 #include "ozn_model/session/MergeSupport.h"
+#include "ozn_utility/error/OutOfMemory.h"
 
 namespace ozn {
 namespace {
@@ -412,6 +414,43 @@ void OzmCompRep::MoveElementsInCompRepFrom(const OzmCompRepPtr& pzSource) try {
     RethrowLogged("OzmCompRep::MoveElementsInCompRepFrom");
 }
 
+std::vector<OzmPropertyValue> OzmCompRep::PrepareValuesToMerge(const OzmCompRep& zOther) {
+    const OzmPropertyContainer* pzSource = zOther.GetPropertyContainer();
+    std::set<OzmPropertyKey> zKeys;
+    pzSource->CollectAllPropertyKey(&zKeys);
+    std::vector<OzmPropertyValue> zReady;
+    std::size_t nNew = 0;
+    for (const OzmPropertyKey& zKey : zKeys) {
+        // As in any copy of values, a key that cannot be copied for another reason than memory is left out.
+        try {
+            std::optional<OzmPropertyValue> zValue = PreparePropertyFrom(zKey, pzSource);
+            if (!zValue) continue;
+            if (!GetStoredProperty(zValue->first())) ++nNew;
+            zReady.push_back(std::move(*zValue));
+        } catch (...) {
+            if (IsCaughtOutOfMemory()) throw;
+            ClearCaught("OzmCompRep::MergeCompRepWith", "a value that cannot be copied is left out");
+        }
+    }
+    ReserveValues(nNew);
+    return zReady;
+}
+
+void OzmCompRep::CopyAttrUsesToMerge(const OzmCompRep& zOther,
+                                     std::vector<std::pair<OzmElementPtr, std::int32_t>>* pzMade) {
+    for (auto it = zOther.GetGruhSlaveWholeListBegin(); it.GetCurrentRelation(); ++it) {
+        OzmGenericRUHListRelation* pzUse = it.GetCurrentRelation();
+        const OzmElementPtr pzMaster = pzUse->GetMasterElement();
+        if (!pzMaster || !pzMaster->IsKindOf(&classOzmAttribute)) continue;
+        const std::int32_t iCode = pzUse->GetMasterRelationHook()->GetMeaningCode();
+        // A use that this representation has already is not taken back.
+        const bool bHad = pzMaster->FindConnectingRelation(iCode, this) != nullptr;
+        pzMade->reserve(pzMade->size() + 1);
+        CopyOneAttrUseForNoxInternalUse(pzUse, false);
+        if (!bHad) pzMade->emplace_back(pzMaster, iCode);
+    }
+}
+
 void OzmCompRep::MergeCompRepWith(OzmCompRepPtr* ppzRepToBeDeleted) try {
     OZN_REQUIRE(ppzRepToBeDeleted, "ppzRepToBeDeleted != NULL");
     const OzmCompRepPtr pzOther = *ppzRepToBeDeleted;
@@ -422,10 +461,25 @@ void OzmCompRep::MergeCompRepWith(OzmCompRepPtr* ppzRepToBeDeleted) try {
         pzOther->PreChange();
         if (OzmObject* pOwnerScope = pzOther->m_zOwnerScopeRUH.GetRawPair()) pOwnerScope->PreChange();
         if (OzmObject* pEquality = pzOther->m_zEqualityRUH.GetRawPair()) pEquality->PreChange();
-        MoveElementsInCompRepFrom(pzOther);
-        MoveChildElementsFrom(*pzOther);  // Those that this representation's type has kept out.
-        CopyAttrUseFrom(pzOther, false);
-        CopyPropertiesFrom(pzOther);
+        LoadContentsIfUnloaded();
+        pzOther->LoadContentsIfUnloaded();
+        // The other representation's values are made ready, and its attribute uses are copied, before the contents
+        // move; the move takes back these uses when it fails, and storing the values afterwards needs no memory.
+        std::vector<OzmPropertyValue> zValues = PrepareValuesToMerge(*pzOther);
+        std::vector<std::pair<OzmElementPtr, std::int32_t>> zUses;
+        try {
+            CopyAttrUsesToMerge(*pzOther, &zUses);
+            // Every child comes over, also those that this representation's type keeps out of a plain move.
+            TakeContentsFrom(*pzOther, true);
+        } catch (...) {
+            const OzmUnrecordedScope zUnrecorded(*this);
+            for (auto it = zUses.rbegin(); it != zUses.rend(); ++it) it->first->RemoveGruhPair(this, it->second);
+            throw;
+        }
+        for (OzmPropertyValue& zValue : zValues) {
+            const std::int32_t iCode = zValue.first();
+            SetProperty(iCode, std::move(zValue));
+        }
         pzOther->DeleteElement();
     }
     if (!pzOther || pzOther->IsDeletedObject()) ppzRepToBeDeleted->Reset();
