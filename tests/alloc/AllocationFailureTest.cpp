@@ -2105,7 +2105,7 @@ std::vector<Scenario> ScriptedScenarios() {
     // that another component refers to.
     add(MakeScript("RepresentationsMovedAndMerged", &Part<&RepresentationScript, 6, 8>));
     add(MakeScript("RepresentationsClearedAndDeleted", &Part<&RepresentationScript, 9, 11>));
-    add(MakeScript("TriangleSetGrowingSections", &GrowingTriangleSetScript, kEdits));
+    add(MakeScript("TriangleSetGrowingSections", &GrowingTriangleSetScript, kBoth));
     add(MakeScript("ReleasingAnAssembly", &ReleasedGraphScript, kEdits));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         add(MakeScript("AssemblyGraph", &AssemblyGraphScript<false>, kUndone));
@@ -2115,7 +2115,6 @@ std::vector<Scenario> ScriptedScenarios() {
         add(MakeScript("OccurrenceTrees", &OccurrenceScript, kEdits));
         // Unloading the source again after its clone is made can fail, and leaves it loaded.
         add(MakeScript("RepresentationsClonedUnloaded", &SwapUnloadedScript, kEdits));
-        add(MakeScript("TriangleSetGrowingSections", &GrowingTriangleSetScript, kUndone));
     }
     all.push_back(Make<ReleaseWork<true>>("ReleasingASessionWithARing"));
     all.push_back(Make<ReleaseRingsOfPlacementsWork>("ReleasingASessionWithRingsOfPlacements"));
