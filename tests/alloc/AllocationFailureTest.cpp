@@ -2177,7 +2177,7 @@ std::vector<Scenario> ScriptedScenarios() {
     // that another component refers to.
     add(MakeScript("RepresentationsMovedAndMerged", &Part<&RepresentationScript, 6, 8>));
     add(MakeScript("RepresentationsClearedAndDeleted", &Part<&RepresentationScript, 9, 11>));
-    add(MakeScript("TriangleSetGrowingSections", &GrowingTriangleSetScript, kEdits));
+    add(MakeScript("TriangleSetGrowingSections", &GrowingTriangleSetScript, kBoth));
     add(MakeScript("ReleasingAnAssembly", &ReleasedGraphScript, kEdits));
     add(MakeScript("RepresentationsMovedWithBrep", &MoveContentsWithBrepScript));
     add(MakeScript("RepresentationsClonedTakingReferences", &CloneTakingReferencesScript));
@@ -2188,7 +2188,6 @@ std::vector<Scenario> ScriptedScenarios() {
         // Clean every n, and kept here for its running time under the sanitizers.
         add(MakeScript("Representations", &RepresentationScript, kUndone));
         add(MakeScript("OccurrenceTrees", &OccurrenceScript, kEdits));
-        add(MakeScript("TriangleSetGrowingSections", &GrowingTriangleSetScript, kUndone));
         // A clone of unloaded contents whose unloading of the source fails partway can end neither as before nor
         // as after.
         add(MakeScript("RepresentationsClonedUnloaded", &SwapUnloadedScript, kEdits));

@@ -82,6 +82,12 @@ void OzmPolygonVolume::LoadPolygonSet(OzmArchive& ar, PolygonSetType eStoredType
         auto pzSet = std::make_unique<OzmTriangleSet>();
         const bool bWithSections = !ar.IsUndoing() || ar.ReadValue<bool>();
         ar >> std::pair(pzSet.get(), bWithSections);
+        // A step taken back reads the list of elements and binds them where nothing may fail any more, so the room for
+        // the list and the key that binding hands to each element are made here.
+        if (ar.IsUndoing() && pzSet->IsInitialized()) {
+            pzSet->m_zSectionElements.reserve(pzSet->GetSectionCount());
+            pzSet->GetOutOfCoreManagerKey();
+        }
         pzSet->m_pzOwnerVolume = this;
         m_pzPolygonSet = std::move(pzSet);
     }
@@ -116,7 +122,10 @@ void OzmPolygonVolume::LoadSectionElements(OzmArchive& ar, OzmTriangleSet& zSet)
         OZN_ASSERT(pzOwner == this);
         OZN_ASSERT(zSet.IsInitialized() && nSection == zSet.GetSectionCount());
     }
+    // Into the room that was made while the contents were read.
     std::vector<OzmTriangleSetSectionPtr> zElements;
+    zElements.swap(zSet.m_zSectionElements);
+    zElements.clear();
     while (zElements.size() < nSection) {
         auto pzSection = ar.ReadValue<OzmTriangleSetSectionPtr>();
         OZN_ASSERT(!pzSection.IsNull());
