@@ -2143,6 +2143,44 @@ const Script& MergeWithValuesScript() {
     return script;
 }
 
+/// A mesh in a part placed in an assembly, whose lists of representations, elements and child occurrences a caller
+/// has read (reads that build state of their own), then a triangle added on new vertices in one step.
+const Script& MeshAfterReadsScript() {
+    static const Script script{[](Desk& desk) {
+                                   const TestModel& model = desk.A();
+                                   const OzmComponentPtr part = model->CreateComponent(kPartType);
+                                   const OzmCompRepPtr rep = AddRep(model, part);
+                                   const OzmPolygonVolumePtr volume = OzaCreatePolygonVolume(rep);
+                                   OzmTgMultiTriangleCreator creator(false, 10, 12);
+                                   for (int i = 0; i < 12; ++i) creator.AddPoint(float(i), float(i % 2), 0, nullptr);
+                                   for (int i = 0; i + 2 < 12; ++i) creator.AddTriangle(i, i + 1, i + 2, nullptr);
+                                   creator.Create(volume->InitializePolygonSetByTriangleSet(), nullptr, nullptr);
+                                   desk.Keep(volume);
+                                   const OzmOccTreePtr partTree = part->CreateOccTree(rep);
+                                   const OzmComponentPtr top = model->CreateComponent(OzmComponentType{2});
+                                   const OzmOccTreePtr topTree = top->CreateOccTree();
+                                   topTree->GetRootOccurrence()->AddChildOccurrenceFromOccTree(partTree);
+                                   model->AttachOccTree(topTree);
+                                   for (const OzmComponentPtr& component : {part, top}) {
+                                       for (const OzmCompRepPtr& each : component->GetCompRepList())
+                                           (void)each->GetChildElementList();
+                                       for (const OzmOccInstPtr& child :
+                                            component->GetFirstOccTree()->GetRootOccurrence()->GetChildOccInstList()) {
+                                           (void)child->GetChildOccurrence()->GetChildOccInstList();
+                                       }
+                                   }
+                               },
+                               {[](Desk& desk) {
+                                   OzmTriangleSet* set = desk.At<OzmPolygonVolume>(0)->GetTriangleSet();
+                                   std::int64_t corners[3] = {-1, -1, -1};
+                                   const float points[3][3] = {{0, 0, 3}, {1, 0, 3}, {0, 1, 3}};
+                                   for (int i = 0; i < 3; ++i)
+                                       Engine([&] { return set->AddVertex(points[i], &corners[i]); });
+                                   Engine([&] { return set->AddTriangle(corners, nullptr); });
+                               }}};
+    return script;
+}
+
 /// The rows below OZN_ALLOCATION_TEST_OPEN still find edits or steps left part done, or a leak, when every allocation
 /// is tried; they run only when it is 1.
 std::vector<Scenario> ScriptedScenarios() {
@@ -2178,6 +2216,7 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("RepresentationsMovedAndMerged", &Part<&RepresentationScript, 6, 8>));
     add(MakeScript("RepresentationsClearedAndDeleted", &Part<&RepresentationScript, 9, 11>));
     add(MakeScript("TriangleSetGrowingSections", &GrowingTriangleSetScript, kBoth));
+    add(MakeScript("MeshAfterReads", &MeshAfterReadsScript, kUndone));
     add(MakeScript("ReleasingAnAssembly", &ReleasedGraphScript, kEdits));
     add(MakeScript("RepresentationsMovedWithBrep", &MoveContentsWithBrepScript));
     add(MakeScript("RepresentationsClonedTakingReferences", &CloneTakingReferencesScript));
