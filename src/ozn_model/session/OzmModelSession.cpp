@@ -5,9 +5,15 @@
 #include <vector>
 
 #include "ozn/model/attribute/OzmAttribute.h"
+#include "ozn/model/brep/topology/OzmBrepEdge.h"
 #include "ozn/model/brep/topology/OzmBrepFace.h"
+#include "ozn/model/brep/topology/OzmBrepLoop.h"
 #include "ozn/model/brep/topology/OzmBrepShell.h"
+#include "ozn/model/brep/topology/OzmBrepTEdge.h"
 #include "ozn/model/brep/topology/OzmBrepTFace.h"
+#include "ozn/model/brep/topology/OzmBrepTSurface.h"
+#include "ozn/model/brep/topology/OzmBrepTVertex.h"
+#include "ozn/model/brep/topology/OzmBrepVertex.h"
 #include "ozn/model/brep/topology/OzmBrepVolume.h"
 #include "ozn/model/component/OzmComponent.h"
 #include "ozn/model/component/OzmComponentScope.h"
@@ -65,9 +71,11 @@ bool st_Holds(const OzmGenericRUHListRelation& zRelation, bool bMasterEnd) {
 /// component's scope its representations and trees, a tree its scope, a component its scope; a tree's scope each of its
 /// occurrences and instances, and its root once more through the root slot; an instance its child occurrence, an
 /// occurrence its child instances, a base instance those derived from it; a volume its shells, a shell its face uses,
-/// a face use its face. Any other holder of the object, the one of a root slot that lies in another tree among them,
-/// is not named, so the object looks held from outside and stays. The calls name their classes so that an element
-/// placed elsewhere (a face answers the scope of its body's representation) is not taken for a child.
+/// a face use its face, a face its loops, a loop its edge uses, an edge use its edge, an edge its two vertex uses and
+/// a vertex use its vertex, a face its surface group. Any other holder of the object, the one of a root slot that lies
+/// in another tree among them, is not named, so the object looks held from outside and stays. The calls name their
+/// classes so that an element placed elsewhere (a face answers the scope of its body's representation) is not taken for
+/// a child.
 template <class Take>
 void st_ForEachCountingOwner(OzmObject* pObject, Take take) {
     // Each owner is read into a plain pointer first, so that no counted pointer of this reading is left while `take`
@@ -81,15 +89,31 @@ void st_ForEachCountingOwner(OzmObject* pObject, Take take) {
         apOwners[0] = pExtra->OzmExtraElement::GetElementOwnerScope().Get();
     } else if (const auto* pChild = dynamic_cast<const OzmCompRepChildElement*>(pObject)) {
         apOwners[0] = pChild->OzmCompRepChildElement::GetElementOwnerScope().Get();
-        if (const auto* pFace = dynamic_cast<const OzmBrepFace*>(pObject)) {
-            const auto zUses = pFace->GetTFaceList();
+        // Faces, edges, vertices and surface groups are shared: each of their uses holds them once, and a face is
+        // the use of its surface group.
+        const auto takeUses = [&take](const auto& zUses) {
             for (auto it = zUses.begin(); it != zUses.end(); ++it) {
                 OzmObject* pUse = (*it).Get();
                 take(pUse);
             }
+        };
+        if (const auto* pFace = dynamic_cast<const OzmBrepFace*>(pObject)) {
+            takeUses(pFace->GetTFaceList());
+        } else if (const auto* pEdge = dynamic_cast<const OzmBrepEdge*>(pObject)) {
+            takeUses(pEdge->GetTEdgeList());
+        } else if (const auto* pVertex = dynamic_cast<const OzmBrepVertex*>(pObject)) {
+            takeUses(pVertex->GetTVertexList());
+        } else if (const auto* pSurfaceGroup = dynamic_cast<const OzmBrepTSurface*>(pObject)) {
+            takeUses(pSurfaceGroup->GetFaceList());
         }
     } else if (const auto* pUse = dynamic_cast<const OzmBrepTFace*>(pObject)) {
         apOwners[0] = pUse->GetShell().Get();
+    } else if (const auto* pEdgeUse = dynamic_cast<const OzmBrepTEdge*>(pObject)) {
+        apOwners[0] = pEdgeUse->GetLoop().Get();
+    } else if (const auto* pVertexUse = dynamic_cast<const OzmBrepTVertex*>(pObject)) {
+        apOwners[0] = pVertexUse->GetEdge().Get();
+    } else if (const auto* pLoop = dynamic_cast<const OzmBrepLoop*>(pObject)) {
+        apOwners[0] = pLoop->GetFace().Get();
     } else if (const auto* pShell = dynamic_cast<const OzmBrepShell*>(pObject)) {
         apOwners[0] = pShell->GetVolume().Get();
     } else if (const auto* pOccurrence = dynamic_cast<const OzmOccurrence*>(pObject)) {

@@ -453,12 +453,12 @@ TEST(ModelSession, ItsEndLeavesWhatTheCallerHoldsThroughOwnersWhole) {
 }
 
 /// The elements that are held by several owners at once.
-enum class Holder { kRoot, kPlacement, kDerivedPlacement, kFace };
+enum class Holder { kRoot, kPlacement, kDerivedPlacement, kFace, kLoop, kEdge, kVertex, kSurfaceGroup };
 
 /// A component whose own element of that kind can take a relation, and the owner of that element that a caller may
 /// keep: the root occurrence of the component's tree (kept itself), an instance that places a part's tree under it or
-/// one derived from a placement of a part's tree that has a part of its own (kept: the occurrence above), or a face of
-/// a cube in its representation (kept: the cube's shell).
+/// one derived from a placement of a part's tree that has a part of its own (kept: the occurrence above), or a face, a
+/// loop, an edge, a vertex or a face's surface group of a cube in its representation (kept: the cube's shell).
 struct HolderOf {
     OzmComponentPtr component;
     OzmElementPtr holder;
@@ -482,9 +482,20 @@ HolderOf AddComponentWithHolder(const TestModel& model, Holder kind) {
             added.holder = InstanceAt(tree, {0, 0});
             added.owner = OccurrenceAt(tree, {0});
             break;
-        case Holder::kFace: {
+        case Holder::kFace:
+        case Holder::kLoop:
+        case Holder::kEdge:
+        case Holder::kVertex:
+        case Holder::kSurfaceGroup: {
             const OzmBrepShellPtr shell = AddCube(added.component->GetFirstCompRep())->GetShellList().Snapshot().at(0);
-            added.holder = shell->GetTFaceList().Snapshot().at(0)->GetFace();
+            const OzmBrepFacePtr face = shell->GetTFaceList().Snapshot().at(0)->GetFace();
+            const OzmBrepLoopPtr loop = face->GetLoopList().Snapshot().at(0);
+            const OzmBrepEdgePtr edge = loop->GetTEdgeList().Snapshot().at(0)->GetEdge();
+            if (kind == Holder::kFace) added.holder = face;
+            if (kind == Holder::kLoop) added.holder = loop;
+            if (kind == Holder::kEdge) added.holder = edge;
+            if (kind == Holder::kVertex) added.holder = edge->GetStartVertex();
+            if (kind == Holder::kSurfaceGroup) added.holder = face->GetTSurface();
             added.owner = shell;
             break;
         }
@@ -497,9 +508,14 @@ constexpr std::pair<Holder, const char*> kHolders[] = {
     {Holder::kPlacement, "an instance"},
     {Holder::kDerivedPlacement, "a derived instance"},
     {Holder::kFace, "a face"},
+    {Holder::kLoop, "a loop"},
+    {Holder::kEdge, "an edge"},
+    {Holder::kVertex, "a vertex"},
+    {Holder::kSurfaceGroup, "a face's surface group"},
 };
 
-// Occurrences, instances and faces are each held by more than one owner; a ring that they close still goes.
+// Occurrences, instances and the shared B-rep topology are each held by more than one owner; a ring that they close
+// still goes.
 TEST(ModelSession, ItsEndFreesRingsThatRunThroughElementsOfSeveralOwners) {
     for (const auto& [kind, what] : kHolders) {
         for (const bool twoComponents : {false, true}) {
