@@ -2,6 +2,7 @@
 // same order. An undo record holds one object with its relations inline, and names every other one by its header.
 
 #include <algorithm>
+#include <exception>
 #include <limits>
 
 #include "ozn/assembly/OzmAsmInst.h"
@@ -255,11 +256,39 @@ void OzmArchive::WriteClassEx(const OzmRuntimeClass* pzClass) try {
 
 // ---- Loading ----
 
+namespace {
+
+/// A top object whose read fails leaves no relation kind behind that it made without a key: damage can name many
+/// kinds that no table defines, and every later save in the process would list them. Nothing else can find such a
+/// kind, and the failed read has cut the relations of what it read by then.
+class KeylessKindsOfAFailedRead {
+public:
+    KeylessKindsOfAFailedRead() noexcept
+        : m_pzSingleton(OzmSingleton::s_pzSingleton),
+          m_nCount(m_pzSingleton ? m_pzSingleton->CountMeaningCodesForOznInternalUse(kCategory) : 0),
+          m_nExceptions(std::uncaught_exceptions()) {}
+    KeylessKindsOfAFailedRead(const KeylessKindsOfAFailedRead&) = delete;
+    KeylessKindsOfAFailedRead& operator=(const KeylessKindsOfAFailedRead&) = delete;
+    ~KeylessKindsOfAFailedRead() {
+        if (m_pzSingleton && m_pzSingleton == OzmSingleton::s_pzSingleton && std::uncaught_exceptions() > m_nExceptions)
+            m_pzSingleton->TakeBackKeylessCodesForOznInternalUse(kCategory, m_nCount);
+    }
+
+private:
+    static constexpr auto kCategory = OzmSingleton::CODE_CATEGORY_GENERIC_RELATION;
+    OzmSingleton* m_pzSingleton;
+    std::size_t m_nCount;
+    int m_nExceptions;
+};
+
+}  // namespace
+
 OzmObjectPtr OzmArchive::ReadXmObject(const OzmRuntimeClass* pzExpected, OzmObjectHeader* pzHeader) try {
     const NestScope nest(m_nRecursiveNestCount);
     if (IsUndoing() || m_nRecursiveNestCount > 1) return ReadObjectEx(pzExpected, pzHeader);
 
     OZN_REQUIRE(m_pArchiveMapper, "m_pArchiveMapper != NULL");
+    const KeylessKindsOfAFailedRead kinds;
     if (m_nOznLibVersion >= kFirstVersionWithModelContents && m_nRootObjectCount == 0) {
         const bool bModel = ReadValue<bool>();
         GetModelSession()->SerializeModelContents(*this, !bModel);

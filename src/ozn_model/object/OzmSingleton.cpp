@@ -78,6 +78,19 @@ const OzuString& OzmSingleton::PeekKey(CodeCategory eCategory, int iCode) const 
     RethrowLogged("OzmSingleton::GetKeyFromMeaningCodeForOznInternalUse");
 }
 
+std::size_t OzmSingleton::CountMeaningCodesForOznInternalUse(CodeCategory eCategory) const noexcept {
+    return m_zMeaningCodeToPropertyKey[eCategory].size();
+}
+
+void OzmSingleton::TakeBackKeylessCodesForOznInternalUse(CodeCategory eCategory, std::size_t nCount) noexcept {
+    std::vector<OzuString>& zKeys = m_zMeaningCodeToPropertyKey[eCategory];
+    // A code with a key may be kept by whoever found it by that key, so the take-back stops at the first one; the
+    // empty text is a key too when someone asked for its code.
+    const auto itEmpty = m_zKeyToMeaningCode[eCategory].find(std::string());
+    const std::size_t nEmptyKeyed = itEmpty != m_zKeyToMeaningCode[eCategory].end() ? std::size_t(itEmpty->second) : 0;
+    while (zKeys.size() > nCount && zKeys.back().empty() && zKeys.size() != nEmptyKeyed) zKeys.pop_back();
+}
+
 void OzmSingleton::StoreMeaningCodeForOznInternalUse(OzmArchive& ar) {
     const std::vector<OzuString>& zKeys = m_zMeaningCodeToPropertyKey[CODE_CATEGORY_GENERIC_RELATION];
     ar << static_cast<std::uint32_t>(zKeys.size());

@@ -587,6 +587,49 @@ TEST(GenericRelation, KindsWithoutAKeyStayApartThroughSaveAndLoad) {
     }
 }
 
+// A refused load leaves no relation kind without a key behind, so that loading a damaged file again and again does not
+// make every later save longer. Damage that makes the reader meet kind indices the file never defined makes many such
+// kinds, and a cut file makes those of its table again.
+TEST(GenericRelation, ARefusedLoadLeavesNoRelationKindBehind) {
+    constexpr auto kRelationKinds = OzmSingleton::CODE_CATEGORY_GENERIC_RELATION;
+    const TestModel model;
+    const auto kinds = [&] { return model->GetSingleton().CountMeaningCodesForOznInternalUse(kRelationKinds); };
+    ByteVector saved;
+    {
+        const Elements e = NewElements(model, 4);
+        e[0]->AddGruhPair(e[1], model->MakeNewMeaningCodeForOznInternalUse(kRelationKinds), false, true);
+        e[0]->AddGruhPair(e[2], e[0]->PrepareGruhMeaningCode("A"), false, true);
+        e[3]->AddGruhPair(e[0], model->MakeNewMeaningCodeForOznInternalUse(kRelationKinds), false, true);
+        saved = SaveElement(e[0]);
+        for (const OzmElementPtr& element : e) element->RemoveAllGruhPair();
+    }
+    int refused = 0;
+    for (std::size_t at = 0; at < saved.size(); ++at) {
+        for (const std::uint8_t value : {0x00, 0x41, 0xFF}) {
+            ByteVector damaged = saved;
+            damaged[at] = value;
+            for (const bool cut : {false, true}) {
+                if (cut) damaged.resize(at);
+                const std::size_t before = kinds();
+                try {
+                    LoadElement(model, damaged)->RemoveAllGruhPair();
+                    continue;
+                } catch (const OzuException&) {
+                    ++refused;
+                }
+                // Only a key that the damage made may stay, and trying again finds it.
+                const std::size_t after = kinds();
+                if (after != before)
+                    ASSERT_FALSE(model->GetKeyStringFromMeaningCode(kRelationKinds, int(after)).empty())
+                        << "byte " << at << " set to " << int(value) << (cut ? ", then cut" : "");
+                EXPECT_THROW(LoadElement(model, damaged), OzuException);
+                ASSERT_EQ(kinds(), after) << "byte " << at << " set to " << int(value) << (cut ? ", then cut" : "");
+            }
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
+
 /// An element that counts the live ones.
 class Tally : public OzmElementWrapper {
     OZM_DECLARE_CLASS(Tally, OzmElementWrapper);

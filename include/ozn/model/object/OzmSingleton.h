@@ -45,6 +45,11 @@ public:
     OzuString GetKeyFromMeaningCodeForOznInternalUse(CodeCategory eCategory, int iCode) const;
     /// The same without a copy. The reference lasts until the next code is made.
     const OzuString& PeekKey(CodeCategory eCategory, int iCode) const;
+    /// How many codes the category has made: the last code made.
+    std::size_t CountMeaningCodesForOznInternalUse(CodeCategory eCategory) const noexcept;
+    /// Forgets the last codes made without a key, while more than `nCount` codes remain. Only a read that failed may
+    /// do this, once nothing of what it read uses them.
+    void TakeBackKeylessCodesForOznInternalUse(CodeCategory eCategory, std::size_t nCount) noexcept;
 
     /// The keys of all generic-relation codes, each with the index that stands for it in the archive.
     void StoreMeaningCodeForOznInternalUse(OzmArchive& ar);
