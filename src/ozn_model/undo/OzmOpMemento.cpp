@@ -1,10 +1,12 @@
 #include "ozn/model/undo/OzmOpMemento.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
 
 #include "ozn/model/archive/OzmArchive.h"
+#include "ozn/model/archive/OzmArchiveException.h"
 #include "ozn/model/element/OzmModel.h"
 #include "ozn/model/object/OzmHeaderManager.h"
 #include "ozn/model/object/OzmObjectPlugin.h"
@@ -32,6 +34,19 @@ std::uint32_t s_nStorageFileCounter = 0;
 
 }  // namespace
 
+std::uint64_t OzmOpMemento::Digest(OzuFile& zFile, std::uint64_t nCount, std::uint64_t nDigest) {
+    constexpr std::uint64_t kPrime = 0x100000001B3;
+    unsigned char aChunk[4096];
+    zFile.Seek(0, OzuFile::FROM_BEGIN);
+    while (nCount != 0) {
+        const std::uint64_t nRead = zFile.Read(aChunk, std::min<std::uint64_t>(nCount, sizeof aChunk));
+        if (nRead == 0) OzaThrowArchiveException(OzmArchiveException::endOfFile, zFile.GetFilePath());
+        for (std::uint64_t i = 0; i < nRead; ++i) nDigest = (nDigest ^ aChunk[i]) * kPrime;
+        nCount -= nRead;
+    }
+    return nDigest;
+}
+
 OzmOpMemento::OzmOpMemento() : OzmOpMemento(nullptr) {}
 
 OzmOpMemento::OzmOpMemento(OzmOpMementoDeque* pzDeque)
@@ -43,6 +58,7 @@ OzmOpMemento::OzmOpMemento(OzmOpMementoDeque* pzDeque)
             GetManager()->ThrowOnFailToSaveFile();
         }
     }
+    if (m_pzStorageFile) m_nStoredDigest = kDigestOfNothing;
     if (!m_pzStorageFile) m_pzStorageFile = std::make_unique<OzuMemFile>(kMemoryBlockSize);
 }
 
@@ -112,10 +128,13 @@ void OzmOpMemento::AddRecord(OzmObject* pObject, Write write) {
     m_pzStorageFile->Seek(static_cast<std::int64_t>(m_nStoredSize), OzuFile::FROM_BEGIN);
     zRecord.WriteContentTo(*m_pzStorageFile);
     m_pzStorageFile->Flush();
+    const std::optional<std::uint64_t> nDigest =
+        m_nStoredDigest ? std::optional(Digest(zRecord, zRecord.GetLength(), *m_nStoredDigest)) : std::nullopt;
     const OzmArchive::GenericRelationCount zRelations = ar.GetStoredGenericRelations();
     m_zOperations.push_back(
         {nType, pHeader, m_nStoredSize, {}, zRelations.nLists, zRelations.nEntries, ar.GetMostDelayedInRecord()});
     m_nStoredSize += zRecord.GetLength();
+    m_nStoredDigest = nDigest;
 }
 
 bool OzmOpMemento::AddModifyOp(OzmObject* pObject) {

@@ -281,6 +281,10 @@ bool OzmOpMemento::OnLoad() {
     if (m_pzStorageFile->GetLength() < m_nStoredSize) {
         OzaThrowArchiveException(OzmArchiveException::endOfFile, m_pzStorageFile->GetFilePath());
     }
+    // Nor is a step read whose file was changed since it was written: a record names objects by their addresses.
+    if (m_nStoredDigest && Digest(*m_pzStorageFile, m_nStoredSize, kDigestOfNothing) != *m_nStoredDigest) {
+        OzaThrowArchiveException(OzmArchiveException::generic, m_pzStorageFile->GetFilePath());
+    }
     Loader(*this).Run();
     return !IsSmartPtrOp();
 }

@@ -238,6 +238,44 @@ TEST(UndoHistory, NeverFollowsAnAddressThatTheStepDoesNotKeep) {
     }
 }
 
+// Any byte of a step file that changes after the step was written, a value as much as an address, refuses the step
+// before anything changes: undo never restores what it did not record.
+TEST(UndoHistory, RefusesAStepWhoseFileChangedAnywhere) {
+    const ScratchFolder folder;
+    std::size_t length = 1;
+    for (std::size_t at = 0; at < length; at += 7) {
+        TestModel model(/*undoCount=*/20);
+        model.Undo().SetStorageFolderPath(folder.Path().c_str());
+        const OzmComponentPtr part = model->CreateComponent(kPartType);
+        part->SetIntegerProperty("N", 1);
+        model.Undo().Check();
+        part->SetIntegerProperty("N", 2);
+        model.Undo().Check();
+        const std::string before = Dump(model);
+
+        std::vector<std::filesystem::path> steps;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) steps.push_back(entry.path());
+        ASSERT_FALSE(steps.empty());
+        const auto& step =
+            *std::ranges::max_element(steps, {}, [](const auto& path) { return std::stoul(path.filename().string()); });
+        std::string bytes;
+        {
+            std::ifstream in(step, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        length = bytes.size();
+        ASSERT_LT(at, length);
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
+        std::ofstream(step, std::ios::binary | std::ios::trunc) << bytes;
+
+        EXPECT_THROW(model.Undo().Undo(), OzmArchiveException) << "byte " << at;
+        EXPECT_EQ(Dump(model), before) << "byte " << at;
+        TestModel loaded;
+        LoadModel(loaded, SaveModel(model));
+        EXPECT_EQ(Dump(loaded), before) << "byte " << at;
+    }
+}
+
 TEST_F(Undo, BringsADeletedSubtreeBackAndHandsOverWhatIsNotArchived) {
     first->children.Insert(nullptr, &MakeNode(model, 5)->parent);
     undo.Check();

@@ -86,6 +86,9 @@ private:
     template <class Write>
     void AddRecord(OzmObject* pObject, Write write);
     void Include(OzmObjectHeader* pHeader);
+    /// Carries `nDigest` on over the first `nCount` bytes of the file.
+    static std::uint64_t Digest(OzuFile& zFile, std::uint64_t nCount, std::uint64_t nDigest);
+    static constexpr std::uint64_t kDigestOfNothing = 0xCBF29CE484222325;
 
     std::vector<Operation> m_zOperations;
     /// By their own addresses. Each is registered once with the header manager.
@@ -94,6 +97,8 @@ private:
     OzmOpMementoDeque* m_pzDeque = nullptr;
     std::unique_ptr<OzuFile> m_pzStorageFile;
     std::uint64_t m_nStoredSize = 0;
+    /// Of the bytes stored, when they are in a file on disk, which others can change meanwhile.
+    std::optional<std::uint64_t> m_nStoredDigest;
     std::uint64_t m_nId;
     bool m_bSkip = false;
 };
