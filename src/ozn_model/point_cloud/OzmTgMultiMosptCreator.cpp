@@ -1,5 +1,8 @@
 #include "ozn/model/point_cloud/OzmTgMultiMosptCreator.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "ozn/model/mesh/data/OzmTgAssert.h"
 #include "ozn/model/point_cloud/OzmPointCloud.h"
 #include "ozn/model/point_cloud/OzmTgMosptNode.h"
@@ -36,6 +39,8 @@ void st_MakeCube(float box[2][3]) {
 }
 
 /// Replaces the points' box by the one that the reader asks for, or by their union when its cube leaves points out.
+bool st_IsNaN(float value) { return std::isnan(value); }
+
 void st_ApplyReaderBox(float wanted[2][3], float box[2][3], bool bHasPoints) {
     for (int axis = 0; axis < 3; ++axis) {
         wanted[0][axis] = std::min(wanted[0][axis], FLT_MAX);
@@ -177,7 +182,8 @@ bool OzmTgMultiMosptCreator::ReadData(OzmTgPointReader& reader) {
 
     float wanted[2][3];
     cloud::CopyBox(m_aBox, wanted);
-    if (reader.GetMMBox(wanted)) {
+    // A box with a coordinate that is no number would keep every point out of every search: it counts as none.
+    if (reader.GetMMBox(wanted) && std::ranges::none_of(&wanted[0][0], &wanted[0][0] + 6, st_IsNaN)) {
         st_ApplyReaderBox(wanted, m_aBox, !m_vpBlock.empty());
     } else if (m_vpBlock.empty()) {
         return Refuse();

@@ -304,7 +304,9 @@ TEST(PointCloud, BuildsInTheReadersBoxUnlessPointsLieOutsideIt) {
     } cases[] = {{{}, {2, 1, 0.5f}, 2},
                  {Box{{{-4, -4, -4}, {4, 4, 4}}}, {0, 0, 0}, 4},
                  {Box{{{0, 0, 0}, {4, 0, 0}}}, {2, 0, 0}, 2},
-                 {Box{{{-2, 0, 0}, {1, 1, 1}}}, {1, 1, 0.5f}, 3}};
+                 {Box{{{-2, 0, 0}, {1, 1, 1}}}, {1, 1, 0.5f}, 3},
+                 // A box that names no number is none.
+                 {Box{{{0, 0, 0}, {NAN, 4, 4}}}, {2, 1, 0.5f}, 2}};
     for (const auto& c : cases) {
         ListReader reader({{0, 0, 0}, {4, 2, 1}});
         reader.box = c.box;
