@@ -2207,6 +2207,16 @@ const Script& LongPathUnloadScript() {
     return script;
 }
 
+/// The same with undo off, so that nothing that the records keep helps the change.
+const Script& LongPathUnloadWithoutUndoScript() {
+    static const Script script{[](Desk& desk) {
+                                   for (const TestModel& model : desk.sessions) model.Undo().Enable(false);
+                                   LongPathUnloadScript().prepare(desk);
+                               },
+                               UnloadScript().edits};
+    return script;
+}
+
 /// The swaps and the clone of unloaded contents above, where two attributes are referred to by long paths.
 const Script& LongPathSwapUnloadedScript() {
     static const Script script{[](Desk& desk) {
@@ -2270,6 +2280,7 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("RepresentationsClonedUnloaded", &SwapUnloadedScript, kEdits));
     add(MakeScript("UnloadAndLoadWithLongPaths", &LongPathUnloadScript, kEdits));
     add(MakeScript("UnloadAndLoadWithLongPaths", &Part<&LongPathUnloadScript, 0, 4>, kUndone));
+    add(MakeScript("UnloadAndLoadWithLongPathsWithoutUndo", &LongPathUnloadWithoutUndoScript, kEdits));
     add(MakeScript("RepresentationsSwappedUnloadedWithLongPaths", &LongPathSwapUnloadedScript, kEdits));
     add(MakeScript("RepresentationsSwappedUnloadedWithLongPaths", &Part<&LongPathSwapUnloadedScript, 0, 4>, kUndone));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
