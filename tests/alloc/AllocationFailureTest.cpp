@@ -2181,6 +2181,62 @@ const Script& MeshAfterReadsScript() {
     return script;
 }
 
+/// An alias index whose digits alone fill more than a string's own small buffer, so that every path through it is a
+/// string of its own on the heap.
+constexpr std::uint64_t kLongAliasIndex = 12345678901234567;
+
+/// Gives each attribute of the representation an alias of a long index, each referred to from a component of its own.
+void ReferToAttributesByLongPaths(const TestModel& model, const OzmCompRepPtr& rep) {
+    std::uint64_t index = kLongAliasIndex;
+    for (const OzmAttributePtr& attribute : rep->GetAttributeList().Snapshot()) {
+        model->CreateComponent(kPartType)->CreateImportedElement(
+            rep->CreateElementAliasWithSpecifiedIndexForNoxInternalUse(index++, attribute));
+    }
+}
+
+/// The unloading and loading above, where two attributes are referred to by paths too long for a small string.
+const Script& LongPathUnloadScript() {
+    static const Script script{[](Desk& desk) {
+                                   const TestModel& model = desk.A();
+                                   const OzmCompRepPtr rep = AddRep(model);
+                                   for (int i = 1; i <= 2; ++i) rep->CreateAttribute()->SetIntegerProperty("Number", i);
+                                   ReferToAttributesByLongPaths(model, rep);
+                                   desk.Keep(rep);
+                               },
+                               UnloadScript().edits};
+    return script;
+}
+
+/// The same with undo off, so that nothing that the records keep helps the change.
+const Script& LongPathUnloadWithoutUndoScript() {
+    static const Script script{[](Desk& desk) {
+                                   for (const TestModel& model : desk.sessions) model.Undo().Enable(false);
+                                   LongPathUnloadScript().prepare(desk);
+                               },
+                               UnloadScript().edits};
+    return script;
+}
+
+/// The swaps and the clone of unloaded contents above, where two attributes are referred to by long paths.
+const Script& LongPathSwapUnloadedScript() {
+    static const Script script{[](Desk& desk) {
+                                   const TestModel& model = desk.A();
+                                   const OzmCompRepPtr unloaded = AddRep(model), loaded = AddRep(model);
+                                   for (int i = 1; i <= 2; ++i) {
+                                       unloaded->CreateAttribute()->SetIntegerProperty("Number", i);
+                                   }
+                                   ReferToAttributesByLongPaths(model, unloaded);
+                                   AttributeHolderFactory factory;
+                                   unloaded->UnloadToTemporaryFile(&factory);
+                                   FillSquare(*OzaCreatePolygonVolume(loaded)->InitializePolygonSetByDefaultPolygonSet(
+                                       OZM_NORM_VEC_MODE_PER_TVERTEX));
+                                   desk.Keep(unloaded);
+                                   desk.Keep(loaded);
+                               },
+                               SwapUnloadedScript().edits};
+    return script;
+}
+
 /// The rows below OZN_ALLOCATION_TEST_OPEN still find edits or steps left part done, or a leak, when every allocation
 /// is tried; they run only when it is 1.
 std::vector<Scenario> ScriptedScenarios() {
@@ -2221,15 +2277,18 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("RepresentationsMovedWithBrep", &MoveContentsWithBrepScript));
     add(MakeScript("RepresentationsClonedTakingReferences", &CloneTakingReferencesScript));
     add(MakeScript("RepresentationsMergedWithValues", &MergeWithValuesScript));
+    add(MakeScript("RepresentationsClonedUnloaded", &SwapUnloadedScript, kEdits));
+    add(MakeScript("UnloadAndLoadWithLongPaths", &LongPathUnloadScript, kEdits));
+    add(MakeScript("UnloadAndLoadWithLongPaths", &Part<&LongPathUnloadScript, 0, 4>, kUndone));
+    add(MakeScript("UnloadAndLoadWithLongPathsWithoutUndo", &LongPathUnloadWithoutUndoScript, kEdits));
+    add(MakeScript("RepresentationsSwappedUnloadedWithLongPaths", &LongPathSwapUnloadedScript, kEdits));
+    add(MakeScript("RepresentationsSwappedUnloadedWithLongPaths", &Part<&LongPathSwapUnloadedScript, 0, 4>, kUndone));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         add(MakeScript("AssemblyGraph", &AssemblyGraphScript<false>, kUndone));
         add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kUndone));
         // Clean every n, and kept here for its running time under the sanitizers.
         add(MakeScript("Representations", &RepresentationScript, kUndone));
         add(MakeScript("OccurrenceTrees", &OccurrenceScript, kEdits));
-        // A clone of unloaded contents whose unloading of the source fails partway can end neither as before nor
-        // as after.
-        add(MakeScript("RepresentationsClonedUnloaded", &SwapUnloadedScript, kEdits));
     }
     all.push_back(Make<ReleaseWork<true>>("ReleasingASessionWithARing"));
     all.push_back(Make<ReleaseRingsOfPlacementsWork>("ReleasingASessionWithRingsOfPlacements"));

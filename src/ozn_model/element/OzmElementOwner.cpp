@@ -6,6 +6,7 @@
 #include "ozn/model/object/OzmGlobalFuncs.h"
 #include "ozn/model/reference/OzmImportedElementBase.h"
 #include "ozn/model/session/OzmModelSession.h"
+#include "ozn/utility/error/OzuErrorLog.h"
 
 namespace ozn {
 
@@ -175,6 +176,40 @@ void OzmElementOwner::PostLoadAlias(const OzmAliasPath& zPath) try {
     if (const OzmElementOwnerPtr pzOwner = GetElementOwner()) pzOwner->PostLoadAlias(zPath);
 } catch (...) {
     RethrowLogged("OzmElementOwner::PostLoadAlias");
+}
+
+OzmElementOwner::AliasBinding OzmElementOwner::PrepareToPostLoadAlias(const OzmAliasPath& zPath) {
+    AliasBinding zBinding;
+    for (OzmElementOwnerPtr pzOwner = this; pzOwner; pzOwner = pzOwner->GetElementOwner()) {
+        const OzmAliasUnloadedList& zList = *pzOwner;
+        for (OzmImportedElementBase* pReference : zList) {
+            if (pReference->m_zReferredAliasRUH.IsPairSet()) continue;
+            OzmAliasPath zWanted = pReference->GetReferredAliasPath();
+            if (!(zPath == zWanted || zPath.IsOwnerOf(zWanted))) continue;
+            zBinding.zWaiting.push_back({pReference, pzOwner, zWanted.GetAliasIndexPath(),
+                                         OzmWeakPtr<OzmElementOwner>(zWanted.GetRootElement())});
+        }
+    }
+    return zBinding;
+}
+
+void OzmElementOwner::TakeBackPostLoadAlias(AliasBinding& zBinding) noexcept {
+    for (AliasBinding::Waiting& zWaiting : zBinding.zWaiting) {
+        OzmImportedElementBase& zReference = *zWaiting.pzReference;
+        const bool bWaits = zReference.GetUnloadedAliasOwnerNode()->GetNextNode() != nullptr;
+        if (!zReference.m_zReferredAliasRUH.IsPairSet() && bWaits) continue;
+        try {
+            zReference.m_zReferredAliasRUH.Detach(true);
+            // Binding keeps the path; should something have changed it since, the one noted comes back, by a swap.
+            if (zReference.m_strAliasIndexPath != zWaiting.strIndexPath) {
+                zReference.m_strAliasIndexPath.swap(zWaiting.strIndexPath);
+            }
+            if (zReference.m_pzRootOwner.Lock() != zWaiting.pzRoot.Lock()) zReference.m_pzRootOwner = zWaiting.pzRoot;
+            zReference.WaitForAliasOf(zWaiting.pzWaitingAt);
+        } catch (...) {
+            OzuErrorLog::ErrorPush("OzmElementOwner::PostLoadAlias", 0, "a reference left bound by a failed load");
+        }
+    }
 }
 
 void OzmElementOwner::RecordWaitingReferences() {

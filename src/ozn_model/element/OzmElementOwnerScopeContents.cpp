@@ -1,6 +1,7 @@
 // The operations on a scope's contents as a whole.
 #include <algorithm>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "ozn/model/attribute/OzmAttribute.h"
@@ -144,7 +145,10 @@ void OzmElementOwnerScope::TakeOverPreparedAliases(TakeOver& zTakeOver) {
     }
 }
 
-void OzmElementOwnerScope::UnloadAllAlias() try { UnloadAllAlias(PrepareToUnloadAllAlias()); } catch (...) {
+void OzmElementOwnerScope::UnloadAllAlias() try {
+    AliasUnloading zPrepared = PrepareToUnloadAllAlias();
+    UnloadAllAlias(zPrepared);
+} catch (...) {
     RethrowLogged("OzmElementOwnerScope::UnloadAllAlias");
 }
 
@@ -152,15 +156,20 @@ OzmElementOwnerScope::AliasUnloading OzmElementOwnerScope::PrepareToUnloadAllAli
     OZN_ASSERT(!GetOwnerElement().IsNull());
     // What can run out of memory comes before the first change: each alias's path and the references bound to it,
     // and the records of everything that changes, among them the elements that the aliases let go of.
+    // A path of its own for each reference, since each takes its path over: a long one is no copy in the change.
     AliasUnloading zPrepared;
-    zPrepared.zUnbindings.reserve(m_zAliasesRUH.GetCount());
+    std::size_t nReferences = 0;
+    for (const OzmElementAliasPtr& pzAlias : m_zAliasesRUH) nReferences += pzAlias->GetElementReferenceList().size();
+    zPrepared.zUnbindings.reserve(nReferences);
     PreChange();
     for (const OzmElementAliasPtr& pzAlias : m_zAliasesRUH) {
-        AliasUnloading::Unbinding& zUnbinding = zPrepared.zUnbindings.emplace_back(
-            AliasUnloading::Unbinding{pzAlias->GetAliasPath(), pzAlias->GetElementReferenceList().Snapshot()});
+        const OzmAliasPath zPath = pzAlias->GetAliasPath();
         pzAlias->PreChange();
         if (const OzmElementPtr pzElement = pzAlias->GetRegisteredElement()) pzElement->PreChange();
-        for (const OzmImportedElementBasePtr& pzReference : zUnbinding.zReferences) pzReference->PreChange();
+        for (const OzmImportedElementBasePtr& pzReference : pzAlias->GetElementReferenceList()) {
+            zPrepared.zUnbindings.push_back({pzReference, zPath});
+            pzReference->PreChange();
+        }
     }
     zPrepared.bMade = true;
     return zPrepared;
@@ -168,12 +177,12 @@ OzmElementOwnerScope::AliasUnloading OzmElementOwnerScope::PrepareToUnloadAllAli
     RethrowLogged("OzmElementOwnerScope::UnloadAllAlias");
 }
 
-void OzmElementOwnerScope::UnloadAllAlias(const AliasUnloading& zPrepared) try {
+void OzmElementOwnerScope::UnloadAllAlias(AliasUnloading& zPrepared) try {
     const OzmElementOwnerPtr pzAliasOwner = GetOwnerElement();
-    for (const AliasUnloading::Unbinding& zUnbinding : zPrepared.zUnbindings) {
-        for (const OzmImportedElementBasePtr& pzReference : zUnbinding.zReferences) {
-            pzReference->SetUnloadedAlias(pzReference->GetSpecifyingOccurrence(), zUnbinding.zPath, pzAliasOwner);
-        }
+    for (AliasUnloading::Unbinding& zUnbinding : zPrepared.zUnbindings) {
+        const OzmImportedElementBasePtr& pzReference = zUnbinding.pzReference;
+        pzReference->SetUnloadedAlias(pzReference->GetSpecifyingOccurrence(), std::move(zUnbinding.zPath),
+                                      pzAliasOwner);
     }
     m_zAliasesRUH.RemoveAll(true);
 } catch (...) {

@@ -1,5 +1,7 @@
 #include "ozn/model/reference/OzmAssyElement.h"
 
+#include <utility>
+
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/element/OzmElementAlias.h"
 #include "ozn/model/element/OzmElementOwner.h"
@@ -36,13 +38,13 @@ void OzmAssyElement::SetLoadedAssyElementData(const OzmOccurrencePtr& pzOcc,
     RethrowLogged("OzmAssyElement::SetLoadedAssyElementData");
 }
 
-void OzmAssyElement::OnSetUnloadedAlias(const OzmOccurrencePtr& pzSpecifyingOcc, const OzmAliasPath& zPath,
+void OzmAssyElement::OnSetUnloadedAlias(const OzmOccurrencePtr& pzSpecifyingOcc, OzmAliasPath zPath,
                                         const OzmElementOwnerPtr& pzAliasOwner) try {
     OZN_ASSERT(zPath.IsValid());
     OZN_ASSERT(!pzSpecifyingOcc.IsNull());
     PreChange();
     StoreSpecifyingOccurrence(pzSpecifyingOcc);
-    SetUnloadedElementAliasPath(zPath);
+    SetUnloadedElementAliasPath(std::move(zPath));
     WaitForAliasOf(pzAliasOwner);
 } catch (...) {
     RethrowLogged("OzmAssyElement::OnSetUnloadedAlias");

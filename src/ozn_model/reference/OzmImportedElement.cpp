@@ -1,5 +1,7 @@
 #include "ozn/model/reference/OzmImportedElement.h"
 
+#include <utility>
+
 namespace ozn {
 
 OzmImportedElement::~OzmImportedElement() = default;
@@ -11,11 +13,11 @@ void OzmImportedElement::SetLoadedImportedElementData(const OzmElementAliasPtr& 
     RethrowLogged("OzmImportedElement::SetLoadedImportedElementData");
 }
 
-void OzmImportedElement::OnSetUnloadedAlias(const OzmOccurrencePtr& pzSpecifyingOcc, const OzmAliasPath& zPath,
+void OzmImportedElement::OnSetUnloadedAlias(const OzmOccurrencePtr& pzSpecifyingOcc, OzmAliasPath zPath,
                                             const OzmElementOwnerPtr& pzAliasOwner) try {
     OZN_ASSERT(zPath.IsValid());
     OZN_ASSERT(pzSpecifyingOcc.IsNull());
-    SetUnloadedElementAliasPath(zPath);
+    SetUnloadedElementAliasPath(std::move(zPath));
     WaitForAliasOf(pzAliasOwner);
 } catch (...) {
     RethrowLogged("OzmImportedElement::OnSetUnloadedAlias");

@@ -68,9 +68,9 @@ void OzmImportedElementBase::SetReferredElementAlias(const OzmElementAliasPtr& p
     RethrowLogged("OzmImportedElementBase::SetReferredElementAlias");
 }
 
-void OzmImportedElementBase::SetUnloadedElementAliasPath(const OzmAliasPath& zPath) try {
+void OzmImportedElementBase::SetUnloadedElementAliasPath(OzmAliasPath zPath) try {
     OZN_ASSERT(zPath.IsValid());
-    SetAliasPath(zPath);
+    SetAliasPath(std::move(zPath));
     m_zReferredAliasRUH.Detach(true);
 } catch (...) {
     RethrowLogged("OzmImportedElementBase::SetUnloadedElementAliasPath");
@@ -104,10 +104,11 @@ void OzmImportedElementBase::WaitForAliasOf(const OzmElementOwnerPtr& pzAliasOwn
     pzAliasOwner->AddImportedElementOfReferredUnloadedAlias(this);
 }
 
-void OzmImportedElementBase::SetAliasPath(const OzmAliasPath& zPath) try {
+void OzmImportedElementBase::SetAliasPath(OzmAliasPath zPath) try {
     PreChange();
-    m_strAliasIndexPath = zPath.GetAliasIndexPath();
-    m_pzRootOwner = zPath.GetRootElement();
+    m_strAliasIndexPath = std::move(zPath.m_strIndexPath);
+    // Registering the root anew could need memory; the same root stays as it is.
+    if (m_pzRootOwner.Lock() != zPath.m_pzRootElement) m_pzRootOwner = zPath.m_pzRootElement;
 } catch (...) {
     RethrowLogged("OzmImportedElementBase::SetAliasPath");
 }
@@ -199,14 +200,17 @@ void OzmImportedElementBase::LoadRootOwner(OzmArchive& ar) {
 
 void OzmImportedElementBase::OnPostSerialize(const OzmArchive& ar) try {
     OzmElement::OnPostSerialize(ar);
-    const OzmAliasPath zPath = GetReferredAliasPath();
-    if (!zPath.IsValid()) return;
+    // What a valid path would tell, without a copy of the path: a step of undo comes here once it has put its objects
+    // back, when it can no longer fail for want of memory.
+    const OzmElementOwnerPtr pzRoot = m_pzRootOwner.Lock();
+    if (!pzRoot || pzRoot->IsDeletedObject() || m_strAliasIndexPath.empty()) return;
 
     // The root hears of every load below it, so it is a good place to wait.
     if (ar.IsUndoing()) {
-        if (m_zOwnerScopeRUH.IsPairSet() && !m_zReferredAliasRUH.IsPairSet()) WaitForAliasOf(zPath.GetRootElement());
+        if (m_zOwnerScopeRUH.IsPairSet() && !m_zReferredAliasRUH.IsPairSet()) WaitForAliasOf(pzRoot);
         return;
     }
+    const OzmAliasPath zPath = GetReferredAliasPath();
     bool bLoaded = true;
     if (const OzmElementAliasPtr pzAlias = zPath.FindAliasIfResolvable(&bLoaded)) {
         SetReferredElementAlias(pzAlias);

@@ -138,29 +138,25 @@ OzmCompRepPtr OzmCompRep::CreateClone(const OzmComponentPtr& pzComponent,
     BodyOperation* pzOperation = GetActiveBodyOperation();
     if (!pzOperation) {
         const OzmCompRepPtr pzThis = this;
-        const SharedDataPtr pzData = LoadContentsIfUnloaded();
+        AliasBinding zBinding;
+        const SharedDataPtr pzData = LoadContentsIfUnloaded(&zBinding);
         OzmCompRepPtr pzClone;
         OzmElementOwnerScope::AliasUnloading zUnloading;
-        // Unloading again is made ready before the clone joins its component; what is left of it then needs no
-        // memory, so that once the clone is there the source is unloaded too.
-        const auto unloadAgain = [&] {
-            if (!zUnloading.bMade) return UnloadContents(pzData);
-            GetChildScope()->UnloadAllAlias(zUnloading);
-            const OzuScopeExit zKeepHolder([&] { m_pzUnloadedData = pzData; });
-            ClearScope();
-        };
         try {
             pzClone = CreateCloneImpl(pzComponent, *pzCloningPolicy, pzReferredIdMap, pzData ? &zUnloading : nullptr);
         } catch (...) {
-            // Loaded for the copy only: the holder has everything still.
-            try {
-                unloadAgain();
-            } catch (...) {
-                OzuErrorLog::ErrorPush("OzmCompRep::CreateClone", 0, "contents left loaded by a failed clone");
-            }
+            // Loaded for the copy only: the holder has everything still, and the load goes as it came, with no
+            // memory needed, however short memory stays.
+            if (pzData) TakeBackLoad(pzData, zBinding);
             throw;
         }
-        if (pzData) unloadAgain();
+        if (pzData) {
+            // Made ready before the clone joined its component; what is left of it needs no memory, so that once the
+            // clone is there the source is unloaded too.
+            GetChildScope()->UnloadAllAlias(zUnloading);
+            const OzuScopeExit zKeepHolder([&] { m_pzUnloadedData = pzData; });
+            ClearScope();
+        }
         return pzClone;
     }
 

@@ -167,9 +167,10 @@ private:
     const bool m_bHad;
 };
 
-void st_Wait(OzmCompRep& zRep, const WaitingPaths& zPaths) {
-    for (const auto& [pzReference, zPath] : zPaths) {
-        pzReference->SetUnloadedAlias(pzReference->GetSpecifyingOccurrence(), zPath, &zRep);
+/// Each reference takes its path over, so that a long one is no copy here.
+void st_Wait(OzmCompRep& zRep, WaitingPaths&& zPaths) {
+    for (auto& [pzReference, zPath] : zPaths) {
+        pzReference->SetUnloadedAlias(pzReference->GetSpecifyingOccurrence(), std::move(zPath), &zRep);
     }
 }
 
@@ -342,8 +343,8 @@ void OzmCompRep::SwapCompRepContents(OzmCompRepPtr pzTargetCompRep) try {
     m_pzUnloadedData.swap(pzTargetCompRep->m_pzUnloadedData);
     m_pzKeptData.swap(pzTargetCompRep->m_pzKeptData);
 
-    st_Wait(*this, zWaitHere);
-    st_Wait(*pzTargetCompRep, zWaitThere);
+    st_Wait(*this, std::move(zWaitHere));
+    st_Wait(*pzTargetCompRep, std::move(zWaitThere));
 
     if (m_eType != BREP_TYPE) return;
     void* const pFormerBody = std::exchange(m_pBody, pzTargetCompRep->m_pBody);

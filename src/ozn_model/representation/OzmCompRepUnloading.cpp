@@ -7,6 +7,8 @@
 #include "ozn/model/session/OzmModelSession.h"
 #include "ozn/model/undo/OzmUndoManager.h"
 #include "ozn/utility/core/OzuScopeExit.h"
+#include "ozn/utility/error/OzuErrorLog.h"
+#include "ozn_model/representation/OzmUnrecordedScope.h"
 
 namespace ozn {
 
@@ -63,7 +65,7 @@ void OzmCompRep::UnloadContents(SharedDataPtr pzData) {
 
 void OzmCompRep::LoadTemporaryFile(UnloadedDataPtr* pzOutData) try {
     const OzmCompRepPtr pzThis = this;
-    SharedDataPtr pzData = RebuildContents();
+    SharedDataPtr pzData = RebuildContents(nullptr);
     // A caller's pointer to a holder that we own already gives it up rather than freeing it under us.
     if (pzOutData && FindOwnHolder(pzOutData->get())) static_cast<void>(pzOutData->release());
     if (!pzData) {
@@ -85,9 +87,9 @@ void OzmCompRep::LoadTemporaryFile(UnloadedDataPtr* pzOutData) try {
     RethrowLogged("OzmCompRep::LoadTemporaryFile");
 }
 
-OzmCompRep::SharedDataPtr OzmCompRep::LoadContents() try {
+OzmCompRep::SharedDataPtr OzmCompRep::LoadContents(AliasBinding* pzBinding) try {
     const OzmCompRepPtr pzThis = this;
-    SharedDataPtr pzData = RebuildContents();
+    SharedDataPtr pzData = RebuildContents(pzBinding);
     if (BodyOperation* pzOperation = GetActiveBodyOperation(); pzOperation && pzData) {
         pzOperation->OnPostLoadTemporaryFile(m_pBody);
     }
@@ -96,7 +98,7 @@ OzmCompRep::SharedDataPtr OzmCompRep::LoadContents() try {
     RethrowLogged("OzmCompRep::LoadTemporaryFile");
 }
 
-OzmCompRep::SharedDataPtr OzmCompRep::RebuildContents() {
+OzmCompRep::SharedDataPtr OzmCompRep::RebuildContents(AliasBinding* pzBinding) {
     if (BodyOperation* pzOperation = GetActiveBodyOperation()) pzOperation->OnPreLoadTemporaryFile(m_pBody);
     if (IsLoaded()) return nullptr;
 
@@ -105,26 +107,39 @@ OzmCompRep::SharedDataPtr OzmCompRep::RebuildContents() {
     if (BodyOperation* pzOperation = GetActiveBodyOperation()) pzOperation->OnLoadTemporaryFile(m_pBody);
     // Contents that a caller made while the representation was unloaded are not the load's to take back.
     const bool bFreshScope = !m_zChildScopeRUH.IsPairSet();
+    AliasBinding zOwnBinding;
+    AliasBinding& zBinding = pzBinding ? *pzBinding : zOwnBinding;
     try {
         pzData->pzHolder->Load(this);
         if (BodyOperation* pzOperation = GetActiveBodyOperation()) {
             pzOperation->OnPostProcessOfLoading(this);
         } else {
+            // What the binding will reach is noted first, so that it can be taken back however far it got.
+            if (const OzmElementAliasPtr pzAlias = GetIndividualAlias()) {
+                zBinding = PrepareToPostLoadAlias(pzAlias->GetAliasPath());
+            }
             PostProcessOfLoading();
         }
     } catch (...) {
         // The holder still has everything, so the representation stays unloaded rather than half filled. A body
         // operation knows what its own loading left, and is left to it.
-        if (bFreshScope && !GetActiveBodyOperation()) TakeBackPartLoad();
+        if (bFreshScope && !GetActiveBodyOperation()) TakeBackPartLoad(zBinding);
         throw;
     }
     m_pzUnloadedData.reset();
     return pzData;
 }
 
-void OzmCompRep::TakeBackPartLoad() noexcept {
+void OzmCompRep::TakeBackPartLoad(AliasBinding& zBinding) noexcept {
+    // All of it is recorded; a failure that has cost the history meanwhile must not have this record anew.
+    const OzmUnrecordedScope zUnrecorded(*this);
+    TakeBackPostLoadAlias(zBinding);
+    // What else is bound to the new aliases would go with them, unless it waits too, which can need memory.
     try {
-        if (const OzmElementOwnerScopePtr pzScope = m_zChildScopeRUH.GetPair()) pzScope->UnloadAllAlias();
+        if (const OzmElementOwnerScopePtr pzScope = m_zChildScopeRUH.GetPair();
+            pzScope && pzScope->HasReferredAlias()) {
+            pzScope->UnloadAllAlias();
+        }
     } catch (...) {
         OzuErrorLog::ErrorPush("OzmCompRep::LoadTemporaryFile", 0, "references left bound by a failed load");
     }
@@ -133,6 +148,11 @@ void OzmCompRep::TakeBackPartLoad() noexcept {
     } catch (...) {
         OzuErrorLog::ErrorPush("OzmCompRep::LoadTemporaryFile", 0, "contents left by a failed load");
     }
+}
+
+void OzmCompRep::TakeBackLoad(const SharedDataPtr& pzData, AliasBinding& zBinding) noexcept {
+    TakeBackPartLoad(zBinding);
+    m_pzUnloadedData = pzData;
 }
 
 void OzmCompRep::PrepareUnloading() try { GetChildScope()->UnloadAllAlias(); } catch (...) {

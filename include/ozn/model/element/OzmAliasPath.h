@@ -51,6 +51,9 @@ public:
     void Serialize(OzmArchive& ar);
 
 private:
+    /// A reference handed a path of its own takes its indices over rather than copying them.
+    friend class OzmImportedElementBase;
+
     OzmElementAliasPtr Walk(bool* pbLoaded, bool bMustResolve) const;
 
     OzmElementOwnerPtr m_pzRootElement;

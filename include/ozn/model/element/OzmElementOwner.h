@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "ozn/Export.h"
@@ -8,6 +9,7 @@
 #include "ozn/model/element/OzmAliasPath.h"
 #include "ozn/model/element/OzmElement.h"
 #include "ozn/model/element/OzmElementOwnerScope.h"
+#include "ozn/model/object/OzmWeakPtr.h"
 #include "ozn/model/relation/OzmLinkedList.h"
 
 namespace ozn {
@@ -81,6 +83,21 @@ protected:
     OzmElementOwnerScopePtr GetChildScope() { return OnGetChildScope(); }
     /// Binds the references to `zPath`, and to anything below it, that wait here or at the owners above.
     void PostLoadAlias(const OzmAliasPath& zPath);
+    /// The references that PostLoadAlias is about to bind, each with the owner it waits at and its path.
+    struct AliasBinding {
+        struct Waiting {
+            OzmImportedElementBasePtr pzReference;
+            OzmElementOwnerPtr pzWaitingAt;
+            std::string strIndexPath;
+            OzmWeakPtr<OzmElementOwner> pzRoot;
+        };
+        std::vector<Waiting> zWaiting;
+    };
+    /// Notes, before PostLoadAlias with the same path, what it will bind; nothing changes.
+    AliasBinding PrepareToPostLoadAlias(const OzmAliasPath& zPath);
+    /// Has each reference that the binding reached wait again where and as it waited before. Needs no memory, so that
+    /// a load that fails later can be taken back; it uses up the paths.
+    static void TakeBackPostLoadAlias(AliasBinding& zBinding) noexcept;
     /// For an owner that is being deleted. Its list dies with it; an undo that restores the references has them wait
     /// again.
     void RecordWaitingReferences();

@@ -62,19 +62,21 @@ public:
     bool HasReferredAlias() const;
     /// Drops the aliases. Their references keep the paths, and wait at the scope's owner.
     void UnloadAllAlias();
-    /// What UnloadAllAlias needs, made before its first change: each alias's path and the references bound to it.
+    /// What UnloadAllAlias needs, made before its first change: each reference bound to an alias, with a path of its
+    /// own to that alias, which it takes over.
     struct AliasUnloading {
         struct Unbinding {
+            OzmImportedElementBasePtr pzReference;
             OzmAliasPath zPath;
-            std::vector<OzmImportedElementBasePtr> zReferences;
         };
         std::vector<Unbinding> zUnbindings;
         bool bMade = false;
     };
     /// Records all that unloading the aliases changes and makes what it needs; nothing changes yet.
     AliasUnloading PrepareToUnloadAllAlias();
-    /// As UnloadAllAlias, with what was prepared, while the aliases are still those that it saw; needs no memory.
-    void UnloadAllAlias(const AliasUnloading& zPrepared);
+    /// As UnloadAllAlias, with what was prepared, while the aliases are still those that it saw; needs no memory. It
+    /// uses up the paths.
+    void UnloadAllAlias(AliasUnloading& zPrepared);
     /// For each alias that has references and whose element has a counterpart, adds its index and that of the
     /// counterpart's alias, which is made if need be.
     void CreateAliasIdMapForReference(const OzmElementMap& zElementMap,

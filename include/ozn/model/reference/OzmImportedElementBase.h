@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "ozn/model/element/OzmAliasPath.h"
 #include "ozn/model/element/OzmElement.h"
@@ -47,6 +48,12 @@ public:
                           const OzmElementOwnerPtr& pzAliasOwner) {
         OnSetUnloadedAlias(pzSpecifyingOcc, zPath, pzAliasOwner);
     }
+    /// The same with a path made for this reference alone, which it takes over: nothing is copied, however long the
+    /// path, so that an edit that made the path ahead needs no memory here.
+    void SetUnloadedAlias(const OzmOccurrencePtr& pzSpecifyingOcc, OzmAliasPath&& zPath,
+                          const OzmElementOwnerPtr& pzAliasOwner) {
+        OnSetUnloadedAlias(pzSpecifyingOcc, std::move(zPath), pzAliasOwner);
+    }
     /// A new reference of `zOwner` to the same alias, loaded or not. Null when this one can never be bound again.
     OzmImportedElementBasePtr CreateLikeReferenceForOznInternalUse(OzmElementOwner& zOwner,
                                                                    const OzmOccurrencePtr& pzOccurrence) const;
@@ -67,11 +74,11 @@ protected:
 
     void OnDeleteElement() override;
     virtual OzmOccurrencePtr OnGetSpecifyingOccurrence() const;
-    virtual void OnSetUnloadedAlias(const OzmOccurrencePtr& pzSpecifyingOcc, const OzmAliasPath& zPath,
+    virtual void OnSetUnloadedAlias(const OzmOccurrencePtr& pzSpecifyingOcc, OzmAliasPath zPath,
                                     const OzmElementOwnerPtr& pzAliasOwner) = 0;
 
     void SetReferredElementAlias(const OzmElementAliasPtr& pzAlias);
-    void SetUnloadedElementAliasPath(const OzmAliasPath& zPath);
+    void SetUnloadedElementAliasPath(OzmAliasPath zPath);
     /// Leaves the waiting list, if on one.
     void RemovePairOfReferredUnloadedAlias();
     /// Changes to the waiting list of that owner.
@@ -82,7 +89,7 @@ private:
     friend class OzmElementOwner;
     friend class OzmElementOwnerScope;
 
-    void SetAliasPath(const OzmAliasPath& zPath);
+    void SetAliasPath(OzmAliasPath zPath);
     void UpdateAliasPath();
     /// What a document holds of the reference: the bound alias's path, or the stored one while unbound.
     OzmAliasPath GetPathToStore() const;

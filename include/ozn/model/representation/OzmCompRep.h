@@ -229,14 +229,21 @@ private:
     void AdoptWaitingReferences(const std::vector<OzmImportedElementBasePtr>& zReferences);
 
     /// Loading and unloading for the library's own use: the undo history stays. Null stands for nothing to do.
-    SharedDataPtr LoadContents();
+    /// `pzBinding`, if given, receives what binding the references did, for TakeBackLoad.
+    SharedDataPtr LoadContents(AliasBinding* pzBinding = nullptr);
     /// Does not tell the body operation when there is nothing to load.
-    SharedDataPtr LoadContentsIfUnloaded() { return IsLoaded() ? nullptr : LoadContents(); }
+    SharedDataPtr LoadContentsIfUnloaded(AliasBinding* pzBinding = nullptr) {
+        return IsLoaded() ? nullptr : LoadContents(pzBinding);
+    }
     void UnloadContents(SharedDataPtr pzData);
     /// Loading, up to the last call of the body operation.
-    SharedDataPtr RebuildContents();
+    SharedDataPtr RebuildContents(AliasBinding* pzBinding);
     /// After a load that failed partway: what it made goes again, and the references that it bound wait once more.
-    void TakeBackPartLoad() noexcept;
+    /// Needs no memory.
+    void TakeBackPartLoad(AliasBinding& zBinding) noexcept;
+    /// Unloads, as it was before, contents that LoadContents loaded for a while, with no memory needed: the failure of
+    /// an edit that loaded them leaves the representation as it found it.
+    void TakeBackLoad(const SharedDataPtr& pzData, AliasBinding& zBinding) noexcept;
     /// Null for null.
     static std::unique_ptr<OzmCompRepUnloadedDataFactory> CreateFactoryLike(const SharedDataPtr& pzData);
     /// The unloaded or kept data that owns this holder, or null: a holder handed back to us must not get a second
