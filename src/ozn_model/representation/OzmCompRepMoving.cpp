@@ -549,24 +549,32 @@ void OzmCompRep::MoveCompRepBrepElement(OzmCompRepPtr pzTarget, std::vector<OzmO
     OzmHatchingPatternContainer::Copies zCopies;
     std::vector<PatternRewrite> zRewrites;
     std::vector<Cut> zCuts;
-    if (bChangesSession) {
-        OzaMergeMaterialColor(pzSourceSession, pzTargetSession);
-        std::vector<OzmHatchingPatternPtr> zSourcePatterns;
-        pzSourceSession->GetHatchingPatternContainer().GetAllHatchingPattern(&zSourcePatterns);
-        OzmHatchingPatternMap zPatternMap;
-        if (!zSourcePatterns.empty()) pzPatterns = pzTargetSession->ModifyHatchingPatternContainer();
-        for (const OzmHatchingPatternPtr& pzPattern : zSourcePatterns) {
-            zPatternMap.emplace(pzPattern, pzPatterns->PrepareCopy(pzPattern, zCopies));
+    // The colours that the target comes to know are the one thing that the preparation adds to the target session;
+    // they go again when the move does not happen, as the target's saves would list them.
+    const std::int32_t nKnownColours = pzTargetSession->GetAllMaterialColorInstance(nullptr);
+    try {
+        if (bChangesSession) {
+            OzaMergeMaterialColor(pzSourceSession, pzTargetSession);
+            std::vector<OzmHatchingPatternPtr> zSourcePatterns;
+            pzSourceSession->GetHatchingPatternContainer().GetAllHatchingPattern(&zSourcePatterns);
+            OzmHatchingPatternMap zPatternMap;
+            if (!zSourcePatterns.empty()) pzPatterns = pzTargetSession->ModifyHatchingPatternContainer();
+            for (const OzmHatchingPatternPtr& pzPattern : zSourcePatterns) {
+                zPatternMap.emplace(pzPattern, pzPatterns->PrepareCopy(pzPattern, zCopies));
+            }
+            zRewrites = st_PrepareRewrites(zObjects, *pzTargetSession, zPatternMap);
+            zCuts = st_PrepareCuts(zObjects, pzTargetSession->GetObjectFamily());
+            for (const OzmObjectPtr& pzObject : zObjects) pzObject->PrepareObjectHeader();
+            if (OzmUndoManager* pzUndo = pzTargetSession->GetUndoManager()) pzUndo->PrepareToNote(zObjects.size());
         }
-        zRewrites = st_PrepareRewrites(zObjects, *pzTargetSession, zPatternMap);
-        zCuts = st_PrepareCuts(zObjects, pzTargetSession->GetObjectFamily());
-        for (const OzmObjectPtr& pzObject : zObjects) pzObject->PrepareObjectHeader();
-        if (OzmUndoManager* pzUndo = pzTargetSession->GetUndoManager()) pzUndo->PrepareToNote(zObjects.size());
+        const bool bReferred = std::any_of(zAliases.begin(), zAliases.end(),
+                                           [](const auto& zAlias) { return !zAlias.zReferences.empty(); });
+        // The paths of the references lead through the target's alias.
+        if (bReferred && pzTarget->GetElementOwner()) pzTarget->PrepareElementAlias();
+    } catch (...) {
+        if (bChangesSession) pzTargetSession->ForgetMaterialColorsAfterForNoxInternalUse(nKnownColours);
+        throw;
     }
-    const bool bReferred =
-        std::any_of(zAliases.begin(), zAliases.end(), [](const auto& zAlias) { return !zAlias.zReferences.empty(); });
-    // The paths of the references lead through the target's alias.
-    if (bReferred && pzTarget->GetElementOwner()) pzTarget->PrepareElementAlias();
 
     if (pzNewScope) pzTarget->m_zChildScopeRUH.Set(&pzNewScope->m_zOwnerRUH);
     for (const OzmCompRepChildElementPtr& pzElement : zElements) pzElement->RemoveFromOwnerCompRepScope();
