@@ -63,7 +63,6 @@ std::vector<const OzmElement*> st_ElementsOwnedBy(const OzmCompRep& zSource,
     return zOwned;
 }
 
-/// Calls `visit` with the element at the other end of each of the element's generic relations.
 template <class Visit>
 void st_ForEachRelated(OzmElement& zElement, Visit visit) {
     if (!zElement.HasGenericRUHList()) return;
@@ -99,6 +98,13 @@ std::vector<OzmAttributePtr> st_CollectAttributesToTakeAlong(const OzmCompRep& z
     return zTaken;
 }
 
+/// Whether numbering the element anew in a representation changes it: it gets a number there, or, as a shell or a
+/// loop, which have none, a place in the back net.
+bool st_ChangesWithNumbering(const OzmElement& zElement) {
+    return zElement.IsKindOf(&classOzmCompRepChildElement) || zElement.IsKindOf(&classOzmPolygonFace) ||
+           zElement.IsKindOf(&classOzmBrepShell) || zElement.IsKindOf(&classOzmBrepLoop) || zElement.GetId() != 0;
+}
+
 /// Finds, once each, what numbering an element anew in a representation reaches: the element and what it holds. With
 /// `bRecord`, records those that the move changes.
 class RecordVisitor : public OzmCompRepVisitor {
@@ -109,11 +115,7 @@ public:
 private:
     bool OnElementOperation(OzmElement* pElement) override {
         if (!m_zSeen.insert(pElement).second) return false;
-        // Shells and loops are not numbered, but change their back net.
-        const bool bChanged = pElement->IsKindOf(&classOzmCompRepChildElement) ||
-                              pElement->IsKindOf(&classOzmPolygonFace) || pElement->IsKindOf(&classOzmBrepShell) ||
-                              pElement->IsKindOf(&classOzmBrepLoop) || pElement->GetId() != 0;
-        if (m_bRecord && bChanged) pElement->PreChange();
+        if (m_bRecord && st_ChangesWithNumbering(*pElement)) pElement->PreChange();
         return true;
     }
 
@@ -175,17 +177,13 @@ void st_Wait(OzmCompRep& zRep, const WaitingPaths& zPaths) {
 
 /// Records the object in its session's undo now, where undo is on, so that the change needs no memory for it later.
 void st_RecordAhead(OzmObject& zObject) {
-    const OzmModelSessionPtr pzSession = zObject.GetModelSession();
-    const OzmUndoManager* pzUndo = pzSession ? pzSession->GetUndoManager() : nullptr;
-    if (pzUndo && pzUndo->IsEnable()) zObject.PreChange();
+    if (st_IsRecordingUndo(zObject)) zObject.PreChange();
 }
 
 /// Whether the move alters the element itself: it joins the target's back net, is numbered there, or is an attribute
 /// that changes its scope.
 bool st_ChangesWithTheMove(const OzmElement& zElement) {
-    return zElement.IsKindOf(&classOzmCompRepChildElement) || zElement.IsKindOf(&classOzmPolygonFace) ||
-           zElement.IsKindOf(&classOzmBrepShell) || zElement.IsKindOf(&classOzmBrepLoop) ||
-           zElement.IsKindOf(&classOzmAttribute) || zElement.GetId() != 0;
+    return st_ChangesWithNumbering(zElement) || zElement.IsKindOf(&classOzmAttribute);
 }
 
 /// A value that names a hatching pattern of the source session, with what names the target's pattern instead.
