@@ -2239,6 +2239,56 @@ const Script& LongPathSwapUnloadedScript() {
 
 /// The rows below OZN_ALLOCATION_TEST_OPEN still find edits or steps left part done, or a leak, when every allocation
 /// is tried; they run only when it is 1.
+/// The move of a solid into the other session, where one face names a colour that the target does not know yet and
+/// another a pattern that its session has retired. Beside what the script rows check, the target must know the same
+/// colours as before a failed move: its saves list every colour it knows.
+class MoveBrepColoursWork : public Work {
+public:
+    MoveBrepColoursWork() {
+        Desk desk;
+        Prepare(desk);
+        m_states[0] = {desk.State(), Colours(desk.B())};
+        Move(desk);
+        m_states[1] = {desk.State(), Colours(desk.B())};
+        Prepare(m_desk);
+    }
+    void Act() override { Move(m_desk); }
+    std::string Verify(bool) override {
+        const std::pair<std::string, std::vector<OzmMaterialColor*>> now{m_desk.State(), Colours(m_desk.B())};
+        if (now != m_states[0] && now != m_states[1]) {
+            return kNotWhole + (now.first == m_states[0].first
+                                    ? "the target knows other colours after a failed move"
+                                    : "the move stopped halfway" + FirstDifference(m_states[0].first, now.first));
+        }
+        return CheckDeskSound(m_desk);
+    }
+
+private:
+    static void Prepare(Desk& desk) {
+        const TestModel& model = desk.A();
+        MoveBrepScript<1>().prepare(desk);
+        const auto faces = desk.At<OzmCompRep>(kBrepSource)->GetBackNet()->GetBrepFaceList();
+        const OzmBrepFacePtr other = *std::next(faces.begin());
+        other->SetMaterialColorProperty("Color", model->GetMaterialColorInstanceForRGB({0.25, 0.5, 0.75}));
+        const OzmHatchingPatternPtr retired = AddPattern(model, "retired");
+        other->SetHatchingPatternProperty("Hatch", retired);
+        model->ModifyHatchingPatternContainer()->RemoveHatchingPatternFromMap(retired);
+        desk.B()->GetMaterialColorInstanceForAlpha(0.125);
+        PrepareDesk({}, desk);
+    }
+    static void Move(Desk& desk) {
+        desk.At<OzmCompRep>(kBrepSource)->MoveCompRepBrepElement(desk.At<OzmCompRep>(kBrepTarget), nullptr);
+    }
+    static std::vector<OzmMaterialColor*> Colours(const TestModel& model) {
+        std::vector<OzmMaterialColor*> colours;
+        model->GetAllMaterialColorInstance(&colours);
+        return colours;
+    }
+
+    Desk m_desk;
+    std::pair<std::string, std::vector<OzmMaterialColor*>> m_states[2];
+};
+
 std::vector<Scenario> ScriptedScenarios() {
     std::vector<Scenario> all;
     const auto add = [&](std::vector<Scenario> rows) { all.insert(all.end(), rows.begin(), rows.end()); };
@@ -2283,6 +2333,7 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("UnloadAndLoadWithLongPathsWithoutUndo", &LongPathUnloadWithoutUndoScript, kEdits));
     add(MakeScript("RepresentationsSwappedUnloadedWithLongPaths", &LongPathSwapUnloadedScript, kEdits));
     add(MakeScript("RepresentationsSwappedUnloadedWithLongPaths", &Part<&LongPathSwapUnloadedScript, 0, 4>, kUndone));
+    all.push_back(Make<MoveBrepColoursWork>("MoveBrepAcrossSessionsKnownColours"));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         add(MakeScript("AssemblyGraph", &AssemblyGraphScript<false>, kUndone));
         add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kUndone));

@@ -46,35 +46,43 @@ void OzmElementOwnerScope::TakeOverAliasesFrom(const OzmElementOwnerScopePtr& pz
     }
 }
 
-std::vector<OzmElementOwnerScope::ComingAlias> OzmElementOwnerScope::PrepareToTakeOverAliases(
-    const OzmElementOwnerScope& zSource, const std::vector<const OzmElement*>& zComing) {
+std::vector<OzmElementOwnerScope::ComingAlias> OzmElementOwnerScope::PrepareComingAliases(
+    const OzmElementOwnerScope& zSource, const std::vector<const OzmElement*>* pzComing, bool bRecord) {
     std::vector<ComingAlias> zAliases;
     if (&zSource == this) return zAliases;
-    for (const OzmElementAliasPtr& pzOldAlias : zSource.m_zAliasesRUH) {
-        if (pzOldAlias->m_zOwnerScopeRUH.GetRawPair() != &zSource) continue;
-        OzmElementPtr pzElement = pzOldAlias->GetRegisteredElement();
-        if (!pzElement || !std::binary_search(zComing.begin(), zComing.end(), pzElement.Get())) continue;
-        zAliases.push_back({pzOldAlias, nullptr, std::move(pzElement), pzOldAlias->m_zReferencesRUH.Snapshot()});
+    zAliases.reserve(zSource.m_zAliasesRUH.GetCount());
+    for (const OzmElementAliasPtr& pzOld : zSource.m_zAliasesRUH) {
+        if (pzOld->m_zOwnerScopeRUH.GetRawPair() != &zSource) continue;
+        OzmElementPtr pzElement = pzOld->GetRegisteredElement();
+        if (!pzElement) continue;
+        const bool bComes = pzComing ? std::binary_search(pzComing->begin(), pzComing->end(), pzElement.Get())
+                                     : pzElement->GetElementOwnerScope() == &zSource;
+        if (bComes) zAliases.push_back({pzOld, nullptr, std::move(pzElement), pzOld->m_zReferencesRUH.Snapshot()});
     }
     if (zAliases.empty()) return zAliases;
     // As MakeNewAliasIndex would for each of them.
     OZN_REQUIRE(
         m_nNextAliasIndex != 0 && zAliases.size() <= std::numeric_limits<std::uint64_t>::max() - m_nNextAliasIndex,
         "no alias index is left");
-    for (ComingAlias& zAlias : zAliases) zAlias.pzNew = OzaCreateObject<OzmElementAlias>(GetObjectFamily());
+    for (ComingAlias& zAlias : zAliases) {
+        zAlias.pzNew = OzaCreateObject<OzmElementAlias>(GetObjectFamily());
+        if (!bRecord) continue;
+        zAlias.pzOld->PreChange();
+        zAlias.pzElement->PreChange();
+        for (const OzmImportedElementBasePtr& pzReference : zAlias.zReferences) pzReference->PreChange();
+    }
     return zAliases;
 }
 
-void OzmElementOwnerScope::TakeOverPreparedAliases(const std::vector<ComingAlias>& zAliases) {
-    for (const ComingAlias& zAlias : zAliases) {
-        ForgetAliasTable();
-        PreChange();
-        const std::uint64_t nIndex = m_nNextAliasIndex++;
-        m_zAliasesRUH.Insert(nullptr, &zAlias.pzNew->m_zOwnerScopeRUH);
-        zAlias.pzNew->SetIndex(nIndex);
-        zAlias.pzNew->RegisterElement(&zAlias.pzElement->m_zAliasRUH);
-        zAlias.pzElement->SetAssignedAliasIndex(nIndex);
-        for (const OzmImportedElementBasePtr& pzReference : zAlias.zReferences) pzReference->ReplaceAlias(zAlias.pzNew);
+void OzmElementOwnerScope::TakeOverPreparedAliases(const OzmElementOwnerScope& zSource,
+                                                   std::vector<ComingAlias>& zAliases) {
+    for (ComingAlias& zAlias : zAliases) {
+        if (!zAlias.pzNew || zAlias.pzOld->GetBelongingScope() != &zSource) continue;
+        const OzmElementPtr pzElement = zAlias.pzOld->GetRegisteredElement();
+        if (!pzElement || pzElement->GetElementOwnerScope() != this) continue;
+        const OzmElementAliasPtr pzNew = std::move(zAlias.pzNew);
+        InstallElementAlias(pzNew, 0, pzElement);
+        for (const OzmImportedElementBasePtr& pzReference : zAlias.zReferences) pzReference->ReplaceAlias(pzNew);
         zAlias.pzOld->DeleteElement();
     }
 }
@@ -95,19 +103,9 @@ OzmElementOwnerScope::TakeOver OzmElementOwnerScope::PrepareTakeOver(const OzmEl
     record(zTakeOver.zAttributes);
     record(zTakeOver.zExtras);
 
-    bool bRebinds = false;
-    zTakeOver.zAliases.reserve(pzSource->m_zAliasesRUH.GetCount());
-    for (const OzmElementAliasPtr& pzOld : pzSource->m_zAliasesRUH) {
-        // Only an alias whose element is the source's can come here, once the element has.
-        const OzmElementPtr pzElement = pzOld->GetRegisteredElement();
-        if (!pzElement || pzElement->GetElementOwnerScope() != pzSource) continue;
-        TakeOver::Alias& zAlias = zTakeOver.zAliases.emplace_back(TakeOver::Alias{
-            pzOld, OzaCreateObject<OzmElementAlias>(GetObjectFamily()), pzOld->GetElementReferenceList().Snapshot()});
-        pzOld->PreChange();
-        pzElement->PreChange();
-        record(zAlias.zBound);
-        bRebinds |= !zAlias.zBound.empty();
-    }
+    zTakeOver.zAliases = PrepareComingAliases(*pzSource, nullptr, true);
+    const bool bRebinds = std::any_of(zTakeOver.zAliases.begin(), zTakeOver.zAliases.end(),
+                                      [](const ComingAlias& zAlias) { return !zAlias.zReferences.empty(); });
     // A reference bound here needs the path through this scope's owner, as binding it would make it; last, since it
     // stays made.
     if (const OzmElementOwnerPtr pzOwner = bRebinds ? GetOwnerElement() : nullptr;
@@ -131,18 +129,6 @@ void OzmElementOwnerScope::TakeOverItems(const TakeOver& zTakeOver) {
     take(zTakeOver.zReferences, zSource.m_zImportedElementsRUH, &OzmElementOwnerScope::AddImportedElement);
     take(zTakeOver.zAttributes, zSource.m_zAttributesRUH, &OzmElementOwnerScope::AddAttribute);
     take(zTakeOver.zExtras, zSource.m_zExtraElementsRUH, &OzmElementOwnerScope::AddExtraElement);
-}
-
-void OzmElementOwnerScope::TakeOverPreparedAliases(TakeOver& zTakeOver) {
-    for (TakeOver::Alias& zAlias : zTakeOver.zAliases) {
-        if (!zAlias.pzNew || zAlias.pzOld->GetBelongingScope() != zTakeOver.pzSource) continue;
-        const OzmElementPtr pzElement = zAlias.pzOld->GetRegisteredElement();
-        if (!pzElement || pzElement->GetElementOwnerScope() != this) continue;
-        const OzmElementAliasPtr pzNew = std::move(zAlias.pzNew);
-        InstallElementAlias(pzNew, 0, pzElement);
-        for (const OzmImportedElementBasePtr& pzReference : zAlias.zBound) pzReference->ReplaceAlias(pzNew);
-        zAlias.pzOld->DeleteElement();
-    }
 }
 
 void OzmElementOwnerScope::UnloadAllAlias() try {

@@ -77,26 +77,9 @@ std::int32_t OzmElement::CopyPropertiesWithoutOverwritingFrom(const OzmElementPt
 
 std::int32_t OzmElement::CopyPropertiesFrom(const OzmElementPtr& pzSourceElement, bool bOverwrite) try {
     OZN_ASSERT(!pzSourceElement.IsNull());
-    const OzmPropertyContainer* pzSourceContainer = pzSourceElement->GetPropertyContainer();
-    std::set<OzmPropertyKey> zKeys;
-    pzSourceContainer->CollectAllPropertyKey(&zKeys);
-
-    // Every value and room for it are made before the first value is stored, and the first store makes the undo
-    // record before it changes anything, so that running out of memory leaves this element as it was.
-    std::vector<OzmPropertyValue> zReady;
-    std::size_t nNew = 0;
-    for (const OzmPropertyKey& zKey : zKeys) {
-        try {
-            if (!bOverwrite && HasProperty(zKey)) continue;
-            std::optional<OzmPropertyValue> zValue = PreparePropertyFrom(zKey, pzSourceContainer);
-            if (!zValue) continue;
-            if (!GetStoredProperty(zValue->first())) ++nNew;
-            zReady.push_back(std::move(*zValue));
-        } catch (...) {
-            st_SkipFailedKey();
-        }
-    }
-    ReserveValues(nNew);
+    // The first store makes the undo record before it changes anything, so that running out of memory leaves this
+    // element as it was.
+    std::vector<OzmPropertyValue> zReady = PreparePropertiesFrom(*pzSourceElement, bOverwrite, &st_SkipFailedKey);
     std::int32_t nCopied = 0;
     for (OzmPropertyValue& zValue : zReady) {
         try {
@@ -110,6 +93,29 @@ std::int32_t OzmElement::CopyPropertiesFrom(const OzmElementPtr& pzSourceElement
     return nCopied + CopyPropertiesOutOfValueMapFrom(pzSourceElement);
 } catch (...) {
     RethrowLogged("OzmElement::CopyPropertiesFrom");
+}
+
+std::vector<OzmPropertyValue> OzmElement::PreparePropertiesFrom(const OzmElement& zSource, bool bOverwrite,
+                                                                void (*pfnLeaveOut)()) {
+    const OzmPropertyContainer* pzSourceContainer = zSource.GetPropertyContainer();
+    std::set<OzmPropertyKey> zKeys;
+    pzSourceContainer->CollectAllPropertyKey(&zKeys);
+    std::vector<OzmPropertyValue> zReady;
+    std::size_t nNew = 0;
+    for (const OzmPropertyKey& zKey : zKeys) {
+        try {
+            if (!bOverwrite && HasProperty(zKey)) continue;
+            std::optional<OzmPropertyValue> zValue = PreparePropertyFrom(zKey, pzSourceContainer);
+            if (!zValue) continue;
+            if (!GetStoredProperty(zValue->first())) ++nNew;
+            zReady.push_back(std::move(*zValue));
+        } catch (...) {
+            if (IsCaughtOutOfMemory()) throw;
+            pfnLeaveOut();
+        }
+    }
+    ReserveValues(nNew);
+    return zReady;
 }
 
 std::int32_t OzmElement::CopyPropertiesOutOfValueMapFrom(const OzmElementPtr&) { return 0; }

@@ -128,7 +128,12 @@ void OzmPropertyContainer::RemoveKeyFromMapByIndex(ValueList& zValues, std::int3
     zValues[iIndex].first() = zValues.back().first();
     zValues[iIndex] = std::move(zValues.back());
     zValues.pop_back();
-    zValues.shrink_to_fit();
+    // Giving the spare place back takes a new list. Without memory for one the list keeps the place, and the removal
+    // stands: it must not fail once it is done, as an edit that has begun removes values with no memory to spare.
+    try {
+        zValues.shrink_to_fit();
+    } catch (...) {
+    }
 }
 
 void OzmPropertyContainer::ClearValueMap() try {

@@ -63,7 +63,6 @@ std::vector<const OzmElement*> st_ElementsOwnedBy(const OzmCompRep& zSource,
     return zOwned;
 }
 
-/// Calls `visit` with the element at the other end of each of the element's generic relations.
 template <class Visit>
 void st_ForEachRelated(OzmElement& zElement, Visit visit) {
     if (!zElement.HasGenericRUHList()) return;
@@ -99,6 +98,13 @@ std::vector<OzmAttributePtr> st_CollectAttributesToTakeAlong(const OzmCompRep& z
     return zTaken;
 }
 
+/// Whether numbering the element anew in a representation changes it: it gets a number there, or, as a shell or a
+/// loop, which have none, a place in the back net.
+bool st_ChangesWithNumbering(const OzmElement& zElement) {
+    return zElement.IsKindOf(&classOzmCompRepChildElement) || zElement.IsKindOf(&classOzmPolygonFace) ||
+           zElement.IsKindOf(&classOzmBrepShell) || zElement.IsKindOf(&classOzmBrepLoop) || zElement.GetId() != 0;
+}
+
 /// Finds, once each, what numbering an element anew in a representation reaches: the element and what it holds. With
 /// `bRecord`, records those that the move changes.
 class RecordVisitor : public OzmCompRepVisitor {
@@ -109,11 +115,7 @@ public:
 private:
     bool OnElementOperation(OzmElement* pElement) override {
         if (!m_zSeen.insert(pElement).second) return false;
-        // Shells and loops are not numbered, but change their back net.
-        const bool bChanged = pElement->IsKindOf(&classOzmCompRepChildElement) ||
-                              pElement->IsKindOf(&classOzmPolygonFace) || pElement->IsKindOf(&classOzmBrepShell) ||
-                              pElement->IsKindOf(&classOzmBrepLoop) || pElement->GetId() != 0;
-        if (m_bRecord && bChanged) pElement->PreChange();
+        if (m_bRecord && st_ChangesWithNumbering(*pElement)) pElement->PreChange();
         return true;
     }
 
@@ -176,17 +178,13 @@ void st_Wait(OzmCompRep& zRep, WaitingPaths&& zPaths) {
 
 /// Records the object in its session's undo now, where undo is on, so that the change needs no memory for it later.
 void st_RecordAhead(OzmObject& zObject) {
-    const OzmModelSessionPtr pzSession = zObject.GetModelSession();
-    const OzmUndoManager* pzUndo = pzSession ? pzSession->GetUndoManager() : nullptr;
-    if (pzUndo && pzUndo->IsEnable()) zObject.PreChange();
+    if (st_IsRecordingUndo(zObject)) zObject.PreChange();
 }
 
 /// Whether the move alters the element itself: it joins the target's back net, is numbered there, or is an attribute
 /// that changes its scope.
 bool st_ChangesWithTheMove(const OzmElement& zElement) {
-    return zElement.IsKindOf(&classOzmCompRepChildElement) || zElement.IsKindOf(&classOzmPolygonFace) ||
-           zElement.IsKindOf(&classOzmBrepShell) || zElement.IsKindOf(&classOzmBrepLoop) ||
-           zElement.IsKindOf(&classOzmAttribute) || zElement.GetId() != 0;
+    return st_ChangesWithNumbering(zElement) || zElement.IsKindOf(&classOzmAttribute);
 }
 
 /// A value that names a hatching pattern of the source session, with what names the target's pattern instead.
@@ -256,6 +254,10 @@ void st_KeepThoseOf(std::vector<OzmObjectPtr>& zReached, const OzmCompRep& zSour
         return pzOwner && pzOwner != &zSource && pzOwner != &zTarget;
     });
 }
+
+/// A value of the merged representation that cannot be copied for another reason than memory is left out, as in any
+/// copy of values.
+void st_LeaveOutOfMerge() { ClearCaught("OzmCompRep::MergeCompRepWith", "a value that cannot be copied is left out"); }
 
 }  // namespace
 
@@ -396,13 +398,13 @@ void OzmCompRep::TakeContentsFrom(OzmCompRep& zSource, bool bChildren) {
     }
 
     pzScope->TakeOverItems(zTakeOver);
-    pzScope->TakeOverPreparedAliases(zTakeOver);
+    pzScope->TakeOverPreparedAliases(*zTakeOver.pzSource, zTakeOver.zAliases);
     for (const OzmCompRepChildElementPtr& pzChild : zChildren) {
         if (pzChild->GetOwnerCompRepScope() != zTakeOver.pzSource) continue;
         pzChild->RemoveFromOwnerCompRepScope();
         pzScope->AddChildElement(pzChild);
     }
-    pzScope->TakeOverPreparedAliases(zTakeOver);
+    pzScope->TakeOverPreparedAliases(*zTakeOver.pzSource, zTakeOver.zAliases);
 }
 
 void OzmCompRep::MoveElementsInCompRepFrom(const OzmCompRepPtr& pzSource) try {
@@ -413,28 +415,6 @@ void OzmCompRep::MoveElementsInCompRepFrom(const OzmCompRepPtr& pzSource) try {
     TakeContentsFrom(*pzSource, m_eType == BREP_TYPE || m_eType == POLYGON_TYPE);
 } catch (...) {
     RethrowLogged("OzmCompRep::MoveElementsInCompRepFrom");
-}
-
-std::vector<OzmPropertyValue> OzmCompRep::PrepareValuesToMerge(const OzmCompRep& zOther) {
-    const OzmPropertyContainer* pzSource = zOther.GetPropertyContainer();
-    std::set<OzmPropertyKey> zKeys;
-    pzSource->CollectAllPropertyKey(&zKeys);
-    std::vector<OzmPropertyValue> zReady;
-    std::size_t nNew = 0;
-    for (const OzmPropertyKey& zKey : zKeys) {
-        // As in any copy of values, a key that cannot be copied for another reason than memory is left out.
-        try {
-            std::optional<OzmPropertyValue> zValue = PreparePropertyFrom(zKey, pzSource);
-            if (!zValue) continue;
-            if (!GetStoredProperty(zValue->first())) ++nNew;
-            zReady.push_back(std::move(*zValue));
-        } catch (...) {
-            if (IsCaughtOutOfMemory()) throw;
-            ClearCaught("OzmCompRep::MergeCompRepWith", "a value that cannot be copied is left out");
-        }
-    }
-    ReserveValues(nNew);
-    return zReady;
 }
 
 void OzmCompRep::CopyAttrUsesToMerge(const OzmCompRep& zOther,
@@ -466,7 +446,7 @@ void OzmCompRep::MergeCompRepWith(OzmCompRepPtr* ppzRepToBeDeleted) try {
         pzOther->LoadContentsIfUnloaded();
         // The other representation's values are made ready, and its attribute uses are copied, before the contents
         // move; the move takes back these uses when it fails, and storing the values afterwards needs no memory.
-        std::vector<OzmPropertyValue> zValues = PrepareValuesToMerge(*pzOther);
+        std::vector<OzmPropertyValue> zValues = PreparePropertiesFrom(*pzOther, true, &st_LeaveOutOfMerge);
         std::vector<std::pair<OzmElementPtr, std::int32_t>> zUses;
         try {
             CopyAttrUsesToMerge(*pzOther, &zUses);
@@ -488,47 +468,99 @@ void OzmCompRep::MergeCompRepWith(OzmCompRepPtr* ppzRepToBeDeleted) try {
     RethrowLogged("OzmCompRep::MergeCompRepWith");
 }
 
-// Whatever can fail comes first: what moves is found, every record, alias and room that the change needs is made,
-// and only then does anything change. A failure therefore leaves both representations as they were.
-void OzmCompRep::MoveCompRepBrepElement(OzmCompRepPtr pzTarget, std::vector<OzmObjectPtr>* pzMovedObjects) try {
-    OZN_ASSERT(!pzTarget.IsNull());
-    const OzmModelSessionPtr pzSourceSession = GetModelSession();
-    const OzmModelSessionPtr pzTargetSession = pzTarget->GetModelSession();
+/// Moving the B-rep elements of a representation into another, maybe of another session, in steps: Prepare finds
+/// what moves and makes every record, alias, copy and room that the change needs; Change then needs no memory; and
+/// TakeBack leaves the target session as it was when Prepare fails.
+struct OzmCompRep::BrepMove {
+    BrepMove(OzmCompRep& zSource, OzmCompRepPtr pzTarget);
+
+    void Prepare(std::vector<OzmObjectPtr>* pzMovedObjects);
+    void TakeBack() noexcept;
+    void Change();
+    void Report(std::vector<OzmObjectPtr>* pzMovedObjects);
+
+private:
+    void FindWhatMoves();
+    void PrepareTarget();
+    void PrepareTargetSession();
+    void MoveElements();
+    void ChangeSession();
+
+    OzmCompRep& zSource;
+    const OzmCompRepPtr pzTarget;
+    const OzmModelSessionPtr pzSourceSession, pzTargetSession;
+    const bool bChangesSession;
+    const std::int32_t nKnownColours;
+
+    std::vector<OzmCompRepChildElementPtr> zElements;
+    OzmElementOwnerScopePtr pzScope;
+    /// The attributes that go along into another session, since they describe moving elements only.
+    std::vector<OzmAttributePtr> zTaken;
+    /// Everything that goes to the target with the elements.
+    std::vector<OzmObjectPtr> zObjects;
+    /// A scope for a target that has none yet, which it gets only with the change.
+    OzmCompRepScopePtr pzNewScope;
+    OzmElementOwnerScopePtr pzTargetScope;
+    std::vector<OzmElementOwnerScope::ComingAlias> zAliases;
+    /// What numbering the elements in the target's back net keeps track of.
+    std::optional<NumberingRoom> zRoom;
+
+    // What the target session needs to take the objects in.
+    OzmHatchingPatternContainer* pzPatterns = nullptr;
+    OzmHatchingPatternContainer::Copies zCopies;
+    std::vector<PatternRewrite> zRewrites;
+    std::vector<Cut> zCuts;
+};
+
+OzmCompRep::BrepMove::BrepMove(OzmCompRep& zSourceRep, OzmCompRepPtr pzTargetRep)
+    : zSource(zSourceRep),
+      pzTarget(std::move(pzTargetRep)),
+      pzSourceSession(zSource.GetModelSession()),
+      pzTargetSession(pzTarget->GetModelSession()),
+      bChangesSession(pzSourceSession != pzTargetSession),
+      nKnownColours(pzTargetSession ? pzTargetSession->GetAllMaterialColorInstance(nullptr) : 0) {
     OZN_ASSERT(!pzSourceSession.IsNull() && !pzTargetSession.IsNull());
-    LoadContentsIfUnloaded();
+}
+
+void OzmCompRep::BrepMove::Prepare(std::vector<OzmObjectPtr>* pzMovedObjects) {
+    zSource.LoadContentsIfUnloaded();
     pzTarget->LoadContentsIfUnloaded();
+    FindWhatMoves();
+    PrepareTarget();
+    if (pzMovedObjects) pzMovedObjects->reserve(pzMovedObjects->size() + zObjects.size());
+    if (bChangesSession) PrepareTargetSession();
+    const bool bReferred =
+        std::any_of(zAliases.begin(), zAliases.end(), [](const auto& zAlias) { return !zAlias.zReferences.empty(); });
+    // The paths of the references lead through the target's alias.
+    if (bReferred && pzTarget->GetElementOwner()) pzTarget->PrepareElementAlias();
+}
 
-    const bool bChangesSession = pzSourceSession != pzTargetSession;
-    const std::vector<OzmCompRepChildElementPtr> zElements = st_CollectBrepElements(*this);
-    const OzmElementOwnerScopePtr pzScope = GetChildScope();
-
+void OzmCompRep::BrepMove::FindWhatMoves() {
+    zElements = st_CollectBrepElements(zSource);
+    pzScope = zSource.GetChildScope();
     // The elements are found while this representation still holds them, so the walk must not climb into it. The
     // attributes that come along are walked from last, as what they alone reach belongs to them.
-    std::vector<OzmObjectPtr> zStops = st_CollectStops(*this, *pzScope);
-    std::vector<OzmObjectPtr> zObjects;
+    const std::vector<OzmObjectPtr> zStops = st_CollectStops(zSource, *pzScope);
     OzaCollectAllObjectInTopObject({zElements.begin(), zElements.end()}, zStops, &zObjects);
-    const std::vector<OzmAttributePtr> zTaken =
-        bChangesSession ? st_CollectAttributesToTakeAlong(*this, st_ElementsOwnedBy(*this, zObjects))
-                        : std::vector<OzmAttributePtr>{};
-    if (!zTaken.empty()) {
-        std::vector<OzmObjectPtr> zFurtherStops = zObjects;
-        for (const OzmObjectPtr& pzStop : zStops) {
-            if (std::find(zTaken.begin(), zTaken.end(), pzStop) == zTaken.end()) zFurtherStops.push_back(pzStop);
-        }
-        std::vector<OzmObjectPtr> zFurther;
-        OzaCollectAllObjectInTopObject({zTaken.begin(), zTaken.end()}, zFurtherStops, &zFurther);
-        zObjects.insert(zObjects.end(), zFurther.begin(), zFurther.end());
+    if (bChangesSession) zTaken = st_CollectAttributesToTakeAlong(zSource, st_ElementsOwnedBy(zSource, zObjects));
+    if (zTaken.empty()) return;
+    std::vector<OzmObjectPtr> zFurtherStops = zObjects;
+    for (const OzmObjectPtr& pzStop : zStops) {
+        if (std::find(zTaken.begin(), zTaken.end(), pzStop) == zTaken.end()) zFurtherStops.push_back(pzStop);
     }
-    std::vector<const OzmElement*> zComing = st_ElementsOwnedBy(*this, zObjects);
-    std::sort(zComing.begin(), zComing.end());
-    // A target without a scope gets one only with the change.
-    const OzmCompRepScopePtr pzNewScope = pzTarget->m_zChildScopeRUH.IsPairSet()
-                                              ? nullptr
-                                              : OzaCreateObject<OzmCompRepScope>(pzTarget->GetObjectFamily());
-    const OzmElementOwnerScopePtr pzTargetScope = pzNewScope ? pzNewScope : pzTarget->GetChildScope();
+    std::vector<OzmObjectPtr> zFurther;
+    OzaCollectAllObjectInTopObject({zTaken.begin(), zTaken.end()}, zFurtherStops, &zFurther);
+    zObjects.insert(zObjects.end(), zFurther.begin(), zFurther.end());
+}
 
-    std::vector<OzmElementOwnerScope::ComingAlias> zAliases =
-        pzTargetScope->PrepareToTakeOverAliases(*pzScope, zComing);
+void OzmCompRep::BrepMove::PrepareTarget() {
+    std::vector<const OzmElement*> zComing = st_ElementsOwnedBy(zSource, zObjects);
+    std::sort(zComing.begin(), zComing.end());
+    if (!pzTarget->m_zChildScopeRUH.IsPairSet())
+        pzNewScope = OzaCreateObject<OzmCompRepScope>(pzTarget->GetObjectFamily());
+    pzTargetScope = pzNewScope ? pzNewScope : pzTarget->GetChildScope();
+    zAliases = pzTargetScope->PrepareComingAliases(*pzScope, &zComing, false);
+
     // Only what the change alters is recorded, so that listeners hear of the same changes as before.
     if (pzNewScope) st_RecordAhead(*pzTarget);
     st_RecordAhead(*pzScope);
@@ -541,67 +573,87 @@ void OzmCompRep::MoveCompRepBrepElement(OzmCompRepPtr pzTarget, std::vector<OzmO
         st_RecordAhead(*zAlias.pzElement);
         for (const OzmImportedElementBasePtr& pzReference : zAlias.zReferences) st_RecordAhead(*pzReference);
     }
-    const NumberingRoom zRoom(zObjects.size());
-    st_KeepThoseOf(zObjects, *this, *pzTarget);
-    if (pzMovedObjects) pzMovedObjects->reserve(pzMovedObjects->size() + zObjects.size());
-    // What the target session needs to take the objects in: its colours and patterns, the values that name the
-    // patterns, and room to note the objects as its own.
-    OzmHatchingPatternContainer* pzPatterns = nullptr;
-    OzmHatchingPatternContainer::Copies zCopies;
-    std::vector<PatternRewrite> zRewrites;
-    std::vector<Cut> zCuts;
-    if (bChangesSession) {
-        OzaMergeMaterialColor(pzSourceSession, pzTargetSession);
-        std::vector<OzmHatchingPatternPtr> zSourcePatterns;
-        pzSourceSession->GetHatchingPatternContainer().GetAllHatchingPattern(&zSourcePatterns);
-        OzmHatchingPatternMap zPatternMap;
-        if (!zSourcePatterns.empty()) pzPatterns = pzTargetSession->ModifyHatchingPatternContainer();
-        for (const OzmHatchingPatternPtr& pzPattern : zSourcePatterns) {
-            zPatternMap.emplace(pzPattern, pzPatterns->PrepareCopy(pzPattern, zCopies));
-        }
-        zRewrites = st_PrepareRewrites(zObjects, *pzTargetSession, zPatternMap);
-        zCuts = st_PrepareCuts(zObjects, pzTargetSession->GetObjectFamily());
-        for (const OzmObjectPtr& pzObject : zObjects) pzObject->PrepareObjectHeader();
-        if (OzmUndoManager* pzUndo = pzTargetSession->GetUndoManager()) pzUndo->PrepareToNote(zObjects.size());
-    }
-    const bool bReferred =
-        std::any_of(zAliases.begin(), zAliases.end(), [](const auto& zAlias) { return !zAlias.zReferences.empty(); });
-    // The paths of the references lead through the target's alias.
-    if (bReferred && pzTarget->GetElementOwner()) pzTarget->PrepareElementAlias();
+    zRoom.emplace(zObjects.size());
+    st_KeepThoseOf(zObjects, zSource, *pzTarget);
+}
 
+void OzmCompRep::BrepMove::PrepareTargetSession() {
+    OzaMergeMaterialColor(pzSourceSession, pzTargetSession);
+    std::vector<OzmHatchingPatternPtr> zSourcePatterns;
+    pzSourceSession->GetHatchingPatternContainer().GetAllHatchingPattern(&zSourcePatterns);
+    OzmHatchingPatternMap zPatternMap;
+    if (!zSourcePatterns.empty()) pzPatterns = pzTargetSession->ModifyHatchingPatternContainer();
+    for (const OzmHatchingPatternPtr& pzPattern : zSourcePatterns) {
+        zPatternMap.emplace(pzPattern, pzPatterns->PrepareCopy(pzPattern, zCopies));
+    }
+    zRewrites = st_PrepareRewrites(zObjects, *pzTargetSession, zPatternMap);
+    zCuts = st_PrepareCuts(zObjects, pzTargetSession->GetObjectFamily());
+    for (const OzmObjectPtr& pzObject : zObjects) pzObject->PrepareObjectHeader();
+    if (OzmUndoManager* pzUndo = pzTargetSession->GetUndoManager()) pzUndo->PrepareToNote(zObjects.size());
+}
+
+void OzmCompRep::BrepMove::TakeBack() noexcept {
+    // The colours that the target came to know are all that the preparation added to its session, and its saves
+    // would list them.
+    if (bChangesSession) pzTargetSession->ForgetMaterialColorsAfterForNoxInternalUse(nKnownColours);
+}
+
+void OzmCompRep::BrepMove::Change() {
+    MoveElements();
+    if (bChangesSession) ChangeSession();
+    pzTargetScope->TakeOverPreparedAliases(*pzScope, zAliases);
+}
+
+void OzmCompRep::BrepMove::MoveElements() {
     if (pzNewScope) pzTarget->m_zChildScopeRUH.Set(&pzNewScope->m_zOwnerRUH);
     for (const OzmCompRepChildElementPtr& pzElement : zElements) pzElement->RemoveFromOwnerCompRepScope();
     for (const OzmAttributePtr& pzAttribute : zTaken) pzScope->ReleaseAttribute(pzAttribute);
     for (const OzmCompRepChildElementPtr& pzElement : zElements) pzTarget->AddChildElement(pzElement);
     for (const OzmAttributePtr& pzAttribute : zTaken) pzTargetScope->AddAttribute(pzAttribute);
-    if (bChangesSession) {
-        if (pzPatterns) pzPatterns->AddCopies(zCopies);
-        for (PatternRewrite& zRewrite : zRewrites) {
-            OzmPropertyContainer& zValues = *zRewrite.pElement->GetPropertyContainer();
-            if (zRewrite.zValue) {
-                zValues.SetProperty(zRewrite.iCode, std::move(*zRewrite.zValue));
-            } else {
-                zValues.RemoveProperty(zRewrite.iCode);
-            }
-        }
-        for (const OzmObjectPtr& pzObject : zObjects) pzObject->SetObjectFamily(pzTargetSession->GetObjectFamily());
-        // Only now, so that a listener that fails cannot leave the content in two sessions.
-        for (const OzmObjectPtr& pzObject : zObjects) pzTargetSession->RegisterObject(pzObject);
-        for (const Cut& zCut : zCuts) zCut.pzMaster->RemoveGruhPair(zCut.pzSlave, zCut.iCode);
-        // What the check above could not foresee is at least reported.
-        if (!zCuts.empty()) {
-            OzuErrorLog::ErrorClear("OzmCompRep::MoveCompRepBrepElement", static_cast<std::int32_t>(zCuts.size()),
-                                    "links to elements left in the other session were cut");
+}
+
+void OzmCompRep::BrepMove::ChangeSession() {
+    if (pzPatterns) pzPatterns->AddCopies(zCopies);
+    for (PatternRewrite& zRewrite : zRewrites) {
+        OzmPropertyContainer& zValues = *zRewrite.pElement->GetPropertyContainer();
+        if (zRewrite.zValue) {
+            zValues.SetProperty(zRewrite.iCode, std::move(*zRewrite.zValue));
+        } else {
+            zValues.RemoveProperty(zRewrite.iCode);
         }
     }
-    pzTargetScope->TakeOverPreparedAliases(zAliases);
+    for (const OzmObjectPtr& pzObject : zObjects) pzObject->SetObjectFamily(pzTargetSession->GetObjectFamily());
+    // Only now, so that a listener that fails cannot leave the content in two sessions.
+    for (const OzmObjectPtr& pzObject : zObjects) pzTargetSession->RegisterObject(pzObject);
+    for (const Cut& zCut : zCuts) zCut.pzMaster->RemoveGruhPair(zCut.pzSlave, zCut.iCode);
+    // What the check of the links could not foresee is at least reported.
+    if (!zCuts.empty()) {
+        OzuErrorLog::ErrorClear("OzmCompRep::MoveCompRepBrepElement", static_cast<std::int32_t>(zCuts.size()),
+                                "links to elements left in the other session were cut");
+    }
+}
+
+void OzmCompRep::BrepMove::Report(std::vector<OzmObjectPtr>* pzMovedObjects) {
     // What the preparation holds must not count as a hold from outside.
     zAliases.clear();
-    zStops.clear();
     zCuts.clear();
     // Undoing any step that names a moved object would tear it out of the target.
     if (bChangesSession && !zObjects.empty()) pzSourceSession->GetUndoManager()->Clear();
     ReportMovedObjects(zObjects, pzMovedObjects);
+}
+
+void OzmCompRep::MoveCompRepBrepElement(OzmCompRepPtr pzTarget, std::vector<OzmObjectPtr>* pzMovedObjects) try {
+    OZN_ASSERT(!pzTarget.IsNull());
+    BrepMove zMove(*this, std::move(pzTarget));
+    try {
+        zMove.Prepare(pzMovedObjects);
+    } catch (...) {
+        zMove.TakeBack();
+        throw;
+    }
+    // From here on the move needs no memory, and so it goes to its end.
+    zMove.Change();
+    zMove.Report(pzMovedObjects);
 } catch (...) {
     RethrowLogged("OzmCompRep::MoveCompRepBrepElement");
 }

@@ -51,10 +51,23 @@ OzmMaterialColor* OzmModelSession::GetMaterialColorInstanceForMaterialRGBA(
 
 OzmMaterialColor* OzmModelSession::InsertMaterialColorToIdMap(OzmMaterialColor* pzColor) {
     if (pzColor && !m_zMaterialColorIds.contains(pzColor)) {
+        // The list and the map hand out a colour together or not at all.
         m_zMaterialColors.push_back(pzColor);
-        m_zMaterialColorIds.emplace(pzColor, static_cast<std::int32_t>(m_zMaterialColors.size()));
+        try {
+            m_zMaterialColorIds.emplace(pzColor, static_cast<std::int32_t>(m_zMaterialColors.size()));
+        } catch (...) {
+            m_zMaterialColors.pop_back();
+            throw;
+        }
     }
     return pzColor;
+}
+
+void OzmModelSession::ForgetMaterialColorsAfterForNoxInternalUse(std::int32_t nKept) noexcept {
+    while (static_cast<std::int32_t>(m_zMaterialColors.size()) > std::max(nKept, 0)) {
+        m_zMaterialColorIds.erase(m_zMaterialColors.back());
+        m_zMaterialColors.pop_back();
+    }
 }
 
 std::int32_t OzmModelSession::GetMaterialColorId(const OzmMaterialColor* pzColor) const {

@@ -215,6 +215,11 @@ protected:
     OzmModelSession* OnGetModelSessionForPropertyContainer() const override { return GetModelSessionRawPointer(); }
 
     std::int32_t CopyPropertiesFrom(const OzmElementPtr& pzSourceElement, bool bOverwrite);
+    /// The first half of a copy of values: those of the source, made ready to be stored here and with room for them,
+    /// so that storing them grows nothing. Without `bOverwrite` a key that this element has is skipped. A key that
+    /// cannot be copied for another reason than memory is left out after `pfnLeaveOut` has logged it from the catch.
+    std::vector<OzmPropertyValue> PreparePropertiesFrom(const OzmElement& zSource, bool bOverwrite,
+                                                        void (*pfnLeaveOut)());
 
 private:
     friend class OzmElementOwnerScope;

@@ -134,17 +134,20 @@ private:
     /// An alias of another scope whose element comes here, and the alias that will replace it.
     struct ComingAlias {
         OzmElementAliasPtr pzOld;
-        OzmElementAliasPtr pzNew;
+        OzmElementAliasPtr pzNew;  ///< Unlisted until it takes the old one's place.
         OzmElementPtr pzElement;
-        std::vector<OzmImportedElementBasePtr> zReferences;
+        std::vector<OzmImportedElementBasePtr> zReferences;  ///< Bound to the old alias.
     };
-    /// Makes ready what TakeOverAliasesFrom will need once the elements of `zComing` (sorted) have come here from the
-    /// source: the aliases to replace, their references and the new aliases, with room for their indices. Nothing
-    /// changes yet; the caller records what will change.
-    std::vector<ComingAlias> PrepareToTakeOverAliases(const OzmElementOwnerScope& zSource,
-                                                      const std::vector<const OzmElement*>& zComing);
-    /// Replaces the aliases so prepared, as TakeOverAliasesFrom does.
-    void TakeOverPreparedAliases(const std::vector<ComingAlias>& zAliases);
+    /// Makes ready what taking over the source's aliases needs once their elements have come here: the aliases to
+    /// replace, the references bound to them and the new aliases, with room for their indices. It picks the aliases of
+    /// the elements in `pzComing` (sorted), or, with null, every alias whose element the source holds. Nothing changes
+    /// yet. With `bRecord` it records each old alias, its element and its references as it makes the new alias;
+    /// without, the caller records what will change.
+    std::vector<ComingAlias> PrepareComingAliases(const OzmElementOwnerScope& zSource,
+                                                  const std::vector<const OzmElement*>* pzComing, bool bRecord);
+    /// As TakeOverAliasesFrom, with the aliases made in advance: replaces each one whose element is here now. Those
+    /// left over stay for a later call.
+    void TakeOverPreparedAliases(const OzmElementOwnerScope& zSource, std::vector<ComingAlias>& zAliases);
     /// What taking over a source's references, attributes, extra elements and aliases needs, made before the first
     /// change, so that the taking itself cannot run out of memory.
     struct TakeOver {
@@ -152,19 +155,12 @@ private:
         std::vector<OzmImportedElementBasePtr> zReferences;
         std::vector<OzmAttributePtr> zAttributes;
         std::vector<OzmExtraElementPtr> zExtras;
-        /// The source's aliases, each with an unlisted alias to take its place here and the references bound to it.
-        struct Alias {
-            OzmElementAliasPtr pzOld, pzNew;
-            std::vector<OzmImportedElementBasePtr> zBound;
-        };
-        std::vector<Alias> zAliases;
+        std::vector<ComingAlias> zAliases;
     };
     /// Records the source, this scope and what they hold, and makes the lists and the new aliases.
     TakeOver PrepareTakeOver(const OzmElementOwnerScopePtr& pzSource);
     /// As MoveAllElementsInElementOwnerFrom, without taking the aliases.
     void TakeOverItems(const TakeOver& zTakeOver);
-    /// As TakeOverAliasesFrom, with the aliases made in advance. Those left over stay for a later call.
-    void TakeOverPreparedAliases(TakeOver& zTakeOver);
     /// Lists a new alias for the element under the index (0 for the next one). Needs no memory once the alias, this
     /// scope, the element and its former alias are recorded.
     void InstallElementAlias(const OzmElementAliasPtr& pzAlias, std::uint64_t nIndex, const OzmElementPtr& pzElement);

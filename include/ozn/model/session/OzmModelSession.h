@@ -114,6 +114,9 @@ public:
     std::int32_t GetMaterialColorId(const OzmMaterialColor* pzColor) const;
     /// Returns the number of colours handed out. `pzColors`, if given, is set to them in the order of their hash keys.
     std::int32_t GetAllMaterialColorInstance(std::vector<OzmMaterialColor*>* pzColors) const;
+    /// For an edit that makes colours known ahead of a change that then does not happen: forgets each colour handed
+    /// out after the first `nKept`, so that the session saves what it saved before. Needs no memory.
+    void ForgetMaterialColorsAfterForNoxInternalUse(std::int32_t nKept) noexcept;
 
     /// Files attached to the session are held in memory. They are neither saved nor undone.
     OzmAttachedFileMap& GetAttachedFileMap() noexcept { return m_zAttachedFiles; }
