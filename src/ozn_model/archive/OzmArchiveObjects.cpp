@@ -258,26 +258,33 @@ void OzmArchive::WriteClassEx(const OzmRuntimeClass* pzClass) try {
 
 namespace {
 
-/// A top object whose read fails leaves no relation kind behind that it made without a key: damage can name many
-/// kinds that no table defines, and every later save in the process would list them. Nothing else can find such a
-/// kind, and the failed read has cut the relations of what it read by then.
-class KeylessKindsOfAFailedRead {
+/// A top object whose read fails leaves behind neither a relation kind that it made without a key nor a colour that it
+/// made known to the session: damage can name many kinds that no table defines, and every later save would list
+/// them, as the session's next save would list the colours. Nothing else can find such a kind, no element of the
+/// session's model names such a colour, and the failed read has cut the relations of what it read by then.
+class WhatAFailedReadMadeKnown {
 public:
-    KeylessKindsOfAFailedRead() noexcept
+    explicit WhatAFailedReadMadeKnown(OzmModelSession* pzSession) noexcept
         : m_pzSingleton(OzmSingleton::s_pzSingleton),
-          m_nCount(m_pzSingleton ? m_pzSingleton->CountMeaningCodesForOznInternalUse(kCategory) : 0),
+          m_nKinds(m_pzSingleton ? m_pzSingleton->CountMeaningCodesForOznInternalUse(kCategory) : 0),
+          m_pzSession(pzSession),
+          m_nColors(pzSession ? pzSession->GetAllMaterialColorInstance(nullptr) : 0),
           m_nExceptions(std::uncaught_exceptions()) {}
-    KeylessKindsOfAFailedRead(const KeylessKindsOfAFailedRead&) = delete;
-    KeylessKindsOfAFailedRead& operator=(const KeylessKindsOfAFailedRead&) = delete;
-    ~KeylessKindsOfAFailedRead() {
-        if (m_pzSingleton && m_pzSingleton == OzmSingleton::s_pzSingleton && std::uncaught_exceptions() > m_nExceptions)
-            m_pzSingleton->TakeBackKeylessCodesForOznInternalUse(kCategory, m_nCount);
+    WhatAFailedReadMadeKnown(const WhatAFailedReadMadeKnown&) = delete;
+    WhatAFailedReadMadeKnown& operator=(const WhatAFailedReadMadeKnown&) = delete;
+    ~WhatAFailedReadMadeKnown() {
+        if (std::uncaught_exceptions() <= m_nExceptions) return;
+        if (m_pzSingleton && m_pzSingleton == OzmSingleton::s_pzSingleton)
+            m_pzSingleton->TakeBackKeylessCodesForOznInternalUse(kCategory, m_nKinds);
+        if (m_pzSession) m_pzSession->ForgetMaterialColorsAfterForNoxInternalUse(m_nColors);
     }
 
 private:
     static constexpr auto kCategory = OzmSingleton::CODE_CATEGORY_GENERIC_RELATION;
     OzmSingleton* m_pzSingleton;
-    std::size_t m_nCount;
+    std::size_t m_nKinds;
+    OzmModelSession* m_pzSession;
+    std::int32_t m_nColors;
     int m_nExceptions;
 };
 
@@ -288,7 +295,7 @@ OzmObjectPtr OzmArchive::ReadXmObject(const OzmRuntimeClass* pzExpected, OzmObje
     if (IsUndoing() || m_nRecursiveNestCount > 1) return ReadObjectEx(pzExpected, pzHeader);
 
     OZN_REQUIRE(m_pArchiveMapper, "m_pArchiveMapper != NULL");
-    const KeylessKindsOfAFailedRead kinds;
+    const WhatAFailedReadMadeKnown made(m_pzObjectFamily ? m_pzObjectFamily->GetModelSession() : nullptr);
     if (m_nOznLibVersion >= kFirstVersionWithModelContents && m_nRootObjectCount == 0) {
         const bool bModel = ReadValue<bool>();
         GetModelSession()->SerializeModelContents(*this, !bModel);

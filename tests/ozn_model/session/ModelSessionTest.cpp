@@ -22,6 +22,7 @@
 #include "ozn/model/session/OzmSessionHandle.h"
 #include "ozn/utility/file/OzuMemFile.h"
 #include "support/CodePage.h"
+#include "support/Documents.h"
 #include "support/ErrorLog.h"
 #include "support/EventRecorder.h"
 #include "support/TestFiles.h"
@@ -204,6 +205,27 @@ TEST(ModelSession, LoadsOnlyAModelAndKeepsItsOwnModelObject) {
     // The mark of a model, then one meaning code whose index is not the first.
     WithArchive(source, misnumbered, OzmArchive::STORE, [](OzmArchive& ar) { ar << true << 1 << 2 << "key"s; });
     EXPECT_EQ(FailureOf([&] { load(misnumbered); }), "iCodeIndex == ar.MapMeaningCode(iCode)");
+}
+
+// A load that is refused leaves the session knowing the colours that it knew, so that its next save has the bytes of
+// the one before.
+TEST(ModelSession, ARefusedLoadLeavesItsNextSaveAsItWas) {
+    const TestModel source, target;
+    target->GetMaterialColorInstanceForAlpha(0.75);
+    source->GetMaterialColorInstanceForAlpha(0.25);
+    source->GetMaterialColorInstanceForRGB({0.1, 0.2, 0.3});
+    const ByteVector bytes = SaveModel(source), before = SaveModel(target);
+    std::size_t refused = 0;
+    for (std::size_t size = 0; size < bytes.size(); ++size) {
+        try {
+            LoadModel(target, ByteVector(bytes.begin(), bytes.begin() + std::ptrdiff_t(size)));
+            continue;
+        } catch (const OzuException&) {
+            ++refused;
+        }
+        ASSERT_EQ(SaveModel(target), before) << "cut to " << size;
+    }
+    EXPECT_EQ(refused, bytes.size());
 }
 
 TEST(ModelSession, HoldsAttachedFiles) {
