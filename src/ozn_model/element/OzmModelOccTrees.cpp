@@ -293,7 +293,7 @@ OzmOccInstPtr OzmModel::FindPlacementUnderRoot(const OzmOccTreePtr& pzOccTree) c
     for (const OzmOccInstPtr& pzInst : pzRoot->GetChildOccInstListWithoutBuildForNoxInternalUse()) {
         if (!st_IsPlacing(pzInst)) continue;
         const OzmOccurrencePtr pzBase = pzInst->GetChildOccurrence()->GetBaseOccurrence();
-        if (pzBase && pzBase->IsRoot() && pzBase->GetOwnerOccTree() == pzOccTree) pzFound = pzInst;
+        if (pzBase && pzBase->GetOwnerOccTree() == pzOccTree && pzBase->IsRoot()) pzFound = pzInst;
     }
     return pzFound;
 }
