@@ -741,5 +741,36 @@ TEST(ModelSession, ItsEndLeavesARingWhoseLinkTheCallerHolds) {
     }
 }
 
+// A document whose rings run through those links brings them back on each load, and each session's end frees them.
+TEST(ModelSession, ItsEndFreesLoadedRingsThatRunThroughEveryCountedLink) {
+    OzuMemFile file;
+    std::uint64_t rings = 0;
+    {
+        const TestModel model;
+        for (const RingCase& c : kRingCases) {
+            if (c.graph) continue;  // The graph is no part of the model's document.
+            ++rings;
+            const RingThrough ring = c.build(model);
+            ASSERT_TRUE(ring.held->AddGruhPair(ring.end, ring.held->PrepareGruhMeaningCode("A"), false, true));
+        }
+        WithArchive(model, file, OzmArchive::STORE, [&](OzmArchive& ar) { model->Serialize(ar); });
+    }
+    ASSERT_EQ(OzmSingleton::s_pzSingleton, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        {
+            const TestModel model;
+            WithArchive(model, file, OzmArchive::LOAD, [&](OzmArchive& ar) { model->Serialize(ar); });
+            std::uint64_t holding = 0;
+            for (const OzmObjectPtr& object : ObjectsOf(model)) {
+                if (const auto element = object.DynamicCast<OzmElement>()) {
+                    holding += element->GetGruhWholeListSize(true, false);
+                }
+            }
+            EXPECT_EQ(holding, rings);
+        }
+        EXPECT_EQ(OzmSingleton::s_pzSingleton, nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace ozn::test
