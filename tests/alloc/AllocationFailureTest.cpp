@@ -26,8 +26,11 @@
 #include "ozn/model/point_cloud/OzmTgMospt.h"
 #include "ozn/model/polygon/OzmDefaultPolygonSet.h"
 #include "ozn/model/polygon/OzmMultiPoint.h"
+#include "ozn/model/polygon/OzmPolygonFace.h"
 #include "ozn/model/polygon/OzmPolygonVolume.h"
 #include "ozn/model/polygon/OzmTriangleSet.h"
+#include "ozn/model/polygon/OzmTriangleSetSection.h"
+#include "ozn/model/reference/OzmAlienSelectionManager.h"
 #include "ozn/model/reference/OzmImportedElement.h"
 #include "ozn/model/relation/OzmRUH1To1.h"
 #include "ozn/model/representation/OzaHandleCompRep.h"
@@ -1994,6 +1997,84 @@ private:
     OzmOccurrencePtr m_kept;
 };
 
+/// Releasing a session whose rings run through the links that hold geometry, polygon faces, mesh sections, alien
+/// selections, an occurrence that a reference names and the assembly graph: each holder's element has a relation that
+/// holds an element above it. The caller keeps the surface group of one more ring, which must keep its relation.
+class ReleaseRingsThroughLinksWork : public Work {
+public:
+    ReleaseRingsThroughLinksWork() {
+        auto model = std::make_unique<TestModel>(/*undoCount=*/20);
+        AllowGraph(*model);
+        const TestModel& m = *model;
+        const auto hold = [](const OzmElementPtr& held, const OzmElementPtr& end) {
+            held->AddGruhPair(end, held->PrepareGruhMeaningCode("Held"), false, true);
+        };
+        const auto firstFace = [&m] {
+            const OzmBrepShellPtr shell = AddCube(AddRep(m))->GetShellList().Snapshot().at(0);
+            return shell->GetTFaceList().Snapshot().at(0)->GetFace();
+        };
+        const OzmBrepFacePtr face = firstFace();
+        hold(face->GetTSurface()->GetSurface(), face);
+        const OzmBrepTEdgePtr tedge = face->GetLoopList().Snapshot().at(0)->GetTEdgeList().Snapshot().at(0);
+        hold(tedge->GetUVGeom(), face);
+        hold(tedge->GetEdge()->GetCurve(), tedge->GetEdge());
+        hold(tedge->GetEdge()->GetStartVertex()->GetPoint(), tedge->GetEdge()->GetStartVertex());
+
+        const OzmCompRepPtr rep = AddRep(m);
+        const OzmPolygonVolumePtr square = OzaCreatePolygonVolume(rep);
+        FillSquare(*square->InitializePolygonSetByDefaultPolygonSet(OZM_NORM_VEC_MODE_PER_TVERTEX));
+        hold(square->CreateFace(1), square);
+        const OzmPolygonVolumePtr mesh = OzaCreatePolygonVolume(rep);
+        OzmTgMultiTriangleCreator creator(false, 4, 6);
+        for (int i = 0; i < 6; ++i) creator.AddPoint(float(i), float(i % 2), 0, nullptr);
+        for (int i = 0; i + 2 < 6; ++i) creator.AddTriangle(i, i + 1, i + 2, nullptr);
+        creator.Create(mesh->InitializePolygonSetByTriangleSet(), nullptr, nullptr);
+        for (const OzmObjectPtr& object : ObjectsOf(m)) {
+            if (const auto section = object.DynamicCast<OzmTriangleSetSection>())
+                hold(section, rep->GetOwnerComponent());
+        }
+        const OzmAlienSelectionManagerPtr manager = m.Create<OzmAlienSelectionManager>();
+        rep->AddExtraElement(manager);
+        hold(manager->CreateAlienSelection(nullptr), manager);
+
+        const OzmOccTreePtr tree = AddTree(m);
+        const OzmCompRepPtr used = tree->GetOwnerComponent()->GetFirstCompRep();
+        const OzmOccurrencePtr root = tree->GetRootOccurrence();
+        hold(root, tree->CreateElementReference(root, used->CreateElementAlias(used->CreateAttribute())));
+
+        model->Family()->SetDefaultObjectPlugin(new AnyLinkPlugin);
+        const OzmAssemblyPtr assembly = AddAssembly(m), placed = AddAssembly(m);
+        const OzmBodyPtr body = AddBody(m);
+        hold(PlaceBody(m, assembly, body), assembly);
+        hold(body, assembly);
+        const OzmAsmInstPtr placement = m.Create<OzmAsmInst>();
+        assembly->AddChildAsmInst(placement);
+        placed->AddParentAsmInst(placement);
+        hold(placed, assembly);
+
+        const OzmBrepFacePtr keptFace = firstFace();
+        m_kept = keptFace->GetTSurface();
+        m_held = m_kept->GetSurface().Get();
+        hold(m_kept->GetSurface(), keptFace);
+        m_model = std::move(model);
+    }
+    ~ReleaseRingsThroughLinksWork() override {
+        if (m_held) m_held->RemoveAllGruhPair();
+    }
+    void Act() override {
+        m_model->Close();
+        m_model.reset();
+    }
+    std::string Verify(bool) override {
+        return m_held->GetGruhWholeListSize(true, true) == 1 ? "" : "a relation of what the caller keeps was cut";
+    }
+
+private:
+    std::unique_ptr<TestModel> m_model;
+    OzmBrepTSurfacePtr m_kept;
+    OzmElement* m_held = nullptr;
+};
+
 /// Some of a script's edits, so that a row that tries every allocation stays short.
 template <const Script& (*full)(), std::size_t from, std::size_t to>
 const Script& Part() {
@@ -2343,6 +2424,7 @@ std::vector<Scenario> ScriptedScenarios() {
     }
     all.push_back(Make<ReleaseWork<true>>("ReleasingASessionWithARing"));
     all.push_back(Make<ReleaseRingsOfPlacementsWork>("ReleasingASessionWithRingsOfPlacements"));
+    all.push_back(Make<ReleaseRingsThroughLinksWork>("ReleasingASessionWithRingsThroughOtherLinks"));
     return all;
 }
 

@@ -181,6 +181,11 @@ OzmOccInstPtr OzmModel::GetModelTopOccInstFor(const OzmOccTreePtr& pzOccTree) tr
     const auto itFound = m_zAttachMap.find(pzOccTree);
     if (itFound == m_zAttachMap.end()) return nullptr;
     if (OzmOccInstPtr pzInst = itFound->second.Lock(); st_IsPlacing(pzInst)) return pzInst;
+    // That placement has gone, but the root may place the tree once more.
+    if (OzmOccInstPtr pzOther = FindPlacementUnderRoot(pzOccTree)) {
+        itFound->second = pzOther;
+        return pzOther;
+    }
     m_zAttachMap.erase(itFound);
     return nullptr;
 } catch (...) {
@@ -215,7 +220,12 @@ void OzmModel::DetachOccTree(const OzmOccTreePtr& pzOccTree) try {
         pzInst->DeleteElement();
     }
     RefreshAttachMap();
-    m_zAttachMap.erase(pzOccTree);
+    // A further placement of the tree under the root stays attached, and the next call detaches it.
+    if (OzmOccInstPtr pzOther = FindPlacementUnderRoot(pzOccTree)) {
+        m_zAttachMap.insert_or_assign(pzOccTree, std::move(pzOther));
+    } else {
+        m_zAttachMap.erase(pzOccTree);
+    }
 } catch (...) {
     RethrowLogged("OzmModel::DetachOccTree");
 }
@@ -271,6 +281,21 @@ void OzmModel::RebuildAttachMap(Misfits eMisfits) {
         if (pzTree && pzBaseOcc->IsRoot()) m_zAttachMap.insert_or_assign(pzTree, pzInst);
     }
     m_bAttachMapStale = false;
+}
+
+OzmOccInstPtr OzmModel::FindPlacementUnderRoot(const OzmOccTreePtr& pzOccTree) const {
+    const OzmComponentPtr pzComp = LookupComponentByID(0);
+    const OzmComponentScopePtr pzScope = pzComp ? pzComp->m_zChildScopeRUH.GetPair() : nullptr;
+    const OzmOccTreePtr pzCurrent = pzScope ? pzScope->GetCurrentOccTree() : nullptr;
+    const OzmOccurrencePtr pzRoot = pzCurrent ? pzCurrent->FindRootOccurrence() : nullptr;
+    if (!pzRoot) return nullptr;
+    OzmOccInstPtr pzFound;
+    for (const OzmOccInstPtr& pzInst : pzRoot->GetChildOccInstListWithoutBuildForNoxInternalUse()) {
+        if (!st_IsPlacing(pzInst)) continue;
+        const OzmOccurrencePtr pzBase = pzInst->GetChildOccurrence()->GetBaseOccurrence();
+        if (pzBase && pzBase->GetOwnerOccTree() == pzOccTree && pzBase->IsRoot()) pzFound = pzInst;
+    }
+    return pzFound;
 }
 
 void OzmModel::FollowReplacedBase(const OzmOccTreePtr& pzFormer, const OzmOccTreePtr& pzNew,

@@ -24,6 +24,12 @@ void OzmTriangleSetSection::SetTriangleSet(OzmTriangleSet* pzSet) {
     m_pzOwnerVolume = pzSet ? pzSet->m_pzOwnerVolume : nullptr;
 }
 
+OzmPolygonVolume* OzmTriangleSetSection::FindHoldingVolume() const {
+    OzmPolygonVolume* pzVolume = m_pzOwnerSet ? m_pzOwnerSet->m_pzOwnerVolume : nullptr;
+    if (!pzVolume || pzVolume->FindTriangleSet() != m_pzOwnerSet) return nullptr;
+    return m_pzOwnerSet->IsSectionElement(*this) ? pzVolume : nullptr;
+}
+
 bool OzmTriangleSetSection::ConbineSection(std::uint32_t iSection, OzmTriangleSet* pzSet, bool bGiveToMesh,
                                            bool bElementOwns) try {
     if (!pzSet || !bElementOwns) return Refuse();

@@ -5,13 +5,17 @@
 #include <random>
 #include <tuple>
 
+#include "ozn/model/attribute/OzmAttribute.h"
 #include "ozn/model/element/OzmObjectWrapper.h"
 #include "ozn/model/relation/OzmGenericRUHList.h"
+#include "ozn/utility/file/OzuMemFile.h"
 #include "ozn_model/element/ElementTestSupport.h"
 #include "ozn_model/property/PropertyHolder.h"
 #include "support/Documents.h"
 #include "support/ErrorLog.h"
 #include "support/EventRecorder.h"
+#include "support/ModelDump.h"
+#include "support/TestGraph.h"
 
 namespace ozn::test {
 namespace {
@@ -667,6 +671,74 @@ TEST(GenericRelation, ARefusedLoadLeavesNoElementsThatHoldEachOther) {
     EXPECT_EQ(Tally::live, 3);
     const Elements farEnds(loaded->GetGruhWholeListBegin(), loaded->GetGruhWholeListEnd());
     for (const OzmElementPtr& element : farEnds) element->RemoveAllGruhPair();
+}
+
+/// A caller's attribute that writes a note of its own after its generic relations.
+class NotedAttribute : public OzmAttribute {
+    OZM_DECLARE_CLASS(NotedAttribute, OzmAttribute);
+
+public:
+    std::int32_t GetNote() const { return m_note; }
+    void SetNote(std::int32_t note) {
+        PreChange();
+        m_note = note;
+    }
+
+    void SerializeGenericRelations(OzmArchive& ar) override {
+        OzmAttribute::SerializeGenericRelations(ar);
+        if (ar.IsStoring() && ar.IsSerializeContentsPhase()) return;
+        ar.IsStoring() ? ar << m_note : ar >> m_note;
+    }
+
+private:
+    std::int32_t m_note = -1;
+};
+OZN_DEFINE_TEST_CLASS(NotedAttribute);
+
+// A document that a program writes as the guide says: the model first, then the top assembly of its graph. A caller's
+// attribute in the model describes an instance that only the later top object brings, and an element of its own
+// representation; its note reads back in every form of document.
+TEST(GenericRelation, ACallersAttributeInAModelReadsBackItsNoteAfterALinkToALaterTopObject) {
+    for (const auto mode : {OzmArchive::OZN_COMPATIBLE_MODE, OzmArchive::DERIVED_CLASS_MODE}) {
+        for (const bool compress : {false, true}) {
+            for (const std::int32_t note : {0, 1, 77}) {
+                SCOPED_TRACE(std::to_string(mode) + (compress ? " compressed, note " : ", note ") +
+                             std::to_string(note));
+                const DocumentForm form{.compress = compress, .mode = mode};
+                OzuMemFile file;
+                {
+                    const TestModel model({NotedAttribute::_GetOzmClass()});
+                    AllowGraph(model);
+                    const OzmAssemblyPtr assembly = AddAssembly(model);
+                    const OzmAsmInstPtr instance = PlaceBody(model, assembly, AddBody(model));
+                    const OzmCompRepPtr rep = AddRep(model);
+                    const auto attribute = model.Create<NotedAttribute>();
+                    rep->AddAttribute(attribute);
+                    attribute->SetNote(note);
+                    ASSERT_TRUE(attribute->AddElementProperty("Placement", instance));
+                    ASSERT_TRUE(attribute->AddElementProperty("Own", rep->CreateAttribute()));
+                    StoreDocument(file, model.Family(), {model.Model(), assembly}, form);
+                }
+                file.Seek(0, OzuFile::FROM_BEGIN);
+                const TestModel loaded({NotedAttribute::_GetOzmClass()});
+                AllowGraph(loaded);
+                const std::vector<OzmObjectPtr> roots = LoadDocument(loaded, file, 1, form);
+                ASSERT_TRUE(roots.at(0).DynamicCast<OzmAssembly>());
+                OzmSmartPtr<NotedAttribute> attribute;
+                for (const OzmObjectPtr& object : ObjectsOf(loaded)) {
+                    if (const auto found = object.DynamicCast<NotedAttribute>()) attribute = found;
+                }
+                ASSERT_TRUE(attribute);
+                EXPECT_EQ(attribute->GetNote(), note);
+                std::vector<OzmElementPtr> placements, own;
+                attribute->GetElementPropertyAsElement("Placement", nullptr, &placements);
+                attribute->GetElementPropertyAsElement("Own", nullptr, &own);
+                ASSERT_EQ(placements.size(), 1u);
+                EXPECT_TRUE(placements[0].DynamicCast<OzmAsmInst>());
+                EXPECT_EQ(own.size(), 1u);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "support/Documents.h"
 #include "support/ErrorLog.h"
 #include "support/ModelDump.h"
+#include "support/References.h"
 #include "support/TestTrees.h"
 
 namespace ozn::test {
@@ -180,6 +181,50 @@ TEST(AttachedTree, NeedsACurrentTreeOfTheModelsOwn) {
     top->DeleteElement();
     EXPECT_EQ(FailureOf([&] { model->AttachOccTree(tree); }), "!pzOccTree.IsNull()");
     EXPECT_THAT(TopTrees(model), IsEmpty());
+}
+
+/// The components of the attached trees, and those of the given trees that count as attached, as a reload sees them.
+std::string AttachedComponents(const TestModel& model) {
+    std::string seen;
+    std::vector<OzmOccTreePtr> trees;
+    model->CollectTopComponentOccTree(&trees);
+    for (const OzmOccTreePtr& tree : trees) seen += std::to_string(tree->GetOwnerComponent()->GetComponentID()) + " ";
+    seen += "|";
+    std::vector<OzmComponentPtr> components;
+    model->CollectAllComponentInModel(&components);
+    for (const OzmComponentPtr& component : components) {
+        for (const OzmOccTreePtr& tree : component->GetOccTreeList()) {
+            if (model->GetModelTopOccInstFor(tree)) seen += " " + std::to_string(component->GetComponentID());
+        }
+    }
+    return seen;
+}
+
+// The top placement of one tree moves onto a tree that is attached already, and then that tree is detached twice: at
+// each point the index answers as the one that a reload builds anew.
+TEST(AttachedTree, FollowsAPlacementOntoATreeThatIsAttachedAlready) {
+    const TestModel model(/*undoCount=*/10);
+    const OzmOccTreePtr first = AddTree(model), second = AddTree(model);
+    model->AttachOccTree(first);
+    model->AttachOccTree(second);
+    model.Undo().Check();
+    model->GetModelTopOccInstFor(first)->GetChildOccurrence()->ReplaceBaseOccurrence(second, nullptr);
+    model.Undo().Check();
+    std::vector<std::string> states;
+    for (int round = 0; round != 3; ++round) {
+        SCOPED_TRACE(round);
+        states.push_back(AttachedComponents(model));
+        EXPECT_EQ(AttachedComponents(Reloaded(model)), states.back());
+        model->DetachOccTree(first);
+        EXPECT_EQ(AttachedComponents(model), states.back());
+        model->DetachOccTree(second);
+        model.Undo().Check();
+    }
+    EXPECT_EQ(states.back(), "|");
+    for (auto state = states.rbegin() + 1; state != states.rend(); ++state) {
+        ASSERT_TRUE(model.Undo().Undo());
+        EXPECT_EQ(AttachedComponents(model), *state);
+    }
 }
 
 }  // namespace

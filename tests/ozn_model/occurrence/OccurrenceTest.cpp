@@ -8,6 +8,7 @@
 #include "support/Documents.h"
 #include "support/ErrorLog.h"
 #include "support/ModelDump.h"
+#include "support/References.h"
 #include "support/TestTrees.h"
 
 namespace ozn::test {
@@ -469,6 +470,26 @@ TEST_F(Occurrence, AFileWhoseLinksFormACycleIsRefused) {
     EXPECT_EQ(loadFailure(), "an occurrence lies below itself");
     car->DeleteElement();
     EXPECT_TRUE(below->IsDeletedObject());
+}
+
+// The model's own tree, under whose root a program hangs its top assemblies, is a tree like the others: attaching it to
+// itself, or placing it inside a tree that hangs under it, is refused, and the model saves and loads as before.
+TEST(OccurrenceTree, TheModelsCurrentTreeCannotContainItself) {
+    TestModel model;
+    const OzmOccTreePtr current = model->GetCurrentOccTree();
+    ASSERT_TRUE(current);
+    const OzmOccTreePtr part = AddTree(model), assembly = AddTree(model, {part});
+    model->AttachOccTree(assembly);
+    const std::string before = Dump(model);
+    const std::function<void()> roads[] = {
+        [&] { model->AttachOccTree(current); },
+        [&] { OccurrenceAt(assembly)->AddChildOccurrenceFromOccTree(current); },
+        [&] { OccurrenceAt(assembly, {0})->AddChildOccurrenceFromOccTree(current); },
+        [&] { OccurrenceAt(part)->AddChildOccurrenceFromOccTree(current); },
+    };
+    for (const auto& road : roads) EXPECT_NE(FailureOf(road), "(did not fail)");
+    EXPECT_EQ(Dump(model), before);
+    EXPECT_EQ(Dump(Reloaded(model)), before);
 }
 
 }  // namespace

@@ -299,5 +299,52 @@ TEST_F(AttributeElements, AreCopiedWhereTheMapHasCounterparts) {
     EXPECT_EQ(seen->GetReferredElement(), target);
 }
 
+// A program that saves while its edit is still open, after the representation lost its alias: the save neither closes
+// the step nor adds one of its own, and the reference in the file finds the element.
+TEST_F(ElementReference, SavingInsideAnOpenStepLeavesThatStepAsItWas) {
+    target->SetIntegerProperty("Number", 7);
+    Refer();
+    ASSERT_TRUE(model.Undo().Check());
+    rep->ClearRelationsInElementOwner();
+    target->SetIntegerProperty("Number", 8);
+    const ByteVector bytes = SaveModel(model);
+    EXPECT_EQ(SaveModel(model), bytes);
+    ASSERT_TRUE(model.Undo().Check());
+    EXPECT_FALSE(model.Undo().Check());
+    EXPECT_THAT(NumbersInDocumentOf(model), ElementsAre("8"));
+
+    ASSERT_TRUE(model.Undo().Undo());
+    EXPECT_THAT(NumbersInDocumentOf(model), ElementsAre("7"));
+    ASSERT_TRUE(model.Undo().Redo());
+    EXPECT_THAT(NumbersInDocumentOf(model), ElementsAre("8"));
+    EXPECT_FALSE(model.Undo().Redo());
+}
+
+// Re-homing and detaching a representation, each undone and redone: every document of each state finds the target
+// while the representation is in a component, and describes nothing while it is in none.
+TEST_F(ElementReference, FindsItsTargetThroughUndoOfReHomingAndDetach) {
+    target->SetIntegerProperty("Number", 7);
+    Refer();
+    const OzmComponentPtr other = model->CreateComponent(OzmComponentType{1});
+    ASSERT_TRUE(model.Undo().Check());
+    other->AddRepresentation(rep);
+    ASSERT_TRUE(model.Undo().Check());
+    rep->DetachFromOwnerComponent();
+    ASSERT_TRUE(model.Undo().Check());
+    const char* const expected[] = {"7", "7", "none"};
+    for (int round = 0; round != 2; ++round) {
+        EXPECT_THAT(NumbersInDocumentOf(model), ElementsAre(expected[2]));
+        for (int n = 1; n >= 0; --n) {
+            ASSERT_TRUE(model.Undo().Undo());
+            EXPECT_THAT(NumbersInDocumentOf(model), ElementsAre(expected[n]));
+        }
+        EXPECT_EQ(rep->GetOwnerComponent(), part);
+        for (int n = 1; n <= 2; ++n) {
+            ASSERT_TRUE(model.Undo().Redo());
+            EXPECT_THAT(NumbersInDocumentOf(model), ElementsAre(expected[n]));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ozn::test

@@ -9,6 +9,7 @@
 #include "support/EventRecorder.h"
 #include "support/References.h"
 #include "support/ScopeFiles.h"
+#include "support/SquarePolygons.h"
 #include "support/TestSolid.h"
 #include "support/TestTrees.h"
 
@@ -430,6 +431,35 @@ TEST(Representation, ABodyOperationClonesAndSwapsBreps) {
     EXPECT_EQ(operation.TakeCalls(), "AttachBody AttachBody");
     EXPECT_EQ(cube->GetOwnerCompRep(), other);
     EXPECT_EQ(other->GetBodyForNoxInternalUse(), rep.GetObjectHeader());
+}
+
+// A polygon volume and its face, coloured, duplicated into another session, and the properties of a representation
+// copied there without overwriting: the target names its own colours, saves, and outlives the source.
+TEST(Representation, AVolumeDuplicatedIntoAnotherSessionNamesThatSessionsColours) {
+    TestModel from, to;
+    const OzmCompRepPtr source = AddRep(from), target = AddRep(to);
+    const OzmMaterialColor* colour = from->GetMaterialColorInstanceForAlpha(0.5);
+    const OzmPolygonVolumePtr volume = OzaCreatePolygonVolume(source);
+    FillSquare(*volume->InitializePolygonSetByDefaultPolygonSet(OZM_NORM_VEC_MODE_PER_TVERTEX));
+    volume->CreateFace(1)->SetMaterialColorProperty("Color", colour);
+    volume->SetMaterialColorProperty("Color", colour);
+    source->SetMaterialColorProperty("Color", colour);
+    target->SetIntegerProperty("Number", 1);
+    target->CopyPropertiesWithoutOverwritingFrom(source);
+    const OzmPolygonVolumePtr copy = volume->Duplicate(to.Session(), nullptr).DynamicCast<OzmPolygonVolume>();
+    ASSERT_TRUE(copy);
+    target->AddChildElement(copy);
+    from.Close();
+
+    ASSERT_EQ(copy->GetFaceList().Snapshot().size(), 1u);
+    for (const OzmElementPtr& element :
+         {OzmElementPtr(target), OzmElementPtr(copy), OzmElementPtr(copy->GetFaceList().Snapshot().at(0))}) {
+        const OzmMaterialColor* copied = nullptr;
+        ASSERT_TRUE(element->GetMaterialColorProperty("Color", &copied));
+        EXPECT_NE(to->GetMaterialColorId(copied), 0);
+    }
+    const std::string stored = Dump(to, Detail::Stored);
+    EXPECT_EQ(Dump(Reloaded(to), Detail::Stored), stored);
 }
 
 }  // namespace

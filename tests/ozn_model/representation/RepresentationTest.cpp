@@ -385,5 +385,33 @@ TEST_F(Unloading, ALoadThatFailsPartwayLeavesTheContentsUnloadedAndTheHolderWhol
     EXPECT_EQ(ReferredNumber(), 7);
 }
 
+// A kept holder handed back while the representation unloads, whose contents then swap into another representation
+// and load there, through undo and redo: each holder keeps one owner, and all go with the session.
+TEST_F(Unloading, AKeptHolderHandedBackFollowsSwappedContentsThroughUndo) {
+    {
+        rep->StoreBrepDataAfterLoading(OzmCompRep::UnloadedDataPtr(factory.OnCreateUnloadedData(rep)));
+        rep->UnloadByUsingExistingDataForNoxInternalUse(
+            OzmCompRep::UnloadedDataPtr(rep->GetUnloadedBrepDataForNoxInternalUse()));
+        ASSERT_TRUE(model.Undo().Check());
+        const OzmCompRepPtr other = AddRep(model);
+        rep->SwapCompRepContents(other);
+        ASSERT_TRUE(model.Undo().Check());
+        other->LoadTemporaryFile();
+        ASSERT_TRUE(model.Undo().Check());
+        EXPECT_TRUE(other->IsLoaded());
+        EXPECT_EQ(ReferredNumber(), 7);
+        for (int round = 0; round != 2; ++round) {
+            for (int step = 0; step != 3; ++step) ASSERT_TRUE(model.Undo().Undo());
+            EXPECT_EQ(factory.counts->alive, 1);
+            for (int step = 0; step != 3; ++step) ASSERT_TRUE(model.Undo().Redo());
+            EXPECT_EQ(ReferredNumber(), 7);
+        }
+    }
+    reference = nullptr;
+    rep = nullptr;
+    model.Close();
+    EXPECT_EQ(factory.counts->alive, 0);
+}
+
 }  // namespace
 }  // namespace ozn::test

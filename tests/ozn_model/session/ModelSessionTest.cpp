@@ -15,9 +15,16 @@
 #include "ozn/model/brep/OzmBrep.h"
 #include "ozn/model/component/OzmComponent.h"
 #include "ozn/model/element/OzmElementOwner.h"
+#include "ozn/model/mesh/creator/OzmTgMultiTriangleCreator.h"
 #include "ozn/model/occurrence/OzmOccTree.h"
+#include "ozn/model/polygon/OzmPolygonFace.h"
+#include "ozn/model/polygon/OzmPolygonVolume.h"
+#include "ozn/model/polygon/OzmTriangleSet.h"
+#include "ozn/model/polygon/OzmTriangleSetSection.h"
+#include "ozn/model/reference/OzmAlienSelectionManager.h"
 #include "ozn/model/reference/OzmImportedElement.h"
 #include "ozn/model/relation/OzmGenericRUHList.h"
+#include "ozn/model/representation/OzaHandleCompRep.h"
 #include "ozn/model/representation/OzmCompRep.h"
 #include "ozn/model/session/OzmSessionHandle.h"
 #include "ozn/utility/file/OzuMemFile.h"
@@ -25,7 +32,10 @@
 #include "support/Documents.h"
 #include "support/ErrorLog.h"
 #include "support/EventRecorder.h"
+#include "support/ModelDump.h"
+#include "support/SquarePolygons.h"
 #include "support/TestFiles.h"
+#include "support/TestGraph.h"
 #include "support/TestModel.h"
 #include "support/TestSolid.h"
 #include "support/TestTrees.h"
@@ -580,6 +590,205 @@ TEST(ModelSession, ItsEndLeavesARingWhoseElementOfSeveralOwnersTheCallerHolds) {
             model.Close();
             for (const OzmElement* holder : holders) EXPECT_EQ(holder->GetGruhWholeListSize(true, true), 1u);
             const_cast<OzmElement*>(holders[0])->RemoveAllGruhPair();
+        }
+        EXPECT_EQ(OzmSingleton::s_pzSingleton, nullptr);
+    }
+}
+
+/// A ring that runs through one more kind of counted link: `held` is an element that only that link holds (besides
+/// owners that the collector knew already), `end` an element that holds `held` through it, directly or further up, and
+/// `holder` the object whose link holds `held`. A relation from `held` that holds `end` closes the ring.
+struct RingThrough {
+    OzmElementPtr held;
+    OzmElementPtr end;
+    OzmObjectPtr holder;
+};
+
+/// The parts of a cube in a component's representation: its first face, and that face's first loop and edge.
+struct CubeParts {
+    OzmComponentPtr component;
+    OzmBrepFacePtr face;
+    OzmBrepTEdgePtr tedge;
+    OzmBrepEdgePtr edge;
+};
+
+CubeParts AddCubeParts(const TestModel& model) {
+    const OzmCompRepPtr rep = AddRep(model);
+    const OzmBrepShellPtr shell = AddCube(rep)->GetShellList().Snapshot().at(0);
+    CubeParts parts{rep->GetOwnerComponent(), shell->GetTFaceList().Snapshot().at(0)->GetFace(), nullptr, nullptr};
+    parts.tedge = parts.face->GetLoopList().Snapshot().at(0)->GetTEdgeList().Snapshot().at(0);
+    parts.edge = parts.tedge->GetEdge();
+    return parts;
+}
+
+/// A triangle set of a few sections in a new volume.
+OzmPolygonVolumePtr AddTriangleSetVolume(const OzmCompRepPtr& rep) {
+    const OzmPolygonVolumePtr volume = OzaCreatePolygonVolume(rep);
+    constexpr int kPoints = 12;
+    OzmTgMultiTriangleCreator creator(false, kPoints - 2, kPoints);
+    for (int i = 0; i < kPoints; ++i) creator.AddPoint(float(i), float(i % 2), 0, nullptr);
+    for (int i = 0; i + 2 < kPoints; ++i) creator.AddTriangle(i, i + 1, i + 2, nullptr);
+    EXPECT_TRUE(creator.Create(volume->InitializePolygonSetByTriangleSet(), nullptr, nullptr));
+    return volume;
+}
+
+struct RingCase {
+    const char* what;
+    RingThrough (*build)(const TestModel&);
+    /// The assembly graph pairs only under a caller's plug-in; every other ring is one that the default plug-in allows.
+    bool graph = false;
+};
+
+const RingCase kRingCases[] = {
+    {"a surface, whose relation holds its face",
+     [](const TestModel& model) {
+         const CubeParts cube = AddCubeParts(model);
+         const OzmBrepTSurfacePtr group = cube.face->GetTSurface();
+         return RingThrough{group->GetSurface(), cube.face, group};
+     }},
+    {"a curve, whose relation holds its edge",
+     [](const TestModel& model) {
+         const CubeParts cube = AddCubeParts(model);
+         return RingThrough{cube.edge->GetCurve(), cube.edge, cube.edge};
+     }},
+    {"a point, whose relation holds its vertex",
+     [](const TestModel& model) {
+         const OzmBrepVertexPtr vertex = AddCubeParts(model).edge->GetStartVertex();
+         return RingThrough{vertex->GetPoint(), vertex, vertex};
+     }},
+    {"an edge use's curve, whose relation holds the face",
+     [](const TestModel& model) {
+         const CubeParts cube = AddCubeParts(model);
+         return RingThrough{cube.tedge->GetUVGeom(), cube.face, cube.tedge};
+     }},
+    {"a polygon face, whose relation holds its volume",
+     [](const TestModel& model) {
+         const OzmPolygonVolumePtr volume = OzaCreatePolygonVolume(AddRep(model));
+         OzmDefaultPolygonSet* set = volume->InitializePolygonSetByDefaultPolygonSet(OZM_NORM_VEC_MODE_PER_TVERTEX);
+         FillSquare(*set);
+         return RingThrough{volume->CreateFace(1), volume, volume};
+     }},
+    {"a section of a triangle set, whose relation holds the component",
+     [](const TestModel& model) {
+         const OzmCompRepPtr rep = AddRep(model);
+         const OzmPolygonVolumePtr volume = AddTriangleSetVolume(rep);
+         OzmElementPtr section;
+         for (const OzmObjectPtr& object : ObjectsOf(model)) {
+             if (object.DynamicCast<OzmTriangleSetSection>()) section = object.DynamicCast<OzmTriangleSetSection>();
+         }
+         EXPECT_TRUE(section);
+         return RingThrough{section, rep->GetOwnerComponent(), volume};
+     }},
+    {"an alien selection, whose relation holds its manager",
+     [](const TestModel& model) {
+         const OzmAlienSelectionManagerPtr manager = model.Create<OzmAlienSelectionManager>();
+         AddRep(model)->AddExtraElement(manager);
+         return RingThrough{manager->CreateAlienSelection(nullptr), manager, manager};
+     }},
+    {"an occurrence that an assembly element names, whose relation holds that element",
+     [](const TestModel& model) {
+         const OzmOccTreePtr tree = AddTree(model);
+         const OzmCompRepPtr rep = tree->GetOwnerComponent()->GetFirstCompRep();
+         const OzmOccurrencePtr root = tree->GetRootOccurrence();
+         const OzmImportedElementBasePtr seen =
+             tree->CreateElementReference(root, rep->CreateElementAlias(rep->CreateAttribute()));
+         EXPECT_EQ(seen->GetSpecifyingOccurrence(), root);
+         return RingThrough{root, seen, seen};
+     }},
+    {"an assembly instance, whose relation holds its assembly",
+     [](const TestModel& model) {
+         const OzmAssemblyPtr assembly = AddAssembly(model);
+         return RingThrough{PlaceBody(model, assembly, AddBody(model)), assembly, assembly};
+     },
+     true},
+    {"a placed assembly, whose relation holds the assembly above",
+     [](const TestModel& model) {
+         const OzmAssemblyPtr top = AddAssembly(model), placed = AddAssembly(model);
+         const OzmAsmInstPtr instance = model.Create<OzmAsmInst>();
+         top->AddChildAsmInst(instance);
+         placed->AddParentAsmInst(instance);
+         return RingThrough{placed, top, instance};
+     },
+     true},
+    {"a placed body, whose relation holds its assembly",
+     [](const TestModel& model) {
+         const OzmAssemblyPtr assembly = AddAssembly(model);
+         const OzmBodyPtr body = AddBody(model);
+         return RingThrough{body, assembly, PlaceBody(model, assembly, body)};
+     },
+     true},
+};
+
+/// A session ready for the rings above.
+std::unique_ptr<TestModel> RingModel(const RingCase& c) {
+    auto model = std::make_unique<TestModel>(
+        std::initializer_list<OzmRuntimeClass*>{&classOzmAsmInst, &classOzmAssembly, &classOzmBody});
+    if (c.graph) model->Family()->SetDefaultObjectPlugin(new PermissivePlugin);
+    return model;
+}
+
+// Geometry, polygon faces, mesh sections, alien selections, occurrences that references name and the assembly graph are
+// each held by one more kind of link; a ring that runs through it still goes.
+TEST(ModelSession, ItsEndFreesRingsThatRunThroughEveryCountedLink) {
+    for (const RingCase& c : kRingCases) {
+        SCOPED_TRACE(c.what);
+        {
+            const std::unique_ptr<TestModel> model = RingModel(c);
+            RingThrough ring = c.build(*model);
+            ASSERT_TRUE(ring.held && ring.end);
+            ASSERT_TRUE(ring.held->AddGruhPair(ring.end, ring.held->PrepareGruhMeaningCode("A"), false, true));
+            ring = {};
+            model->Close();
+        }
+        EXPECT_EQ(OzmSingleton::s_pzSingleton, nullptr);  // the family went, and so did every object of it
+    }
+}
+
+// The object whose link holds the element keeps it when the caller keeps that object, and the element keeps the rest.
+TEST(ModelSession, ItsEndLeavesARingWhoseLinkTheCallerHolds) {
+    for (const RingCase& c : kRingCases) {
+        SCOPED_TRACE(c.what);
+        {
+            const std::unique_ptr<TestModel> model = RingModel(c);
+            RingThrough ring = c.build(*model);
+            ASSERT_TRUE(ring.held->AddGruhPair(ring.end, ring.held->PrepareGruhMeaningCode("A"), false, true));
+            const OzmObjectPtr kept = ring.holder;
+            OzmElement* const held = ring.held.Get();
+            ring = {};
+            model->Close();
+            EXPECT_EQ(held->GetGruhWholeListSize(true, true), 1u);
+            held->RemoveAllGruhPair();
+        }
+        EXPECT_EQ(OzmSingleton::s_pzSingleton, nullptr);
+    }
+}
+
+// A document whose rings run through those links brings them back on each load, and each session's end frees them.
+TEST(ModelSession, ItsEndFreesLoadedRingsThatRunThroughEveryCountedLink) {
+    OzuMemFile file;
+    std::uint64_t rings = 0;
+    {
+        const TestModel model;
+        for (const RingCase& c : kRingCases) {
+            if (c.graph) continue;  // The graph is no part of the model's document.
+            ++rings;
+            const RingThrough ring = c.build(model);
+            ASSERT_TRUE(ring.held->AddGruhPair(ring.end, ring.held->PrepareGruhMeaningCode("A"), false, true));
+        }
+        WithArchive(model, file, OzmArchive::STORE, [&](OzmArchive& ar) { model->Serialize(ar); });
+    }
+    ASSERT_EQ(OzmSingleton::s_pzSingleton, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        {
+            const TestModel model;
+            WithArchive(model, file, OzmArchive::LOAD, [&](OzmArchive& ar) { model->Serialize(ar); });
+            std::uint64_t holding = 0;
+            for (const OzmObjectPtr& object : ObjectsOf(model)) {
+                if (const auto element = object.DynamicCast<OzmElement>()) {
+                    holding += element->GetGruhWholeListSize(true, false);
+                }
+            }
+            EXPECT_EQ(holding, rings);
         }
         EXPECT_EQ(OzmSingleton::s_pzSingleton, nullptr);
     }

@@ -816,5 +816,76 @@ TEST_F(Undo, EachSessionHearsOnceThatItsStepsStayInMemory) {
     EXPECT_EQ(node->value, 2);
 }
 
+// A program that, after each undo, also asks each tree's root what was derived from it and which attributes it shows,
+// and lists every component's representations and trees: those lists are built on first read as well.
+TEST(UndoHistory, ReadingDerivedListsAndAttributesBetweenUndosKeepsRedo) {
+    TestModel model(/*undoCount=*/100);
+    OzmUndoManager& undo = model.Undo();
+    const OzmOccTreePtr bracket = AddTree(model), sub = AddTree(model, {bracket}), frame = AddTree(model, {sub, sub});
+    undo.ClearUndo();
+    const auto look = [&] {
+        std::string seen = Draw(frame->GetRootOccurrence());
+        for (const OzmOccTreePtr& tree : {bracket, sub, frame}) {
+            const OzmOccurrencePtr root = tree->GetRootOccurrence();
+            seen += " " + std::to_string(root->GetDerivedOccurrenceList().Snapshot().size()) + "/" +
+                    std::to_string(root->GetAllAttribute(nullptr));
+            const OzmComponentPtr component = tree->GetOwnerComponent();
+            seen += "/" + std::to_string(component->GetCompRepList().Snapshot().size()) + "/" +
+                    std::to_string(component->GetOccTreeList().Snapshot().size());
+        }
+        return seen;
+    };
+    const std::vector<std::function<void()>> edits{
+        [&] {
+            InstanceAt(frame, {1, 0})->SetIntegerProperty("Number", 1);
+        },
+        [&] { bracket->CreateAttribute(); },
+        [&] { sub->GetRootOccurrence()->AddChildOccurrenceFromOccTree(bracket); },
+        [&] { bracket->GetOwnerComponent()->CreateOccTree(nullptr); },
+        [&] {
+            InstanceAt(frame, {0, 1})->SetIntegerProperty("Number", 2);
+        },
+    };
+    std::vector<std::string> states{look()};
+    for (const auto& edit : edits) {
+        edit();
+        ASSERT_TRUE(undo.Check());
+        states.push_back(look());
+        EXPECT_FALSE(undo.Check()) << "a read made a step";
+    }
+    for (std::size_t n = states.size() - 1; n != 0; --n) {
+        ASSERT_TRUE(undo.Undo());
+        EXPECT_EQ(look(), states[n - 1]);
+        EXPECT_FALSE(undo.Check());
+        EXPECT_TRUE(undo.IsEnableRedo());
+    }
+    EXPECT_FALSE(undo.Undo());
+    for (std::size_t n = 1; n != states.size(); ++n) {
+        ASSERT_TRUE(undo.Redo());
+        EXPECT_EQ(look(), states[n]);
+    }
+    EXPECT_FALSE(undo.Redo());
+}
+
+// Several steps in a row that only mark a place, and one that marks a place beside an edit, kept in step files: each
+// goes back and forth like any other, so that a program's undo and redo counts stay in step with its own list.
+TEST_F(Undo, NullStepsInARowAndBesideAnEditGoBackAndForthFromFiles) {
+    undo.SetStorageFolderPath(folder.Path().c_str());
+    Step(1);
+    for (int i = 0; i != 3; ++i) {
+        undo.AddNullOperation();
+        ASSERT_TRUE(undo.Check());
+    }
+    root->SetValue(2);
+    undo.AddNullOperation();
+    ASSERT_TRUE(undo.Check());
+    undo.AddNullOperation();
+    ASSERT_TRUE(undo.Check());
+    for (int round = 0; round != 2; ++round) {
+        EXPECT_THAT(UndoAll(), ElementsAre(2, 1, 1, 1, 1, 0));
+        EXPECT_THAT(RedoAll(), ElementsAre(1, 1, 1, 1, 2, 2));
+    }
+}
+
 }  // namespace
 }  // namespace ozn::test

@@ -100,6 +100,9 @@ private:
 
     /// Creates nothing. Until one succeeds, the index counts as stale, and its next use rebuilds it.
     void RebuildAttachMap(Misfits eMisfits);
+    /// The placement of the tree under the current root that a rebuilt index would name (the last one), or null.
+    /// Creates nothing.
+    OzmOccInstPtr FindPlacementUnderRoot(const OzmOccTreePtr& pzOccTree) const;
     /// For a loaded document: fails if a tree places itself, however far down.
     void RefuseSelfContainingTrees();
     /// The placement `pzInst` of `pzFormer` places `pzNew` now.

@@ -140,6 +140,7 @@ private:
     friend class OzmOccInst;
     friend class OzmOccTree;
     friend class OzmOccTreeScope;
+    friend struct OzmOccTreeScopeAccess;
 
     /// The assembly elements that name this occurrence. They enter and leave by themselves, and it is not stored.
     using AssyElementList = OzmLinkedList<OzmOccurrence, OzmAssyElement>;

@@ -51,7 +51,10 @@ protected:
 
 private:
     friend class OzmTriangleSet;
+    friend struct OzmTriangleSetSectionAccess;
 
+    /// The volume whose triangle set holds this element at its section's place, or null.
+    OzmPolygonVolume* FindHoldingVolume() const;
     void GiveSectionTo(OzmPolygonVolume* pzVolume, const OzmArchive& ar);
 
     OzmPolygonVolume* m_pzOwnerVolume = nullptr;

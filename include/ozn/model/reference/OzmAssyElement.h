@@ -27,6 +27,7 @@ protected:
 
 private:
     friend class OzmOccTree;
+    friend struct OzmOccTreeScopeAccess;
 
     using OccurrenceNode = OzmLinkedListNode<OzmOccurrence, OzmAssyElement>;
 
