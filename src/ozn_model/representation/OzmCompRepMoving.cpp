@@ -98,6 +98,17 @@ std::vector<OzmAttributePtr> st_CollectAttributesToTakeAlong(const OzmCompRep& z
     return zTaken;
 }
 
+/// A reference reaches its element through the element's alias, and a path from this session's model cannot lead into
+/// another's: a reference to a moving element would describe nothing in the next file, and so the move is refused
+/// before it has changed anything.
+void st_RefuseReferencesLeftBehind(const std::vector<const OzmElement*>& zMoving) {
+    for (const OzmElement* pElement : zMoving) {
+        const OzmElementAliasPtr pzAlias = pElement->GetElementAlias();
+        OZN_REQUIRE(!pzAlias || pzAlias->GetElementReferenceList().empty(),
+                    "a moved element is referred to from this session, and a reference cannot follow it into another");
+    }
+}
+
 /// Whether numbering the element anew in a representation changes it: it gets a number there, or, as a shell or a
 /// loop, which have none, a place in the back net.
 bool st_ChangesWithNumbering(const OzmElement& zElement) {
@@ -542,7 +553,11 @@ void OzmCompRep::BrepMove::FindWhatMoves() {
     // attributes that come along are walked from last, as what they alone reach belongs to them.
     const std::vector<OzmObjectPtr> zStops = st_CollectStops(zSource, *pzScope);
     OzaCollectAllObjectInTopObject({zElements.begin(), zElements.end()}, zStops, &zObjects);
-    if (bChangesSession) zTaken = st_CollectAttributesToTakeAlong(zSource, st_ElementsOwnedBy(zSource, zObjects));
+    if (bChangesSession) {
+        const std::vector<const OzmElement*> zMoving = st_ElementsOwnedBy(zSource, zObjects);
+        st_RefuseReferencesLeftBehind(zMoving);
+        zTaken = st_CollectAttributesToTakeAlong(zSource, zMoving);
+    }
     if (zTaken.empty()) return;
     std::vector<OzmObjectPtr> zFurtherStops = zObjects;
     for (const OzmObjectPtr& pzStop : zStops) {

@@ -238,7 +238,6 @@ TEST(Representation, BrepElementsJoinAnotherSessionAsNewObjects) {
     face->SetMaterialColorProperty("Color", from->GetMaterialColorInstanceForAlpha(0.5));
     const OzmAttributePtr note = source->CreateAttribute();
     note->AddGruhPair(face, note->PrepareGruhMeaningCode("Held"), true, false);
-    const OzmImportedElementPtr reference = AddComponent(from)->CreateImportedElement(face->PrepareElementAlias());
     target->GetChildElementList();
     to.Undo().Enable(true);
 
@@ -255,7 +254,6 @@ TEST(Representation, BrepElementsJoinAnotherSessionAsNewObjects) {
     // The note describes nothing that stays, so it comes along with what it describes.
     EXPECT_EQ(note->GetElementOwner(), target);
     EXPECT_TRUE(note->FindConnectingRelation("Held", face));
-    EXPECT_EQ(reference->GetReferredElementAlias()->GetElementOwner(), target);
     EXPECT_FALSE(from.Undo().IsEnableUndo());
 
     from.Close();
@@ -270,7 +268,8 @@ TEST(Representation, BrepElementsJoinAnotherSessionAsNewObjects) {
     EXPECT_EQ(Dump(to, Detail::Stored), stored);
 }
 
-// A generic relation cannot join two sessions: a move that would cut one to what stays is refused whole.
+// A generic relation cannot join two sessions, and a reference cannot lead into another: a move that would cut either
+// from what stays is refused whole.
 TEST(Representation, AMoveIntoAnotherSessionRefusesToCutALinkToWhatStays) {
     TestModel from, to;
     const OzmCompRepPtr source = AddRep(from), target = AddRep(to);
@@ -295,6 +294,14 @@ TEST(Representation, AMoveIntoAnotherSessionRefusesToCutALinkToWhatStays) {
     EXPECT_EQ(refusal(), kRefused);
 
     points->RemoveGruhPair(face, code);
+
+    // Nor can a reference of another component follow the face: its next file would lose it.
+    const OzmImportedElementPtr reference = AddComponent(from)->CreateImportedElement(face->PrepareElementAlias());
+    EXPECT_EQ(refusal(),
+              "a moved element is referred to from this session, and a reference cannot follow it into another");
+    EXPECT_EQ(reference->GetReferredElement(), face);
+    reference->DeleteElement();
+
     source->MoveCompRepBrepElement(target, nullptr);
     EXPECT_EQ(face->GetModelSession(), to.Session());
     EXPECT_EQ(both->GetElementOwner(), source);
