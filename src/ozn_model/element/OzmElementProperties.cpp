@@ -76,13 +76,21 @@ std::int32_t OzmElement::CopyPropertiesWithoutOverwritingFrom(const OzmElementPt
 }
 
 std::int32_t OzmElement::CopyPropertiesFrom(const OzmElementPtr& pzSourceElement, bool bOverwrite) try {
+    // Every value and room for it are made before the first value is stored, and the first store makes the undo
+    // record before it changes anything, so that running out of memory leaves this element as it was.
+    std::vector<OzmPropertyValue> zReady = PrepareCopyOfPropertiesFrom(pzSourceElement, bOverwrite);
+    return StorePreparedProperties(zReady) + CopyPropertiesOutOfValueMapFrom(pzSourceElement);
+} catch (...) {
+    RethrowLogged("OzmElement::CopyPropertiesFrom");
+}
+
+std::vector<OzmPropertyValue> OzmElement::PrepareCopyOfPropertiesFrom(const OzmElementPtr& pzSourceElement,
+                                                                      bool bOverwrite) {
     OZN_ASSERT(!pzSourceElement.IsNull());
     const OzmPropertyContainer* pzSourceContainer = pzSourceElement->GetPropertyContainer();
     std::set<OzmPropertyKey> zKeys;
     pzSourceContainer->CollectAllPropertyKey(&zKeys);
 
-    // Every value and room for it are made before the first value is stored, and the first store makes the undo
-    // record before it changes anything, so that running out of memory leaves this element as it was.
     std::vector<OzmPropertyValue> zReady;
     std::size_t nNew = 0;
     for (const OzmPropertyKey& zKey : zKeys) {
@@ -97,6 +105,10 @@ std::int32_t OzmElement::CopyPropertiesFrom(const OzmElementPtr& pzSourceElement
         }
     }
     ReserveValues(nNew);
+    return zReady;
+}
+
+std::int32_t OzmElement::StorePreparedProperties(std::vector<OzmPropertyValue>& zReady) {
     std::int32_t nCopied = 0;
     for (OzmPropertyValue& zValue : zReady) {
         try {
@@ -107,9 +119,7 @@ std::int32_t OzmElement::CopyPropertiesFrom(const OzmElementPtr& pzSourceElement
             st_SkipFailedKey();
         }
     }
-    return nCopied + CopyPropertiesOutOfValueMapFrom(pzSourceElement);
-} catch (...) {
-    RethrowLogged("OzmElement::CopyPropertiesFrom");
+    return nCopied;
 }
 
 std::int32_t OzmElement::CopyPropertiesOutOfValueMapFrom(const OzmElementPtr&) { return 0; }
