@@ -2143,6 +2143,54 @@ const Script& MergeWithValuesScript() {
     return script;
 }
 
+/// Trees merged with all that comes along: the source's own placements, its place in third trees whose lists are
+/// built, in the target and in the model; its attribute, values, and references through its root and through an
+/// occurrence that goes with it. Then a tree of one component merged into a bare one of the same, which takes its
+/// representation and the attribute use that describes it.
+const Script& MergeTreesScript() {
+    enum { kTarget, kSource, kBare, kSibling };
+    static const Script script{
+        [](Desk& desk) {
+            const TestModel& model = desk.A();
+            const OzmOccTreePtr part = AddTree(model), target = AddTree(model, {part}), source = AddTree(model);
+            target->GetRootOccurrence()->AddChildOccurrenceFromOccTree(source);
+            target->GetRootOccurrence()->AddChildOccurrenceFromOccTree(part);
+            source->GetRootOccurrence()->AddChildOccurrenceFromOccTree(AddTree(model, {part}));
+            const OzmOccTreePtr third = AddTree(model, {source, source, target});
+            OccurrenceAt(AddTree(model, {third}), {0, 0})->GetChildOccInstList();
+            OccurrenceAt(third, {2})->GetChildOccInstList();
+            model->AttachOccTree(source);
+
+            const OzmCompRepPtr rep = OccurrenceAt(source)->GetRepresentation();
+            const OzmAttributePtr shown = rep->CreateAttribute();
+            source->CreateElementReference(OccurrenceAt(source), shown->PrepareElementAlias());
+            const OzmOccurrencePtr loose = source->CreateOccurrence(nullptr);
+            loose->SetRepresentation(rep);
+            source->CreateElementReference(loose, shown->PrepareElementAlias());
+            source->CreateAttribute()->SetIntegerProperty("Number", 1);
+            source->SetTextProperty("Name", "source");
+
+            const OzmCompRepPtr own = AddRep(model);
+            const OzmComponentPtr component = own->GetOwnerComponent();
+            const OzmOccTreePtr sibling = component->CreateOccTree(own), bare = component->CreateOccTree();
+            sibling->GetRootOccurrence()->AddChildOccurrenceFromOccTree(part);
+            sibling->SetIntegerProperty("Number", 3);
+            component->CreateAttribute()->AddElementProperty("Subject", sibling);
+            for (const OzmOccTreePtr& tree : {target, source, bare, sibling}) desk.Keep(tree);
+        },
+        {
+            [](Desk& desk) {
+                OzmOccTreePtr merged = desk.At<OzmOccTree>(kSource);
+                desk.At<OzmOccTree>(kTarget)->MergeOccTreeWith(&merged);
+            },
+            [](Desk& desk) {
+                OzmOccTreePtr merged = desk.At<OzmOccTree>(kSibling);
+                desk.At<OzmOccTree>(kBare)->MergeOccTreeWith(&merged);
+            },
+        }};
+    return script;
+}
+
 /// A mesh in a part placed in an assembly, whose lists of representations, elements and child occurrences a caller
 /// has read (reads that build state of their own), then a triangle added on new vertices in one step.
 const Script& MeshAfterReadsScript() {
@@ -2197,7 +2245,6 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("CopyAcrossSessions", &CopyScript<1>, kUndone));
     add(MakeScript("RepresentationsSwappedAndDetached", &SwapAndDetachScript));
     add(MakeScript("RepresentationsRehomed", &Part<&RepresentationScript, 0, 4>, kUndone));
-    // Merging trees is left out of these: it can still stop halfway.
     add(MakeScript("OccurrenceTreesPlaced", &Part<&OccurrenceScript, 0, 4>, kEdits));
     add(MakeScript("OccurrenceTreesAttached", &Part<&OccurrenceScript, 4, 6>, kEdits));
     add(MakeScript("OccurrenceTreesCloned", &Part<&OccurrenceScript, 7, 9>, kEdits));
@@ -2221,12 +2268,14 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("RepresentationsMovedWithBrep", &MoveContentsWithBrepScript));
     add(MakeScript("RepresentationsClonedTakingReferences", &CloneTakingReferencesScript));
     add(MakeScript("RepresentationsMergedWithValues", &MergeWithValuesScript));
+    add(MakeScript("OccurrenceTrees", &OccurrenceScript, kEdits));
+    add(MakeScript("OccurrenceTreesMerged", &Part<&OccurrenceScript, 6, 7>, kUndone));
+    add(MakeScript("OccurrenceTreesMergedWithAllTheyHold", &MergeTreesScript));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         add(MakeScript("AssemblyGraph", &AssemblyGraphScript<false>, kUndone));
         add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kUndone));
         // Clean every n, and kept here for its running time under the sanitizers.
         add(MakeScript("Representations", &RepresentationScript, kUndone));
-        add(MakeScript("OccurrenceTrees", &OccurrenceScript, kEdits));
         // A clone of unloaded contents whose unloading of the source fails partway can end neither as before nor
         // as after.
         add(MakeScript("RepresentationsClonedUnloaded", &SwapUnloadedScript, kEdits));

@@ -68,6 +68,13 @@ void st_Return(const Moved<Ring>& zMoved, typename Ring::PairRUH& zHandle) {
 struct OzmOccTree::Merging {
     OzmOccTreePtr pzSource;
     bool bSameComponent = false;
+    /// A root that a tree lacks is made first, and goes again, with the scope made for it, when the merge fails.
+    struct Root {
+        OzmOccTree* pTree = nullptr;
+        bool bHadRoot = true, bHadScope = true;
+        MemberEnds zEnds;
+    };
+    Root zRoots[2];
     OzmOccTreeScopePtr pzScope, pzSourceScope;
     OzmOccurrencePtr pzRoot, pzSourceRoot;
     bool bRootWasConfigured = false;
@@ -102,7 +109,6 @@ void OzmOccTree::PrepareMerging(Merging& zMerging) {
     zMerging.pzSourceScope = zSource.GetOccTreeScope();
     OzmOccurrence& zRoot = *zMerging.pzRoot;
     OzmOccurrence& zSourceRoot = *zMerging.pzSourceRoot;
-    zMerging.bRootWasConfigured = zRoot.IsConfigured();
     zMerging.zEarlierChildren = zRoot.GetChildOccInstList().Snapshot();
 
     // The members that come, in the order that they come.
@@ -248,11 +254,21 @@ void OzmOccTree::TakeBackMerging(Merging& zMerging) noexcept {
             st_Return(zMoved, zMoved.pzItem->m_zOwnerScopeRUH);
             zMoved.pzItem->SetId(zMoved.iFormerId);
         }
-        if (!zMerging.bRootWasConfigured && zMerging.pzRoot->IsConfigured()) {
+        if (zMerging.pzRoot && !zMerging.bRootWasConfigured && zMerging.pzRoot->IsConfigured()) {
             zMerging.pzRoot->SetConfiguredForNoxInternalUse(false);
         }
     } catch (...) {
         ClearCaught("OzmOccTree::MergeOccTreeWith", "a member stays where the merge took it");
+    }
+    for (const Merging::Root& zRoot : zMerging.zRoots) {
+        OzmOccTreeScope* pScope = zRoot.pTree && !zRoot.bHadRoot ? zRoot.pTree->m_zChildScopeRUH.GetRawPair() : nullptr;
+        if (!pScope) continue;
+        TakeBackMembersSince(zRoot.bHadScope ? zRoot.zEnds : MemberEnds{pScope, nullptr, nullptr});
+        try {
+            if (!zRoot.bHadScope) zRoot.pTree->m_zChildScopeRUH.Set(nullptr);
+        } catch (...) {
+            ClearCaught("OzmOccTree::MergeOccTreeWith", "a scope made for the merge stays");
+        }
     }
 }
 
@@ -269,17 +285,27 @@ void OzmOccTree::MergeOccTreeWith(OzmOccTreePtr* ppzTreeToBeDeleted) try {
     Merging zMerging;
     zMerging.pzSource = pzSource;
     zMerging.bSameComponent = GetOwnerComponent() == pzSource->GetOwnerComponent();
-    zMerging.pzRoot = GetRootOccurrence();
-    zMerging.pzSourceRoot = pzSource->GetRootOccurrence();
-    OZN_REQUIRE(!st_WouldContainItself(this, pzSource), "the merged occurrence tree would contain itself");
-
-    PrepareMerging(zMerging);
-    OzmElementOwnerScope::TakeOver zTakeOver = zMerging.pzScope->PrepareTakeOver(zMerging.pzSourceScope);
-    std::vector<OzmPropertyValue> zValues = PrepareCopyOfPropertiesFrom(pzSource, true);
-    PreChange();
-    pzSource->PreChange();
-
+    for (Merging::Root& zRoot : zMerging.zRoots) {
+        zRoot.pTree = &zRoot == zMerging.zRoots ? this : pzSource.Get();
+        zRoot.bHadRoot = zRoot.pTree->FindRootOccurrence() != nullptr;
+        OzmOccTreeScope* pScope = zRoot.pTree->m_zChildScopeRUH.GetRawPair();
+        zRoot.bHadScope = pScope != nullptr;
+        if (pScope) zRoot.zEnds = NoteMemberEnds(*pScope);
+    }
+    OzmElementOwnerScope::TakeOver zTakeOver;
+    std::vector<OzmPropertyValue> zValues;
     try {
+        zMerging.pzRoot = GetRootOccurrence();
+        zMerging.bRootWasConfigured = zMerging.pzRoot->IsConfigured();
+        zMerging.pzSourceRoot = pzSource->GetRootOccurrence();
+        OZN_REQUIRE(!st_WouldContainItself(this, pzSource), "the merged occurrence tree would contain itself");
+
+        PrepareMerging(zMerging);
+        zTakeOver = zMerging.pzScope->PrepareTakeOver(zMerging.pzSourceScope);
+        zValues = PrepareCopyOfPropertiesFrom(pzSource, true);
+        PreChange();
+        pzSource->PreChange();
+
         for (std::size_t i = 0; i < zMerging.zComing.size(); ++i) ImmigrateOccInst(zMerging, i);
         for (std::size_t i = 0; i < zMerging.zPlaced.size(); ++i) TakeOverPlacement(zMerging, i);
         if (zMerging.bSameComponent) CopyAttrUsesToMerge(zMerging);
