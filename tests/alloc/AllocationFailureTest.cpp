@@ -2191,6 +2191,34 @@ const Script& MergeTreesScript() {
     return script;
 }
 
+/// Deep sub-trees deleted, whose lists are built down to the leaves, also where a fifth tree places their tree: an
+/// instance of the top, then one pruned, then a tree that is placed in several others.
+const Script& SubTreeDeletionScript() {
+    enum { kTop, kAxle };
+    static const Script script{
+        [](Desk& desk) {
+            const TestModel& model = desk.A();
+            const OzmOccTreePtr wheel = AddTree(model), axle = AddTree(model, {wheel, wheel});
+            const OzmOccTreePtr frame = AddTree(model, {axle, axle}), top = AddTree(model, {frame, frame});
+            const OzmOccTreePtr outer = AddTree(model, {top});
+            for (const std::vector<int>& path : {std::vector<int>{0, 0, 0}, {0, 1, 1}, {1, 0, 1}})
+                OccurrenceAt(top, path);
+            OccurrenceAt(outer, {0, 0, 0, 0});
+            const OzmAttributePtr shown = OccurrenceAt(wheel)->GetRepresentation()->CreateAttribute();
+            top->CreateElementReference(OccurrenceAt(top, {0, 1, 1}), shown->PrepareElementAlias());
+            top->CreateAttribute()->AddElementProperty("Subject", OccurrenceAt(top, {0, 1}));
+            model->AttachOccTree(outer);
+            desk.Keep(top);
+            desk.Keep(axle);
+        },
+        {
+            [](Desk& desk) { Uncounted([&] { return InstanceAt(desk.At<OzmOccTree>(kTop), {0}); })->DeleteElement(); },
+            [](Desk& desk) { Uncounted([&] { return InstanceAt(desk.At<OzmOccTree>(kTop), {0}); })->Prune(); },
+            [](Desk& desk) { desk.At<OzmOccTree>(kAxle)->DeleteElement(); },
+        }};
+    return script;
+}
+
 /// A mesh in a part placed in an assembly, whose lists of representations, elements and child occurrences a caller
 /// has read (reads that build state of their own), then a triangle added on new vertices in one step.
 const Script& MeshAfterReadsScript() {
@@ -2271,6 +2299,7 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("OccurrenceTrees", &OccurrenceScript, kEdits));
     add(MakeScript("OccurrenceTreesMerged", &Part<&OccurrenceScript, 6, 7>, kUndone));
     add(MakeScript("OccurrenceTreesMergedWithAllTheyHold", &MergeTreesScript));
+    add(MakeScript("OccurrenceSubTreesDeleted", &SubTreeDeletionScript));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         add(MakeScript("AssemblyGraph", &AssemblyGraphScript<false>, kUndone));
         add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kUndone));
