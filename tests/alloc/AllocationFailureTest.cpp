@@ -2167,7 +2167,10 @@ const Script& MergeTreesScript() {
             const OzmOccurrencePtr loose = source->CreateOccurrence(nullptr);
             loose->SetRepresentation(rep);
             source->CreateElementReference(loose, shown->PrepareElementAlias());
-            source->CreateAttribute()->SetIntegerProperty("Number", 1);
+            const OzmAttributePtr attribute = source->CreateAttribute();
+            attribute->SetIntegerProperty("Number", 1);
+            // Bound to the attribute's alias in the source, which the merge replaces by one in the target.
+            model->CreateComponent(kPartType)->CreateImportedElement(attribute->PrepareElementAlias());
             source->SetTextProperty("Name", "source");
 
             const OzmCompRepPtr own = AddRep(model);

@@ -75,6 +75,9 @@ struct OzmOccTree::Merging {
         MemberEnds zEnds;
     };
     Root zRoots[2];
+    /// Taking over the source's aliases may give this tree one of its own in its component.
+    bool bHadAlias = true;
+    std::uint64_t nFormerAliasIndex = 0;
     OzmOccTreeScopePtr pzScope, pzSourceScope;
     OzmOccurrencePtr pzRoot, pzSourceRoot;
     bool bRootWasConfigured = false;
@@ -260,6 +263,9 @@ void OzmOccTree::TakeBackMerging(Merging& zMerging) noexcept {
     } catch (...) {
         ClearCaught("OzmOccTree::MergeOccTreeWith", "a member stays where the merge took it");
     }
+    if (OzmElementOwnerScope* pOwnerScope = zMerging.bHadAlias ? nullptr : m_zOwnerScopeRUH.GetRawPair()) {
+        pOwnerScope->TakeBackNewAlias(*this, zMerging.nFormerAliasIndex);
+    }
     for (const Merging::Root& zRoot : zMerging.zRoots) {
         OzmOccTreeScope* pScope = zRoot.pTree && !zRoot.bHadRoot ? zRoot.pTree->m_zChildScopeRUH.GetRawPair() : nullptr;
         if (!pScope) continue;
@@ -292,6 +298,8 @@ void OzmOccTree::MergeOccTreeWith(OzmOccTreePtr* ppzTreeToBeDeleted) try {
         zRoot.bHadScope = pScope != nullptr;
         if (pScope) zRoot.zEnds = NoteMemberEnds(*pScope);
     }
+    zMerging.bHadAlias = GetElementAlias() != nullptr;
+    zMerging.nFormerAliasIndex = GetAssignedAliasIndex();
     OzmElementOwnerScope::TakeOver zTakeOver;
     std::vector<OzmPropertyValue> zValues;
     try {
