@@ -2224,6 +2224,85 @@ const Script& MergeWithValuesScript() {
     return script;
 }
 
+/// Trees merged with all that comes along: the source's own placements, its place in third trees whose lists are
+/// built, in the target and in the model; its attribute, values, and references through its root and through an
+/// occurrence that goes with it. Then a tree of one component merged into a bare one of the same, which takes its
+/// representation and the attribute use that describes it.
+const Script& MergeTreesScript() {
+    enum { kTarget, kSource, kBare, kSibling };
+    static const Script script{
+        [](Desk& desk) {
+            const TestModel& model = desk.A();
+            const OzmOccTreePtr part = AddTree(model), target = AddTree(model, {part}), source = AddTree(model);
+            target->GetRootOccurrence()->AddChildOccurrenceFromOccTree(source);
+            target->GetRootOccurrence()->AddChildOccurrenceFromOccTree(part);
+            source->GetRootOccurrence()->AddChildOccurrenceFromOccTree(AddTree(model, {part}));
+            const OzmOccTreePtr third = AddTree(model, {source, source, target});
+            OccurrenceAt(AddTree(model, {third}), {0, 0})->GetChildOccInstList();
+            OccurrenceAt(third, {2})->GetChildOccInstList();
+            model->AttachOccTree(source);
+
+            const OzmCompRepPtr rep = OccurrenceAt(source)->GetRepresentation();
+            const OzmAttributePtr shown = rep->CreateAttribute();
+            source->CreateElementReference(OccurrenceAt(source), shown->PrepareElementAlias());
+            const OzmOccurrencePtr loose = source->CreateOccurrence(nullptr);
+            loose->SetRepresentation(rep);
+            source->CreateElementReference(loose, shown->PrepareElementAlias());
+            const OzmAttributePtr attribute = source->CreateAttribute();
+            attribute->SetIntegerProperty("Number", 1);
+            // Bound to the attribute's alias in the source, which the merge replaces by one in the target.
+            model->CreateComponent(kPartType)->CreateImportedElement(attribute->PrepareElementAlias());
+            source->SetTextProperty("Name", "source");
+
+            const OzmCompRepPtr own = AddRep(model);
+            const OzmComponentPtr component = own->GetOwnerComponent();
+            const OzmOccTreePtr sibling = component->CreateOccTree(own), bare = component->CreateOccTree();
+            sibling->GetRootOccurrence()->AddChildOccurrenceFromOccTree(part);
+            sibling->SetIntegerProperty("Number", 3);
+            component->CreateAttribute()->AddElementProperty("Subject", sibling);
+            for (const OzmOccTreePtr& tree : {target, source, bare, sibling}) desk.Keep(tree);
+        },
+        {
+            [](Desk& desk) {
+                OzmOccTreePtr merged = desk.At<OzmOccTree>(kSource);
+                desk.At<OzmOccTree>(kTarget)->MergeOccTreeWith(&merged);
+            },
+            [](Desk& desk) {
+                OzmOccTreePtr merged = desk.At<OzmOccTree>(kSibling);
+                desk.At<OzmOccTree>(kBare)->MergeOccTreeWith(&merged);
+            },
+        }};
+    return script;
+}
+
+/// Deep sub-trees deleted, whose lists are built down to the leaves, also where a fifth tree places their tree: an
+/// instance of the top, then one pruned, then a tree that is placed in several others.
+const Script& SubTreeDeletionScript() {
+    enum { kTop, kAxle };
+    static const Script script{
+        [](Desk& desk) {
+            const TestModel& model = desk.A();
+            const OzmOccTreePtr wheel = AddTree(model), axle = AddTree(model, {wheel, wheel});
+            const OzmOccTreePtr frame = AddTree(model, {axle, axle}), top = AddTree(model, {frame, frame});
+            const OzmOccTreePtr outer = AddTree(model, {top});
+            for (const std::vector<int>& path : {std::vector<int>{0, 0, 0}, {0, 1, 1}, {1, 0, 1}})
+                OccurrenceAt(top, path);
+            OccurrenceAt(outer, {0, 0, 0, 0});
+            const OzmAttributePtr shown = OccurrenceAt(wheel)->GetRepresentation()->CreateAttribute();
+            top->CreateElementReference(OccurrenceAt(top, {0, 1, 1}), shown->PrepareElementAlias());
+            top->CreateAttribute()->AddElementProperty("Subject", OccurrenceAt(top, {0, 1}));
+            model->AttachOccTree(outer);
+            desk.Keep(top);
+            desk.Keep(axle);
+        },
+        {
+            [](Desk& desk) { Uncounted([&] { return InstanceAt(desk.At<OzmOccTree>(kTop), {0}); })->DeleteElement(); },
+            [](Desk& desk) { Uncounted([&] { return InstanceAt(desk.At<OzmOccTree>(kTop), {0}); })->Prune(); },
+            [](Desk& desk) { desk.At<OzmOccTree>(kAxle)->DeleteElement(); },
+        }};
+    return script;
+}
+
 /// A mesh in a part placed in an assembly, whose lists of representations, elements and child occurrences a caller
 /// has read (reads that build state of their own), then a triangle added on new vertices in one step.
 const Script& MeshAfterReadsScript() {
@@ -2384,7 +2463,6 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("CopyAcrossSessions", &CopyScript<1>, kUndone));
     add(MakeScript("RepresentationsSwappedAndDetached", &SwapAndDetachScript));
     add(MakeScript("RepresentationsRehomed", &Part<&RepresentationScript, 0, 4>, kUndone));
-    // Merging trees is left out of these: it can still stop halfway.
     add(MakeScript("OccurrenceTreesPlaced", &Part<&OccurrenceScript, 0, 4>, kEdits));
     add(MakeScript("OccurrenceTreesAttached", &Part<&OccurrenceScript, 4, 6>, kEdits));
     add(MakeScript("OccurrenceTreesCloned", &Part<&OccurrenceScript, 7, 9>, kEdits));
@@ -2415,12 +2493,15 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("RepresentationsSwappedUnloadedWithLongPaths", &LongPathSwapUnloadedScript, kEdits));
     add(MakeScript("RepresentationsSwappedUnloadedWithLongPaths", &Part<&LongPathSwapUnloadedScript, 0, 4>, kUndone));
     all.push_back(Make<MoveBrepColoursWork>("MoveBrepAcrossSessionsKnownColours"));
+    add(MakeScript("OccurrenceTrees", &OccurrenceScript, kEdits));
+    add(MakeScript("OccurrenceTreesMerged", &Part<&OccurrenceScript, 6, 7>, kUndone));
+    add(MakeScript("OccurrenceTreesMergedWithAllTheyHold", &MergeTreesScript));
+    add(MakeScript("OccurrenceSubTreesDeleted", &SubTreeDeletionScript));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         add(MakeScript("AssemblyGraph", &AssemblyGraphScript<false>, kUndone));
         add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kUndone));
         // Clean every n, and kept here for its running time under the sanitizers.
         add(MakeScript("Representations", &RepresentationScript, kUndone));
-        add(MakeScript("OccurrenceTrees", &OccurrenceScript, kEdits));
     }
     all.push_back(Make<ReleaseWork<true>>("ReleasingASessionWithARing"));
     all.push_back(Make<ReleaseRingsOfPlacementsWork>("ReleasingASessionWithRingsOfPlacements"));

@@ -87,6 +87,18 @@ void OzmElementOwnerScope::TakeOverPreparedAliases(const OzmElementOwnerScope& z
     }
 }
 
+void OzmElementOwnerScope::TakeBackNewAlias(OzmElement& zElement, std::uint64_t nFormerIndex) noexcept try {
+    OzmElementAlias* pAlias = zElement.m_zAliasRUH.GetRawPair();
+    if (!pAlias || pAlias->m_zOwnerScopeRUH.GetRawPair() != this) return;
+    const OzmElementAliasPtr pzAlias(pAlias);
+    ForgetAliasTable();
+    pAlias->RegisterElement(nullptr);
+    pAlias->m_zOwnerScopeRUH.Detach(true);
+    zElement.SetAssignedAliasIndex(nFormerIndex);
+} catch (...) {
+    ClearCaught("OzmElementOwnerScope::TakeBackNewAlias", "the alias stays");
+}
+
 OzmElementOwnerScope::TakeOver OzmElementOwnerScope::PrepareTakeOver(const OzmElementOwnerScopePtr& pzSource) try {
     OZN_ASSERT(!pzSource.IsNull());
     TakeOver zTakeOver{pzSource,

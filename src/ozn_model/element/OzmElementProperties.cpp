@@ -76,10 +76,21 @@ std::int32_t OzmElement::CopyPropertiesWithoutOverwritingFrom(const OzmElementPt
 }
 
 std::int32_t OzmElement::CopyPropertiesFrom(const OzmElementPtr& pzSourceElement, bool bOverwrite) try {
+    // Every value and room for it are made before the first value is stored, and the first store makes the undo
+    // record before it changes anything, so that running out of memory leaves this element as it was.
+    std::vector<OzmPropertyValue> zReady = PrepareCopyOfPropertiesFrom(pzSourceElement, bOverwrite);
+    return StorePreparedProperties(zReady) + CopyPropertiesOutOfValueMapFrom(pzSourceElement);
+} catch (...) {
+    RethrowLogged("OzmElement::CopyPropertiesFrom");
+}
+
+std::vector<OzmPropertyValue> OzmElement::PrepareCopyOfPropertiesFrom(const OzmElementPtr& pzSourceElement,
+                                                                      bool bOverwrite) {
     OZN_ASSERT(!pzSourceElement.IsNull());
-    // The first store makes the undo record before it changes anything, so that running out of memory leaves this
-    // element as it was.
-    std::vector<OzmPropertyValue> zReady = PreparePropertiesFrom(*pzSourceElement, bOverwrite, &st_SkipFailedKey);
+    return PreparePropertiesFrom(*pzSourceElement, bOverwrite, &st_SkipFailedKey);
+}
+
+std::int32_t OzmElement::StorePreparedProperties(std::vector<OzmPropertyValue>& zReady) {
     std::int32_t nCopied = 0;
     for (OzmPropertyValue& zValue : zReady) {
         try {
@@ -90,9 +101,7 @@ std::int32_t OzmElement::CopyPropertiesFrom(const OzmElementPtr& pzSourceElement
             st_SkipFailedKey();
         }
     }
-    return nCopied + CopyPropertiesOutOfValueMapFrom(pzSourceElement);
-} catch (...) {
-    RethrowLogged("OzmElement::CopyPropertiesFrom");
+    return nCopied;
 }
 
 std::vector<OzmPropertyValue> OzmElement::PreparePropertiesFrom(const OzmElement& zSource, bool bOverwrite,

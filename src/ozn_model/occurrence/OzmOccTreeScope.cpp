@@ -1,5 +1,8 @@
 #include "ozn/model/occurrence/OzmOccTreeScope.h"
 
+#include <new>
+#include <vector>
+
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/object/OzmGlobalFuncs.h"
 #include "ozn/model/occurrence/OzmOccInst.h"
@@ -101,15 +104,42 @@ OzmAssyElementPtr OzmOccTreeScope::CreateAssyElement(const OzmOccurrencePtr& pzO
 
 void OzmOccTreeScope::OnDeleteElement() try {
     const OzmOccTreeScopePtr pzSelf(this);
-    for (const OzmOccurrencePtr& pzPlaced : GetRootOccurrence()->GetDerivedOccurrenceList().Snapshot()) {
-        if (const OzmOccInstPtr pzPlacing = pzPlaced->GetParentOccInst()) pzPlacing->DeleteElement();
-    }
+    DeletePlacingInstances(*GetRootOccurrence());
     m_zOccurrencesRUH.DeleteAllElement();
     m_zOccInstsRUH.DeleteAllElement();
     m_zOwnerRUH.Detach(true);
     OzmElementOwnerScope::OnDeleteElement();
 } catch (...) {
     RethrowLogged("OzmOccTreeScope::OnDeleteElement");
+}
+
+void OzmOccTreeScope::DeletePlacingInstances(OzmOccurrence& zRoot) {
+    // A root has no parent, so its list of what derives from it is complete as it stands.
+    OzmOccurrence::DerivedOccurrenceRUH& zPlacedRUH = zRoot.m_zDerivedRUH;
+    std::vector<OzmOccurrencePtr> zPlaced;
+    try {
+        zPlaced = zPlacedRUH.Snapshot();
+    } catch (const std::bad_alloc&) {
+        // With no room for the list, the walk follows the ring itself. Deleting a placement takes the placed
+        // occurrence out of the ring; when that takes the next one too, the walk starts again at the front, which
+        // each deletion can make it do only once.
+        std::size_t nRestarts = zPlacedRUH.GetCount();
+        for (auto* pAt = zPlacedRUH.GetFirstRUH(); pAt && pAt->GetRawObject();) {
+            const OzmOccurrencePtr pzPlaced = pAt->GetObject();
+            auto* pNext = pAt->GetNextRUH();
+            const OzmOccurrencePtr pzNext = pNext->GetRawObject() ? pNext->GetObject() : nullptr;
+            if (const OzmOccInstPtr pzPlacing = pzPlaced->GetParentOccInst()) pzPlacing->DeleteElement();
+            if (!pzNext || pNext->GetPairRUH() == &zPlacedRUH) {
+                pAt = pzNext ? pNext : nullptr;
+            } else {
+                pAt = nRestarts-- != 0 ? zPlacedRUH.GetFirstRUH() : nullptr;
+            }
+        }
+        return;
+    }
+    for (const OzmOccurrencePtr& pzPlaced : zPlaced) {
+        if (const OzmOccInstPtr pzPlacing = pzPlaced->GetParentOccInst()) pzPlacing->DeleteElement();
+    }
 }
 
 void OzmOccTreeScope::SerializeContents(OzmArchive& ar) try {

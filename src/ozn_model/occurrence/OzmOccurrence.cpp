@@ -1,5 +1,8 @@
 #include "ozn/model/occurrence/OzmOccurrence.h"
 
+#include <new>
+#include <vector>
+
 #include "ozn/model/attribute/OzmAttribute.h"
 #include "ozn/model/component/OzmComponent.h"
 #include "ozn/model/occurrence/OzmOccInst.h"
@@ -229,10 +232,32 @@ void OzmOccurrence::OnDeleteElement() try {
 }
 
 void OzmOccurrence::DeleteAssyElements() {
-    if (!m_zOwnerScopeRUH.IsPairSet()) return;
+    const OzmOccTreeScope* pScope = m_zOwnerScopeRUH.GetRawPair();
+    if (!pScope) return;
+    AssyElementList& zList = *this;
     std::vector<OzmAssyElementPtr> zElements;
-    for (OzmAssyElement* pElement : static_cast<const AssyElementList&>(*this)) {
-        if (pElement->GetElementOwnerScope() == m_zOwnerScopeRUH.GetRawPair()) zElements.emplace_back(pElement);
+    try {
+        for (OzmAssyElement* pElement : zList) {
+            if (pElement->GetElementOwnerScope() == pScope) zElements.emplace_back(pElement);
+        }
+    } catch (const std::bad_alloc&) {
+        // A deletion that has begun does not stop for want of the list: the walk follows the list itself, holding
+        // only the element that it deletes and the one after it. A deleted element stays in the list until it ends,
+        // and then leaves it. Should the one after it leave too, the walk starts again at the front, once for each
+        // element at most; what it has deleted is in no scope by then, and is passed over.
+        std::uint64_t nRestarts = zList.GetCount();
+        for (AssyElementList::Node* pNode = zList.GetFirstNode(); pNode && !pNode->IsDummyNode();) {
+            const OzmAssyElementPtr pzElement(pNode->GetLinkedListNodeOwner());
+            AssyElementList::Node* pNext = pNode->GetNextNode();
+            const OzmAssyElementPtr pzNext(pNext->IsDummyNode() ? nullptr : pNext->GetLinkedListNodeOwner());
+            if (pzElement->GetElementOwnerScope() == pScope) pzElement->DeleteElement();
+            if (pzNext && pNext->GetLinkedList() != &zList) {
+                pNode = nRestarts-- != 0 ? zList.GetFirstNode() : nullptr;
+            } else {
+                pNode = pzNext ? pNext : nullptr;
+            }
+        }
+        return;
     }
     for (const OzmAssyElementPtr& pzElement : zElements) pzElement->DeleteElement();
 }

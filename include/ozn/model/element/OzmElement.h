@@ -215,6 +215,11 @@ protected:
     OzmModelSession* OnGetModelSessionForPropertyContainer() const override { return GetModelSessionRawPointer(); }
 
     std::int32_t CopyPropertiesFrom(const OzmElementPtr& pzSourceElement, bool bOverwrite);
+    /// The two halves of that copy, for an edit that has to make all it needs before it changes anything: the values
+    /// to store, with room for them here, and then storing them, which needs no more memory. Neither copies what
+    /// CopyPropertiesOutOfValueMapFrom would.
+    std::vector<OzmPropertyValue> PrepareCopyOfPropertiesFrom(const OzmElementPtr& pzSourceElement, bool bOverwrite);
+    std::int32_t StorePreparedProperties(std::vector<OzmPropertyValue>& zReady);
     /// The first half of a copy of values: those of the source, made ready to be stored here and with room for them,
     /// so that storing them grows nothing. Without `bOverwrite` a key that this element has is skipped. A key that
     /// cannot be copied for another reason than memory is left out after `pfnLeaveOut` has logged it from the catch.

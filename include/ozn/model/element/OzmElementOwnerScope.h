@@ -169,6 +169,9 @@ private:
     /// Takes an attribute out of this scope without deleting it, for another scope to add.
     void ReleaseAttribute(const OzmAttributePtr& pzAttribute);
     void ForgetAliasTable() const;
+    /// Takes out again the alias that an edit made here for the element before it failed, and gives the element back
+    /// the index it had been assigned. Needs no memory.
+    void TakeBackNewAlias(OzmElement& zElement, std::uint64_t nFormerIndex) noexcept;
 
     /// Made by the first lookup in a long list, and not stored. It is declared first, to outlive the rings.
     mutable std::unique_ptr<AliasTable> m_pzAliasTable;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -50,7 +51,8 @@ public:
 
     /// Takes over the placements, representation, properties and attributes of another tree, and its place in third
     /// trees. That tree is then deleted, and the pointer reset. Its root's representation is merged into this root's,
-    /// even if other trees use it. Fails, with nothing changed, when the result would contain itself.
+    /// even if other trees use it. Fails, with nothing changed, when the result would contain itself, and also when
+    /// memory runs out; the ids that it gave on the way are not given again.
     void MergeOccTreeWith(OzmOccTreePtr* ppzTreeToBeDeleted);
 
     void SerializeRelations(OzmArchive& ar) override;
@@ -84,10 +86,15 @@ private:
     OzmOccurrencePtr FindRootOccurrence() const;
     OzmOccurrencePtr CreateRootOccurrence(OzmOccurrence::UsingOccurrenceRUH* pzUsers);
 
-    /// Moves an instance, and all that is built below it, into this tree's scope under new ids.
-    void ImmigrateOccInst(const OzmOccInstPtr& pzOccInst);
-    void TakeOverPlacementsOf(OzmOccurrence& zSourceRoot, const std::vector<OzmOccInstPtr>& zEarlierChildren);
-    void TakeOverAssyElementsOf(OzmOccTree& zSource);
+    /// What a merge makes before it changes anything, and what it needs to take its changes back.
+    struct Merging;
+    void PrepareMerging(Merging& zMerging);
+    /// The changes that come before the representations merge. They can run out of memory, and TakeBackMerging
+    /// undoes as much of them as was done, with no memory needed.
+    void ImmigrateOccInst(Merging& zMerging, std::size_t nComing);
+    void TakeOverPlacement(Merging& zMerging, std::size_t nPlaced);
+    void CopyAttrUsesToMerge(Merging& zMerging);
+    void TakeBackMerging(Merging& zMerging) noexcept;
     /// Puts the instance, and each derived from it, first among its siblings.
     static void MoveToFront(OzmOccInst& zOccInst);
 

@@ -44,6 +44,8 @@ private:
     friend struct OzmOccTreeScopeAccess;
 
     void LinkRoot(OzmOccurrence& zRoot);
+    /// Deletes the instances in other trees that place this tree, also when there is no memory to list them first.
+    static void DeletePlacingInstances(OzmOccurrence& zRoot);
 
     OzmRUH1To1<OzmSmartPtr<OzmOccTreeScope, 1>, OzmSmartPtr<OzmOccTree, 0>> m_zOwnerRUH;
     OzmRUH1To1<OzmSmartPtr<OzmOccTreeScope, 0>, OzmSmartPtr<OzmOccurrence, 1>> m_zRootRUH;
