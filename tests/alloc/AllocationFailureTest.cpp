@@ -15,6 +15,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -54,12 +55,63 @@ namespace {
 
 using Counter = AllocationCounter;
 
-/// Runs a check between the steps of the work without counting what the check allocates.
+/// A caller's listener that throws at the n-th notice it hears while armed, and with `andAfter` at every one after.
+/// The sweep of listener failures joins two of them to each session of a desk: one below the undo manager's address
+/// and one above it, so that both orders of delivery are tried.
+class FailingListener : public OzmModelEventListener {
+public:
+    enum class Throws { OutOfMemory, CallersOwn };
+    struct CallersOwn {};
+
+    static void FailAt(std::uint64_t n, bool andAfter, Throws throws, const FailingListener* pWho) {
+        st = {pWho, n, andAfter, throws, 0};
+    }
+    static void Count(const FailingListener* pWho) { st = {pWho, 0, false, Throws::OutOfMemory, 0}; }
+    static void Disarm() { st.pWho = nullptr; }
+    static void Pause() { ++s_nPaused; }
+    static void Resume() { --s_nPaused; }
+    static std::uint64_t Heard() { return st.heard; }
+
+    /// The listeners that desks made from now on join, null for none.
+    static inline std::vector<FailingListener*>* s_pJoining = nullptr;
+
+private:
+    void Hear() {
+        if (st.pWho != this || s_nPaused > 0) return;
+        ++st.heard;
+        if (st.n == 0 || st.heard < st.n || (st.heard > st.n && !st.andAfter)) return;
+        if (st.throws == Throws::OutOfMemory) throw std::bad_alloc();
+        throw CallersOwn{};
+    }
+    void OnCreate(OzmObject*) override { Hear(); }
+    // A listener that refuses a deletion by throwing keeps the object to itself, which this one would not do; that
+    // contract is tested on its own.
+    void OnPreChange(OzmObject*) override { Hear(); }
+    void OnNotifyViewChanging(OzmObject*) override { Hear(); }
+    void OnNotifyAttachToUbrBackNet(OzmObject*) override { Hear(); }
+    void OnNotifyDetachFromUbrBackNet(OzmObject*) override { Hear(); }
+
+    struct State {
+        const FailingListener* pWho;
+        std::uint64_t n;
+        bool andAfter;
+        Throws throws;
+        std::uint64_t heard;
+    };
+    static inline State st{nullptr, 0, false, Throws::OutOfMemory, 0};
+    static inline int s_nPaused = 0;
+};
+
+/// Runs a check between the steps of the work without counting what the check allocates or hears.
 template <class Check>
 auto Uncounted(Check check) {
     Counter::Pause();
+    FailingListener::Pause();
     struct Resume {
-        ~Resume() { Counter::Resume(); }
+        ~Resume() {
+            FailingListener::Resume();
+            Counter::Resume();
+        }
     } resume;
     return check();
 }
@@ -71,6 +123,9 @@ auto Engine(Call call) {
     try {
         return call();
     } catch (const std::bad_alloc&) {
+        throw EngineOutOfMemory{};
+    } catch (const FailingListener::CallersOwn&) {
+        // What a caller's listener throws passes through the engine as it is.
         throw EngineOutOfMemory{};
     }
 }
@@ -1128,7 +1183,8 @@ struct Result {
     std::string why;
 };
 
-Result RunOnce(const Scenario& scenario, std::uint64_t n, bool andAfter) {
+/// Runs the work between `arm` and `disarm`, which set up and end what fails, and checks what it left.
+Result RunArmed(const Scenario& scenario, const std::function<void()>& arm, const std::function<void()>& disarm) {
     Result result;
     std::unique_ptr<Work> work;
     try {
@@ -1137,7 +1193,7 @@ Result RunOnce(const Scenario& scenario, std::uint64_t n, bool andAfter) {
         return {End::Damaged, "the work could not be prepared"};
     }
     bool failed = false;
-    Counter::FailAt(n, andAfter);
+    arm();
     try {
         work->Act();
     } catch (const OzuException&) {
@@ -1147,6 +1203,10 @@ Result RunOnce(const Scenario& scenario, std::uint64_t n, bool andAfter) {
     } catch (const std::bad_alloc&) {
         failed = true;
         if (!scenario.engine) result = {End::Foreign, "std::bad_alloc"};
+    } catch (const FailingListener::CallersOwn&) {
+        // The engine passes on what it does not know, as it does std::bad_alloc.
+        failed = true;
+        if (!scenario.engine) result = {End::Foreign, "the listener's own exception"};
     } catch (const std::exception& e) {
         failed = true;
         result = {End::Foreign, e.what()};
@@ -1154,7 +1214,7 @@ Result RunOnce(const Scenario& scenario, std::uint64_t n, bool andAfter) {
         failed = true;
         result = {End::Foreign, "an unknown exception"};
     }
-    Counter::Disarm();
+    disarm();
     if (result.end != End::Clean) return result;
     try {
         if (std::string fault = work->Verify(failed); fault.starts_with(kNotWhole)) {
@@ -1168,6 +1228,11 @@ Result RunOnce(const Scenario& scenario, std::uint64_t n, bool andAfter) {
         result = {End::Damaged, "checking threw"};
     }
     return result;
+}
+
+Result RunOnce(const Scenario& scenario, std::uint64_t n, bool andAfter) {
+    return RunArmed(
+        scenario, [&] { Counter::FailAt(n, andAfter); }, [] { Counter::Disarm(); });
 }
 
 Result RunTwice(const Scenario& scenario, std::uint64_t n, bool andAfter) {
@@ -1318,6 +1383,10 @@ INSTANTIATE_TEST_SUITE_P(
 struct Desk {
     Desk() {
         for (const TestModel& model : sessions) AllowGraph(model);
+        for (FailingListener* pListener :
+             FailingListener::s_pJoining ? *FailingListener::s_pJoining : std::vector<FailingListener*>{}) {
+            for (const TestModel& model : sessions) model->GetModelEventDispatcher()->AddListener(pListener);
+        }
     }
     TestModel sessions[2] = {TestModel(/*undoCount=*/20), TestModel(/*undoCount=*/20)};
     /// The top objects of each session's documents beside the model.
@@ -2370,6 +2439,119 @@ TEST(OutOfMemory, AFailedUpdateOfASwappingCloudPutsEveryLeafBack) {
             << "allocation " << n << " and after" << (updated ? ", updated" : ", refused");
     }
 }
+
+// ---- A caller's listener that fails ----
+
+/// The scripted rows whose calls send notices while a change is under way: registering objects in another session,
+/// attaching to and detaching from a back net, deleting, and pre-change notices with undo off.
+std::vector<Scenario> ListenerScenarios() {
+    std::vector<Scenario> all;
+    const auto add = [&](std::vector<Scenario> rows) { all.insert(all.end(), rows.begin(), rows.end()); };
+    add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kEdits));
+    add(MakeScript("PropertyValues", &PropertyScript));
+    add(MakeScript("CopyAcrossSessions", &CopyScript<1>));
+    add(MakeScript("MoveBrepAcrossSessions", &MoveBrepScript<1>, kEdits));
+    add(MakeScript("MoveBrepWithinASession", &MoveBrepScript<0>));
+    add(MakeScript("MoveBrepAcrossSessionsWithoutUndo", &MoveBrepWithoutUndoScript<1>, kEdits));
+    add(MakeScript("RepresentationsClearedAndDeleted", &Part<&RepresentationScript, 9, 11>));
+    add(MakeScript("RepresentationsMovedWithBrep", &MoveContentsWithBrepScript));
+    add(MakeScript("OccurrenceTreesPlaced", &Part<&OccurrenceScript, 0, 4>));
+    add(MakeScript("TriangleSetGrowingSections", &GrowingTriangleSetScript, kEdits));
+    add(MakeScript("ReleasingAnAssembly", &ReleasedGraphScript, kEdits));
+    return all;
+}
+
+struct ListenerRow {
+    Scenario scenario;
+    FailingListener::Throws throws;
+    bool belowUndo;  ///< Whether the failing listener hears before the undo manager.
+};
+
+std::vector<ListenerRow> ListenerRows() {
+    std::vector<ListenerRow> rows;
+    for (const Scenario& scenario : ListenerScenarios()) {
+        for (const bool belowUndo : {true, false}) {
+            rows.push_back({scenario, FailingListener::Throws::OutOfMemory, belowUndo});
+        }
+        // A copy of values leaves out a value that fails for another reason than memory, and goes on.
+        if (!std::string_view(scenario.name).starts_with("CopyAcrossSessions")) {
+            rows.push_back({scenario, FailingListener::Throws::CallersOwn, false});
+        }
+    }
+    return rows;
+}
+
+class ListenerFailure : public testing::TestWithParam<ListenerRow> {
+protected:
+    AssertHook m_hook;
+};
+
+FailingListener st_belowUndo;
+
+TEST_P(ListenerFailure, LeavesEverythingWhole) {
+    const ListenerRow& row = GetParam();
+    // On the stack, above every heap block; the other is static, below them.
+    FailingListener aboveUndo;
+    std::vector<FailingListener*> joining{&st_belowUndo, &aboveUndo};
+    FailingListener::s_pJoining = &joining;
+    const auto leave = OzuScopeExit([] { FailingListener::s_pJoining = nullptr; });
+    FailingListener* pFailing = row.belowUndo ? &st_belowUndo : &aboveUndo;
+
+    std::uint64_t total = 0;
+    {
+        std::unique_ptr<Work> work = row.scenario.make();
+        const TestModel probe(/*undoCount=*/1);
+        ASSERT_EQ(static_cast<const void*>(pFailing) < static_cast<const void*>(&probe.Undo()), row.belowUndo);
+        FailingListener::Count(pFailing);
+        work->Act();
+        total = FailingListener::Heard();
+        FailingListener::Disarm();
+        ASSERT_EQ(work->Verify(false), "");
+    }
+    ASSERT_GT(total, 0u) << row.scenario.name << " sends no notice";
+
+    int counts[static_cast<int>(End::Count)] = {};
+    int tried = 0, shown = 0;
+    for (const std::uint64_t n : Choose(total)) {
+        for (const bool andAfter : {false, true}) {
+            // Something made on first use stays for good, so only blocks that a second try loses again are a leak.
+            Result result;
+            std::int64_t lost = 0;
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                const std::int64_t before = Counter::Live();
+                result = RunArmed(
+                    row.scenario, [&] { FailingListener::FailAt(n, andAfter, row.throws, pFailing); },
+                    [] { FailingListener::Disarm(); });
+                if (result.end != End::Clean) break;
+                lost = Counter::Live() - before;
+                if (lost <= 0) break;
+            }
+            if (result.end == End::Clean && lost > 0) result = {End::Leak, std::to_string(lost) + " blocks"};
+            ++tried;
+            ++counts[static_cast<int>(result.end)];
+            if (result.end != End::Clean && shown++ < 10) {
+                ADD_FAILURE() << kEndNames[static_cast<int>(result.end)] << " at notice " << n
+                              << (andAfter ? " and all after it" : "") << ": " << result.why;
+            }
+        }
+    }
+    std::string figures =
+        std::string(row.scenario.name) + ": " + std::to_string(total) + " notices, tried " + std::to_string(tried);
+    for (int end = 0; end < static_cast<int>(End::Count); ++end) {
+        figures += std::string(", ") + kEndNames[end] + " " + std::to_string(counts[end]);
+    }
+    std::printf("%s\n", figures.c_str());
+    EXPECT_EQ(counts[static_cast<int>(End::Clean)], tried);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripted, ListenerFailure, testing::ValuesIn(ListenerRows()),
+                         [](const testing::TestParamInfo<ListenerRow>& info) {
+                             const ListenerRow& row = info.param;
+                             return std::string(row.scenario.name) + (row.throws == FailingListener::Throws::CallersOwn
+                                                                          ? "CallersOwnException"
+                                                                      : row.belowUndo ? "BeforeUndo"
+                                                                                      : "AfterUndo");
+                         });
 
 }  // namespace
 }  // namespace ozn::test

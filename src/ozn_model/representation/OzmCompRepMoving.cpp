@@ -28,6 +28,7 @@
 #include "ozn_model/representation/NumberingRoom.h"
 #include "ozn_model/representation/OzmUnrecordedScope.h"
 #include "ozn_model/session/MergeSupport.h"
+#include "ozn_model/session/OzmFireModelEvent.h"
 #include "ozn_utility/error/OutOfMemory.h"
 
 namespace ozn {
@@ -568,6 +569,8 @@ void OzmCompRep::MoveCompRepBrepElement(OzmCompRepPtr pzTarget, std::vector<OzmO
     // The paths of the references lead through the target's alias.
     if (bReferred && pzTarget->GetElementOwner()) pzTarget->PrepareElementAlias();
 
+    // From here on the move goes to its end, whatever a listener says.
+    OzmChangeUnderWay zChange;
     if (pzNewScope) pzTarget->m_zChildScopeRUH.Set(&pzNewScope->m_zOwnerRUH);
     for (const OzmCompRepChildElementPtr& pzElement : zElements) pzElement->RemoveFromOwnerCompRepScope();
     for (const OzmAttributePtr& pzAttribute : zTaken) pzScope->ReleaseAttribute(pzAttribute);
@@ -601,6 +604,7 @@ void OzmCompRep::MoveCompRepBrepElement(OzmCompRepPtr pzTarget, std::vector<OzmO
     // Undoing any step that names a moved object would tear it out of the target.
     if (bChangesSession && !zObjects.empty()) pzSourceSession->GetUndoManager()->Clear();
     ReportMovedObjects(zObjects, pzMovedObjects);
+    zChange.Finish();
 } catch (...) {
     RethrowLogged("OzmCompRep::MoveCompRepBrepElement");
 }
