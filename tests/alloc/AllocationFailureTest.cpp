@@ -2440,6 +2440,69 @@ TEST(OutOfMemory, AFailedUpdateOfASwappingCloudPutsEveryLeafBack) {
     }
 }
 
+/// With swapping on, a cloud with more leaves than stay in memory gives a key to every leaf, or to none, when memory
+/// runs out while the leaves that it made room in are swapped out again.
+TEST(OutOfMemory, AKeyComesToEveryLeafOfASwappingCloudOrToNone) {
+    const ScratchFolder folder;
+    OzmTgOutOfCoreManager::SetOutOfCoreFileBase(folder.Path().c_str());
+    OzmPointCloud::SetEnableOutOfCore(true);
+    const OzuScopeExit restore([] {
+        Counter::Disarm();
+        OzmPointCloud::SetEnableOutOfCore(false);
+    });
+    // Two crowds in opposite corners, each of which splits its corner down to small leaves.
+    std::vector<CloudPoint> points = CrowdedPoints(16);
+    for (std::size_t i = 0, n = points.size(); i < n; ++i) {
+        const CloudPoint& near = points[i];
+        points.push_back({1 - near[0], 1 - near[1], 1 - near[2]});
+    }
+    std::size_t leaves = 0;
+    {
+        const std::unique_ptr<OzmPointCloud> cloud = MakeCloud(ListReader(points));
+        for (const OzmTgPointArrayIt& part : PartsOf(*cloud)) leaves += part.IsMosptNodeWithMospt();
+    }
+    ASSERT_GT(leaves, 100u) << "every leaf stays in memory";
+    const std::function<bool(OzmPointCloud&)> attaches[] = {
+        [](OzmPointCloud& cloud) {
+            std::uint32_t key = 0;
+            return cloud.AttachData("weight", OZM_ADDITIONAL_DATA_TYPE_DOUBLE_POINT, &key);
+        },
+        [](OzmPointCloud& cloud) {
+            std::uint32_t key = 0;
+            return cloud.AttachWorkData("mark", 8, &key);
+        },
+    };
+    const AssertHook hook;  // the engine's refusals
+    for (const auto& attach : attaches) {
+        const std::unique_ptr<OzmPointCloud> cloud = MakeCloud(ListReader(points));
+        const ByteVector before = CloudEngine::Save(*cloud);
+        Counter::Count();
+        ASSERT_TRUE(attach(*cloud));
+        const std::uint64_t total = Counter::Asked();
+        Counter::Disarm();
+        if (total == 0) GTEST_SKIP() << "the library's allocations do not pass through this program's operator new";
+        const ByteVector after = CloudEngine::Save(*cloud);
+        // A few n only: each try builds a cloud of many leaves.
+        for (std::uint64_t n = 1; n <= total; n += std::max<std::uint64_t>(1, total / 24)) {
+            for (const bool andAfter : {false, true}) {
+                const std::unique_ptr<OzmPointCloud> tried = MakeCloud(ListReader(points));
+                Counter::FailAt(n, andAfter);
+                bool attached = false;
+                try {
+                    attached = attach(*tried);
+                } catch (const std::bad_alloc&) {
+                } catch (const OzuException&) {
+                }
+                Counter::Disarm();
+                EXPECT_TRUE(CloudEngine::Save(*tried) == (attached ? after : before))
+                    << "allocation " << n << (andAfter ? " and after" : "") << (attached ? ", attached" : ", refused");
+                // What a failure left must still take the key whole.
+                if (!attached) EXPECT_TRUE(attach(*tried)) << "allocation " << n;
+            }
+        }
+    }
+}
+
 // ---- A caller's listener that fails ----
 
 /// The scripted rows whose calls send notices while a change is under way: registering objects in another session,
