@@ -63,10 +63,10 @@ public:
     enum class Throws { OutOfMemory, CallersOwn };
     struct CallersOwn {};
 
-    static void FailAt(std::uint64_t n, bool andAfter, Throws throws, const FailingListener* pWho) {
+    static void FailAt(std::uint64_t n, bool andAfter, Throws throws, const void* pWho) {
         st = {pWho, n, andAfter, throws, 0};
     }
-    static void Count(const FailingListener* pWho) { st = {pWho, 0, false, Throws::OutOfMemory, 0}; }
+    static void Count(const void* pWho) { st = {pWho, 0, false, Throws::OutOfMemory, 0}; }
     static void Disarm() { st.pWho = nullptr; }
     static void Pause() { ++s_nPaused; }
     static void Resume() { --s_nPaused; }
@@ -75,14 +75,17 @@ public:
     /// The listeners that desks made from now on join, null for none.
     static inline std::vector<FailingListener*>* s_pJoining = nullptr;
 
-private:
-    void Hear() {
-        if (st.pWho != this || s_nPaused > 0) return;
+    /// Counts a notice or a hook call of `pWho`, and throws when that is asked for.
+    static void Hear(const void* pWho) {
+        if (st.pWho != pWho || s_nPaused > 0) return;
         ++st.heard;
         if (st.n == 0 || st.heard < st.n || (st.heard > st.n && !st.andAfter)) return;
         if (st.throws == Throws::OutOfMemory) throw std::bad_alloc();
         throw CallersOwn{};
     }
+
+private:
+    void Hear() { Hear(this); }
     void OnCreate(OzmObject*) override { Hear(); }
     // A listener that refuses a deletion by throwing keeps the object to itself, which this one would not do; that
     // contract is tested on its own.
@@ -92,7 +95,7 @@ private:
     void OnNotifyDetachFromUbrBackNet(OzmObject*) override { Hear(); }
 
     struct State {
-        const FailingListener* pWho;
+        const void* pWho;
         std::uint64_t n;
         bool andAfter;
         Throws throws;
@@ -100,6 +103,25 @@ private:
     };
     static inline State st{nullptr, 0, false, Throws::OutOfMemory, 0};
     static inline int s_nPaused = 0;
+};
+
+/// A caller's plug-in whose hooks of the assembly graph throw as a FailingListener does. Desks made while it is
+/// joining give it to their sessions' assemblies, bodies and assembly instances.
+class FailingPlugin : public OzmObjectPlugin {
+public:
+    static inline FailingPlugin* s_pJoining = nullptr;
+
+private:
+    void Hear() { FailingListener::Hear(this); }
+    void OnPostAttachBodyToAsmInst(OzmBody*, OzmAsmInst*) override { Hear(); }
+    void OnPreDetachBodyFromAsmInst(OzmBody*, OzmAsmInst*) override { Hear(); }
+    void OnPostAttachChildAsmInstToAssembly(OzmAsmInst*, OzmAssembly*) override { Hear(); }
+    void OnPreDetachChildAsmInstFromAssembly(OzmAsmInst*, OzmAssembly*) override { Hear(); }
+    void OnPostAttachAssemblyToParentAsmInst(OzmAssembly*, OzmAsmInst*) override { Hear(); }
+    void OnPreDetachAssemblyFromParentAsmInst(OzmAssembly*, OzmAsmInst*) override { Hear(); }
+    void OnPostAttachCompRepToBody(OzmCompRepPtr, OzmBody*) override { Hear(); }
+    void OnPostAttachOccInstToAsmInst(OzmOccInstPtr, OzmAsmInst*) override { Hear(); }
+    void OnPostAttachOccurrenceToAssembly(OzmOccurrencePtr, OzmAssembly*) override { Hear(); }
 };
 
 /// Runs a check between the steps of the work without counting what the check allocates or hears.
@@ -1387,6 +1409,11 @@ struct Desk {
              FailingListener::s_pJoining ? *FailingListener::s_pJoining : std::vector<FailingListener*>{}) {
             for (const TestModel& model : sessions) model->GetModelEventDispatcher()->AddListener(pListener);
         }
+        for (const TestModel& model : sessions) {
+            if (!FailingPlugin::s_pJoining) break;
+            for (OzmRuntimeClass* record : {&classOzmAsmInst, &classOzmAssembly, &classOzmBody})
+                model.Family()->AddObjectPlugin(record, FailingPlugin::s_pJoining);
+        }
     }
     TestModel sessions[2] = {TestModel(/*undoCount=*/20), TestModel(/*undoCount=*/20)};
     /// The top objects of each session's documents beside the model.
@@ -2525,20 +2552,27 @@ std::vector<Scenario> ListenerScenarios() {
 }
 
 struct ListenerRow {
+    enum Who { kBelowUndo, kAboveUndo, kPlugin };
     Scenario scenario;
     FailingListener::Throws throws;
-    bool belowUndo;  ///< Whether the failing listener hears before the undo manager.
+    Who who;  ///< A listener that hears before the undo manager, one that hears after it, or a plug-in.
 };
 
 std::vector<ListenerRow> ListenerRows() {
+    using Throws = FailingListener::Throws;
     std::vector<ListenerRow> rows;
     for (const Scenario& scenario : ListenerScenarios()) {
-        for (const bool belowUndo : {true, false}) {
-            rows.push_back({scenario, FailingListener::Throws::OutOfMemory, belowUndo});
+        const std::string_view name = scenario.name;
+        for (const ListenerRow::Who who : {ListenerRow::kBelowUndo, ListenerRow::kAboveUndo}) {
+            rows.push_back({scenario, Throws::OutOfMemory, who});
         }
         // A copy of values leaves out a value that fails for another reason than memory, and goes on.
-        if (!std::string_view(scenario.name).starts_with("CopyAcrossSessions")) {
-            rows.push_back({scenario, FailingListener::Throws::CallersOwn, false});
+        if (!name.starts_with("CopyAcrossSessions"))
+            rows.push_back({scenario, Throws::CallersOwn, ListenerRow::kAboveUndo});
+        if (name.starts_with("AssemblyGraph") || name.starts_with("ReleasingAnAssembly")) {
+            for (const Throws throws : {Throws::OutOfMemory, Throws::CallersOwn}) {
+                rows.push_back({scenario, throws, ListenerRow::kPlugin});
+            }
         }
     }
     return rows;
@@ -2551,20 +2585,40 @@ protected:
 
 FailingListener st_belowUndo;
 
+/// A spread of n, also under the sanitizers, whose every-n sweep of allocations takes long enough; every n when the
+/// environment asks for it.
+std::vector<std::uint64_t> ChooseNotices(std::uint64_t total) {
+    const char* every = std::getenv("OZN_ALLOCATION_TEST_EVERY_N");
+    const std::uint64_t stride = every && *every == '1' ? 1 : std::max<std::uint64_t>(1, total / 40);
+    std::vector<std::uint64_t> chosen;
+    for (std::uint64_t n = 1; n <= total; n += n < 4 ? 1 : stride) chosen.push_back(n);
+    if (chosen.back() != total) chosen.push_back(total);
+    return chosen;
+}
+
 TEST_P(ListenerFailure, LeavesEverythingWhole) {
     const ListenerRow& row = GetParam();
     // On the stack, above every heap block; the other is static, below them.
     FailingListener aboveUndo;
     std::vector<FailingListener*> joining{&st_belowUndo, &aboveUndo};
+    const OzuRefCountPtr<FailingPlugin> plugin = new FailingPlugin;
     FailingListener::s_pJoining = &joining;
-    const auto leave = OzuScopeExit([] { FailingListener::s_pJoining = nullptr; });
-    FailingListener* pFailing = row.belowUndo ? &st_belowUndo : &aboveUndo;
+    FailingPlugin::s_pJoining = plugin.Get();
+    const auto leave = OzuScopeExit([] {
+        FailingListener::s_pJoining = nullptr;
+        FailingPlugin::s_pJoining = nullptr;
+    });
+    const void* pFailing = row.who == ListenerRow::kPlugin      ? static_cast<const void*>(plugin.Get())
+                           : row.who == ListenerRow::kBelowUndo ? static_cast<const void*>(&st_belowUndo)
+                                                                : static_cast<const void*>(&aboveUndo);
 
     std::uint64_t total = 0;
     {
         std::unique_ptr<Work> work = row.scenario.make();
         const TestModel probe(/*undoCount=*/1);
-        ASSERT_EQ(static_cast<const void*>(pFailing) < static_cast<const void*>(&probe.Undo()), row.belowUndo);
+        if (row.who != ListenerRow::kPlugin) {
+            ASSERT_EQ(pFailing < static_cast<const void*>(&probe.Undo()), row.who == ListenerRow::kBelowUndo);
+        }
         FailingListener::Count(pFailing);
         work->Act();
         total = FailingListener::Heard();
@@ -2575,7 +2629,7 @@ TEST_P(ListenerFailure, LeavesEverythingWhole) {
 
     int counts[static_cast<int>(End::Count)] = {};
     int tried = 0, shown = 0;
-    for (const std::uint64_t n : Choose(total)) {
+    for (const std::uint64_t n : ChooseNotices(total)) {
         for (const bool andAfter : {false, true}) {
             // Something made on first use stays for good, so only blocks that a second try loses again are a leak.
             Result result;
@@ -2607,14 +2661,14 @@ TEST_P(ListenerFailure, LeavesEverythingWhole) {
     EXPECT_EQ(counts[static_cast<int>(End::Clean)], tried);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripted, ListenerFailure, testing::ValuesIn(ListenerRows()),
-                         [](const testing::TestParamInfo<ListenerRow>& info) {
-                             const ListenerRow& row = info.param;
-                             return std::string(row.scenario.name) + (row.throws == FailingListener::Throws::CallersOwn
-                                                                          ? "CallersOwnException"
-                                                                      : row.belowUndo ? "BeforeUndo"
-                                                                                      : "AfterUndo");
-                         });
+std::string ListenerRowName(const testing::TestParamInfo<ListenerRow>& info) {
+    const ListenerRow& row = info.param;
+    static const char* const kWho[] = {"BeforeUndo", "AfterUndo", "Plugin"};
+    return std::string(row.scenario.name) + kWho[row.who] +
+           (row.throws == FailingListener::Throws::CallersOwn ? "CallersOwnException" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripted, ListenerFailure, testing::ValuesIn(ListenerRows()), ListenerRowName);
 
 }  // namespace
 }  // namespace ozn::test

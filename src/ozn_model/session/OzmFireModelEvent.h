@@ -6,6 +6,7 @@
 #include "ozn/model/object/OzmObjectFamily.h"
 #include "ozn/model/session/OzmModelSession.h"
 #include "ozn/model/undo/OzmUndoManager.h"
+#include "ozn_model/object/OzmObjectAccess.h"
 
 namespace ozn {
 
@@ -21,9 +22,10 @@ void FireShielded(OzuEventDispatcher<Event>& zDispatcher, Event& zEvent, const c
     zDispatcher.FireEventShielded(zEvent, nullptr, [pszLogName] { NoteListenerFailure(pszLogName); });
 }
 
-/// Spans the part of an edit that, once begun, goes to its end. A caller's listener that fails in it stops nothing:
-/// the first failure is kept, and Finish, at the end of the outermost such span, throws it, so that the caller hears
-/// of it once the edit is whole. A span left by an exception drops what it kept.
+/// Spans the part of an edit that, once begun, goes to its end. A caller's listener or plug-in that fails in it stops
+/// nothing: the first failure is kept, and Finish, at the end of the outermost such span, throws it, so that the
+/// caller hears of it once the edit is whole; within a deletion that has begun it is logged instead. A span left by an
+/// exception logs what it kept.
 class OzmChangeUnderWay {
 public:
     OzmChangeUnderWay() noexcept;
@@ -40,6 +42,22 @@ public:
 private:
     bool m_bFinished = false;
 };
+
+/// Calls a hook of a caller's plug-in. Before the call that it serves has changed anything, what the hook throws
+/// passes on and refuses that call; in a change under way it is kept for the change's end, and in a deletion that has
+/// begun it is logged.
+template <class Hook>
+void CallPluginHook(Hook&& hook, const char* pszLogName) {
+    try {
+        hook();
+    } catch (...) {
+        if (OzmObjectAccess::IsDeletionInProgress() || OzmObjectAccess::IsElementDeletionInProgress()) {
+            return NoteListenerFailure(pszLogName);
+        }
+        if (!OzmChangeUnderWay::IsUnderWay()) throw;
+        OzmChangeUnderWay::Keep();
+    }
+}
 
 /// Whether a listener's failure at this event must not stop the library. Before the first change of an edit, of a
 /// deletion or of a creation, a listener may refuse it by throwing.

@@ -471,7 +471,12 @@ OzmChangeUnderWay::~OzmChangeUnderWay() {
 void OzmChangeUnderWay::Finish() {
     m_bFinished = true;
     if (--st_zChange.nDepth != 0 || !st_zChange.pzKept) return;
-    std::rethrow_exception(std::exchange(st_zChange.pzKept, nullptr));
+    std::exception_ptr pzKept = std::exchange(st_zChange.pzKept, nullptr);
+    // A deletion that has begun goes to its end, so there the failure is only logged.
+    if (OzmObjectAccess::IsDeletionInProgress() || OzmObjectAccess::IsElementDeletionInProgress()) {
+        return NoteListenerFailureKept(std::move(pzKept));
+    }
+    std::rethrow_exception(std::move(pzKept));
 }
 
 bool OzmChangeUnderWay::IsUnderWay() noexcept { return st_zChange.nDepth != 0; }
