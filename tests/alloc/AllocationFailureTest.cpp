@@ -2279,6 +2279,26 @@ const Script& MeshAfterReadsScript() {
 
 /// The rows below OZN_ALLOCATION_TEST_OPEN still find edits or steps left part done, or a leak, when every allocation
 /// is tried; they run only when it is 1.
+/// A free solid joins a representation, which registers and numbers each of its elements in the back net as the link
+/// is made, leaves it, and joins it again.
+const Script& AttachSolidScript() {
+    enum { kRep, kSolid };
+    static const Script script{
+        [](Desk& desk) {
+            const TestModel& model = desk.A();
+            const OzmCompRepPtr rep = AddRep(model);
+            PrismBuilder::Build(model.Family(), 4, rep);
+            desk.Keep(rep);
+            desk.Keep(PrismBuilder::Build(model.Family(), 3));
+        },
+        {
+            [](Desk& desk) { desk.At<OzmCompRep>(kRep)->AddChildElement(desk.At<OzmCompRepChildElement>(kSolid)); },
+            [](Desk& desk) { desk.At<OzmCompRepChildElement>(kSolid)->RemoveFromOwnerCompRepScope(); },
+            [](Desk& desk) { desk.At<OzmCompRep>(kRep)->AddChildElement(desk.At<OzmCompRepChildElement>(kSolid)); },
+        }};
+    return script;
+}
+
 std::vector<Scenario> ScriptedScenarios() {
     std::vector<Scenario> all;
     const auto add = [&](std::vector<Scenario> rows) { all.insert(all.end(), rows.begin(), rows.end()); };
@@ -2317,6 +2337,7 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("RepresentationsMovedWithBrep", &MoveContentsWithBrepScript));
     add(MakeScript("RepresentationsClonedTakingReferences", &CloneTakingReferencesScript));
     add(MakeScript("RepresentationsMergedWithValues", &MergeWithValuesScript));
+    add(MakeScript("AttachingASolid", &AttachSolidScript));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         add(MakeScript("AssemblyGraph", &AssemblyGraphScript<false>, kUndone));
         add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kUndone));
@@ -2548,6 +2569,7 @@ std::vector<Scenario> ListenerScenarios() {
     add(MakeScript("OccurrenceTreesPlaced", &Part<&OccurrenceScript, 0, 4>));
     add(MakeScript("TriangleSetGrowingSections", &GrowingTriangleSetScript, kEdits));
     add(MakeScript("ReleasingAnAssembly", &ReleasedGraphScript, kEdits));
+    add(MakeScript("AttachingASolid", &AttachSolidScript));
     return all;
 }
 
