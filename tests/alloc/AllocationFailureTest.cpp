@@ -2337,12 +2337,13 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("RepresentationsMovedWithBrep", &MoveContentsWithBrepScript));
     add(MakeScript("RepresentationsClonedTakingReferences", &CloneTakingReferencesScript));
     add(MakeScript("RepresentationsMergedWithValues", &MergeWithValuesScript));
-    add(MakeScript("AttachingASolid", &AttachSolidScript));
+    add(MakeScript("AttachingASolid", &AttachSolidScript, kEdits));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         add(MakeScript("AssemblyGraph", &AssemblyGraphScript<false>, kUndone));
         add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kUndone));
         // Clean every n, and kept here for its running time under the sanitizers.
         add(MakeScript("Representations", &RepresentationScript, kUndone));
+        add(MakeScript("AttachingASolid", &AttachSolidScript, kUndone));
         add(MakeScript("OccurrenceTrees", &OccurrenceScript, kEdits));
         // A clone of unloaded contents whose unloading of the source fails partway can end neither as before nor
         // as after.
