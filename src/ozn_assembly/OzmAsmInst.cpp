@@ -10,6 +10,7 @@
 #include "ozn/model/representation/OzmRUHObserverForBackNet.h"
 #include "ozn/support/Vector.h"
 #include "ozn_assembly/GraphSupport.h"
+#include "ozn_model/session/OzmFireModelEvent.h"
 
 namespace ozn {
 namespace {
@@ -67,9 +68,12 @@ OzmAsmInstPtr OzmAsmInst::GetPrevParentAsmInstInChildAssembly() const { return m
 // ---- The occurrence instance ----
 
 void OzmAsmInst::SetPairOccInst(OzmOccInstPtr pzOccInst) try {
+    OzmChangeUnderWay zChange;
     kOccInstPairing.RemoveAll(*this);
     kOccInstPairing.Replace(pzOccInst, *this);
-    GetObjectPlugin()->OnPostAttachOccInstToAsmInst(pzOccInst, this);
+    CallPluginHook([&] { GetObjectPlugin()->OnPostAttachOccInstToAsmInst(pzOccInst, this); },
+                   "OzmAsmInst::SetPairOccInst");
+    zChange.Finish();
 } catch (...) {
     RethrowLogged("OzmAsmInst::SetPairOccInst");
 }

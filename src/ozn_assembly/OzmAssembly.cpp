@@ -15,6 +15,7 @@
 #include "ozn/model/representation/OzmRUHObserverForBackNet.h"
 #include "ozn_assembly/GraphSupport.h"
 #include "ozn_model/object/OzmObjectAccess.h"
+#include "ozn_model/session/OzmFireModelEvent.h"
 
 namespace ozn {
 
@@ -139,8 +140,11 @@ void OzmAssembly::AddChildAsmInst(const OzmAsmInstPtr& pzChildAsmInst) try {
     const OzmAssemblyPtr pzChild = pzChildAsmInst->GetChildAssembly();
     OZN_REQUIRE(!pzChild || !st_WouldHoldItself(*this, *pzChild), kWouldHoldItself);
     GetChildAsmInstRUHList().Insert(nullptr, &pzChildAsmInst->m_zParentAssemblyRUH);
-    GetObjectPlugin()->OnPostAttachChildAsmInstToAssembly(pzChildAsmInst.Get(), this);
-    if (!GetObjectPlugin()->OnIsMaintainingRyl3AssemblyStructure()) return;
+    // A plug-in that fails once the link is made hears of it when the placement is whole.
+    OzmChangeUnderWay zChange;
+    CallPluginHook([&] { GetObjectPlugin()->OnPostAttachChildAsmInstToAssembly(pzChildAsmInst.Get(), this); },
+                   "OzmAssembly::AddChildAsmInst");
+    if (!GetObjectPlugin()->OnIsMaintainingRyl3AssemblyStructure()) return zChange.Finish();
     try {
         CreateOccurrenceInstance(pzChildAsmInst);
     } catch (...) {
@@ -148,13 +152,15 @@ void OzmAssembly::AddChildAsmInst(const OzmAsmInstPtr& pzChildAsmInst) try {
         pzChildAsmInst->m_zParentAssemblyRUH.Detach(true);
         throw;
     }
+    zChange.Finish();
 } catch (...) {
     RethrowLogged("OzmAssembly::AddChildAsmInst");
 }
 
 void OzmAssembly::RemoveChildAsmInst(const OzmAsmInstPtr& pzChildAsmInst) try {
     if (!IsSetChildAsmInst(pzChildAsmInst)) return;
-    GetObjectPlugin()->OnPreDetachChildAsmInstFromAssembly(pzChildAsmInst.Get(), this);
+    CallPluginHook([&] { GetObjectPlugin()->OnPreDetachChildAsmInstFromAssembly(pzChildAsmInst.Get(), this); },
+                   "OzmAssembly::RemoveChildAsmInst");
     // Once the occurrence instance has begun to go, the placement goes too: a record that fails after the first change
     // costs the history rather than stopping the removal halfway.
     const OzmObjectAccess::ElementDeletionScope zRemoval;
@@ -186,8 +192,10 @@ void OzmAssembly::AddParentAsmInst(const OzmAsmInstPtr& pzParentAsmInst) try {
     const OzmAssemblyPtr pzParent = pzParentAsmInst->GetParentAssembly();
     OZN_REQUIRE(!pzParent || !st_WouldHoldItself(*pzParent, *this), kWouldHoldItself);
     GetParentAsmInstRUHList().Insert(nullptr, &pzParentAsmInst->m_zChildAssemblyRUH);
-    GetObjectPlugin()->OnPostAttachAssemblyToParentAsmInst(this, pzParentAsmInst.Get());
-    if (!GetObjectPlugin()->OnIsMaintainingRyl3AssemblyStructure()) return;
+    OzmChangeUnderWay zChange;
+    CallPluginHook([&] { GetObjectPlugin()->OnPostAttachAssemblyToParentAsmInst(this, pzParentAsmInst.Get()); },
+                   "OzmAssembly::AddParentAsmInst");
+    if (!GetObjectPlugin()->OnIsMaintainingRyl3AssemblyStructure()) return zChange.Finish();
     try {
         CreateOccurrenceInstance(pzParentAsmInst);
     } catch (...) {
@@ -196,6 +204,7 @@ void OzmAssembly::AddParentAsmInst(const OzmAsmInstPtr& pzParentAsmInst) try {
         pzParentAsmInst->m_zChildAssemblyRUH.Detach(true);
         throw;
     }
+    zChange.Finish();
 } catch (...) {
     RethrowLogged("OzmAssembly::AddParentAsmInst");
 }
@@ -205,9 +214,12 @@ void OzmAssembly::RemoveParentAsmInst(const OzmAsmInstPtr& pzParentAsmInst) try 
     const OzmAssemblyPtr pzSelf(this);  // The link may be all that holds us.
     // Once the link has gone, so does the occurrence instance that it made, whatever cannot be recorded.
     const OzmObjectAccess::ElementDeletionScope zRemoval;
+    OzmChangeUnderWay zChange;
     pzParentAsmInst->m_zChildAssemblyRUH.Detach(true);
-    GetObjectPlugin()->OnPreDetachAssemblyFromParentAsmInst(this, pzParentAsmInst.Get());
+    CallPluginHook([&] { GetObjectPlugin()->OnPreDetachAssemblyFromParentAsmInst(this, pzParentAsmInst.Get()); },
+                   "OzmAssembly::RemoveParentAsmInst");
     if (GetObjectPlugin()->OnIsMaintainingRyl3AssemblyStructure()) DeleteOccurrenceInstance(pzParentAsmInst);
+    zChange.Finish();
 } catch (...) {
     RethrowLogged("OzmAssembly::RemoveParentAsmInst");
 }
@@ -223,8 +235,11 @@ void OzmAssembly::RemoveAllParentAsmInst() try {
 // ---- The occurrence side ----
 
 void OzmAssembly::SetPairOccurrence(OzmOccurrencePtr pzOccurrence) try {
+    OzmChangeUnderWay zChange;
     kOccurrencePairing.Replace(pzOccurrence, *this);
-    GetObjectPlugin()->OnPostAttachOccurrenceToAssembly(pzOccurrence, this);
+    CallPluginHook([&] { GetObjectPlugin()->OnPostAttachOccurrenceToAssembly(pzOccurrence, this); },
+                   "OzmAssembly::SetPairOccurrence");
+    zChange.Finish();
 } catch (...) {
     RethrowLogged("OzmAssembly::SetPairOccurrence");
 }

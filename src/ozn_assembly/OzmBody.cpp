@@ -9,6 +9,7 @@
 #include "ozn/model/representation/OzmRUHObserverForBackNet.h"
 #include "ozn_assembly/GraphSupport.h"
 #include "ozn_model/object/OzmObjectAccess.h"
+#include "ozn_model/session/OzmFireModelEvent.h"
 
 namespace ozn {
 namespace {
@@ -51,8 +52,10 @@ bool OzmBody::IsSetAsmInst(const OzmAsmInstPtr& pzAsmInst) const try {
 void OzmBody::AddAsmInst(const OzmAsmInstPtr& pzAsmInst) try {
     OZN_ASSERT(!pzAsmInst.IsNull());
     GetAsmInstRUHList().Insert(nullptr, &pzAsmInst->m_zBodyRUH);
-    GetObjectPlugin()->OnPostAttachBodyToAsmInst(this, pzAsmInst.Get());
-    if (!GetObjectPlugin()->OnIsMaintainingRyl3AssemblyStructure()) return;
+    // A plug-in that fails once the link is made hears of it when the placement is whole.
+    OzmChangeUnderWay zChange;
+    CallPluginHook([&] { GetObjectPlugin()->OnPostAttachBodyToAsmInst(this, pzAsmInst.Get()); }, "OzmBody::AddAsmInst");
+    if (!GetObjectPlugin()->OnIsMaintainingRyl3AssemblyStructure()) return zChange.Finish();
     try {
         OzmAssembly::CreateOccurrenceInstance(pzAsmInst);
     } catch (...) {
@@ -61,13 +64,15 @@ void OzmBody::AddAsmInst(const OzmAsmInstPtr& pzAsmInst) try {
         pzAsmInst->m_zBodyRUH.Detach(true);
         throw;
     }
+    zChange.Finish();
 } catch (...) {
     RethrowLogged("OzmBody::AddAsmInst");
 }
 
 void OzmBody::RemoveAsmInst(const OzmAsmInstPtr& pzAsmInst) try {
     if (!IsSetAsmInst(pzAsmInst)) return;
-    GetObjectPlugin()->OnPreDetachBodyFromAsmInst(this, pzAsmInst.Get());
+    CallPluginHook([&] { GetObjectPlugin()->OnPreDetachBodyFromAsmInst(this, pzAsmInst.Get()); },
+                   "OzmBody::RemoveAsmInst");
     // As in the assembly's removal of a placement: once begun, it goes to its end.
     const OzmObjectAccess::ElementDeletionScope zRemoval;
     if (GetObjectPlugin()->OnIsMaintainingRyl3AssemblyStructure()) OzmAssembly::DeleteOccurrenceInstance(pzAsmInst);
@@ -87,8 +92,10 @@ void OzmBody::RemoveAllAsmInst() try {
 // ---- The representation ----
 
 void OzmBody::SetPairCompRep(OzmCompRepPtr pzCompRep) try {
+    OzmChangeUnderWay zChange;
     kCompRepPairing.Replace(pzCompRep, *this);
-    GetObjectPlugin()->OnPostAttachCompRepToBody(pzCompRep, this);
+    CallPluginHook([&] { GetObjectPlugin()->OnPostAttachCompRepToBody(pzCompRep, this); }, "OzmBody::SetPairCompRep");
+    zChange.Finish();
 } catch (...) {
     RethrowLogged("OzmBody::SetPairCompRep");
 }

@@ -15,6 +15,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -57,12 +58,85 @@ namespace {
 
 using Counter = AllocationCounter;
 
-/// Runs a check between the steps of the work without counting what the check allocates.
+/// A caller's listener that throws at the n-th notice it hears while armed, and with `andAfter` at every one after.
+/// The sweep of listener failures joins two of them to each session of a desk: one below the undo manager's address
+/// and one above it, so that both orders of delivery are tried.
+class FailingListener : public OzmModelEventListener {
+public:
+    enum class Throws { OutOfMemory, CallersOwn };
+    struct CallersOwn {};
+
+    static void FailAt(std::uint64_t n, bool andAfter, Throws throws, const void* pWho) {
+        st = {pWho, n, andAfter, throws, 0};
+    }
+    static void Count(const void* pWho) { st = {pWho, 0, false, Throws::OutOfMemory, 0}; }
+    static void Disarm() { st.pWho = nullptr; }
+    static void Pause() { ++s_nPaused; }
+    static void Resume() { --s_nPaused; }
+    static std::uint64_t Heard() { return st.heard; }
+
+    /// The listeners that desks made from now on join, null for none.
+    static inline std::vector<FailingListener*>* s_pJoining = nullptr;
+
+    /// Counts a notice or a hook call of `pWho`, and throws when that is asked for.
+    static void Hear(const void* pWho) {
+        if (st.pWho != pWho || s_nPaused > 0) return;
+        ++st.heard;
+        if (st.n == 0 || st.heard < st.n || (st.heard > st.n && !st.andAfter)) return;
+        if (st.throws == Throws::OutOfMemory) throw std::bad_alloc();
+        throw CallersOwn{};
+    }
+
+private:
+    void Hear() { Hear(this); }
+    void OnCreate(OzmObject*) override { Hear(); }
+    // A listener that refuses a deletion by throwing keeps the object to itself, which this one would not do; that
+    // contract is tested on its own.
+    void OnPreChange(OzmObject*) override { Hear(); }
+    void OnNotifyViewChanging(OzmObject*) override { Hear(); }
+    void OnNotifyAttachToUbrBackNet(OzmObject*) override { Hear(); }
+    void OnNotifyDetachFromUbrBackNet(OzmObject*) override { Hear(); }
+
+    struct State {
+        const void* pWho;
+        std::uint64_t n;
+        bool andAfter;
+        Throws throws;
+        std::uint64_t heard;
+    };
+    static inline State st{nullptr, 0, false, Throws::OutOfMemory, 0};
+    static inline int s_nPaused = 0;
+};
+
+/// A caller's plug-in whose hooks of the assembly graph throw as a FailingListener does. Desks made while it is
+/// joining give it to their sessions' assemblies, bodies and assembly instances.
+class FailingPlugin : public OzmObjectPlugin {
+public:
+    static inline FailingPlugin* s_pJoining = nullptr;
+
+private:
+    void Hear() { FailingListener::Hear(this); }
+    void OnPostAttachBodyToAsmInst(OzmBody*, OzmAsmInst*) override { Hear(); }
+    void OnPreDetachBodyFromAsmInst(OzmBody*, OzmAsmInst*) override { Hear(); }
+    void OnPostAttachChildAsmInstToAssembly(OzmAsmInst*, OzmAssembly*) override { Hear(); }
+    void OnPreDetachChildAsmInstFromAssembly(OzmAsmInst*, OzmAssembly*) override { Hear(); }
+    void OnPostAttachAssemblyToParentAsmInst(OzmAssembly*, OzmAsmInst*) override { Hear(); }
+    void OnPreDetachAssemblyFromParentAsmInst(OzmAssembly*, OzmAsmInst*) override { Hear(); }
+    void OnPostAttachCompRepToBody(OzmCompRepPtr, OzmBody*) override { Hear(); }
+    void OnPostAttachOccInstToAsmInst(OzmOccInstPtr, OzmAsmInst*) override { Hear(); }
+    void OnPostAttachOccurrenceToAssembly(OzmOccurrencePtr, OzmAssembly*) override { Hear(); }
+};
+
+/// Runs a check between the steps of the work without counting what the check allocates or hears.
 template <class Check>
 auto Uncounted(Check check) {
     Counter::Pause();
+    FailingListener::Pause();
     struct Resume {
-        ~Resume() { Counter::Resume(); }
+        ~Resume() {
+            FailingListener::Resume();
+            Counter::Resume();
+        }
     } resume;
     return check();
 }
@@ -74,6 +148,9 @@ auto Engine(Call call) {
     try {
         return call();
     } catch (const std::bad_alloc&) {
+        throw EngineOutOfMemory{};
+    } catch (const FailingListener::CallersOwn&) {
+        // What a caller's listener throws passes through the engine as it is.
         throw EngineOutOfMemory{};
     }
 }
@@ -1131,7 +1208,8 @@ struct Result {
     std::string why;
 };
 
-Result RunOnce(const Scenario& scenario, std::uint64_t n, bool andAfter) {
+/// Runs the work between `arm` and `disarm`, which set up and end what fails, and checks what it left.
+Result RunArmed(const Scenario& scenario, const std::function<void()>& arm, const std::function<void()>& disarm) {
     Result result;
     std::unique_ptr<Work> work;
     try {
@@ -1140,7 +1218,7 @@ Result RunOnce(const Scenario& scenario, std::uint64_t n, bool andAfter) {
         return {End::Damaged, "the work could not be prepared"};
     }
     bool failed = false;
-    Counter::FailAt(n, andAfter);
+    arm();
     try {
         work->Act();
     } catch (const OzuException&) {
@@ -1150,6 +1228,10 @@ Result RunOnce(const Scenario& scenario, std::uint64_t n, bool andAfter) {
     } catch (const std::bad_alloc&) {
         failed = true;
         if (!scenario.engine) result = {End::Foreign, "std::bad_alloc"};
+    } catch (const FailingListener::CallersOwn&) {
+        // The engine passes on what it does not know, as it does std::bad_alloc.
+        failed = true;
+        if (!scenario.engine) result = {End::Foreign, "the listener's own exception"};
     } catch (const std::exception& e) {
         failed = true;
         result = {End::Foreign, e.what()};
@@ -1157,7 +1239,7 @@ Result RunOnce(const Scenario& scenario, std::uint64_t n, bool andAfter) {
         failed = true;
         result = {End::Foreign, "an unknown exception"};
     }
-    Counter::Disarm();
+    disarm();
     if (result.end != End::Clean) return result;
     try {
         if (std::string fault = work->Verify(failed); fault.starts_with(kNotWhole)) {
@@ -1171,6 +1253,11 @@ Result RunOnce(const Scenario& scenario, std::uint64_t n, bool andAfter) {
         result = {End::Damaged, "checking threw"};
     }
     return result;
+}
+
+Result RunOnce(const Scenario& scenario, std::uint64_t n, bool andAfter) {
+    return RunArmed(
+        scenario, [&] { Counter::FailAt(n, andAfter); }, [] { Counter::Disarm(); });
 }
 
 Result RunTwice(const Scenario& scenario, std::uint64_t n, bool andAfter) {
@@ -1321,6 +1408,15 @@ INSTANTIATE_TEST_SUITE_P(
 struct Desk {
     Desk() {
         for (const TestModel& model : sessions) AllowGraph(model);
+        for (FailingListener* pListener :
+             FailingListener::s_pJoining ? *FailingListener::s_pJoining : std::vector<FailingListener*>{}) {
+            for (const TestModel& model : sessions) model->GetModelEventDispatcher()->AddListener(pListener);
+        }
+        for (const TestModel& model : sessions) {
+            if (!FailingPlugin::s_pJoining) break;
+            for (OzmRuntimeClass* record : {&classOzmAsmInst, &classOzmAssembly, &classOzmBody})
+                model.Family()->AddObjectPlugin(record, FailingPlugin::s_pJoining);
+        }
     }
     TestModel sessions[2] = {TestModel(/*undoCount=*/20), TestModel(/*undoCount=*/20)};
     /// The top objects of each session's documents beside the model.
@@ -2397,8 +2493,6 @@ const Script& LongPathSwapUnloadedScript() {
     return script;
 }
 
-/// The rows below OZN_ALLOCATION_TEST_OPEN still find edits or steps left part done, or a leak, when every allocation
-/// is tried; they run only when it is 1.
 /// The move of a solid into the other session, where one face names a colour that the target does not know yet and
 /// another a pattern that its session has retired. Beside what the script rows check, the target must know the same
 /// colours as before a failed move: its saves list every colour it knows.
@@ -2449,6 +2543,28 @@ private:
     std::pair<std::string, std::vector<OzmMaterialColor*>> m_states[2];
 };
 
+/// A free solid joins a representation, which registers and numbers each of its elements in the back net as the link
+/// is made, leaves it, and joins it again.
+const Script& AttachSolidScript() {
+    enum { kRep, kSolid };
+    static const Script script{
+        [](Desk& desk) {
+            const TestModel& model = desk.A();
+            const OzmCompRepPtr rep = AddRep(model);
+            PrismBuilder::Build(model.Family(), 4, rep);
+            desk.Keep(rep);
+            desk.Keep(PrismBuilder::Build(model.Family(), 3));
+        },
+        {
+            [](Desk& desk) { desk.At<OzmCompRep>(kRep)->AddChildElement(desk.At<OzmCompRepChildElement>(kSolid)); },
+            [](Desk& desk) { desk.At<OzmCompRepChildElement>(kSolid)->RemoveFromOwnerCompRepScope(); },
+            [](Desk& desk) { desk.At<OzmCompRep>(kRep)->AddChildElement(desk.At<OzmCompRepChildElement>(kSolid)); },
+        }};
+    return script;
+}
+
+/// The rows below OZN_ALLOCATION_TEST_OPEN still find edits or steps left part done, or a leak, when every allocation
+/// is tried; they run only when it is 1.
 std::vector<Scenario> ScriptedScenarios() {
     std::vector<Scenario> all;
     const auto add = [&](std::vector<Scenario> rows) { all.insert(all.end(), rows.begin(), rows.end()); };
@@ -2497,11 +2613,13 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("OccurrenceTreesMerged", &Part<&OccurrenceScript, 6, 7>, kUndone));
     add(MakeScript("OccurrenceTreesMergedWithAllTheyHold", &MergeTreesScript));
     add(MakeScript("OccurrenceSubTreesDeleted", &SubTreeDeletionScript));
+    add(MakeScript("AttachingASolid", &AttachSolidScript, kEdits));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         add(MakeScript("AssemblyGraph", &AssemblyGraphScript<false>, kUndone));
         add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kUndone));
         // Clean every n, and kept here for its running time under the sanitizers.
         add(MakeScript("Representations", &RepresentationScript, kUndone));
+        add(MakeScript("AttachingASolid", &AttachSolidScript, kUndone));
     }
     all.push_back(Make<ReleaseWork<true>>("ReleasingASessionWithARing"));
     all.push_back(Make<ReleaseRingsOfPlacementsWork>("ReleasingASessionWithRingsOfPlacements"));
@@ -2643,6 +2761,210 @@ TEST(OutOfMemory, AFailedUpdateOfASwappingCloudPutsEveryLeafBack) {
             << "allocation " << n << " and after" << (updated ? ", updated" : ", refused");
     }
 }
+
+/// With swapping on, a cloud with more leaves than stay in memory gives a key to every leaf, or to none, when memory
+/// runs out while the leaves that it made room in are swapped out again.
+TEST(OutOfMemory, AKeyComesToEveryLeafOfASwappingCloudOrToNone) {
+    const ScratchFolder folder;
+    OzmTgOutOfCoreManager::SetOutOfCoreFileBase(folder.Path().c_str());
+    OzmPointCloud::SetEnableOutOfCore(true);
+    const OzuScopeExit restore([] {
+        Counter::Disarm();
+        OzmPointCloud::SetEnableOutOfCore(false);
+    });
+    // Two crowds in opposite corners, each of which splits its corner down to small leaves.
+    std::vector<CloudPoint> points = CrowdedPoints(16);
+    for (std::size_t i = 0, n = points.size(); i < n; ++i) {
+        const CloudPoint& near = points[i];
+        points.push_back({1 - near[0], 1 - near[1], 1 - near[2]});
+    }
+    std::size_t leaves = 0;
+    {
+        const std::unique_ptr<OzmPointCloud> cloud = MakeCloud(ListReader(points));
+        for (const OzmTgPointArrayIt& part : PartsOf(*cloud)) leaves += part.IsMosptNodeWithMospt();
+    }
+    ASSERT_GT(leaves, 100u) << "every leaf stays in memory";
+    const std::function<bool(OzmPointCloud&)> attaches[] = {
+        [](OzmPointCloud& cloud) {
+            std::uint32_t key = 0;
+            return cloud.AttachData("weight", OZM_ADDITIONAL_DATA_TYPE_DOUBLE_POINT, &key);
+        },
+        [](OzmPointCloud& cloud) {
+            std::uint32_t key = 0;
+            return cloud.AttachWorkData("mark", 8, &key);
+        },
+    };
+    const AssertHook hook;  // the engine's refusals
+    for (const auto& attach : attaches) {
+        const std::unique_ptr<OzmPointCloud> cloud = MakeCloud(ListReader(points));
+        const ByteVector before = CloudEngine::Save(*cloud);
+        Counter::Count();
+        ASSERT_TRUE(attach(*cloud));
+        const std::uint64_t total = Counter::Asked();
+        Counter::Disarm();
+        if (total == 0) GTEST_SKIP() << "the library's allocations do not pass through this program's operator new";
+        const ByteVector after = CloudEngine::Save(*cloud);
+        // A few n only: each try builds a cloud of many leaves.
+        for (std::uint64_t n = 1; n <= total; n += std::max<std::uint64_t>(1, total / 24)) {
+            for (const bool andAfter : {false, true}) {
+                const std::unique_ptr<OzmPointCloud> tried = MakeCloud(ListReader(points));
+                Counter::FailAt(n, andAfter);
+                bool attached = false;
+                try {
+                    attached = attach(*tried);
+                } catch (const std::bad_alloc&) {
+                } catch (const OzuException&) {
+                }
+                Counter::Disarm();
+                EXPECT_TRUE(CloudEngine::Save(*tried) == (attached ? after : before))
+                    << "allocation " << n << (andAfter ? " and after" : "") << (attached ? ", attached" : ", refused");
+                // What a failure left must still take the key whole.
+                if (!attached) EXPECT_TRUE(attach(*tried)) << "allocation " << n;
+            }
+        }
+    }
+}
+
+// ---- A caller's listener that fails ----
+
+/// The scripted rows whose calls send notices while a change is under way: registering objects in another session,
+/// attaching to and detaching from a back net, deleting, and pre-change notices with undo off.
+std::vector<Scenario> ListenerScenarios() {
+    std::vector<Scenario> all;
+    const auto add = [&](std::vector<Scenario> rows) { all.insert(all.end(), rows.begin(), rows.end()); };
+    add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kEdits));
+    add(MakeScript("PropertyValues", &PropertyScript));
+    add(MakeScript("CopyAcrossSessions", &CopyScript<1>));
+    add(MakeScript("MoveBrepAcrossSessions", &MoveBrepScript<1>, kEdits));
+    add(MakeScript("MoveBrepWithinASession", &MoveBrepScript<0>));
+    add(MakeScript("MoveBrepAcrossSessionsWithoutUndo", &MoveBrepWithoutUndoScript<1>, kEdits));
+    add(MakeScript("RepresentationsClearedAndDeleted", &Part<&RepresentationScript, 9, 11>));
+    add(MakeScript("RepresentationsMovedWithBrep", &MoveContentsWithBrepScript));
+    add(MakeScript("OccurrenceTreesPlaced", &Part<&OccurrenceScript, 0, 4>));
+    add(MakeScript("TriangleSetGrowingSections", &GrowingTriangleSetScript, kEdits));
+    add(MakeScript("ReleasingAnAssembly", &ReleasedGraphScript, kEdits));
+    add(MakeScript("AttachingASolid", &AttachSolidScript));
+    return all;
+}
+
+struct ListenerRow {
+    enum Who { kBelowUndo, kAboveUndo, kPlugin };
+    Scenario scenario;
+    FailingListener::Throws throws;
+    Who who;  ///< A listener that hears before the undo manager, one that hears after it, or a plug-in.
+};
+
+std::vector<ListenerRow> ListenerRows() {
+    using Throws = FailingListener::Throws;
+    std::vector<ListenerRow> rows;
+    for (const Scenario& scenario : ListenerScenarios()) {
+        const std::string_view name = scenario.name;
+        for (const ListenerRow::Who who : {ListenerRow::kBelowUndo, ListenerRow::kAboveUndo}) {
+            rows.push_back({scenario, Throws::OutOfMemory, who});
+        }
+        // A copy of values leaves out a value that fails for another reason than memory, and goes on.
+        if (!name.starts_with("CopyAcrossSessions"))
+            rows.push_back({scenario, Throws::CallersOwn, ListenerRow::kAboveUndo});
+        if (name.starts_with("AssemblyGraph") || name.starts_with("ReleasingAnAssembly")) {
+            for (const Throws throws : {Throws::OutOfMemory, Throws::CallersOwn}) {
+                rows.push_back({scenario, throws, ListenerRow::kPlugin});
+            }
+        }
+    }
+    return rows;
+}
+
+class ListenerFailure : public testing::TestWithParam<ListenerRow> {
+protected:
+    AssertHook m_hook;
+};
+
+FailingListener st_belowUndo;
+
+/// A spread of n, also under the sanitizers, whose every-n sweep of allocations takes long enough; every n when the
+/// environment asks for it.
+std::vector<std::uint64_t> ChooseNotices(std::uint64_t total) {
+    const char* every = std::getenv("OZN_ALLOCATION_TEST_EVERY_N");
+    const std::uint64_t stride = every && *every == '1' ? 1 : std::max<std::uint64_t>(1, total / 40);
+    std::vector<std::uint64_t> chosen;
+    for (std::uint64_t n = 1; n <= total; n += n < 4 ? 1 : stride) chosen.push_back(n);
+    if (chosen.back() != total) chosen.push_back(total);
+    return chosen;
+}
+
+TEST_P(ListenerFailure, LeavesEverythingWhole) {
+    const ListenerRow& row = GetParam();
+    // On the stack, above every heap block; the other is static, below them.
+    FailingListener aboveUndo;
+    std::vector<FailingListener*> joining{&st_belowUndo, &aboveUndo};
+    const OzuRefCountPtr<FailingPlugin> plugin = new FailingPlugin;
+    FailingListener::s_pJoining = &joining;
+    FailingPlugin::s_pJoining = plugin.Get();
+    const auto leave = OzuScopeExit([] {
+        FailingListener::s_pJoining = nullptr;
+        FailingPlugin::s_pJoining = nullptr;
+    });
+    const void* pFailing = row.who == ListenerRow::kPlugin      ? static_cast<const void*>(plugin.Get())
+                           : row.who == ListenerRow::kBelowUndo ? static_cast<const void*>(&st_belowUndo)
+                                                                : static_cast<const void*>(&aboveUndo);
+
+    std::uint64_t total = 0;
+    {
+        std::unique_ptr<Work> work = row.scenario.make();
+        const TestModel probe(/*undoCount=*/1);
+        if (row.who != ListenerRow::kPlugin) {
+            ASSERT_EQ(pFailing < static_cast<const void*>(&probe.Undo()), row.who == ListenerRow::kBelowUndo);
+        }
+        FailingListener::Count(pFailing);
+        work->Act();
+        total = FailingListener::Heard();
+        FailingListener::Disarm();
+        ASSERT_EQ(work->Verify(false), "");
+    }
+    ASSERT_GT(total, 0u) << row.scenario.name << " sends no notice";
+
+    int counts[static_cast<int>(End::Count)] = {};
+    int tried = 0, shown = 0;
+    for (const std::uint64_t n : ChooseNotices(total)) {
+        for (const bool andAfter : {false, true}) {
+            // Something made on first use stays for good, so only blocks that a second try loses again are a leak.
+            Result result;
+            std::int64_t lost = 0;
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                const std::int64_t before = Counter::Live();
+                result = RunArmed(
+                    row.scenario, [&] { FailingListener::FailAt(n, andAfter, row.throws, pFailing); },
+                    [] { FailingListener::Disarm(); });
+                if (result.end != End::Clean) break;
+                lost = Counter::Live() - before;
+                if (lost <= 0) break;
+            }
+            if (result.end == End::Clean && lost > 0) result = {End::Leak, std::to_string(lost) + " blocks"};
+            ++tried;
+            ++counts[static_cast<int>(result.end)];
+            if (result.end != End::Clean && shown++ < 10) {
+                ADD_FAILURE() << kEndNames[static_cast<int>(result.end)] << " at notice " << n
+                              << (andAfter ? " and all after it" : "") << ": " << result.why;
+            }
+        }
+    }
+    std::string figures =
+        std::string(row.scenario.name) + ": " + std::to_string(total) + " notices, tried " + std::to_string(tried);
+    for (int end = 0; end < static_cast<int>(End::Count); ++end) {
+        figures += std::string(", ") + kEndNames[end] + " " + std::to_string(counts[end]);
+    }
+    std::printf("%s\n", figures.c_str());
+    EXPECT_EQ(counts[static_cast<int>(End::Clean)], tried);
+}
+
+std::string ListenerRowName(const testing::TestParamInfo<ListenerRow>& info) {
+    const ListenerRow& row = info.param;
+    static const char* const kWho[] = {"BeforeUndo", "AfterUndo", "Plugin"};
+    return std::string(row.scenario.name) + kWho[row.who] +
+           (row.throws == FailingListener::Throws::CallersOwn ? "CallersOwnException" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripted, ListenerFailure, testing::ValuesIn(ListenerRows()), ListenerRowName);
 
 }  // namespace
 }  // namespace ozn::test

@@ -7,6 +7,7 @@
 #include "ozn/model/reference/OzmImportedElementBase.h"
 #include "ozn/model/session/OzmModelSession.h"
 #include "ozn/utility/error/OzuErrorLog.h"
+#include "ozn_model/session/OzmFireModelEvent.h"
 
 namespace ozn {
 
@@ -112,7 +113,8 @@ void OzmElementOwner::CopyAllElementPropertyOfAttributeTo(const OzmElementOwnerP
     }
     if (OzmModelSession* pzSession = GetModelSessionRawPointer()) {
         auto zEvent = OzmNoxElementOwnerEvent::PostCopyAllAttribute(this, pzTarget, pzOrgToNew);
-        pzSession->GetElementOwnerEventDispatcherForNoxInternalUse()->FireEvent(zEvent);
+        FireShielded<OzmNoxElementOwnerEvent>(*pzSession->GetElementOwnerEventDispatcherForNoxInternalUse(), zEvent,
+                                              "OzmElementOwner::CopyAllElementPropertyOfAttributeTo");
     }
 } catch (...) {
     RethrowLogged("OzmElementOwner::CopyAllElementPropertyOfAttributeTo");

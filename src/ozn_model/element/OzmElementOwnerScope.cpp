@@ -12,6 +12,7 @@
 #include "ozn/model/reference/OzmExtraElement.h"
 #include "ozn/model/reference/OzmImportedElementBase.h"
 #include "ozn/model/session/OzmModelSession.h"
+#include "ozn_model/session/OzmFireModelEvent.h"
 
 namespace ozn {
 namespace {
@@ -194,7 +195,8 @@ void OzmElementOwnerScope::TransformElementOwnerScope(double dZeroTol, const dou
     OzmModelSession* pzSession = GetModelSessionRawPointer();
     if (const OzmElementOwnerPtr pzOwner = GetOwnerElement(); pzOwner && pzSession) {
         auto zEvent = OzmNoxElementOwnerEvent::PostTransformAllAttribute(pzOwner, dZeroTol, adMatrix);
-        pzSession->GetElementOwnerEventDispatcherForNoxInternalUse()->FireEvent(zEvent);
+        FireShielded<OzmNoxElementOwnerEvent>(*pzSession->GetElementOwnerEventDispatcherForNoxInternalUse(), zEvent,
+                                              "OzmElementOwnerScope::TransformElementOwnerScope");
     }
     st_TransformElementPropertiesInList(m_zImportedElementsRUH, dZeroTol, adMatrix);
     for (const OzmExtraElementPtr& pzElement : m_zExtraElementsRUH) pzElement->OnTransform(dZeroTol, adMatrix);

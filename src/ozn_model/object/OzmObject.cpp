@@ -26,6 +26,7 @@ auto st_CountDeletion() {
 }  // namespace
 
 bool OzmObjectAccess::IsDeletionInProgress() noexcept { return s_nDeletionsInProgress != 0; }
+int OzmObjectAccess::CountDeletionsInProgress() noexcept { return s_nDeletionsInProgress; }
 
 OzmObjectAccess::ElementDeletionScope::ElementDeletionScope() noexcept {
     if (s_nElementDeletions++ == 0) s_bElementDeletionChanged = false;
@@ -34,6 +35,10 @@ OzmObjectAccess::ElementDeletionScope::ElementDeletionScope() noexcept {
 OzmObjectAccess::ElementDeletionScope::~ElementDeletionScope() { --s_nElementDeletions; }
 
 bool OzmObjectAccess::IsElementDeletionInProgress() noexcept { return s_nElementDeletions != 0; }
+
+bool OzmObjectAccess::HasElementDeletionChanged() noexcept {
+    return s_nElementDeletions != 0 && s_bElementDeletionChanged;
+}
 
 bool OzmObjectAccess::NoteChangeInElementDeletion() noexcept {
     return s_nElementDeletions != 0 && std::exchange(s_bElementDeletionChanged, true);

@@ -21,6 +21,8 @@ struct OzmObjectAccess {
 
     /// Whether the hooks or the destructor of some dying object are running.
     static bool IsDeletionInProgress() noexcept;
+    /// How many deletions are running, one inside the other.
+    static int CountDeletionsInProgress() noexcept;
 
     /// Spans an element's deletion. Once it has announced a change, it cannot stop: a record that it then fails to
     /// make costs the history instead.
@@ -34,6 +36,8 @@ struct OzmObjectAccess {
     static bool IsElementDeletionInProgress() noexcept;
     /// For a change about to be announced: true when an element's deletion may have changed something before it.
     static bool NoteChangeInElementDeletion() noexcept;
+    /// Whether the outermost element deletion has announced a change.
+    static bool HasElementDeletionChanged() noexcept;
 
     /// Takes back an IncRef and leaves the object alive, even if that was its only reference.
     static void DecRefWithoutTerminate(const OzmObjectHeader& zHeader) noexcept { zHeader.DropReference(); }

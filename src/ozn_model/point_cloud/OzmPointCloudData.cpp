@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "ozn/model/mesh/data/OzmTgAssert.h"
 #include "ozn/model/point_cloud/OzmPointCloud.h"
@@ -11,16 +13,23 @@ namespace {
 
 using NodeTable = std::vector<std::unique_ptr<OzmTgMosptNode>>;
 
-/// Gives every node the lowest free key, or none of them. Room is made everywhere first, the table's name included;
-/// a node whose room was lost to swapping can still fail while attaching, and the nodes before it then let go again.
-template <class Room, class Attach, class Detach>
+/// Gives every node the lowest free key, or none of them. Room is made everywhere first, the table's name included,
+/// and each leaf's values stay in memory until the call ends, beyond the swapping limit for the while: a leaf swapped
+/// out again would need memory to come back in, to take the key or to give it back.
+template <class Payload, class Attach, class Detach>
 bool st_AttachKey(const NodeTable& nodes, OzmTgKeyTable& table, const std::string& name, std::uint32_t nSize,
-                  std::uint32_t* pKey, Room room, Attach attach, Detach detach) {
+                  std::uint32_t* pKey, Payload payload, Attach attach, Detach detach) {
     const std::uint32_t key = table.GetFreeKey();
     std::string ownName(name);
     table.Reserve(key);
+    std::vector<std::unique_ptr<OzmTgResidentScope>> pinned;
+    pinned.reserve(nodes.size());
     for (const auto& pNode : nodes) {
-        if (!room(*pNode, key)) return Refuse();
+        OzmTgOutOfCoreAdditionalData* pValues = payload(*pNode);
+        if (!pValues) continue;
+        pinned.push_back(std::make_unique<OzmTgResidentScope>(*pValues));
+        if (!*pinned.back()) return Refuse();
+        pValues->ModifyAdditionalData().MakeRoomForKey(key);
     }
     auto node = nodes.begin();
     const auto takeBack = [&] {
@@ -89,11 +98,9 @@ bool OzmPointCloud::GetDataKey(const std::string& name, std::uint32_t* pKey) con
 
 bool OzmPointCloud::AttachData(const std::string& name, OzmAdditionalDataType eType, std::uint32_t* pKey) {
     if (!pKey || eType >= OZM_ADDITIONAL_DATA_TYPE_NONE || GetDataKey(name, pKey) || m_vpNode.empty()) return Refuse();
-    const auto room = [](const OzmTgMosptNode& node, std::uint32_t key) {
-        return !node.m_pMospt || node.m_pMospt->MakeRoomForKey(key, false);
-    };
+    const auto payload = [](const OzmTgMosptNode& node) { return node.m_pMospt ? &node.m_pMospt->m_zData : nullptr; };
     const auto attach = [eType](OzmTgMosptNode& node, std::uint32_t key) { return node.AttachData(key, eType); };
-    return st_AttachKey(m_vpNode, m_zDataKeys, name, 0, pKey, room, attach, &OzmTgMosptNode::DetachData);
+    return st_AttachKey(m_vpNode, m_zDataKeys, name, 0, pKey, payload, attach, &OzmTgMosptNode::DetachData);
 }
 
 bool OzmPointCloud::DetachData(std::uint32_t key) {
@@ -121,11 +128,11 @@ bool OzmPointCloud::AttachWorkData(const std::string& name, std::uint32_t nSize,
         m_zWorkDataKeys.Set(*pKey, name, nSize);
         return true;
     }
-    const auto room = [](const OzmTgMosptNode& node, std::uint32_t key) {
-        return !node.m_pMospt || node.m_pMospt->MakeRoomForKey(key, true);
+    const auto payload = [](const OzmTgMosptNode& node) {
+        return node.m_pMospt ? &node.m_pMospt->m_zWorkData : nullptr;
     };
     const auto attach = [nSize](OzmTgMosptNode& node, std::uint32_t key) { return node.AttachWorkData(key, nSize); };
-    return st_AttachKey(m_vpNode, m_zWorkDataKeys, name, nSize, pKey, room, attach, &OzmTgMosptNode::DetachWorkData);
+    return st_AttachKey(m_vpNode, m_zWorkDataKeys, name, nSize, pKey, payload, attach, &OzmTgMosptNode::DetachWorkData);
 }
 
 bool OzmPointCloud::DetachWorkData(std::uint32_t key) const {

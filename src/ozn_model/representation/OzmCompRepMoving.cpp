@@ -28,6 +28,7 @@
 #include "ozn_model/representation/NumberingRoom.h"
 #include "ozn_model/representation/OzmUnrecordedScope.h"
 #include "ozn_model/session/MergeSupport.h"
+#include "ozn_model/session/OzmFireModelEvent.h"
 #include "ozn_utility/error/OutOfMemory.h"
 
 namespace ozn {
@@ -666,9 +667,11 @@ void OzmCompRep::MoveCompRepBrepElement(OzmCompRepPtr pzTarget, std::vector<OzmO
         zMove.TakeBack();
         throw;
     }
-    // From here on the move needs no memory, and so it goes to its end.
+    // From here on the move needs no memory, and so it goes to its end, whatever a listener says.
+    OzmChangeUnderWay zChange;
     zMove.Change();
     zMove.Report(pzMovedObjects);
+    zChange.Finish();
 } catch (...) {
     RethrowLogged("OzmCompRep::MoveCompRepBrepElement");
 }

@@ -1,6 +1,7 @@
 #include "ozn/model/representation/OzmCompRepScope.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "ozn/model/archive/OzmArchive.h"
@@ -11,6 +12,7 @@
 #include "ozn/utility/core/OzuScopeExit.h"
 #include "ozn_model/brep/topology/OzmBrepAccess.h"
 #include "ozn_model/component/OwnerScopeLink.h"
+#include "ozn_model/representation/NumberingRoom.h"
 
 namespace ozn {
 
@@ -47,6 +49,11 @@ OzmCompRepPtr OzmCompRepScope::StaticCastFromBackNetToCompRep(OzmCompRepBackNet*
 OzmElementOwnerPtr OzmCompRepScope::OnGetOwnerElement() const { return GetOwnerCompRep(); }
 
 void OzmCompRepScope::AddChildElement(const OzmCompRepChildElementPtr& pzChild) try {
+    // A B-rep child registers and numbers its elements here once it is linked; what that records and the room that
+    // the numbering needs are made first, so that the link, once made, needs no memory to complete. An edit that made
+    // room ahead, as a move does, has made the rest ready too.
+    std::optional<NumberingRoom> zRoom;
+    if (pzChild && !NumberingRoom::IsMade()) zRoom.emplace(PrepareToJoinBackNet(*this, *pzChild));
     m_zChildElementsRUH.Insert(nullptr, pzChild ? &pzChild->m_zOwnerScopeRUH : nullptr);
 } catch (...) {
     RethrowLogged("OzmCompRepScope::AddChildElement");

@@ -71,6 +71,58 @@ private:
     OzmCompRepBackNet* m_pBackNet;
 };
 
+/// Walks as SetBackNetVisitor does, and on to the geometry that the numbering reaches below; records with undo on what
+/// the two would change, and counts what it reaches.
+class PrepareBackNetVisitor : public OzmBrepVisitor {
+public:
+    PrepareBackNetVisitor(OzmCompRepScope* pScope, bool bRecord)
+        : m_pBackNet(pScope->GetBackNet()), m_bRecord(bRecord) {}
+
+    std::size_t m_nReached = 0;
+
+private:
+    template <class X>
+    bool Prepare(const OzmSmartPtr<X, 1>& pzElement) {
+        if (pzElement->GetCompRepBackNet() == m_pBackNet) return false;
+        ++m_nReached;
+        if (m_bRecord) pzElement->PreChange();
+        return true;
+    }
+    /// A use or a geometry below a registered element loses its id in the numbering.
+    template <class Part>
+    bool PrepareUse(const OzmSmartPtr<Part, 1>& pzPart) {
+        ++m_nReached;
+        if (m_bRecord && pzPart->GetId() != 0) pzPart->PreChange();
+        return true;
+    }
+
+    bool OnVisitVolume(const OzmBrepVolumePtr& pzVolume) override { return Prepare(pzVolume); }
+    bool OnVisitShell(const OzmBrepShellPtr& pzShell) override { return Prepare(pzShell); }
+    bool OnVisitTFace(const OzmBrepTFacePtr& pzUse) override { return PrepareUse(pzUse); }
+    bool OnVisitFace(const OzmBrepFacePtr& pzFace) override { return Prepare(pzFace); }
+    // The back net takes no geometry, but the numbering reaches it.
+    bool OnVisitTSurface(const OzmBrepTSurfacePtr& pzTSurface) override { return Prepare(pzTSurface); }
+    bool OnVisitSurface(const OzmBrepSurfacePtr& pzSurface) override { return PrepareUse(pzSurface); }
+    bool OnVisitUVGeom(const OzmBrepUVGeomPtr& pzGeom) override { return PrepareUse(pzGeom); }
+    bool OnVisitCurve(const OzmBrepCurvePtr& pzCurve) override { return PrepareUse(pzCurve); }
+    bool OnVisitPoint(const OzmBrepPointPtr& pzPoint) override { return PrepareUse(pzPoint); }
+    bool OnVisitLoop(const OzmBrepLoopPtr& pzLoop) override { return Prepare(pzLoop); }
+    bool OnVisitTEdge(const OzmBrepTEdgePtr& pzUse) override { return PrepareUse(pzUse); }
+    bool OnVisitEdge(const OzmBrepEdgePtr& pzEdge) override { return Prepare(pzEdge); }
+    bool OnVisitTVertex(const OzmBrepTVertexPtr& pzUse) override { return PrepareUse(pzUse); }
+    bool OnVisitVertex(const OzmBrepVertexPtr& pzVertex) override { return Prepare(pzVertex); }
+
+    OzmCompRepBackNet* m_pBackNet;
+    bool m_bRecord;
+};
+
+template <class X>
+bool st_TryToPrepareAs(PrepareBackNetVisitor& zVisitor, OzmCompRepChildElement& zChild) {
+    X* pTyped = OzaDynamicCast<X>(&zChild);
+    if (pTyped) zVisitor.VisitUpToDown(OzmSmartPtr<X, 1>(pTyped));
+    return pTyped != nullptr;
+}
+
 /// Registers the element and what is below it. False, with nothing done, when the element is registered there.
 template <class X>
 bool st_SetBackNetUpToDown(OzmCompRepScope* pScope, X* pElement) try {
@@ -188,6 +240,19 @@ constinit thread_local NumberingRoom* st_pzRoom = nullptr;
 
 // ---- Numbering ----
 
+std::size_t PrepareToJoinBackNet(OzmCompRepScope& zScope, OzmCompRepChildElement& zChild) try {
+    const bool bRecord = st_IsRecordingUndo(zScope);
+    PrepareBackNetVisitor zVisitor(&zScope, bRecord);
+    const bool bBrep =
+        st_TryToPrepareAs<OzmBrepVertex>(zVisitor, zChild) || st_TryToPrepareAs<OzmBrepEdge>(zVisitor, zChild) ||
+        st_TryToPrepareAs<OzmBrepTSurface>(zVisitor, zChild) || st_TryToPrepareAs<OzmBrepFace>(zVisitor, zChild) ||
+        st_TryToPrepareAs<OzmBrepVolume>(zVisitor, zChild);
+    if (bBrep && zVisitor.m_nReached != 0 && bRecord) zScope.PreChange();
+    return zVisitor.m_nReached;
+} catch (...) {
+    RethrowLogged("OzmRUHObserverForBackNet::PrepareToJoinBackNet");
+}
+
 NumberingRoom::NumberingRoom(std::size_t nElements) : m_pzOuter(st_pzRoom) {
     m_zVisited.Reserve(nElements);
     st_pzRoom = this;
@@ -203,6 +268,8 @@ FlatPointerMap<bool>* NumberingRoom::Take() noexcept {
 }
 
 void NumberingRoom::Give() noexcept { st_pzRoom->m_bTaken = false; }
+
+bool NumberingRoom::IsMade() noexcept { return st_pzRoom != nullptr; }
 
 class OzmRUHObserverForBackNet::SetElementIdVisitor : public OzmCompRepVisitor {
 public:

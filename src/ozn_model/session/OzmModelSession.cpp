@@ -1,5 +1,7 @@
 #include "ozn/model/session/OzmModelSession.h"
 
+#include <exception>
+
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -44,12 +46,15 @@
 #include "ozn/model/representation/OzmCompRepScope.h"
 #include "ozn/model/stored_file/OzmFileStorage.h"
 #include "ozn/model/undo/OzmUndoManager.h"
+#include "ozn/utility/error/OzuErrorLog.h"
+#include "ozn/utility/error/OzuException.h"
 #include "ozn/utility/error/OzuGuard.h"
 #include "ozn/utility/file/OzuTemporaryDirectory.h"
 #include "ozn_model/object/OzmObjectAccess.h"
 #include "ozn_model/occurrence/OzmOccTreeScopeAccess.h"
 #include "ozn_model/polygon/OzmTriangleSetSectionAccess.h"
 #include "ozn_model/relation/OzmRelationHoldWatch.h"
+#include "ozn_model/session/OzmFireModelEvent.h"
 
 namespace ozn {
 namespace {
@@ -449,8 +454,90 @@ void OzmModelSession::SetModelForOznInternalUse(OzmModelPtr pzModel) try {
 
 void OzmModelSession::RegisterObject(OzmObjectPtr pzObject) {
     OZN_ASSERT(!pzObject.IsNull());
+    // The object has come over already, so no listener can refuse it any more.
     OzmModelEvent zEvent(OzmModelEvent::EVENT_CREATE, pzObject.Get());
-    m_zModelEventDispatcher.FireEvent(zEvent);
+    m_zModelEventDispatcher.FireEventShielded(zEvent, m_pzUndoManager.get(), [] {
+        if (OzmChangeUnderWay::IsUnderWay()) return OzmChangeUnderWay::Keep();
+        NoteListenerFailure("OzmModelSession::RegisterObject");
+    });
+}
+
+namespace {
+
+void NoteListenerFailureKept(std::exception_ptr pzFailure) noexcept {
+    try {
+        std::rethrow_exception(std::move(pzFailure));
+    } catch (...) {
+        NoteListenerFailure("OzmChangeUnderWay::~OzmChangeUnderWay");
+    }
+}
+
+}  // namespace
+
+void NoteListenerFailure(const char* pszLogName) noexcept {
+    try {
+        throw;
+    } catch (const OzuException& exception) {
+        OzuErrorLog::ErrorClear(pszLogName, exception.GetObjectID(), "a listener failed; the library went on");
+    } catch (const std::exception& exception) {
+        OzuErrorLog::ErrorClear(pszLogName, 0, exception.what());
+    } catch (...) {
+        OzuErrorLog::ErrorClear(pszLogName, 0, "a listener failed; the library went on");
+    }
+}
+
+namespace {
+
+struct ChangeState {
+    int nDepth = 0;
+    std::exception_ptr pzKept;
+};
+thread_local ChangeState st_zChange;
+
+}  // namespace
+
+OzmChangeUnderWay::OzmChangeUnderWay() noexcept { ++st_zChange.nDepth; }
+
+OzmChangeUnderWay::~OzmChangeUnderWay() {
+    if (m_bFinished || --st_zChange.nDepth != 0) return;
+    // Left by an exception, which the caller hears of instead.
+    if (st_zChange.pzKept) NoteListenerFailureKept(std::exchange(st_zChange.pzKept, nullptr));
+}
+
+void OzmChangeUnderWay::Finish() {
+    m_bFinished = true;
+    if (--st_zChange.nDepth != 0 || !st_zChange.pzKept) return;
+    std::exception_ptr pzKept = std::exchange(st_zChange.pzKept, nullptr);
+    // A deletion that has begun goes to its end, so there the failure is only logged.
+    if (OzmObjectAccess::IsDeletionInProgress() || OzmObjectAccess::IsElementDeletionInProgress()) {
+        return NoteListenerFailureKept(std::move(pzKept));
+    }
+    std::rethrow_exception(std::move(pzKept));
+}
+
+bool OzmChangeUnderWay::IsUnderWay() noexcept { return st_zChange.nDepth != 0; }
+
+void OzmChangeUnderWay::Keep() noexcept {
+    if (!st_zChange.pzKept) st_zChange.pzKept = std::current_exception();
+}
+
+bool MustGoOnAfterListenerFailure(const OzmModelSession& zSession, const OzmModelEvent& zEvent) noexcept {
+    switch (zEvent.m_eEventId) {
+        case OzmModelEvent::EVENT_VIEW_CHANGING:
+        case OzmModelEvent::EVENT_ATTACH_TO_UBR_BACK_NET:
+        case OzmModelEvent::EVENT_DETACH_FROM_UBR_BACK_NET:
+            // Sent once the change is made.
+            return true;
+        default:
+            break;
+    }
+    if (const OzmUndoManager* pzUndo = zSession.GetUndoManager(); pzUndo && pzUndo->IsUndoing()) return true;
+    // A deletion may be refused when it is told, before it has begun; the deletions that it brings about may not.
+    const int nDeletions = OzmObjectAccess::CountDeletionsInProgress();
+    const bool bDeletionTold = zEvent.m_eEventId == OzmModelEvent::EVENT_DELETE ||
+                               zEvent.m_eEventId == OzmModelEvent::EVENT_DELETE_BY_SMART_PTR;
+    if (nDeletions > 1 || (nDeletions == 1 && !bDeletionTold)) return true;
+    return OzmObjectAccess::HasElementDeletionChanged();
 }
 
 const OzmHatchingPatternContainer& OzmModelSession::GetHatchingPatternContainer() const try {

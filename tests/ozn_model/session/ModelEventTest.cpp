@@ -1,11 +1,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <new>
 #include <numeric>
 #include <string>
 #include <vector>
 
+#include "ozn/model/representation/OzmCompRep.h"
+#include "ozn/model/representation/OzmCompRepBackNet.h"
+#include "ozn/utility/error/OzuException.h"
+#include "support/TestAssembly.h"
 #include "support/TestModel.h"
+#include "support/TestSolid.h"
 
 namespace ozn::test {
 namespace {
@@ -85,6 +91,61 @@ TEST(ElementOwnerEvent, HooksReceiveWhatTheFactoriesWereGiven) {
     }
     EXPECT_THAT(listener.owners, ElementsAre(source.GetID(), target.GetID(), target.GetID()));
     EXPECT_THAT(listener.numbers, ElementsAre(0.5, 1, 16));
+}
+
+/// A caller's listener that runs out of memory at every notice of one kind.
+class FailingListener final : public OzuEventListener<OzmModelEvent> {
+public:
+    explicit FailingListener(OzmModelEvent::EventId failing) : m_failing(failing) {}
+    int failures = 0;
+
+private:
+    void OnNotify(OzmModelEvent& event) override {
+        if (event.m_eEventId != m_failing) return;
+        ++failures;
+        throw std::bad_alloc();
+    }
+    OzmModelEvent::EventId m_failing;
+};
+
+std::size_t FacesOf(const OzmCompRepPtr& rep) { return rep->GetBackNet()->GetBrepFaceList().size(); }
+
+TEST(ModelEvent, AListenerCannotStopAChangeThatHasBegun) {
+    std::size_t faces = 0;
+    {
+        const TestModel model(/*undoCount=*/20);
+        const OzmCompRepPtr rep = AddRep(model);
+        PrismBuilder::Build(model.Family(), 3, rep);
+        faces = FacesOf(rep);
+    }
+    ASSERT_GT(faces, 0u);
+
+    // Notices of a back net come once the link is made: a solid is built whole, and nothing is thrown.
+    {
+        const TestModel model(/*undoCount=*/20);
+        FailingListener listener(OzmModelEvent::EVENT_ATTACH_TO_UBR_BACK_NET);
+        model->GetModelEventDispatcher()->AddListener(&listener);
+        const OzmCompRepPtr rep = AddRep(model);
+        PrismBuilder::Build(model.Family(), 3, rep);
+        EXPECT_GT(listener.failures, 1);
+        EXPECT_EQ(FacesOf(rep), faces);
+    }
+    // The target of a move hears of each object once the move has taken it; the move ends whole, every object is
+    // told, and then the failure comes out.
+    {
+        const TestModel source(/*undoCount=*/20), target(/*undoCount=*/20);
+        const OzmCompRepPtr from = AddRep(source), to = AddRep(target);
+        PrismBuilder::Build(source.Family(), 3, from);
+        // With a solid of its own, the target needs no new scope, whose making a listener could still refuse.
+        PrismBuilder::Build(target.Family(), 3, to);
+        FailingListener listener(OzmModelEvent::EVENT_CREATE);
+        target->GetModelEventDispatcher()->AddListener(&listener);
+        EXPECT_THROW(from->MoveCompRepBrepElement(to, nullptr), OzuRuntimeError);
+        target->GetModelEventDispatcher()->ReleaseListener(&listener);
+        EXPECT_GT(listener.failures, 1);
+        EXPECT_EQ(FacesOf(from), 0u);
+        EXPECT_EQ(FacesOf(to), 2 * faces);
+    }
 }
 
 }  // namespace

@@ -79,6 +79,27 @@ public:
         }
     }
 
+    /// As FireEvent, for a sender that cannot always be stopped: `onFailure` runs in the handler of what a listener
+    /// other than `pOwn` throws, and either passes it on with `throw;` or lets the listeners after it hear. What
+    /// `pOwn` throws passes on.
+    template <class OnFailure>
+    void FireEventShielded(Event& event, const OzuEventListener<Event>* pOwn, OnFailure&& onFailure) {
+        for (std::size_t i = 0; i < m_listeners.size();) {
+            Listener* pListener = m_listeners[i];
+            if (pListener == pOwn) {
+                pListener->OnNotify(event);
+            } else {
+                try {
+                    pListener->OnNotify(event);
+                } catch (...) {
+                    onFailure();
+                }
+            }
+            const bool inPlace = i < m_listeners.size() && m_listeners[i] == pListener;
+            i = inPlace ? i + 1 : IndexAfter(pListener);
+        }
+    }
+
 private:
     using Listener = OzuEventListener<Event>;
 
