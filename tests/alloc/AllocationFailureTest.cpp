@@ -2318,6 +2318,51 @@ const Script& LongPathSwapUnloadedScript() {
     return script;
 }
 
+/// Cloning unloaded contents together with a tree that shows them, and moving them, while another component refers
+/// into them; each loads the contents for the work and unloads them again. Then the same clone of loaded contents.
+const Script& UnloadedCloneWithTreeScript() {
+    enum { kRep, kTree, kHome };
+    static const Script script{
+        [](Desk& desk) {
+            const TestModel& model = desk.A();
+            const OzmCompRepPtr rep = AddRep(model);
+            rep->SetTransformationProperty("Matrix", kMoved);
+            const OzmAttributePtr attribute = rep->CreateAttribute();
+            attribute->SetIntegerProperty("Number", 7);
+            attribute->SetTransformationProperty("Matrix", kMoved);
+            model->CreateComponent(kPartType)->CreateImportedElement(attribute->PrepareElementAlias());
+            const OzmOccTreePtr tree = rep->GetOwnerComponent()->CreateOccTree(rep);
+            ScopeFileFactory factory;
+            rep->UnloadToTemporaryFile(&factory);
+            desk.Keep(rep);
+            desk.Keep(tree);
+            desk.Keep(model->CreateComponent(kPartType));
+        },
+        {
+            [](Desk& desk) {
+                desk.At<OzmCompRep>(kRep)->CreateCloneIntoComponent(desk.At<OzmOccTree>(kTree),
+                                                                    desk.At<OzmComponent>(kHome), nullptr);
+            },
+            [](Desk& desk) { desk.At<OzmCompRep>(kRep)->TransformCompRep(1e-9, kMoved); },
+            [](Desk& desk) { desk.At<OzmCompRep>(kRep)->LoadTemporaryFile(); },
+            [](Desk& desk) {
+                desk.At<OzmCompRep>(kRep)->CreateCloneIntoComponent(desk.At<OzmOccTree>(kTree),
+                                                                    desk.At<OzmComponent>(kHome), nullptr);
+            },
+        }};
+    return script;
+}
+
+/// The same with undo off.
+const Script& UnloadedCloneWithTreeWithoutUndoScript() {
+    static const Script script{[](Desk& desk) {
+                                   for (const TestModel& model : desk.sessions) model.Undo().Enable(false);
+                                   UnloadedCloneWithTreeScript().prepare(desk);
+                               },
+                               UnloadedCloneWithTreeScript().edits};
+    return script;
+}
+
 /// The rows below OZN_ALLOCATION_TEST_OPEN still find edits or steps left part done, or a leak, when every allocation
 /// is tried; they run only when it is 1.
 /// The move of a solid into the other session, where one face names a colour that the target does not know yet and
@@ -2415,6 +2460,9 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("RepresentationsSwappedUnloadedWithLongPaths", &LongPathSwapUnloadedScript, kEdits));
     add(MakeScript("RepresentationsSwappedUnloadedWithLongPaths", &Part<&LongPathSwapUnloadedScript, 0, 4>, kUndone));
     all.push_back(Make<MoveBrepColoursWork>("MoveBrepAcrossSessionsKnownColours"));
+    add(MakeScript("RepresentationsClonedWithTreeAndMovedUnloaded", &UnloadedCloneWithTreeScript));
+    add(MakeScript("RepresentationsClonedWithTreeAndMovedUnloadedWithoutUndo", &UnloadedCloneWithTreeWithoutUndoScript,
+                   kEdits));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         add(MakeScript("AssemblyGraph", &AssemblyGraphScript<false>, kUndone));
         add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kUndone));
