@@ -2363,6 +2363,40 @@ const Script& UnloadedCloneWithTreeWithoutUndoScript() {
     return script;
 }
 
+/// Moving all contents of an unloaded representation into another unloaded one, while another component refers into
+/// the source: both load for the move and stay loaded.
+const Script& UnloadedMoveScript() {
+    enum { kSource, kTarget };
+    static const Script script{
+        [](Desk& desk) {
+            const TestModel& model = desk.A();
+            const OzmCompRepPtr source = AddRep(model), target = AddRep(model);
+            source->CreateAttribute()->SetIntegerProperty("Number", 7);
+            target->CreateAttribute()->SetIntegerProperty("Number", 8);
+            model->CreateComponent(kPartType)->CreateImportedElement(
+                source->GetFirstAttribute()->PrepareElementAlias());
+            ScopeFileFactory factory;
+            source->UnloadToTemporaryFile(&factory);
+            target->UnloadToTemporaryFile(&factory);
+            desk.Keep(source);
+            desk.Keep(target);
+        },
+        {
+            [](Desk& desk) { desk.At<OzmCompRep>(kTarget)->MoveElementsInCompRepFrom(desk.At<OzmCompRep>(kSource)); },
+        }};
+    return script;
+}
+
+/// The same with undo off.
+const Script& UnloadedMoveWithoutUndoScript() {
+    static const Script script{[](Desk& desk) {
+                                   for (const TestModel& model : desk.sessions) model.Undo().Enable(false);
+                                   UnloadedMoveScript().prepare(desk);
+                               },
+                               UnloadedMoveScript().edits};
+    return script;
+}
+
 /// The rows below OZN_ALLOCATION_TEST_OPEN still find edits or steps left part done, or a leak, when every allocation
 /// is tried; they run only when it is 1.
 /// The move of a solid into the other session, where one face names a colour that the target does not know yet and
@@ -2460,6 +2494,8 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("RepresentationsSwappedUnloadedWithLongPaths", &LongPathSwapUnloadedScript, kEdits));
     add(MakeScript("RepresentationsSwappedUnloadedWithLongPaths", &Part<&LongPathSwapUnloadedScript, 0, 4>, kUndone));
     all.push_back(Make<MoveBrepColoursWork>("MoveBrepAcrossSessionsKnownColours"));
+    add(MakeScript("RepresentationsMovedUnloaded", &UnloadedMoveScript));
+    add(MakeScript("RepresentationsMovedUnloadedWithoutUndo", &UnloadedMoveWithoutUndoScript, kEdits));
     add(MakeScript("RepresentationsClonedWithTreeAndMovedUnloaded", &UnloadedCloneWithTreeScript));
     add(MakeScript("RepresentationsClonedWithTreeAndMovedUnloadedWithoutUndo", &UnloadedCloneWithTreeWithoutUndoScript,
                    kEdits));
