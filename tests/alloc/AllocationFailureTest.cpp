@@ -2493,6 +2493,85 @@ const Script& LongPathSwapUnloadedScript() {
     return script;
 }
 
+/// Cloning unloaded contents together with a tree that shows them, and moving them, while another component refers
+/// into them; each loads the contents for the work and unloads them again. Then the same clone of loaded contents.
+const Script& UnloadedCloneWithTreeScript() {
+    enum { kRep, kTree, kHome };
+    static const Script script{
+        [](Desk& desk) {
+            const TestModel& model = desk.A();
+            const OzmCompRepPtr rep = AddRep(model);
+            rep->SetTransformationProperty("Matrix", kMoved);
+            const OzmAttributePtr attribute = rep->CreateAttribute();
+            attribute->SetIntegerProperty("Number", 7);
+            attribute->SetTransformationProperty("Matrix", kMoved);
+            model->CreateComponent(kPartType)->CreateImportedElement(attribute->PrepareElementAlias());
+            const OzmOccTreePtr tree = rep->GetOwnerComponent()->CreateOccTree(rep);
+            ScopeFileFactory factory;
+            rep->UnloadToTemporaryFile(&factory);
+            desk.Keep(rep);
+            desk.Keep(tree);
+            desk.Keep(model->CreateComponent(kPartType));
+        },
+        {
+            [](Desk& desk) {
+                desk.At<OzmCompRep>(kRep)->CreateCloneIntoComponent(desk.At<OzmOccTree>(kTree),
+                                                                    desk.At<OzmComponent>(kHome), nullptr);
+            },
+            [](Desk& desk) { desk.At<OzmCompRep>(kRep)->TransformCompRep(1e-9, kMoved); },
+            [](Desk& desk) { desk.At<OzmCompRep>(kRep)->LoadTemporaryFile(); },
+            [](Desk& desk) {
+                desk.At<OzmCompRep>(kRep)->CreateCloneIntoComponent(desk.At<OzmOccTree>(kTree),
+                                                                    desk.At<OzmComponent>(kHome), nullptr);
+            },
+        }};
+    return script;
+}
+
+/// The same with undo off.
+const Script& UnloadedCloneWithTreeWithoutUndoScript() {
+    static const Script script{[](Desk& desk) {
+                                   for (const TestModel& model : desk.sessions) model.Undo().Enable(false);
+                                   UnloadedCloneWithTreeScript().prepare(desk);
+                               },
+                               UnloadedCloneWithTreeScript().edits};
+    return script;
+}
+
+/// Moving all contents of an unloaded representation into another unloaded one, while another component refers into
+/// the source: both load for the move and stay loaded.
+const Script& UnloadedMoveScript() {
+    enum { kSource, kTarget };
+    static const Script script{
+        [](Desk& desk) {
+            const TestModel& model = desk.A();
+            const OzmCompRepPtr source = AddRep(model), target = AddRep(model);
+            source->CreateAttribute()->SetIntegerProperty("Number", 7);
+            target->CreateAttribute()->SetIntegerProperty("Number", 8);
+            model->CreateComponent(kPartType)->CreateImportedElement(
+                source->GetFirstAttribute()->PrepareElementAlias());
+            ScopeFileFactory factory;
+            source->UnloadToTemporaryFile(&factory);
+            target->UnloadToTemporaryFile(&factory);
+            desk.Keep(source);
+            desk.Keep(target);
+        },
+        {
+            [](Desk& desk) { desk.At<OzmCompRep>(kTarget)->MoveElementsInCompRepFrom(desk.At<OzmCompRep>(kSource)); },
+        }};
+    return script;
+}
+
+/// The same with undo off.
+const Script& UnloadedMoveWithoutUndoScript() {
+    static const Script script{[](Desk& desk) {
+                                   for (const TestModel& model : desk.sessions) model.Undo().Enable(false);
+                                   UnloadedMoveScript().prepare(desk);
+                               },
+                               UnloadedMoveScript().edits};
+    return script;
+}
+
 /// The move of a solid into the other session, where one face names a colour that the target does not know yet and
 /// another a pattern that its session has retired. Beside what the script rows check, the target must know the same
 /// colours as before a failed move: its saves list every colour it knows.
@@ -2614,6 +2693,11 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("OccurrenceTreesMergedWithAllTheyHold", &MergeTreesScript));
     add(MakeScript("OccurrenceSubTreesDeleted", &SubTreeDeletionScript));
     add(MakeScript("AttachingASolid", &AttachSolidScript, kEdits));
+    add(MakeScript("RepresentationsMovedUnloaded", &UnloadedMoveScript));
+    add(MakeScript("RepresentationsMovedUnloadedWithoutUndo", &UnloadedMoveWithoutUndoScript, kEdits));
+    add(MakeScript("RepresentationsClonedWithTreeAndMovedUnloaded", &UnloadedCloneWithTreeScript));
+    add(MakeScript("RepresentationsClonedWithTreeAndMovedUnloadedWithoutUndo", &UnloadedCloneWithTreeWithoutUndoScript,
+                   kEdits));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         add(MakeScript("AssemblyGraph", &AssemblyGraphScript<false>, kUndone));
         add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kUndone));

@@ -102,6 +102,7 @@ OzmAttributePtr OzmCompRep::CreateAttribute() try {
 void OzmCompRep::TransformCompRep(double dZeroTol, const double adTransform[16]) try {
     OZN_ASSERT(dZeroTol > 0);
     OZN_REQUIRE(adTransform, "adTransform != NULL");
+    if (!IsLoaded() && !GetActiveBodyOperation()) return TransformUnloaded(dZeroTol, adTransform);
     std::unique_ptr<OzmCompRepUnloadedDataFactory> pzFactory;
     if (!IsLoaded()) pzFactory = CreateFactoryLike(LoadContents());
 

@@ -8,6 +8,7 @@
 #include "ozn/model/representation/OzmCompRepChildElement.h"
 #include "ozn/utility/core/OzuScopeExit.h"
 #include "ozn/utility/error/OzuErrorLog.h"
+#include "ozn_model/component/OzmAssemblyAccess.h"
 #include "ozn_model/representation/OzmUnrecordedScope.h"
 #include "ozn_model/session/MergeSupport.h"
 
@@ -60,13 +61,26 @@ void st_TakeBackAdded(const OzmCompRepPtr& pzClone) noexcept {
     try {
         const OzmUnrecordedScope zUnrecorded(*pzClone);
         st_DeleteReferencesTo(*pzClone, 0);
-        for (const OzmCompRepChildElementPtr& pzChild : pzClone->GetChildElementList()) {
-            st_DeleteReferencesTo(*pzChild, 0);
+        // A clone that failed before it had contents has no scope to make now.
+        if (OzmAssemblyAccess::HasCompRepScope(*pzClone)) {
+            for (const OzmCompRepChildElementPtr& pzChild : pzClone->GetChildElementList()) {
+                st_DeleteReferencesTo(*pzChild, 0);
+            }
         }
         pzClone->DetachFromOwnerComponent();
         pzClone->DeleteElement();
     } catch (...) {
         OzuErrorLog::ErrorPush("OzmCompRep::CreateClone", 0, "a clone left by a failed taking over of references");
+    }
+}
+
+/// A scope that the component made for the clone goes with it, empty again; the component was recorded before it.
+void st_DropScopeMadeFor(OzmComponent& zOwner) noexcept {
+    try {
+        const OzmUnrecordedScope zUnrecorded(zOwner);
+        OzmAssemblyAccess::DropComponentScope(zOwner);
+    } catch (...) {
+        OzuErrorLog::ErrorPush("OzmCompRep::CreateCloneIntoComponent", 0, "a scope left by a failed clone");
     }
 }
 
@@ -178,17 +192,41 @@ OzmCompRepPtr OzmCompRep::CreateCloneIntoComponent(const OzmOccTreePtr& pzOrgTre
     const OzmCompRepPtr pzThis = this;
     OzmCompRepPtr pzClone = CreateSameTypeCompRep();
     OZN_ASSERT(pzThis == pzOrgTree->GetRootOccurrence()->GetUsedRepresentation());
-    const SharedDataPtr pzData = LoadContentsIfUnloaded();
+    const bool bOwnerHadScope = OzmAssemblyAccess::HasComponentScope(*pzNewOwner);
+    AliasBinding zBinding;
+    const SharedDataPtr pzData = LoadContentsIfUnloaded(&zBinding);
 
-    pzNewOwner->AddRepresentation(pzClone);
-    pzClone->CopyPropertiesFrom(pzThis);
-    OzmElementMap zOrgToNew;
-    pzClone->CopyElementsInCompRepFrom(pzThis, &zOrgToNew);
-    const OzmOccTreePtr pzNewTree = pzOrgTree->CreateCloneIntoComponent(pzNewOwner, pzClone, &zOrgToNew);
-    pzNewTree->GetRootOccurrence()->SetRepresentation(pzClone);
-    CopyAllElementPropertyOfAttributeTo(pzClone, &zOrgToNew);
-
-    UnloadContents(pzData);
+    OzmOccTreePtr pzNewTree;
+    OzmElementOwnerScope::AliasUnloading zUnloading;
+    bool bAdded = false;
+    try {
+        pzNewOwner->AddRepresentation(pzClone);
+        bAdded = true;
+        pzClone->CopyPropertiesFrom(pzThis);
+        OzmElementMap zOrgToNew;
+        pzClone->CopyElementsInCompRepFrom(pzThis, &zOrgToNew);
+        pzNewTree = pzOrgTree->CreateCloneIntoComponent(pzNewOwner, pzClone, &zOrgToNew);
+        pzNewTree->GetRootOccurrence()->SetRepresentation(pzClone);
+        CopyAllElementPropertyOfAttributeTo(pzClone, &zOrgToNew);
+        if (pzData) {
+            // The last thing that may fail: what unloading the source again needs.
+            PreChange();
+            zUnloading = GetChildScope()->PrepareToUnloadAllAlias();
+        }
+    } catch (...) {
+        // The new tree shows the clone, so it goes first; then the clone, and then the load as it came. None of it
+        // needs memory.
+        if (pzNewTree) pzNewTree->TakeBackUnfinishedClone();
+        if (bAdded) st_TakeBackAdded(pzClone);
+        if (!bOwnerHadScope) st_DropScopeMadeFor(*pzNewOwner);
+        if (pzData) TakeBackLoad(pzData, zBinding);
+        throw;
+    }
+    if (pzData) {
+        GetChildScope()->UnloadAllAlias(zUnloading);
+        const OzuScopeExit zKeepHolder([&] { m_pzUnloadedData = pzData; });
+        ClearScope();
+    }
     if (pzOutTree) *pzOutTree = pzNewTree;
     return pzClone;
 } catch (...) {

@@ -422,9 +422,19 @@ void OzmCompRep::TakeContentsFrom(OzmCompRep& zSource, bool bChildren) {
 void OzmCompRep::MoveElementsInCompRepFrom(const OzmCompRepPtr& pzSource) try {
     OZN_ASSERT(!pzSource.IsNull());
     if (pzSource == this) return;
-    LoadContentsIfUnloaded();
-    pzSource->LoadContentsIfUnloaded();
-    TakeContentsFrom(*pzSource, m_eType == BREP_TYPE || m_eType == POLYGON_TYPE);
+    // A side loaded for the move stays loaded after it; when the move fails, each goes back as it came, with no
+    // memory needed. A body operation knows what its own loading left, and is left to it.
+    AliasBinding zBinding, zSourceBinding;
+    const SharedDataPtr pzData = LoadContentsIfUnloaded(&zBinding);
+    SharedDataPtr pzSourceData;
+    try {
+        pzSourceData = pzSource->LoadContentsIfUnloaded(&zSourceBinding);
+        TakeContentsFrom(*pzSource, m_eType == BREP_TYPE || m_eType == POLYGON_TYPE);
+    } catch (...) {
+        if (pzSourceData && !pzSource->GetActiveBodyOperation()) pzSource->TakeBackLoad(pzSourceData, zSourceBinding);
+        if (pzData && !GetActiveBodyOperation()) TakeBackLoad(pzData, zBinding);
+        throw;
+    }
 } catch (...) {
     RethrowLogged("OzmCompRep::MoveElementsInCompRepFrom");
 }

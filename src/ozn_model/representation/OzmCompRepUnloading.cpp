@@ -2,7 +2,9 @@
 
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/element/OzmElementAlias.h"
+#include "ozn/model/element/OzmElementOwnerScope.h"
 #include "ozn/model/representation/OzmCompRep.h"
+#include "ozn/model/representation/OzmCompRepScope.h"
 #include "ozn/model/representation/OzmCompRepUnloadedData.h"
 #include "ozn/model/session/OzmModelSession.h"
 #include "ozn/model/undo/OzmUndoManager.h"
@@ -153,6 +155,47 @@ void OzmCompRep::TakeBackPartLoad(AliasBinding& zBinding) noexcept {
 void OzmCompRep::TakeBackLoad(const SharedDataPtr& pzData, AliasBinding& zBinding) noexcept {
     TakeBackPartLoad(zBinding);
     m_pzUnloadedData = pzData;
+}
+
+void OzmCompRep::TransformUnloaded(double dZeroTol, const double adTransform[16]) {
+    // Loaded for the move, and unloaded again into a new holder of the same kind. Until that holder and what
+    // unloading needs are made, the old holder has everything: a failure puts the values back and takes back the
+    // load, with no memory needed, so that the representation is as it was.
+    const OzmCompRepPtr pzThis = this;
+    AliasBinding zBinding;
+    const SharedDataPtr pzData = LoadContents(&zBinding);
+    std::vector<OzmPropertyValue> zValues;
+    bool bValuesKept = false;
+    SharedDataPtr pzMoved;
+    OzmElementOwnerScope::AliasUnloading zUnloading;
+    try {
+        const std::unique_ptr<OzmCompRepUnloadedDataFactory> pzFactory = CreateFactoryLike(pzData);
+        zValues = CopyValuesForNoxInternalUse();
+        bValuesKept = true;
+        TransformProperties(dZeroTol, adTransform);
+        GetCompRepScope()->TransformCompRepScope(dZeroTol, adTransform);
+        // A holder with no factory of its kind leaves the moved contents loaded.
+        if (pzFactory) {
+            UnloadedDataPtr pzHolder(pzFactory->OnCreateUnloadedData(this));
+            OZN_REQUIRE(pzHolder, "pzExistingData.get() != NULL");
+            if ((pzMoved = FindOwnHolder(pzHolder.get()))) {
+                static_cast<void>(pzHolder.release());
+            } else {
+                pzMoved = std::make_shared<SharedData>(std::move(pzHolder));
+            }
+            PreChange();
+            zUnloading = GetChildScope()->PrepareToUnloadAllAlias();
+        }
+    } catch (...) {
+        if (bValuesKept) PutBackValuesForNoxInternalUse(zValues);
+        TakeBackLoad(pzData, zBinding);
+        throw;
+    }
+    if (pzMoved) {
+        GetChildScope()->UnloadAllAlias(zUnloading);
+        const OzuScopeExit zKeepHolder([&] { m_pzUnloadedData = std::move(pzMoved); });
+        ClearScope();
+    }
 }
 
 void OzmCompRep::PrepareUnloading() try { GetChildScope()->UnloadAllAlias(); } catch (...) {

@@ -385,6 +385,54 @@ TEST_F(Unloading, ALoadThatFailsPartwayLeavesTheContentsUnloadedAndTheHolderWhol
     EXPECT_EQ(ReferredNumber(), 7);
 }
 
+/// Keeps contents as the attribute holder does, but a holder of its kind cannot be written again, as on a full disk.
+class FullDiskFactory : public OzmCompRepUnloadedDataFactory {
+public:
+    explicit FullDiskFactory(bool full = false) : OzmCompRepUnloadedDataFactory(nullptr), m_full(full) {}
+
+    OzmCompRepUnloadedData* OnCreateUnloadedData(OzmCompRepPtr rep) override {
+        if (m_full) throw std::runtime_error("the disk is full");
+        return new Holder(rep);
+    }
+
+private:
+    class Holder : public OzmCompRepUnloadedData {
+    public:
+        explicit Holder(const OzmCompRepPtr& rep) : m_kept(AttributeHolderFactory().OnCreateUnloadedData(rep)) {}
+
+    private:
+        void OnSave(const OzmCompRepPtr&) override {}
+        void OnLoad(const OzmCompRepPtr& rep) override { m_kept->Load(rep); }
+        OzmCompRepUnloadedDataFactory* OnCreateSameTypeFactory() override { return new FullDiskFactory(true); }
+
+        std::unique_ptr<OzmCompRepUnloadedData> m_kept;
+    };
+
+    bool m_full;
+};
+
+TEST_F(Unloading, AMoveWhoseContentsCannotBeUnloadedAgainLeavesThemUnloadedAsTheyWere) {
+    rep->SetTransformationProperty("Matrix", kShift);
+    FullDiskFactory writable;
+    for (const bool undo : {true, false}) {
+        model.Undo().Enable(undo);
+        rep->UnloadToTemporaryFile(&writable);
+        model.Undo().Check();
+        const std::string unloaded = Dump(model);
+
+        EXPECT_THROW(rep->TransformCompRep(1e-9, kShift), OzuRuntimeError);
+        EXPECT_EQ(Dump(model), unloaded);
+        EXPECT_FALSE(rep->IsLoaded());
+        double matrix[16] = {};
+        ASSERT_TRUE(rep->GetTransformationProperty("Matrix", matrix));
+        EXPECT_EQ(matrix[12], kShift[12]);
+        EXPECT_EQ(ReferredNumber(), 0);
+
+        rep->LoadTemporaryFile();
+        EXPECT_EQ(ReferredNumber(), 7);
+    }
+}
+
 // A kept holder handed back while the representation unloads, whose contents then swap into another representation
 // and load there, through undo and redo: each holder keeps one owner, and all go with the session.
 TEST_F(Unloading, AKeptHolderHandedBackFollowsSwappedContentsThroughUndo) {

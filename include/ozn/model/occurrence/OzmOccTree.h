@@ -66,6 +66,7 @@ protected:
     OzmElementOwnerScopePtr OnGetChildScope() override;
 
 private:
+    friend class OzmCompRep;
     friend class OzmComponentScope;
     friend class OzmModel;
     friend class OzmOccTreeScope;

@@ -106,6 +106,10 @@ protected:
     /// Moves the values that carry geometry and drops those marked so. A value that cannot be moved stays
     /// as it is.
     void TransformProperties(double dZeroTol, const double* adMatrix);
+    /// For an edit that may have to put the values back when it fails later: a copy of them as they are, and that
+    /// copy taking their place again, which needs no memory.
+    std::vector<OzmPropertyValue> CopyValuesForNoxInternalUse() const { return m_zValues; }
+    void PutBackValuesForNoxInternalUse(std::vector<OzmPropertyValue>& zValues) noexcept { m_zValues.swap(zValues); }
     void Serialize(OzmArchive& ar);
 
 private:

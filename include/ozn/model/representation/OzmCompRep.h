@@ -231,6 +231,8 @@ private:
     /// Loading and unloading for the library's own use: the undo history stays. Null stands for nothing to do.
     /// `pzBinding`, if given, receives what binding the references did, for TakeBackLoad.
     SharedDataPtr LoadContents(AliasBinding* pzBinding = nullptr);
+    /// TransformCompRep of unloaded contents without a body: whole, or not at all.
+    void TransformUnloaded(double dZeroTol, const double adTransform[16]);
     /// Does not tell the body operation when there is nothing to load.
     SharedDataPtr LoadContentsIfUnloaded(AliasBinding* pzBinding = nullptr) {
         return IsLoaded() ? nullptr : LoadContents(pzBinding);
