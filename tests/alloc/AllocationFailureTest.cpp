@@ -2978,7 +2978,7 @@ std::vector<std::uint64_t> ChooseNotices(std::uint64_t total) {
 
 TEST_P(ListenerFailure, LeavesEverythingWhole) {
     const ListenerRow& row = GetParam();
-    // On the stack, above every heap block; the other is static, below them.
+    // On the stack; the other is static. On most platforms the heap lies between them.
     FailingListener aboveUndo;
     std::vector<FailingListener*> joining{&st_belowUndo, &aboveUndo};
     const OzuRefCountPtr<FailingPlugin> plugin = new FailingPlugin;
@@ -2988,9 +2988,20 @@ TEST_P(ListenerFailure, LeavesEverythingWhole) {
         FailingListener::s_pJoining = nullptr;
         FailingPlugin::s_pJoining = nullptr;
     });
+    // Listeners hear in the order of their addresses. Whichever of the two lies below the heap, where the platform
+    // puts its statics and its stack, hears before the undo manager.
+    const void* pBelow = &st_belowUndo;
+    const void* pAbove = &aboveUndo;
+    {
+        const TestModel probe(/*undoCount=*/1);
+        if (pAbove < pBelow) std::swap(pBelow, pAbove);
+        const void* pUndo = &probe.Undo();
+        if (row.who != ListenerRow::kPlugin && !(pBelow < pUndo && pUndo < pAbove))
+            GTEST_SKIP() << "no listener here lies on each side of the undo manager";
+    }
     const void* pFailing = row.who == ListenerRow::kPlugin      ? static_cast<const void*>(plugin.Get())
-                           : row.who == ListenerRow::kBelowUndo ? static_cast<const void*>(&st_belowUndo)
-                                                                : static_cast<const void*>(&aboveUndo);
+                           : row.who == ListenerRow::kBelowUndo ? pBelow
+                                                                : pAbove;
 
     std::uint64_t total = 0;
     {
