@@ -2671,13 +2671,14 @@ const Script& UnloadedMergeScript() {
     return script;
 }
 
-/// The same with undo off.
-const Script& UnloadedMergeWithoutUndoScript() {
+/// A script with undo off in both sessions, so that nothing that the records keep helps the change.
+template <const Script& (*withUndo)()>
+const Script& WithoutUndo() {
     static const Script script{[](Desk& desk) {
                                    for (const TestModel& model : desk.sessions) model.Undo().Enable(false);
-                                   UnloadedMergeScript().prepare(desk);
+                                   withUndo().prepare(desk);
                                },
-                               UnloadedMergeScript().edits};
+                               withUndo().edits};
     return script;
 }
 
@@ -2704,16 +2705,6 @@ const Script& UnloadedBrepMoveScript() {
                 desk.At<OzmCompRep>(kBrepSource)->MoveCompRepBrepElement(desk.At<OzmCompRep>(kBrepTarget), &moved);
             },
         }};
-    return script;
-}
-
-/// The same with undo off.
-const Script& UnloadedBrepMoveWithoutUndoScript() {
-    static const Script script{[](Desk& desk) {
-                                   for (const TestModel& model : desk.sessions) model.Undo().Enable(false);
-                                   UnloadedBrepMoveScript().prepare(desk);
-                               },
-                               UnloadedBrepMoveScript().edits};
     return script;
 }
 
@@ -2875,9 +2866,9 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("RepresentationsClonedWithTreeAndMovedUnloadedWithoutUndo", &UnloadedCloneWithTreeWithoutUndoScript,
                    kEdits));
     add(MakeScript("RepresentationsMergedUnloaded", &UnloadedMergeScript));
-    add(MakeScript("RepresentationsMergedUnloadedWithoutUndo", &UnloadedMergeWithoutUndoScript, kEdits));
-    add(MakeScript("BrepMovedUnloaded", &UnloadedBrepMoveScript));
-    add(MakeScript("BrepMovedUnloadedWithoutUndo", &UnloadedBrepMoveWithoutUndoScript, kEdits));
+    add(MakeScript("RepresentationsMergedUnloadedWithoutUndo", &WithoutUndo<&UnloadedMergeScript>, kEdits));
+    add(MakeScript("BrepMovedUnloaded", &UnloadedBrepMoveScript, kEdits));
+    add(MakeScript("BrepMovedUnloadedWithoutUndo", &WithoutUndo<&UnloadedBrepMoveScript>, kEdits));
     add(MakeScript("RepresentationsClonedIntoABareComponent", &CloneIntoBareComponentScript));
     add(MakeReportedScript("ModelTreesDeleted", &ModelTreesDeletedScript));
     add(MakeScript("ModelTreesDeleted", &ModelTreesDeletedScript, kUndone));
@@ -2887,6 +2878,7 @@ std::vector<Scenario> ScriptedScenarios() {
         // Clean every n, and kept here for its running time under the sanitizers.
         add(MakeScript("Representations", &RepresentationScript, kUndone));
         add(MakeScript("AttachingASolid", &AttachSolidScript, kUndone));
+        add(MakeScript("BrepMovedUnloaded", &UnloadedBrepMoveScript, kUndone));
     }
     all.push_back(Make<ReleaseWork<true>>("ReleasingASessionWithARing"));
     all.push_back(Make<ReleaseRingsOfPlacementsWork>("ReleasingASessionWithRingsOfPlacements"));

@@ -529,7 +529,7 @@ private:
     std::vector<OzmAttributePtr> zTaken;
     /// Everything that goes to the target with the elements.
     std::vector<OzmObjectPtr> zObjects;
-    /// What each side's load for the move did, for taking it back; null where a side was loaded.
+    /// What each side's load for the move did, for taking it back; null for a side that was loaded already.
     SharedDataPtr pzSourceData, pzTargetData;
     AliasBinding zSourceBinding, zTargetBinding;
     /// A scope for a target that has none yet, which it gets only with the change.
