@@ -2642,6 +2642,173 @@ const Script& AttachSolidScript() {
     return script;
 }
 
+/// Merging an unloaded representation into another unloaded one, while other components refer into each: both load
+/// for the merge, and a failed merge leaves them unloaded as they were, with the references waiting as before.
+const Script& UnloadedMergeScript() {
+    enum { kTarget, kMerged };
+    static const Script script{
+        [](Desk& desk) {
+            const TestModel& model = desk.A();
+            const OzmCompRepPtr target = AddRep(model), merged = AddRep(model);
+            merged->SetIntegerProperty("Number", 7);
+            for (const OzmCompRepPtr& rep : {target, merged}) {
+                const OzmAttributePtr attribute = rep->CreateAttribute();
+                attribute->SetIntegerProperty("Number", rep == target ? 1 : 2);
+                model->CreateComponent(kPartType)->CreateImportedElement(attribute->PrepareElementAlias());
+            }
+            ScopeFileFactory factory;
+            target->UnloadToTemporaryFile(&factory);
+            merged->UnloadToTemporaryFile(&factory);
+            desk.Keep(target);
+            desk.Keep(merged);
+        },
+        {
+            [](Desk& desk) {
+                OzmCompRepPtr merged = desk.At<OzmCompRep>(kMerged);
+                desk.At<OzmCompRep>(kTarget)->MergeCompRepWith(&merged);
+            },
+        }};
+    return script;
+}
+
+/// A script with undo off in both sessions, so that nothing that the records keep helps the change.
+template <const Script& (*withUndo)()>
+const Script& WithoutUndo() {
+    static const Script script{[](Desk& desk) {
+                                   for (const TestModel& model : desk.sessions) model.Undo().Enable(false);
+                                   withUndo().prepare(desk);
+                               },
+                               withUndo().edits};
+    return script;
+}
+
+/// The solid of an unloaded representation moved into another unloaded one, while another component refers to one of
+/// its faces: both load for the move, and a failed move leaves them unloaded as they were.
+const Script& UnloadedBrepMoveScript() {
+    static const Script script{
+        [](Desk& desk) {
+            const TestModel& model = desk.A();
+            const OzmCompRepPtr source = AddRep(model), target = AddRep(model);
+            PrismBuilder::Build(model.Family(), 3, source);
+            const OzmBrepFacePtr face = source->GetBackNet()->GetBrepFaceList().front();
+            model->CreateComponent(kPartType)->CreateImportedElement(face->PrepareElementAlias());
+            target->CreateAttribute()->SetIntegerProperty("Number", 8);
+            ScopeFileFactory factory;
+            source->UnloadToTemporaryFile(&factory);
+            target->UnloadToTemporaryFile(&factory);
+            desk.Keep(source);
+            desk.Keep(target);
+        },
+        {
+            [](Desk& desk) {
+                std::vector<OzmObjectPtr> moved;
+                desk.At<OzmCompRep>(kBrepSource)->MoveCompRepBrepElement(desk.At<OzmCompRep>(kBrepTarget), &moved);
+            },
+        }};
+    return script;
+}
+
+/// Clones into components that have no scope yet, one of loaded contents that takes over the references to its
+/// source, one of unloaded contents: a failed clone leaves the component without a scope, as it was.
+const Script& CloneIntoBareComponentScript() {
+    enum { kLoaded, kUnloaded, kBare, kOtherBare };
+    static const Script script{
+        [](Desk& desk) {
+            const TestModel& model = desk.A();
+            const OzmCompRepPtr loaded = AddRep(model), unloaded = AddRep(model);
+            const OzmComponentPtr referrer = model->CreateComponent(kPartType);
+            referrer->CreateImportedElement(loaded->PrepareElementAlias());
+            for (const OzmCompRepPtr& rep : {loaded, unloaded}) {
+                const OzmAttributePtr attribute = rep->CreateAttribute();
+                attribute->SetIntegerProperty("Number", 7);
+                referrer->CreateImportedElement(attribute->PrepareElementAlias());
+            }
+            AttributeHolderFactory factory;
+            unloaded->UnloadToTemporaryFile(&factory);
+            desk.Keep(loaded);
+            desk.Keep(unloaded);
+            desk.Keep(model->CreateComponent(kPartType));
+            desk.Keep(model->CreateComponent(kPartType));
+        },
+        {
+            [](Desk& desk) {
+                OzmCompRepCloningPolicy policy;
+                policy.SetIsForCopyReferringElementProperty(true);
+                desk.At<OzmCompRep>(kLoaded)->CreateClone(desk.At<OzmComponent>(kBare), &policy, nullptr);
+            },
+            [](Desk& desk) {
+                const OzmCompRepCloningPolicy policy;
+                desk.At<OzmCompRep>(kUnloaded)->CreateClone(desk.At<OzmComponent>(kOtherBare), &policy, nullptr);
+            },
+        }};
+    return script;
+}
+
+/// Trees of the model's own component placed under its root, and a tree of that component deleted and one detached:
+/// each deletion rebuilds or updates the index of placed trees.
+const Script& ModelTreesDeletedScript() {
+    enum { kSpare, kFrame };
+    static const Script script{[](Desk& desk) {
+                                   const TestModel& model = desk.A();
+                                   const OzmOccTreePtr wheel = AddTree(model), frame = AddTree(model, {wheel, wheel});
+                                   for (const OzmOccTreePtr& tree : {wheel, frame, AddTree(model)})
+                                       model->AttachOccTree(tree);
+                                   const OzmComponentPtr home = model->GetModelComponentForNoxInternalUse();
+                                   desk.Keep(home->CreateOccTree(AddRep(model, home)));
+                                   desk.Keep(frame);
+                               },
+                               {
+                                   [](Desk& desk) { desk.At<OzmOccTree>(kSpare)->DeleteElement(); },
+                                   [](Desk& desk) { desk.A()->DetachOccTree(desk.At<OzmOccTree>(kFrame)); },
+                                   [](Desk& desk) { desk.At<OzmOccTree>(kFrame)->DeleteElement(); },
+                               }};
+    return script;
+}
+
+/// The edits of a script, each of which either happens and reports success, or reports a failure and has not
+/// happened. A failure of the undo step's closing, after an edit that is done, counts as the edit's success.
+class ReportedScriptEditWork : public Work {
+public:
+    explicit ReportedScriptEditWork(const Script& script) : m_script(script) {
+        Desk desk;
+        PrepareDesk(script, desk);
+        m_expected.push_back(desk.State());
+        RunScript(script, desk, [&](const bool(&)[2]) { m_expected.push_back(desk.State()); });
+        PrepareDesk(m_script, m_desk);
+    }
+    void Act() override {
+        for (const auto& edit : m_script.edits) {
+            m_edited = false;
+            edit(m_desk);
+            m_edited = true;
+            for (const TestModel& model : m_desk.sessions) model.Undo().Check();
+            ++m_done;
+        }
+    }
+    std::string Verify(bool failed) override {
+        const std::string now = m_desk.State();
+        const std::size_t expected = failed && !m_edited ? m_done : m_done + (m_done < m_script.edits.size());
+        if (now != m_expected[expected]) {
+            return kNotWhole + "edit " + std::to_string(m_done) +
+                   (failed && !m_edited ? " reported a failure and yet changed the model"
+                                        : " reported success and yet is not done") +
+                   FirstDifference(m_expected[expected], now);
+        }
+        return CheckDeskSound(m_desk);
+    }
+
+private:
+    const Script& m_script;
+    std::vector<std::string> m_expected;
+    Desk m_desk;
+    std::size_t m_done = 0;
+    bool m_edited = false;
+};
+
+std::vector<Scenario> MakeReportedScript(const char* name, const Script& (*script)()) {
+    return {{name, false, [script] { return std::unique_ptr<Work>(new ReportedScriptEditWork(script())); }}};
+}
+
 /// The rows below OZN_ALLOCATION_TEST_OPEN still find edits or steps left part done, or a leak, when every allocation
 /// is tried; they run only when it is 1.
 std::vector<Scenario> ScriptedScenarios() {
@@ -2698,12 +2865,20 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("RepresentationsClonedWithTreeAndMovedUnloaded", &UnloadedCloneWithTreeScript));
     add(MakeScript("RepresentationsClonedWithTreeAndMovedUnloadedWithoutUndo", &UnloadedCloneWithTreeWithoutUndoScript,
                    kEdits));
+    add(MakeScript("RepresentationsMergedUnloaded", &UnloadedMergeScript));
+    add(MakeScript("RepresentationsMergedUnloadedWithoutUndo", &WithoutUndo<&UnloadedMergeScript>, kEdits));
+    add(MakeScript("BrepMovedUnloaded", &UnloadedBrepMoveScript, kEdits));
+    add(MakeScript("BrepMovedUnloadedWithoutUndo", &WithoutUndo<&UnloadedBrepMoveScript>, kEdits));
+    add(MakeScript("RepresentationsClonedIntoABareComponent", &CloneIntoBareComponentScript));
+    add(MakeReportedScript("ModelTreesDeleted", &ModelTreesDeletedScript));
+    add(MakeScript("ModelTreesDeleted", &ModelTreesDeletedScript, kUndone));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         add(MakeScript("AssemblyGraph", &AssemblyGraphScript<false>, kUndone));
         add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kUndone));
         // Clean every n, and kept here for its running time under the sanitizers.
         add(MakeScript("Representations", &RepresentationScript, kUndone));
         add(MakeScript("AttachingASolid", &AttachSolidScript, kUndone));
+        add(MakeScript("BrepMovedUnloaded", &UnloadedBrepMoveScript, kUndone));
     }
     all.push_back(Make<ReleaseWork<true>>("ReleasingASessionWithARing"));
     all.push_back(Make<ReleaseRingsOfPlacementsWork>("ReleasingASessionWithRingsOfPlacements"));

@@ -322,13 +322,19 @@ void OzmModel::FollowReplacedBase(const OzmOccTreePtr& pzFormer, const OzmOccTre
     m_bAttachMapStale = true;
 }
 
-void OzmModel::ForgetOccTree(const OzmOccTreePtr& pzOccTree, const OzmComponentPtr& pzFormerOwner) {
-    if (pzFormerOwner && IsModelComponentForOznInternalUse(pzFormerOwner)) {
-        RebuildAttachMap(Misfits::SKIP);  // Another tree may be current now.
-    } else {
-        RefreshAttachMap();
-        m_zAttachMap.erase(pzOccTree);
+void OzmModel::ForgetOccTree(const OzmOccTreePtr& pzOccTree, const OzmComponentPtr& pzFormerOwner) noexcept {
+    // The tree is gone by now, so its deletion must not fail here: an index that cannot be rebuilt for want of memory
+    // stays marked stale, and its next use rebuilds it from the trees.
+    try {
+        if (pzFormerOwner && IsModelComponentForOznInternalUse(pzFormerOwner)) {
+            RebuildAttachMap(Misfits::SKIP);  // Another tree may be current now.
+        } else {
+            RefreshAttachMap();
+        }
+    } catch (...) {
+        m_bAttachMapStale = true;
     }
+    m_zAttachMap.erase(pzOccTree);
 }
 
 void OzmModel::OnPostSerialize(const OzmArchive& ar) try {

@@ -6,7 +6,6 @@
 #include "ozn/model/reference/OzmImportedElementBase.h"
 #include "ozn/model/representation/OzmCompRep.h"
 #include "ozn/model/representation/OzmCompRepChildElement.h"
-#include "ozn/utility/core/OzuScopeExit.h"
 #include "ozn/utility/error/OzuErrorLog.h"
 #include "ozn_model/component/OzmAssemblyAccess.h"
 #include "ozn_model/representation/OzmUnrecordedScope.h"
@@ -75,12 +74,12 @@ void st_TakeBackAdded(const OzmCompRepPtr& pzClone) noexcept {
 }
 
 /// A scope that the component made for the clone goes with it, empty again; the component was recorded before it.
-void st_DropScopeMadeFor(OzmComponent& zOwner) noexcept {
+void st_DropScopeMadeFor(OzmComponent& zOwner, const char* pszWhere) noexcept {
     try {
         const OzmUnrecordedScope zUnrecorded(zOwner);
         OzmAssemblyAccess::DropComponentScope(zOwner);
     } catch (...) {
-        OzuErrorLog::ErrorPush("OzmCompRep::CreateCloneIntoComponent", 0, "a scope left by a failed clone");
+        OzuErrorLog::ErrorPush(pszWhere, 0, "a scope left by a failed clone");
     }
 }
 
@@ -115,6 +114,7 @@ OzmCompRepPtr OzmCompRep::CreateCloneImpl(const OzmComponentPtr& pzComponent, co
                                           std::map<std::uint64_t, std::uint64_t>* pzReferredIdMap,
                                           OzmElementOwnerScope::AliasUnloading* pzUnloading) try {
     OzmCompRepPtr pzClone = CreateSameTypeCompRep();
+    const bool bOwnerHadScope = OzmAssemblyAccess::HasComponentScope(*pzComponent);
     OzmElementMap zOrgToNew;
     try {
         pzClone->CopyPropertiesFrom(this);
@@ -129,6 +129,7 @@ OzmCompRepPtr OzmCompRep::CreateCloneImpl(const OzmComponentPtr& pzComponent, co
         pzComponent->AddRepresentation(pzClone);
     } catch (...) {
         st_Discard(pzClone);
+        if (!bOwnerHadScope) st_DropScopeMadeFor(*pzComponent, "OzmCompRep::CreateClone");
         throw;
     }
     if (zPolicy.IsForCopyReferringElementProperty()) {
@@ -136,6 +137,7 @@ OzmCompRepPtr OzmCompRep::CreateCloneImpl(const OzmComponentPtr& pzComponent, co
             st_CopyReferences(this, pzClone, zOrgToNew);
         } catch (...) {
             st_TakeBackAdded(pzClone);
+            if (!bOwnerHadScope) st_DropScopeMadeFor(*pzComponent, "OzmCompRep::CreateClone");
             throw;
         }
     }
@@ -164,13 +166,8 @@ OzmCompRepPtr OzmCompRep::CreateClone(const OzmComponentPtr& pzComponent,
             if (pzData) TakeBackLoad(pzData, zBinding);
             throw;
         }
-        if (pzData) {
-            // Made ready before the clone joined its component; what is left of it needs no memory, so that once the
-            // clone is there the source is unloaded too.
-            GetChildScope()->UnloadAllAlias(zUnloading);
-            const OzuScopeExit zKeepHolder([&] { m_pzUnloadedData = pzData; });
-            ClearScope();
-        }
+        // Made ready before the clone joined its component, so that once the clone is there the source is unloaded too.
+        if (pzData) UnloadAgain(pzData, zUnloading);
         return pzClone;
     }
 
@@ -218,15 +215,11 @@ OzmCompRepPtr OzmCompRep::CreateCloneIntoComponent(const OzmOccTreePtr& pzOrgTre
         // needs memory.
         if (pzNewTree) pzNewTree->TakeBackUnfinishedClone();
         if (bAdded) st_TakeBackAdded(pzClone);
-        if (!bOwnerHadScope) st_DropScopeMadeFor(*pzNewOwner);
+        if (!bOwnerHadScope) st_DropScopeMadeFor(*pzNewOwner, "OzmCompRep::CreateCloneIntoComponent");
         if (pzData) TakeBackLoad(pzData, zBinding);
         throw;
     }
-    if (pzData) {
-        GetChildScope()->UnloadAllAlias(zUnloading);
-        const OzuScopeExit zKeepHolder([&] { m_pzUnloadedData = pzData; });
-        ClearScope();
-    }
+    if (pzData) UnloadAgain(pzData, zUnloading);
     if (pzOutTree) *pzOutTree = pzNewTree;
     return pzClone;
 } catch (...) {

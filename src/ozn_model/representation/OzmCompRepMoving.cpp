@@ -464,19 +464,28 @@ void OzmCompRep::MergeCompRepWith(OzmCompRepPtr* ppzRepToBeDeleted) try {
         pzOther->PreChange();
         if (OzmObject* pOwnerScope = pzOther->m_zOwnerScopeRUH.GetRawPair()) pOwnerScope->PreChange();
         if (OzmObject* pEquality = pzOther->m_zEqualityRUH.GetRawPair()) pEquality->PreChange();
-        LoadContentsIfUnloaded();
-        pzOther->LoadContentsIfUnloaded();
+        // A side loaded for the merge stays loaded after it; when the merge fails, each goes back as it came, with no
+        // memory needed, as in a move of all contents.
+        AliasBinding zBinding, zOtherBinding;
+        const SharedDataPtr pzData = LoadContentsIfUnloaded(&zBinding);
+        SharedDataPtr pzOtherData;
         // The other representation's values are made ready, and its attribute uses are copied, before the contents
         // move; the move takes back these uses when it fails, and storing the values afterwards needs no memory.
-        std::vector<OzmPropertyValue> zValues = PreparePropertiesFrom(*pzOther, true, &st_LeaveOutOfMerge);
+        std::vector<OzmPropertyValue> zValues;
         std::vector<std::pair<OzmElementPtr, std::int32_t>> zUses;
         try {
+            pzOtherData = pzOther->LoadContentsIfUnloaded(&zOtherBinding);
+            zValues = PreparePropertiesFrom(*pzOther, true, &st_LeaveOutOfMerge);
             CopyAttrUsesToMerge(*pzOther, &zUses);
             // Every child comes over, also those that this representation's type keeps out of a plain move.
             TakeContentsFrom(*pzOther, true);
         } catch (...) {
-            const OzmUnrecordedScope zUnrecorded(*this);
-            for (auto it = zUses.rbegin(); it != zUses.rend(); ++it) it->first->RemoveGruhPair(this, it->second);
+            {
+                const OzmUnrecordedScope zUnrecorded(*this);
+                for (auto it = zUses.rbegin(); it != zUses.rend(); ++it) it->first->RemoveGruhPair(this, it->second);
+            }
+            if (pzOtherData && !pzOther->GetActiveBodyOperation()) pzOther->TakeBackLoad(pzOtherData, zOtherBinding);
+            if (pzData && !GetActiveBodyOperation()) TakeBackLoad(pzData, zBinding);
             throw;
         }
         for (OzmPropertyValue& zValue : zValues) {
@@ -520,6 +529,9 @@ private:
     std::vector<OzmAttributePtr> zTaken;
     /// Everything that goes to the target with the elements.
     std::vector<OzmObjectPtr> zObjects;
+    /// What each side's load for the move did, for taking it back; null for a side that was loaded already.
+    SharedDataPtr pzSourceData, pzTargetData;
+    AliasBinding zSourceBinding, zTargetBinding;
     /// A scope for a target that has none yet, which it gets only with the change.
     OzmCompRepScopePtr pzNewScope;
     OzmElementOwnerScopePtr pzTargetScope;
@@ -545,8 +557,8 @@ OzmCompRep::BrepMove::BrepMove(OzmCompRep& zSourceRep, OzmCompRepPtr pzTargetRep
 }
 
 void OzmCompRep::BrepMove::Prepare(std::vector<OzmObjectPtr>* pzMovedObjects) {
-    zSource.LoadContentsIfUnloaded();
-    pzTarget->LoadContentsIfUnloaded();
+    pzSourceData = zSource.LoadContentsIfUnloaded(&zSourceBinding);
+    pzTargetData = pzTarget->LoadContentsIfUnloaded(&zTargetBinding);
     FindWhatMoves();
     PrepareTarget();
     if (pzMovedObjects) pzMovedObjects->reserve(pzMovedObjects->size() + zObjects.size());
@@ -619,6 +631,9 @@ void OzmCompRep::BrepMove::PrepareTargetSession() {
 }
 
 void OzmCompRep::BrepMove::TakeBack() noexcept {
+    // A side loaded for the move goes back as it came, as in a move of all contents.
+    if (pzTargetData && !pzTarget->GetActiveBodyOperation()) pzTarget->TakeBackLoad(pzTargetData, zTargetBinding);
+    if (pzSourceData && !zSource.GetActiveBodyOperation()) zSource.TakeBackLoad(pzSourceData, zSourceBinding);
     // The colours that the target came to know are all that the preparation added to its session, and its saves
     // would list them.
     if (bChangesSession) pzTargetSession->ForgetMaterialColorsAfterForNoxInternalUse(nKnownColours);

@@ -191,11 +191,14 @@ void OzmCompRep::TransformUnloaded(double dZeroTol, const double adTransform[16]
         TakeBackLoad(pzData, zBinding);
         throw;
     }
-    if (pzMoved) {
-        GetChildScope()->UnloadAllAlias(zUnloading);
-        const OzuScopeExit zKeepHolder([&] { m_pzUnloadedData = std::move(pzMoved); });
-        ClearScope();
-    }
+    if (pzMoved) UnloadAgain(std::move(pzMoved), zUnloading);
+}
+
+void OzmCompRep::UnloadAgain(SharedDataPtr pzData, OzmElementOwnerScope::AliasUnloading& zUnloading) {
+    GetChildScope()->UnloadAllAlias(zUnloading);
+    // From here on the holder may be the only copy of the contents, whatever fails.
+    const OzuScopeExit zKeepHolder([&] { m_pzUnloadedData = std::move(pzData); });
+    ClearScope();
 }
 
 void OzmCompRep::PrepareUnloading() try { GetChildScope()->UnloadAllAlias(); } catch (...) {

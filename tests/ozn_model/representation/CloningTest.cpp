@@ -308,6 +308,33 @@ TEST(Representation, AMoveIntoAnotherSessionRefusesToCutALinkToWhatStays) {
     EXPECT_TRUE(both->FindConnectingRelation(code, points));
 }
 
+// Both sides load for a move; a move that is refused after that leaves each unloaded as it was, with the reference
+// into the source waiting for its contents again.
+TEST(Representation, ARefusedMoveLeavesUnloadedSidesUnloaded) {
+    TestModel from, to;
+    const OzmCompRepPtr source = AddRep(from), target = AddRep(to);
+    AddCube(source);
+    target->CreateAttribute()->SetIntegerProperty("Number", 8);
+    const OzmImportedElementPtr reference = AddComponent(from)->CreateImportedElement(
+        source->GetBackNet()->GetBrepFaceList().front()->PrepareElementAlias());
+    ScopeFileFactory factory;
+    source->UnloadToTemporaryFile(&factory);
+    target->UnloadToTemporaryFile(&factory);
+    from.Undo().Check();
+    to.Undo().Check();
+    const std::string stored = Dump(from), targetStored = Dump(to);
+
+    EXPECT_EQ(FailureOf([&] { source->MoveCompRepBrepElement(target, nullptr); }),
+              "a moved element is referred to from this session, and a reference cannot follow it into another");
+    EXPECT_FALSE(source->IsLoaded());
+    EXPECT_FALSE(target->IsLoaded());
+    EXPECT_EQ(Dump(from), stored);
+    EXPECT_EQ(Dump(to), targetStored);
+    EXPECT_FALSE(reference->GetReferredElement());
+    source->LoadTemporaryFile();
+    EXPECT_EQ(reference->GetReferredElement(), source->GetBackNet()->GetBrepFaceList().front());
+}
+
 // Colours and hatching patterns belong to a session; a copy names the target's, so that it saves and outlives the
 // source.
 TEST(Representation, CopiesIntoAnotherSessionNameThatSessionsColoursAndPatterns) {

@@ -111,7 +111,7 @@ private:
         if (m_bAttachMapStale) RebuildAttachMap(Misfits::SKIP);
     }
     /// The tree has been deleted.
-    void ForgetOccTree(const OzmOccTreePtr& pzOccTree, const OzmComponentPtr& pzFormerOwner);
+    void ForgetOccTree(const OzmOccTreePtr& pzOccTree, const OzmComponentPtr& pzFormerOwner) noexcept;
 
     void GetRelations(std::list<OzmObjectPtr>& zRelated) { OnGetRelations(zRelated); }
     void DeleteRelations() { OnDeleteRelations(); }
