@@ -2642,6 +2642,28 @@ const Script& AttachSolidScript() {
     return script;
 }
 
+/// Without undo: a new solid is numbered by its ids as it joins a representation, and numbered afresh when it joins
+/// another after leaving the first, which needs room to note what it visited.
+const Script& AttachSolidWithoutUndoScript() {
+    enum { kFirst, kSecond, kSolid };
+    static const Script script{
+        [](Desk& desk) {
+            const TestModel& model = desk.A();
+            model.Undo().Enable(false);
+            desk.Keep(AddRep(model));
+            const OzmCompRepPtr second = AddRep(model);
+            PrismBuilder::Build(model.Family(), 4, second);
+            desk.Keep(second);
+            desk.Keep(PrismBuilder::Build(model.Family(), 3));
+        },
+        {
+            [](Desk& desk) { desk.At<OzmCompRep>(kFirst)->AddChildElement(desk.At<OzmCompRepChildElement>(kSolid)); },
+            [](Desk& desk) { desk.At<OzmCompRepChildElement>(kSolid)->RemoveFromOwnerCompRepScope(); },
+            [](Desk& desk) { desk.At<OzmCompRep>(kSecond)->AddChildElement(desk.At<OzmCompRepChildElement>(kSolid)); },
+        }};
+    return script;
+}
+
 /// The rows below OZN_ALLOCATION_TEST_OPEN still find edits or steps left part done, or a leak, when every allocation
 /// is tried; they run only when it is 1.
 std::vector<Scenario> ScriptedScenarios() {
@@ -2693,6 +2715,7 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("OccurrenceTreesMergedWithAllTheyHold", &MergeTreesScript));
     add(MakeScript("OccurrenceSubTreesDeleted", &SubTreeDeletionScript));
     add(MakeScript("AttachingASolid", &AttachSolidScript, kEdits));
+    add(MakeScript("AttachingASolidWithoutUndo", &AttachSolidWithoutUndoScript, kEdits));
     add(MakeScript("RepresentationsMovedUnloaded", &UnloadedMoveScript));
     add(MakeScript("RepresentationsMovedUnloadedWithoutUndo", &UnloadedMoveWithoutUndoScript, kEdits));
     add(MakeScript("RepresentationsClonedWithTreeAndMovedUnloaded", &UnloadedCloneWithTreeScript));
