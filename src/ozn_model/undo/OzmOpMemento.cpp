@@ -37,8 +37,8 @@ std::uint32_t s_nStorageFileCounter = 0;
 }  // namespace
 
 void OzmOpMemento::Digest::Add(OzuFile& zFile, std::uint64_t nCount, std::uint64_t nBefore) {
-    // Each step is one-to-one in the word, so a change within any eight bytes always shows; the rotation carries
-    // the high bits that the product collects down into the next word's.
+    // Each step is one-to-one in the word, so a change that stays within one word always shows; the rotation carries
+    // the high bits that the product collects down to where the next word meets them.
     const auto mix = [this](std::uint64_t nWord) { nWords = std::rotl((nWords ^ nWord) * 0x9E3779B97F4A7C15, 27); };
     // The byte that comes first in the file is the low byte, whatever the machine, so that the digest does not depend
     // on where the runs that make it up begin.
@@ -84,7 +84,7 @@ OzmOpMemento::OzmOpMemento(OzmOpMementoDeque* pzDeque)
             GetManager()->ThrowOnFailToSaveFile();
         }
     }
-    if (m_pzStorageFile) m_zStoredDigest.emplace();
+    if (m_pzStorageFile) m_zStoredDigest = kDigestOfNothing;
     if (!m_pzStorageFile) m_pzStorageFile = std::make_unique<OzuMemFile>(kMemoryBlockSize);
 }
 

@@ -283,7 +283,7 @@ bool OzmOpMemento::OnLoad() {
     }
     // Nor is a step read whose file was changed since it was written: a record names objects by their addresses.
     if (m_zStoredDigest) {
-        Digest zNow;
+        Digest zNow = kDigestOfNothing;
         zNow.Add(*m_pzStorageFile, m_nStoredSize, 0);
         if (zNow != *m_zStoredDigest)
             OzaThrowArchiveException(OzmArchiveException::generic, m_pzStorageFile->GetFilePath());

@@ -88,13 +88,14 @@ private:
     void Include(OzmObjectHeader* pHeader);
     /// Of a run of bytes, taken eight at a time: the words mixed in so far, and the bytes of a word begun.
     struct Digest {
-        std::uint64_t nWords = 0xCBF29CE484222325;
-        std::uint64_t nTail = 0;
+        std::uint64_t nWords;
+        std::uint64_t nTail;
         bool operator==(const Digest&) const = default;
 
         /// Carries it on over the first `nCount` bytes of the file, which follow `nBefore` bytes digested already.
         void Add(OzuFile& zFile, std::uint64_t nCount, std::uint64_t nBefore);
     };
+    static constexpr Digest kDigestOfNothing{0xCBF29CE484222325, 0};
 
     std::vector<Operation> m_zOperations;
     /// By their own addresses. Each is registered once with the header manager.
