@@ -2671,6 +2671,28 @@ const Script& UnloadedMergeScript() {
     return script;
 }
 
+/// Without undo: a new solid is numbered by its ids as it joins a representation, and numbered afresh when it joins
+/// another after leaving the first, which needs room to note what it visited.
+const Script& AttachSolidWithoutUndoScript() {
+    enum { kFirst, kSecond, kSolid };
+    static const Script script{
+        [](Desk& desk) {
+            const TestModel& model = desk.A();
+            model.Undo().Enable(false);
+            desk.Keep(AddRep(model));
+            const OzmCompRepPtr second = AddRep(model);
+            PrismBuilder::Build(model.Family(), 4, second);
+            desk.Keep(second);
+            desk.Keep(PrismBuilder::Build(model.Family(), 3));
+        },
+        {
+            [](Desk& desk) { desk.At<OzmCompRep>(kFirst)->AddChildElement(desk.At<OzmCompRepChildElement>(kSolid)); },
+            [](Desk& desk) { desk.At<OzmCompRepChildElement>(kSolid)->RemoveFromOwnerCompRepScope(); },
+            [](Desk& desk) { desk.At<OzmCompRep>(kSecond)->AddChildElement(desk.At<OzmCompRepChildElement>(kSolid)); },
+        }};
+    return script;
+}
+
 /// A script with undo off in both sessions, so that nothing that the records keep helps the change.
 template <const Script& (*withUndo)()>
 const Script& WithoutUndo() {
@@ -2860,6 +2882,7 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("OccurrenceTreesMergedWithAllTheyHold", &MergeTreesScript));
     add(MakeScript("OccurrenceSubTreesDeleted", &SubTreeDeletionScript));
     add(MakeScript("AttachingASolid", &AttachSolidScript, kEdits));
+    add(MakeScript("AttachingASolidWithoutUndo", &AttachSolidWithoutUndoScript, kEdits));
     add(MakeScript("RepresentationsMovedUnloaded", &UnloadedMoveScript));
     add(MakeScript("RepresentationsMovedUnloadedWithoutUndo", &UnloadedMoveWithoutUndoScript, kEdits));
     add(MakeScript("RepresentationsClonedWithTreeAndMovedUnloaded", &UnloadedCloneWithTreeScript));

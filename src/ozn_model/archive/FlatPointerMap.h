@@ -42,11 +42,17 @@ public:
     void Reserve(std::size_t nMore) {
         const std::size_t nWanted = m_zEntries.size() + nMore;
         m_zEntries.reserve(nWanted);
-        while (m_zBuckets.size() < nWanted) Grow();
+        if (m_zBuckets.size() >= nWanted) return;
+        // The sizes that growing one step at a time would reach, but with one array of buckets made.
+        int nBits = m_nBits + kGrowthBits;
+        while ((std::size_t{1} << nBits) < nWanted) nBits += kGrowthBits;
+        Rehash(nBits);
     }
 
     /// Forgets every key and keeps the room.
     void Clear() noexcept {
+        // Buckets lead only to entries, so without entries they are empty already.
+        if (m_zEntries.empty()) return;
         m_zEntries.clear();
         std::fill(m_zBuckets.begin(), m_zBuckets.end(), kNone);
     }
@@ -92,11 +98,14 @@ private:
         iFirst = i;
     }
 
-    void Grow() {
-        const std::size_t nCapacity = std::size_t{1} << (m_nBits + kGrowthBits);
+    void Grow() { Rehash(m_nBits + kGrowthBits); }
+
+    /// 2 to the power nBits buckets. The map is unchanged when this throws: all that can fail comes first.
+    void Rehash(int nBits) {
+        const std::size_t nCapacity = std::size_t{1} << nBits;
         m_zEntries.reserve(nCapacity);
-        m_zBuckets.assign(nCapacity, kNone);
-        m_nBits += kGrowthBits;
+        m_zBuckets = std::vector<std::size_t>(nCapacity, kNone);
+        m_nBits = nBits;
         for (std::size_t i = 0; i < m_zEntries.size(); ++i) Chain(i);
     }
 

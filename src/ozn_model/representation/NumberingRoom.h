@@ -32,7 +32,7 @@ private:
 
 /// Readies a child element's joining the back net of `zScope`, before the link is made: with undo on, it records now
 /// the scope and every element that joining will register or renumber there, and it answers how many elements the
-/// numbering may walk, for its room.
+/// numbering may walk, for its room: 0 when the numbering needs none.
 std::size_t PrepareToJoinBackNet(OzmCompRepScope& zScope, OzmCompRepChildElement& zChild);
 
 }  // namespace ozn

@@ -53,7 +53,9 @@ void OzmCompRepScope::AddChildElement(const OzmCompRepChildElementPtr& pzChild) 
     // the numbering needs are made first, so that the link, once made, needs no memory to complete. An edit that made
     // room ahead, as a move does, has made the rest ready too.
     std::optional<NumberingRoom> zRoom;
-    if (pzChild && !NumberingRoom::IsMade()) zRoom.emplace(PrepareToJoinBackNet(*this, *pzChild));
+    if (pzChild && !NumberingRoom::IsMade()) {
+        if (const std::size_t nRoom = PrepareToJoinBackNet(*this, *pzChild); nRoom != 0) zRoom.emplace(nRoom);
+    }
     m_zChildElementsRUH.Insert(nullptr, pzChild ? &pzChild->m_zOwnerScopeRUH : nullptr);
 } catch (...) {
     RethrowLogged("OzmCompRepScope::AddChildElement");

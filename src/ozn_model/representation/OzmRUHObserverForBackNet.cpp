@@ -234,6 +234,19 @@ bool st_IsRecordingUndo(const OzmObject& zObject) {
     return pzSession && pzSession->GetUndoManager() && pzSession->GetUndoManager()->IsEnable();
 }
 
+// Undo must bring ids back too, also those of elements that the edit touched in no other way.
+void st_Number(OzmCompRepScope& zScope, OzmElement& zElement, bool bRecord) try {
+    const bool bNumbered = zElement.IsKindOf(&classOzmCompRepChildElement) || zElement.IsKindOf(&classOzmPolygonFace);
+    if (!bNumbered && zElement.GetId() == 0) return;
+    if (bRecord) {
+        if (bNumbered) zScope.PreChange();
+        zElement.PreChange();
+    }
+    zElement.SetId(bNumbered ? zScope.IncreaseBrepId() : 0);
+} catch (...) {
+    RethrowLogged("OzmRUHObserverForBackNet::SetElementIdImpl");
+}
+
 constinit thread_local NumberingRoom* st_pzRoom = nullptr;
 
 }  // namespace
@@ -241,14 +254,19 @@ constinit thread_local NumberingRoom* st_pzRoom = nullptr;
 // ---- Numbering ----
 
 std::size_t PrepareToJoinBackNet(OzmCompRepScope& zScope, OzmCompRepChildElement& zChild) try {
+    // A child without an id is numbered by the ids below it, which takes no memory; only one that had an id is
+    // numbered afresh and needs room to note what it visited. Without undo nothing is recorded, so neither needs the
+    // walk.
+    const bool bRenumber = zChild.GetId() >= 0;
     const bool bRecord = st_IsRecordingUndo(zScope);
+    if (!bRenumber && !bRecord) return 0;
     PrepareBackNetVisitor zVisitor(&zScope, bRecord);
     const bool bBrep =
         st_TryToPrepareAs<OzmBrepVertex>(zVisitor, zChild) || st_TryToPrepareAs<OzmBrepEdge>(zVisitor, zChild) ||
         st_TryToPrepareAs<OzmBrepTSurface>(zVisitor, zChild) || st_TryToPrepareAs<OzmBrepFace>(zVisitor, zChild) ||
         st_TryToPrepareAs<OzmBrepVolume>(zVisitor, zChild);
     if (bBrep && zVisitor.m_nReached != 0 && bRecord) zScope.PreChange();
-    return zVisitor.m_nReached;
+    return bRenumber ? zVisitor.m_nReached : 0;
 } catch (...) {
     RethrowLogged("OzmRUHObserverForBackNet::PrepareToJoinBackNet");
 }
@@ -274,7 +292,10 @@ bool NumberingRoom::IsMade() noexcept { return st_pzRoom != nullptr; }
 class OzmRUHObserverForBackNet::SetElementIdVisitor : public OzmCompRepVisitor {
 public:
     SetElementIdVisitor(OzmCompRepScope* pScope, bool bRenumber)
-        : m_pzCompRepScope(pScope), m_bRenumber(bRenumber), m_pzRoom(bRenumber ? NumberingRoom::Take() : nullptr) {}
+        : m_pzCompRepScope(pScope),
+          m_bRenumber(bRenumber),
+          m_bRecord(pScope && st_IsRecordingUndo(*pScope)),
+          m_pzRoom(bRenumber ? NumberingRoom::Take() : nullptr) {}
     ~SetElementIdVisitor() override {
         if (m_pzRoom) NumberingRoom::Give();
     }
@@ -289,7 +310,7 @@ private:
     bool OnElementOperation(OzmElement* pElement) override try {
         if (m_bRenumber ? !IsFirstVisit(pElement) : pElement->GetId() >= 0) return false;
         if (!m_bRenumber || st_IsParentElementOwnerSame(m_pzCompRepScope, pElement))
-            SetElementIdImpl(m_pzCompRepScope, pElement);
+            st_Number(*m_pzCompRepScope, *pElement, m_bRecord);
         return true;
     } catch (...) {
         RethrowLogged("SetElementIdVisitor::OnElementOperation");
@@ -308,6 +329,7 @@ private:
 
     OzmCompRepScope* m_pzCompRepScope;
     bool m_bRenumber;
+    bool m_bRecord;  ///< Asked once for the walk.
     FlatPointerMap<bool>* m_pzRoom;
     std::unordered_set<const OzmElement*> m_zVisited;
 };
@@ -318,17 +340,8 @@ void OzmRUHObserverForBackNet::SetElementId(OzmCompRepScope* pScope, OzmElement*
     RethrowLogged("OzmRUHObserverForBackNet::SetElementId");
 }
 
-// Undo must bring ids back too, also those of elements that the edit touched in no other way.
-void OzmRUHObserverForBackNet::SetElementIdImpl(OzmCompRepScope* pScope, OzmElement* pElement) try {
-    const bool bNumbered = pElement->IsKindOf(&classOzmCompRepChildElement) || pElement->IsKindOf(&classOzmPolygonFace);
-    if (!bNumbered && pElement->GetId() == 0) return;
-    if (st_IsRecordingUndo(*pScope)) {
-        if (bNumbered) pScope->PreChange();
-        pElement->PreChange();
-    }
-    pElement->SetId(bNumbered ? pScope->IncreaseBrepId() : 0);
-} catch (...) {
-    RethrowLogged("OzmRUHObserverForBackNet::SetElementIdImpl");
+void OzmRUHObserverForBackNet::SetElementIdImpl(OzmCompRepScope* pScope, OzmElement* pElement) {
+    st_Number(*pScope, *pElement, st_IsRecordingUndo(*pScope));
 }
 
 // ---- Attaching ----

@@ -1,7 +1,9 @@
 #include "ozn/model/undo/OzmOpMemento.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -34,17 +36,41 @@ std::uint32_t s_nStorageFileCounter = 0;
 
 }  // namespace
 
-std::uint64_t OzmOpMemento::Digest(OzuFile& zFile, std::uint64_t nCount, std::uint64_t nDigest) {
-    constexpr std::uint64_t kPrime = 0x100000001B3;
-    unsigned char aChunk[4096];
+void OzmOpMemento::Digest::Add(OzuFile& zFile, std::uint64_t nCount, std::uint64_t nBefore) {
+    // Each step is one-to-one in the word, so a change that stays within one word always shows; the rotation carries
+    // the high bits that the product collects down to where the next word meets them.
+    const auto mix = [this](std::uint64_t nWord) { nWords = std::rotl((nWords ^ nWord) * 0x9E3779B97F4A7C15, 27); };
+    // The byte that comes first in the file is the low byte, whatever the machine, so that the digest does not depend
+    // on where the runs that make it up begin.
+    const auto wordAt = [](const unsigned char* p) {
+        std::uint64_t nWord = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&nWord, p, sizeof nWord);
+        } else {
+            for (int i = 0; i < 8; ++i) nWord |= std::uint64_t{p[i]} << (8 * i);
+        }
+        return nWord;
+    };
+    unsigned nHeld = static_cast<unsigned>(nBefore % 8);
+    alignas(8) unsigned char aChunk[4096];
     zFile.Seek(0, OzuFile::FROM_BEGIN);
     while (nCount != 0) {
         const std::uint64_t nRead = zFile.Read(aChunk, std::min<std::uint64_t>(nCount, sizeof aChunk));
         if (nRead == 0) OzaThrowArchiveException(OzmArchiveException::endOfFile, zFile.GetFilePath());
-        for (std::uint64_t i = 0; i < nRead; ++i) nDigest = (nDigest ^ aChunk[i]) * kPrime;
         nCount -= nRead;
+        const unsigned char* p = aChunk;
+        const unsigned char* const pEnd = aChunk + nRead;
+        for (; nHeld != 0 && p != pEnd; ++p) {
+            nTail |= std::uint64_t{*p} << (8 * nHeld);
+            if (++nHeld == 8) {
+                mix(nTail);
+                nTail = 0;
+                nHeld = 0;
+            }
+        }
+        for (; pEnd - p >= 8; p += 8) mix(wordAt(p));
+        for (; p != pEnd; ++p) nTail |= std::uint64_t{*p} << (8 * nHeld++);
     }
-    return nDigest;
 }
 
 OzmOpMemento::OzmOpMemento() : OzmOpMemento(nullptr) {}
@@ -58,7 +84,7 @@ OzmOpMemento::OzmOpMemento(OzmOpMementoDeque* pzDeque)
             GetManager()->ThrowOnFailToSaveFile();
         }
     }
-    if (m_pzStorageFile) m_nStoredDigest = kDigestOfNothing;
+    if (m_pzStorageFile) m_zStoredDigest = kDigestOfNothing;
     if (!m_pzStorageFile) m_pzStorageFile = std::make_unique<OzuMemFile>(kMemoryBlockSize);
 }
 
@@ -128,13 +154,13 @@ void OzmOpMemento::AddRecord(OzmObject* pObject, Write write) {
     m_pzStorageFile->Seek(static_cast<std::int64_t>(m_nStoredSize), OzuFile::FROM_BEGIN);
     zRecord.WriteContentTo(*m_pzStorageFile);
     m_pzStorageFile->Flush();
-    const std::optional<std::uint64_t> nDigest =
-        m_nStoredDigest ? std::optional(Digest(zRecord, zRecord.GetLength(), *m_nStoredDigest)) : std::nullopt;
+    std::optional<Digest> zDigest = m_zStoredDigest;
+    if (zDigest) zDigest->Add(zRecord, zRecord.GetLength(), m_nStoredSize);
     const OzmArchive::GenericRelationCount zRelations = ar.GetStoredGenericRelations();
     m_zOperations.push_back(
         {nType, pHeader, m_nStoredSize, {}, zRelations.nLists, zRelations.nEntries, ar.GetMostDelayedInRecord()});
     m_nStoredSize += zRecord.GetLength();
-    m_nStoredDigest = nDigest;
+    m_zStoredDigest = zDigest;
 }
 
 bool OzmOpMemento::AddModifyOp(OzmObject* pObject) {

@@ -282,8 +282,11 @@ bool OzmOpMemento::OnLoad() {
         OzaThrowArchiveException(OzmArchiveException::endOfFile, m_pzStorageFile->GetFilePath());
     }
     // Nor is a step read whose file was changed since it was written: a record names objects by their addresses.
-    if (m_nStoredDigest && Digest(*m_pzStorageFile, m_nStoredSize, kDigestOfNothing) != *m_nStoredDigest) {
-        OzaThrowArchiveException(OzmArchiveException::generic, m_pzStorageFile->GetFilePath());
+    if (m_zStoredDigest) {
+        Digest zNow = kDigestOfNothing;
+        zNow.Add(*m_pzStorageFile, m_nStoredSize, 0);
+        if (zNow != *m_zStoredDigest)
+            OzaThrowArchiveException(OzmArchiveException::generic, m_pzStorageFile->GetFilePath());
     }
     Loader(*this).Run();
     return !IsSmartPtrOp();

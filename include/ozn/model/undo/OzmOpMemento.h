@@ -86,9 +86,16 @@ private:
     template <class Write>
     void AddRecord(OzmObject* pObject, Write write);
     void Include(OzmObjectHeader* pHeader);
-    /// Carries `nDigest` on over the first `nCount` bytes of the file.
-    static std::uint64_t Digest(OzuFile& zFile, std::uint64_t nCount, std::uint64_t nDigest);
-    static constexpr std::uint64_t kDigestOfNothing = 0xCBF29CE484222325;
+    /// Of a run of bytes, taken eight at a time: the words mixed in so far, and the bytes of a word begun.
+    struct Digest {
+        std::uint64_t nWords;
+        std::uint64_t nTail;
+        bool operator==(const Digest&) const = default;
+
+        /// Carries it on over the first `nCount` bytes of the file, which follow `nBefore` bytes digested already.
+        void Add(OzuFile& zFile, std::uint64_t nCount, std::uint64_t nBefore);
+    };
+    static constexpr Digest kDigestOfNothing{0xCBF29CE484222325, 0};
 
     std::vector<Operation> m_zOperations;
     /// By their own addresses. Each is registered once with the header manager.
@@ -98,7 +105,7 @@ private:
     std::unique_ptr<OzuFile> m_pzStorageFile;
     std::uint64_t m_nStoredSize = 0;
     /// Of the bytes stored, when they are in a file on disk, which others can change meanwhile.
-    std::optional<std::uint64_t> m_nStoredDigest;
+    std::optional<Digest> m_zStoredDigest;
     std::uint64_t m_nId;
     bool m_bSkip = false;
 };
