@@ -2719,6 +2719,21 @@ const Script& WithoutUndo() {
     return script;
 }
 
+/// The edits of AttachSolidScript with solids of one side each, which have a cylinder's faces, edges and vertices:
+/// one in the representation and the free one. Each try of undo and redo plays back steps that hold the whole free
+/// solid, so the smallest solid keeps the row within a test's time under the sanitizers; it reaches the same code.
+const Script& AttachSmallSolidScript() {
+    static const Script script{[](Desk& desk) {
+                                   const TestModel& model = desk.A();
+                                   const OzmCompRepPtr rep = AddRep(model);
+                                   PrismBuilder::Build(model.Family(), 1, rep);
+                                   desk.Keep(rep);
+                                   desk.Keep(PrismBuilder::Build(model.Family(), 1));
+                               },
+                               AttachSolidScript().edits};
+    return script;
+}
+
 /// The rows below OZN_ALLOCATION_TEST_OPEN still find edits or steps left part done, or a leak, when every allocation
 /// is tried; they run only when it is 1.
 std::vector<Scenario> ScriptedScenarios() {
@@ -2775,6 +2790,7 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("RepresentationsClonedWithTreeAndMovedUnloaded", &UnloadedCloneWithTreeScript));
     add(MakeScript("RepresentationsClonedWithTreeAndMovedUnloadedWithoutUndo", &UnloadedCloneWithTreeWithoutUndoScript,
                    kEdits));
+    add(MakeScript("AttachingASolid", &AttachSmallSolidScript, kUndone));
     add(MakeScript("RelatedElementsDeleted", &RelatedElementsDeletionScript));
     add(MakeScript("RelatedScopesDeleted", &RelatedScopesDeletionScript));
     add(MakeScript("RelatedScopesDeletedWithoutUndo", &WithoutUndo<&RelatedScopesDeletionScript>, kEdits));
@@ -2783,7 +2799,6 @@ std::vector<Scenario> ScriptedScenarios() {
         add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kUndone));
         // Clean every n, and kept here for its running time under the sanitizers.
         add(MakeScript("Representations", &RepresentationScript, kUndone));
-        add(MakeScript("AttachingASolid", &AttachSolidScript, kUndone));
     }
     all.push_back(Make<ReleaseWork<true>>("ReleasingASessionWithARing"));
     all.push_back(Make<ReleaseRingsOfPlacementsWork>("ReleasingASessionWithRingsOfPlacements"));
