@@ -127,13 +127,12 @@ void OzmUndoManager::OnPreChange(OzmObject* pObject) {
 }
 
 void OzmUndoManager::RecordDeletion(OzmObject* pObject, bool bBySmartPtr) {
-    const bool bWasDirty = pObject->IsDirty();
-    const bool bWasRegistered = m_pzRegisteredHeaders->Get(pObject->GetObjectHeader()) != nullptr;
     const bool bKnown = IsKnownToDerivedStep(*pObject);
     // Between reads only what the caller made in this step is dirty. Never linked, it ends as it began, outside the
     // model: letting it go is no edit, and must not turn what the reads built into a step of the caller's.
     if (bKnown && !pObject->IsDirty() && m_nDerivedBuilds == 0 && PrepareToRecord()) MakeOpenStepReal();
-    m_pzRegisteredHeaders->Erase(pObject->GetObjectHeader());
+    const bool bWasDirty = pObject->IsDirty();
+    const bool bWasRegistered = m_pzRegisteredHeaders->Erase(pObject->GetObjectHeader());
     const bool bRecord = !pObject->IsDirty() && !bKnown && PrepareToRecord();
     // From here on the object is falling apart, and must be neither recorded nor rescued.
     if (bRecord || m_bReleasing) OzmObjectAccess::SetDirtyFlag(*pObject, true);
