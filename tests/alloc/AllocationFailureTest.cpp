@@ -2787,6 +2787,53 @@ const Script& ModelTreesDeletedScript() {
     return script;
 }
 
+/// Elements tied to each other and to elements of other owners by generic relations, counted on neither, one or
+/// both ends: two volumes and an attribute of a part's representation, an attribute of the part, and another
+/// component with an attribute of its own that refers to the first attribute through its alias.
+void PrepareRelatedElements(Desk& desk) {
+    const TestModel& model = desk.A();
+    const OzmComponentPtr part = model->CreateComponent(kPartType);
+    const OzmCompRepPtr rep = AddRep(model, part);
+    const OzmPolygonVolumePtr square = OzaCreatePolygonVolume(rep), plain = OzaCreatePolygonVolume(rep);
+    FillSquare(*square->InitializePolygonSetByDefaultPolygonSet(OZM_NORM_VEC_MODE_PER_TVERTEX));
+    const OzmComponentPtr other = model->CreateComponent(kPartType);
+    const OzmAttributePtr note = rep->CreateAttribute(), label = other->CreateAttribute(),
+                          partNote = part->CreateAttribute();
+    note->SetIntegerProperty("Number", 1);
+    const std::int32_t subject = part->PrepareGruhMeaningCode("Subject"), shape = part->PrepareGruhMeaningCode("Shape");
+    note->AddGruhPair(square, subject, false, true);
+    note->AddGruhPair(plain, subject, false, false);
+    square->AddGruhPair(other, shape, true, true);
+    label->AddGruhPair(square, subject, true, false);
+    plain->AddGruhPair(square, shape, false, false);
+    label->AddGruhPair(part, subject, false, true);
+    partNote->AddGruhPair(label, subject, true, true);
+    partNote->AddGruhPair(rep, shape, false, false);
+    other->CreateImportedElement(note->PrepareElementAlias());
+    // A solid in no scope that only the square holds, so that the square's deletion takes it along.
+    square->AddGruhPair(PrismBuilder::Build(model.Family(), 3), shape, false, true);
+    // The part's tree, whose scope holds an attribute tied to the square and to the other component's attribute.
+    const OzmAttributePtr treeNote = part->CreateOccTree(rep)->CreateAttribute();
+    treeNote->AddGruhPair(square, subject, true, true);
+    label->AddGruhPair(treeNote, shape, false, true);
+    for (const OzmObjectPtr& kept : {OzmObjectPtr(square), OzmObjectPtr(plain), OzmObjectPtr(note), OzmObjectPtr(rep),
+                                     OzmObjectPtr(part), OzmObjectPtr(other)})
+        desk.Keep(kept);
+}
+enum { kRelatedSquare, kRelatedPlain, kRelatedNote, kRelatedRep, kRelatedPart, kRelatedOther };
+
+/// Related elements deleted one by one: the volume that is the end of most relations, then the attribute that
+/// holds the other volume, then that volume.
+const Script& RelatedElementsDeletionScript() {
+    static const Script script{&PrepareRelatedElements,
+                               {
+                                   [](Desk& desk) { desk.At<OzmElement>(kRelatedSquare)->DeleteElement(); },
+                                   [](Desk& desk) { desk.At<OzmElement>(kRelatedNote)->DeleteElement(); },
+                                   [](Desk& desk) { desk.At<OzmElement>(kRelatedPlain)->DeleteElement(); },
+                               }};
+    return script;
+}
+
 /// The edits of a script, each of which either happens and reports success, or reports a failure and has not
 /// happened. A failure of the undo step's closing, after an edit that is done, counts as the edit's success.
 class ReportedScriptEditWork : public Work {
@@ -2829,6 +2876,39 @@ private:
 
 std::vector<Scenario> MakeReportedScript(const char* name, const Script& (*script)()) {
     return {{name, false, [script] { return std::unique_ptr<Work>(new ReportedScriptEditWork(script())); }}};
+}
+
+/// Whole scopes of related elements deleted: the part's tree, then the representation's contents cleared, then the
+/// part deleted with its attribute and representation, then the other component.
+const Script& RelatedScopesDeletionScript() {
+    static const Script script{
+        &PrepareRelatedElements,
+        {
+            [](Desk& desk) {
+                Uncounted([&] {
+                    return desk.At<OzmComponent>(kRelatedPart)->GetOccTreeList().Snapshot().at(0);
+                })->DeleteElement();
+            },
+            [](Desk& desk) { desk.At<OzmCompRep>(kRelatedRep)->ClearScope(); },
+            [](Desk& desk) { desk.At<OzmElement>(kRelatedPart)->DeleteElement(); },
+            [](Desk& desk) { desk.At<OzmElement>(kRelatedOther)->DeleteElement(); },
+        }};
+    return script;
+}
+
+/// The edits of AttachSolidScript with solids of one side each, which have a cylinder's faces, edges and vertices:
+/// one in the representation and the free one. Each try of undo and redo plays back steps that hold the whole free
+/// solid, so the smallest solid keeps the row within a test's time under the sanitizers; it reaches the same code.
+const Script& AttachSmallSolidScript() {
+    static const Script script{[](Desk& desk) {
+                                   const TestModel& model = desk.A();
+                                   const OzmCompRepPtr rep = AddRep(model);
+                                   PrismBuilder::Build(model.Family(), 1, rep);
+                                   desk.Keep(rep);
+                                   desk.Keep(PrismBuilder::Build(model.Family(), 1));
+                               },
+                               AttachSolidScript().edits};
+    return script;
 }
 
 /// The rows below OZN_ALLOCATION_TEST_OPEN still find edits or steps left part done, or a leak, when every allocation
@@ -2895,12 +2975,15 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("RepresentationsClonedIntoABareComponent", &CloneIntoBareComponentScript));
     add(MakeReportedScript("ModelTreesDeleted", &ModelTreesDeletedScript));
     add(MakeScript("ModelTreesDeleted", &ModelTreesDeletedScript, kUndone));
+    add(MakeScript("AttachingASolid", &AttachSmallSolidScript, kUndone));
+    add(MakeScript("RelatedElementsDeleted", &RelatedElementsDeletionScript));
+    add(MakeScript("RelatedScopesDeleted", &RelatedScopesDeletionScript));
+    add(MakeScript("RelatedScopesDeletedWithoutUndo", &WithoutUndo<&RelatedScopesDeletionScript>, kEdits));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         add(MakeScript("AssemblyGraph", &AssemblyGraphScript<false>, kUndone));
         add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kUndone));
         // Clean every n, and kept here for its running time under the sanitizers.
         add(MakeScript("Representations", &RepresentationScript, kUndone));
-        add(MakeScript("AttachingASolid", &AttachSolidScript, kUndone));
         add(MakeScript("BrepMovedUnloaded", &UnloadedBrepMoveScript, kUndone));
     }
     all.push_back(Make<ReleaseWork<true>>("ReleasingASessionWithARing"));
@@ -3126,6 +3209,9 @@ std::vector<Scenario> ListenerScenarios() {
     add(MakeScript("TriangleSetGrowingSections", &GrowingTriangleSetScript, kEdits));
     add(MakeScript("ReleasingAnAssembly", &ReleasedGraphScript, kEdits));
     add(MakeScript("AttachingASolid", &AttachSolidScript));
+    add(MakeScript("RelatedElementsDeleted", &RelatedElementsDeletionScript, kEdits));
+    add(MakeScript("RelatedScopesDeleted", &RelatedScopesDeletionScript, kEdits));
+    add(MakeScript("RelatedScopesDeletedWithoutUndo", &WithoutUndo<&RelatedScopesDeletionScript>, kEdits));
     return all;
 }
 

@@ -1,6 +1,7 @@
 #include "support/ModelDump.h"
 
 #include <limits>
+#include <unordered_map>
 #include <utility>
 
 #include "ozn/model/archive/OzaCollectObject.h"
@@ -14,6 +15,21 @@ namespace {
 auto& Describers() {
     static std::vector<std::pair<OzmRuntimeClass* (*)(), Dumper::Describe>> describers;
     return describers;
+}
+
+/// The describers of one class, in the order of their registration. A dump asks this for every class that each
+/// object derives from, so the list is indexed once rather than searched each time.
+const std::vector<Dumper::Describe>& DescribersOf(const OzmRuntimeClass* record) {
+    static std::unordered_map<const OzmRuntimeClass*, std::vector<Dumper::Describe>> byClass;
+    static std::size_t indexed = 0;
+    if (indexed != Describers().size()) {
+        byClass.clear();
+        for (const auto& [getClass, describe] : Describers()) byClass[getClass()].push_back(describe);
+        indexed = Describers().size();
+    }
+    static const std::vector<Dumper::Describe> none;
+    const auto it = byClass.find(record);
+    return it == byClass.end() ? none : it->second;
 }
 
 /// An element without an id never counts as deleted.
@@ -62,9 +78,7 @@ std::string Dumper::Run() {
 void Dumper::DescribeAs(const OzmRuntimeClass* record, OzmObject& object) {
     if (!record) return;
     DescribeAs(record->GetBaseClass(), object);
-    for (const auto& [getClass, describe] : Describers()) {
-        if (getClass() == record) describe(*this, object);
-    }
+    for (const Describe describe : DescribersOf(record)) describe(*this, object);
 }
 
 std::size_t Dumper::NumberOf(const OzmObjectPtr& object) {

@@ -26,16 +26,17 @@ public:
         return m_zEntries.back().value;
     }
 
-    /// Removes the key, if it is there.
-    void Erase(const void* pKey) {
+    /// Removes the key, if it is there, and tells whether it was.
+    bool Erase(const void* pKey) {
         const std::size_t i = Find(pKey);
-        if (i == kNone) return;
+        if (i == kNone) return false;
         LinkTo(i) = m_zEntries[i].iNext;
         if (const std::size_t iLast = m_zEntries.size() - 1; i != iLast) {
             LinkTo(iLast) = i;
             m_zEntries[i] = m_zEntries[iLast];
         }
         m_zEntries.pop_back();
+        return true;
     }
 
     /// Makes room for `nMore` keys beyond those held, so that adding them allocates nothing.

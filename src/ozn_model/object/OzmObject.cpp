@@ -23,6 +23,12 @@ auto st_CountDeletion() {
     return OzuScopeExit([] { --s_nDeletionsInProgress; });
 }
 
+OzmUndoManager* st_UndoOf(const OzmObject& zObject) noexcept {
+    const OzmObjectFamily* pzFamily = zObject.GetObjectFamily();
+    const OzmModelSession* pzSession = pzFamily ? pzFamily->GetModelSession() : nullptr;
+    return pzSession ? pzSession->GetUndoManager() : nullptr;
+}
+
 }  // namespace
 
 bool OzmObjectAccess::IsDeletionInProgress() noexcept { return s_nDeletionsInProgress != 0; }
@@ -87,7 +93,13 @@ void OzmObject::NotifyDetachFromUbrBackNet() { FireModelEvent(OzmModelEvent::EVE
 
 void OzmObject::DeleteThis() try {
     const auto zInProgress = st_CountDeletion();
-    PreDelete();
+    try {
+        PreDelete();
+    } catch (...) {
+        // Refused: the object lives on, and undo takes back what it did on hearing of the end.
+        if (OzmUndoManager* pzUndo = st_UndoOf(*this)) pzUndo->TakeBackDeletion(this);
+        throw;
+    }
     OnFinalize();
     delete this;
 } catch (...) {
@@ -96,7 +108,13 @@ void OzmObject::DeleteThis() try {
 
 void OzmObject::DeleteThisBySmartPtr() try {
     const auto zInProgress = st_CountDeletion();
-    PreDeleteBySmartPtr();
+    try {
+        PreDeleteBySmartPtr();
+    } catch (...) {
+        // Refused: the object lives on, and undo takes back what it did on hearing of the end.
+        if (OzmUndoManager* pzUndo = st_UndoOf(*this)) pzUndo->TakeBackDeletion(this);
+        throw;
+    }
     OnFinalize();
     delete this;
 } catch (...) {

@@ -77,6 +77,7 @@ void OzmUndoManager::MarkRecorded(OzmObject* pObject) {
 void OzmUndoManager::Forget(OzmObject* pObject) noexcept {
     m_pzRegisteredHeaders->Erase(pObject->GetObjectHeader());
     OzmObjectAccess::SetDirtyFlag(*pObject, false);
+    if (m_pToldDeletion == pObject) m_pToldDeletion = nullptr;
 }
 
 void OzmUndoManager::ResetRegisteredElemSet() {
@@ -130,18 +131,46 @@ void OzmUndoManager::RecordDeletion(OzmObject* pObject, bool bBySmartPtr) {
     // Between reads only what the caller made in this step is dirty. Never linked, it ends as it began, outside the
     // model: letting it go is no edit, and must not turn what the reads built into a step of the caller's.
     if (bKnown && !pObject->IsDirty() && m_nDerivedBuilds == 0 && PrepareToRecord()) MakeOpenStepReal();
-    m_pzRegisteredHeaders->Erase(pObject->GetObjectHeader());
+    const bool bWasDirty = pObject->IsDirty();
+    const bool bWasRegistered = m_pzRegisteredHeaders->Erase(pObject->GetObjectHeader());
     const bool bRecord = !pObject->IsDirty() && !bKnown && PrepareToRecord();
     // From here on the object is falling apart, and must be neither recorded nor rescued.
     if (bRecord || m_bReleasing) OzmObjectAccess::SetDirtyFlag(*pObject, true);
+    // A listener after this one may still refuse the deletion. A dirty object tells Forget of its end, which ends
+    // the note, so that no later object at its address is taken for it.
+    m_pToldDeletion = pObject->IsDirty() ? pObject : nullptr;
+    m_bToldDeletionWasDirty = bWasDirty;
+    m_bToldDeletionWasRegistered = bWasRegistered;
+    m_bToldDeletionRecorded = false;
     if (!bRecord) return;
     try {
         const auto zInProgress = st_Override(m_nRecordsInProgress, m_nRecordsInProgress + 1);
         const bool bOpens = !GetCurrentMem()->IsStoring();
         GetCurrentMem()->AddDeleteOp(pObject, bBySmartPtr);
         NoteRecord(bOpens);
+        m_bToldDeletionRecorded = true;
     } catch (...) {
         LoseHistory("OzmUndoManager::OnDelete");
+    }
+}
+
+void OzmUndoManager::TakeBackDeletion(OzmObject* pObject) noexcept {
+    if (!pObject || std::exchange(m_pToldDeletion, nullptr) != pObject) return;
+    OzmObjectAccess::SetDirtyFlag(*pObject, m_bToldDeletionWasDirty);
+    if (m_bToldDeletionRecorded) {
+        // The open step would bring the object back on undo and end it again on redo, while it lives on meanwhile.
+        LoseHistory("OzmUndoManager::TakeBackDeletion");
+        OzmObjectAccess::SetDirtyFlag(*pObject, false);
+        return;
+    }
+    if (!m_bToldDeletionWasRegistered) return;
+    // Recorded in this step before its deletion was told: the step's end clears its flag as before.
+    try {
+        OzmObjectHeader* pHeader = pObject->GetObjectHeader();
+        (*m_pzRegisteredHeaders)[pHeader] = pHeader;
+    } catch (...) {
+        LoseHistory("OzmUndoManager::TakeBackDeletion");
+        OzmObjectAccess::SetDirtyFlag(*pObject, false);
     }
 }
 

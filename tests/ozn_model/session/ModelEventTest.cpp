@@ -3,12 +3,18 @@
 
 #include <new>
 #include <numeric>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "ozn/model/attribute/OzmAttribute.h"
 #include "ozn/model/representation/OzmCompRep.h"
 #include "ozn/model/representation/OzmCompRepBackNet.h"
 #include "ozn/utility/error/OzuException.h"
+#include "support/Documents.h"
+#include "support/ErrorLog.h"
+#include "support/ModelDump.h"
 #include "support/TestAssembly.h"
 #include "support/TestModel.h"
 #include "support/TestSolid.h"
@@ -145,6 +151,120 @@ TEST(ModelEvent, AListenerCannotStopAChangeThatHasBegun) {
         EXPECT_GT(listener.failures, 1);
         EXPECT_EQ(FacesOf(from), 0u);
         EXPECT_EQ(FacesOf(to), 2 * faces);
+    }
+}
+
+/// A caller's listener that refuses the end of one object and keeps it to itself, as a listener that refuses must.
+class KeepingListener final : public OzuEventListener<OzmModelEvent> {
+public:
+    const OzmObject* refused = nullptr;
+    OzmObject* kept = nullptr;
+
+private:
+    void OnNotify(OzmModelEvent& event) override {
+        if (event.m_pObject != refused || event.m_eEventId != OzmModelEvent::EVENT_DELETE_BY_SMART_PTR) return;
+        kept = event.m_pObject;
+        throw std::runtime_error("kept");
+    }
+};
+
+KeepingListener st_keeping;
+
+std::string StoredAfterReload(const TestModel& model) {
+    OzuMemFile file;
+    StoreDocument(file, model.Family(), {model.Model()});
+    file.Seek(0, OzuFile::FROM_BEGIN);
+    const TestModel loaded;
+    LoadDocument(loaded, file);
+    return Dump(loaded, Detail::Stored);
+}
+
+// The end of a deleted element comes when its last pointer goes. A listener that refuses it keeps the element out of
+// the model, and the model saves, undoes and redoes as after any deletion; the element goes when the listener lets
+// go. On the usual platforms the static listener hears before the undo manager, and the one on the stack after it.
+TEST(ModelEvent, ARefusedEndOfADeletedElementLeavesItToTheListener) {
+    KeepingListener onStack;
+    for (KeepingListener* listener : {&st_keeping, &onStack}) {
+        const ErrorLog log;
+        const TestModel model(/*undoCount=*/20);
+        model->GetModelEventDispatcher()->AddListener(listener);
+        const OzmCompRepPtr rep = AddRep(model);
+        OzmAttributePtr attribute = rep->CreateAttribute();
+        attribute->SetIntegerProperty("Number", 7);
+        model.Undo().Check();
+        const std::string before = Dump(model);
+
+        listener->refused = attribute.Get();
+        attribute->DeleteElement();
+        attribute = nullptr;
+        listener->refused = nullptr;
+        ASSERT_NE(listener->kept, nullptr);
+        // Once the notice is over, the listener takes a pointer of its own.
+        OzmAttributePtr kept = static_cast<OzmAttribute*>(std::exchange(listener->kept, nullptr));
+        EXPECT_TRUE(kept->IsDeletedObject());
+        std::int32_t number = 0;
+        EXPECT_TRUE(kept->GetIntegerProperty("Number", &number));
+        EXPECT_EQ(number, 7);
+        model.Undo().Check();
+        const std::string after = Dump(model);
+        EXPECT_NE(after, before);
+        EXPECT_EQ(StoredAfterReload(model), Dump(model, Detail::Stored));
+
+        ASSERT_TRUE(model.Undo().Undo());
+        EXPECT_EQ(Dump(model), before);
+        ASSERT_TRUE(model.Undo().Redo());
+        EXPECT_EQ(Dump(model), after);
+        EXPECT_EQ(StoredAfterReload(model), Dump(model, Detail::Stored));
+        // Freed here; the sanitizers see a leak or a second end.
+        kept = nullptr;
+        model->GetModelEventDispatcher()->ReleaseListener(listener);
+    }
+}
+
+// A solid taken out of its representation and kept by a listener that refused its end, then put back and changed
+// by the caller. The end is refused in the step that took the solid out, or in a later one; a listener that hears
+// after the undo manager refuses what it has recorded already. Each step then undoes and redoes, and the model saves.
+TEST(ModelEvent, AnObjectWhoseEndWasRefusedUndoesAsAnyOther) {
+    KeepingListener onStack;
+    for (KeepingListener* listener : {&st_keeping, &onStack}) {
+        for (const bool inALaterStep : {false, true}) {
+            SCOPED_TRACE(std::string(listener == &onStack ? "on the stack" : "static") +
+                         (inALaterStep ? ", in a later step" : ", in the same step"));
+            const ErrorLog log;
+            const TestModel model(/*undoCount=*/20);
+            model->GetModelEventDispatcher()->AddListener(listener);
+            const OzmCompRepPtr rep = AddRep(model);
+            OzmBrepVolumePtr solid = PrismBuilder::Build(model.Family(), 1, rep);
+            model.Undo().Check();
+            const std::string whole = Dump(model);
+            solid->RemoveFromOwnerCompRepScope();
+            if (inALaterStep) model.Undo().Check();
+            listener->refused = solid.Get();
+            solid = nullptr;
+            listener->refused = nullptr;
+            ASSERT_NE(listener->kept, nullptr);
+            OzmBrepVolumePtr kept = static_cast<OzmBrepVolume*>(std::exchange(listener->kept, nullptr));
+            model.Undo().Check();
+            const std::string taken = Dump(model);
+            rep->AddChildElement(kept);
+            kept->SetTextProperty("Name", "back");
+            model.Undo().Check();
+            const std::string back = Dump(model);
+
+            ASSERT_TRUE(model.Undo().Undo());
+            EXPECT_EQ(Dump(model), taken);
+            // A record of the end that did not come costs the steps before it; otherwise they stay.
+            if (model.Undo().Undo()) {
+                EXPECT_EQ(Dump(model), whole);
+                ASSERT_TRUE(model.Undo().Redo());
+                EXPECT_EQ(Dump(model), taken);
+            }
+            ASSERT_TRUE(model.Undo().Redo());
+            EXPECT_EQ(Dump(model), back);
+            EXPECT_EQ(StoredAfterReload(model), Dump(model, Detail::Stored));
+            kept = nullptr;
+            model->GetModelEventDispatcher()->ReleaseListener(listener);
+        }
     }
 }
 

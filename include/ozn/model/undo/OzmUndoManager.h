@@ -117,6 +117,9 @@ private:
     /// For an object that leaves the session, or whose record failed.
     void Forget(OzmObject* pObject) noexcept;
     void RecordDeletion(OzmObject* pObject, bool bBySmartPtr);
+    /// For a deletion whose notice was refused after this manager heard it: the object lives on, so what the notice
+    /// did to it here is taken back, and a record of its end, which did not come, costs the history.
+    void TakeBackDeletion(OzmObject* pObject) noexcept;
     /// An object that we release may take others with it, unrecorded. Holds one of those if the history needs it.
     void Rescue(OzmObject* pObject);
     void LoseHistory(const char* pszLogName) noexcept;
@@ -158,6 +161,11 @@ private:
     bool m_bOpenStepIsDerived = false;
     bool m_bStorageFailureReported = false;  ///< Steps fell back to memory for want of a file, and that was told.
     bool m_bHistoryLost = false;             ///< A record is missing. The steps go as soon as nothing is using them.
+    /// The object whose deletion notice was heard last while it lives, and what hearing it did here.
+    const OzmObject* m_pToldDeletion = nullptr;
+    bool m_bToldDeletionWasDirty = false;
+    bool m_bToldDeletionWasRegistered = false;
+    bool m_bToldDeletionRecorded = false;
 };
 
 }  // namespace ozn
