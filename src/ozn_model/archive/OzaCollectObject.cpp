@@ -2,9 +2,13 @@
 
 #include "ozn/model/archive/OzaCollectObject.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/utility/file/OzuNullFile.h"
 #include "ozn_model/archive/FlatPointerMap.h"
+#include "ozn_model/archive/OzaCountedMembers.h"
 
 namespace ozn {
 namespace {
@@ -97,6 +101,83 @@ void OzaCollectAllObjectInTopObject(const std::vector<OzmObjectPtr>& zTopObjects
                                     const std::vector<OzmObjectPtr>& zStopObjects,
                                     std::vector<OzmObjectPtr>* pzObjects) {
     OzaCollectAllObjectInTopObject(zTopObjects, zStopObjects, nullptr, pzObjects);
+}
+
+// ---- Counted members of a caller's class ----
+
+/// Runs an object's link hooks into nothing, as collecting does, and keeps the counted pointers that lie in the
+/// object's own part.
+class OzmCountedMemberReader::Archive : public OzmArchive {
+public:
+    Archive(OzuFile* pzFile, OzmArchiveMapper* pzMapper, OzmObjectFamily* pzFamily)
+        : OzmArchive(pzFile, OzmArchive::STORE, pzMapper, pzFamily) {
+        m_bSerializeContentsPhase = true;
+    }
+
+    void Read(OzmObject& zObject, const unsigned char* pFirst, const unsigned char* pEnd,
+              std::vector<OzmObjectPtr>& zHeld) {
+        m_pFirst = pFirst;
+        m_pEnd = pEnd;
+        m_pzHeld = &zHeld;
+        m_zSlots.clear();
+        TakeCountedPointer();
+        ClearDelayed();
+        zObject.SerializeRelations(*this);
+        zObject.SerializeRelationsForDerivedProject(*this);
+        ExecDelaySerialize();
+        zObject.SerializeGenericRelations(*this);
+        zObject.SerializeGenericRelationsForDerivedProject(*this);
+        zObject.SerializeSmartPtrs(*this);
+        zObject.SerializeSmartPtrsForDerivedProject(*this);
+    }
+
+    void WriteXmObject(OzmObjectPtr pzObject) override {
+        const auto* pSlot = static_cast<const unsigned char*>(TakeCountedPointer());
+        if (!pzObject || !pSlot || pSlot < m_pFirst || pSlot + sizeof(OzmObjectPtr) > m_pEnd) return;
+        if (std::find(m_zSlots.begin(), m_zSlots.end(), pSlot) != m_zSlots.end()) return;
+        m_zSlots.push_back(pSlot);
+        m_pzHeld->push_back(std::move(pzObject));
+    }
+
+private:
+    const unsigned char* m_pFirst = nullptr;
+    const unsigned char* m_pEnd = nullptr;
+    std::vector<OzmObjectPtr>* m_pzHeld = nullptr;
+    std::vector<const unsigned char*> m_zSlots;
+};
+
+/// They outlive the archive that uses them.
+struct OzmCountedMemberReader::Files {
+    OzuNullFile zFile;
+    OzmArchiveMapperForCollect zMapper;
+};
+
+OzmCountedMemberReader::OzmCountedMemberReader() = default;
+OzmCountedMemberReader::~OzmCountedMemberReader() = default;
+
+bool OzmCountedMemberReader::Read(OzmObject& zObject, std::vector<OzmObjectPtr>& zHeld) {
+    zHeld.clear();
+    const OzmRuntimeClass* pzClass = zObject.GetOzmRuntimeClass();
+    const std::string strLibName = OzaGetLibName();
+    if (!pzClass || pzClass->GetLibName() == strLibName) return true;
+    // The object's own part lies past the library's class beneath it, up to the size of its class.
+    const OzmRuntimeClass* pzLibraryClass = pzClass->GetBaseClass();
+    while (pzLibraryClass && pzLibraryClass->GetLibName() != strLibName)
+        pzLibraryClass = pzLibraryClass->GetBaseClass();
+    if (!pzLibraryClass || pzLibraryClass->GetObjectSize() > pzClass->GetObjectSize()) return false;
+    const auto* pStart = static_cast<const unsigned char*>(dynamic_cast<const void*>(&zObject));
+    try {
+        if (!m_pzArchive) {
+            m_pzFiles = std::make_unique<Files>();
+            m_pzArchive = std::make_unique<Archive>(&m_pzFiles->zFile, &m_pzFiles->zMapper, zObject.GetObjectFamily());
+        }
+        m_pzArchive->Read(zObject, pStart + pzLibraryClass->GetObjectSize(), pStart + pzClass->GetObjectSize(), zHeld);
+        return true;
+    } catch (...) {
+        ClearCaught("OzmCountedMemberReader::Read", "what the object holds counts as held from outside");
+        zHeld.clear();
+        return false;
+    }
 }
 
 }  // namespace ozn

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "ozn/model/object/OzmSmartPtr.h"
+
+namespace ozn {
+
+/// Finds what an object of a caller's class holds by counted members of its own, through the hooks by which it stores
+/// its links. Only a counted pointer that `operator<<` writes and that lies in the object's own part, past the
+/// library's class beneath it, is taken: the library's own links are known elsewhere, and a temporary, a pointer in
+/// other memory or an uncounted one may not hold anything. Each member counts once, however often it is written.
+class OzmCountedMemberReader {
+public:
+    OzmCountedMemberReader();
+    ~OzmCountedMemberReader();
+
+    /// Fills `zHeld` with one entry per counted member. False, with `zHeld` empty, when a hook throws or the object's
+    /// class cannot be placed, so that what it holds looks held from outside. An object of a library class holds none.
+    bool Read(OzmObject& zObject, std::vector<OzmObjectPtr>& zHeld);
+
+private:
+    struct Files;
+    class Archive;
+    std::unique_ptr<Files> m_pzFiles;
+    std::unique_ptr<Archive> m_pzArchive;  ///< Made for the first object of a caller's class.
+};
+
+}  // namespace ozn
