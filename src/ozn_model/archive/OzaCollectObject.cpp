@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "ozn/model/archive/OzmArchive.h"
+#include "ozn/model/object/OzmRuntimeClassTable.h"
 #include "ozn/utility/file/OzuNullFile.h"
 #include "ozn_model/archive/FlatPointerMap.h"
 #include "ozn_model/archive/OzaCountedMembers.h"
@@ -152,14 +153,24 @@ struct OzmCountedMemberReader::Files {
     OzmArchiveMapperForCollect zMapper;
 };
 
-OzmCountedMemberReader::OzmCountedMemberReader() = default;
+OzmCountedMemberReader::OzmCountedMemberReader(const OzmObjectFamily& zFamily) {
+    std::vector<OzmRuntimeClass*> zClasses;
+    if (const OzmRuntimeClassTablePtr& pzTable = zFamily.GetRuntimeClassTable()) pzTable->GetAllRuntimeClass(&zClasses);
+    const std::string strLibName = OzaGetLibName();
+    m_bCallersClasses = std::any_of(zClasses.begin(), zClasses.end(),
+                                    [&](auto* pzClass) { return pzClass->GetLibName() != strLibName; });
+}
+
 OzmCountedMemberReader::~OzmCountedMemberReader() = default;
 
-bool OzmCountedMemberReader::Read(OzmObject& zObject, std::vector<OzmObjectPtr>& zHeld) {
-    zHeld.clear();
-    const OzmRuntimeClass* pzClass = zObject.GetOzmRuntimeClass();
+bool OzmCountedMemberReader::ReadObject(OzmObject& zObject, const OzmRuntimeClass* pzClass,
+                                        std::vector<OzmObjectPtr>& zHeld) {
     const std::string strLibName = OzaGetLibName();
-    if (!pzClass || pzClass->GetLibName() == strLibName) return true;
+    if (!pzClass) return false;
+    if (pzClass->GetLibName() == strLibName) {
+        m_pzLastLibraryClass = pzClass;
+        return true;
+    }
     // The object's own part lies past the library's class beneath it, up to the size of its class.
     const OzmRuntimeClass* pzLibraryClass = pzClass->GetBaseClass();
     while (pzLibraryClass && pzLibraryClass->GetLibName() != strLibName)

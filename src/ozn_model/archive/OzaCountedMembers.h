@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "ozn/model/object/OzmObjectFamily.h"
 #include "ozn/model/object/OzmSmartPtr.h"
 
 namespace ozn {
@@ -13,14 +14,26 @@ namespace ozn {
 /// other memory or an uncounted one may not hold anything. Each member counts once, however often it is written.
 class OzmCountedMemberReader {
 public:
-    OzmCountedMemberReader();
+    /// For objects of the family.
+    explicit OzmCountedMemberReader(const OzmObjectFamily& zFamily);
     ~OzmCountedMemberReader();
 
     /// Fills `zHeld` with one entry per counted member. False, with `zHeld` empty, when a hook throws or the object's
     /// class cannot be placed, so that what it holds looks held from outside. An object of a library class holds none.
-    bool Read(OzmObject& zObject, std::vector<OzmObjectPtr>& zHeld);
+    bool Read(OzmObject& zObject, std::vector<OzmObjectPtr>& zHeld) {
+        zHeld.clear();
+        // Another object of the class seen last costs a test.
+        const OzmRuntimeClass* pzClass = zObject.GetOzmRuntimeClass();
+        return pzClass == m_pzLastLibraryClass || ReadObject(zObject, pzClass, zHeld);
+    }
+    /// False when no object of the family can have members of a caller's class, so that there is nothing to read.
+    bool HasCallersClasses() const noexcept { return m_bCallersClasses; }
 
 private:
+    bool ReadObject(OzmObject& zObject, const OzmRuntimeClass* pzClass, std::vector<OzmObjectPtr>& zHeld);
+
+    bool m_bCallersClasses = false;  ///< Whether the family's table has a class that is not the library's.
+    const OzmRuntimeClass* m_pzLastLibraryClass = nullptr;
     struct Files;
     class Archive;
     std::unique_ptr<Files> m_pzFiles;

@@ -209,20 +209,25 @@ RingCandidates st_CollectCandidates(const OzmObjectFamily& zFamily) {
         }
     }
     zCandidates.nElements = zCandidates.zObjects.size();
-    const auto enter = [&zCandidates](OzmObject* pObject) {
-        const auto [it, bNew] = zCandidates.zIndex.emplace(pObject, zCandidates.zObjects.size());
-        if (bNew) zCandidates.zObjects.emplace_back(pObject);
-        return it->second;
-    };
     // The list grows as owners, and what a caller's class holds by members of its own, join it; each one is entered
     // once.
-    OzmCountedMemberReader zMembers;
+    OzmCountedMemberReader zMembers(zFamily);
+    const bool bMembers = zMembers.HasCallersClasses();
     std::vector<OzmObjectPtr> zHeld;
     for (std::size_t i = 0; i < zCandidates.zObjects.size(); ++i) {
-        OzmObject* pObject = zCandidates.zObjects[i].Get();
-        st_ForEachCountingOwner(pObject, [&](OzmObject* pOwner) { zCandidates.zLinks.emplace_back(i, enter(pOwner)); });
-        if (!zMembers.Read(*pObject, zHeld)) continue;
-        for (const OzmObjectPtr& pzHeld : zHeld) zCandidates.zLinks.emplace_back(enter(pzHeld.Get()), i);
+        const auto takeOwner = [&](OzmObject* pOwner) {
+            const auto [it, bNew] = zCandidates.zIndex.emplace(pOwner, zCandidates.zObjects.size());
+            if (bNew) zCandidates.zObjects.emplace_back(pOwner);
+            zCandidates.zLinks.emplace_back(i, it->second);
+        };
+        st_ForEachCountingOwner(zCandidates.zObjects[i].Get(), takeOwner);
+        if (!bMembers || !zMembers.Read(*zCandidates.zObjects[i], zHeld)) continue;
+        for (const OzmObjectPtr& pzHeld : zHeld) {
+            // What the candidate holds joins the same way, and its link then points the other way round.
+            takeOwner(pzHeld.Get());
+            auto& [iChild, iOwner] = zCandidates.zLinks.back();
+            std::swap(iChild, iOwner);
+        }
     }
     return zCandidates;
 }
