@@ -115,10 +115,10 @@ public:
         m_bSerializeContentsPhase = true;
     }
 
-    void Read(OzmObject& zObject, const unsigned char* pFirst, const unsigned char* pEnd,
-              std::vector<OzmObjectPtr>& zHeld) {
-        m_pFirst = pFirst;
-        m_pEnd = pEnd;
+    /// `nFirst` and `nEnd` are the addresses of the object's own part.
+    void Read(OzmObject& zObject, std::uintptr_t nFirst, std::uintptr_t nEnd, std::vector<OzmObjectPtr>& zHeld) {
+        m_nFirst = nFirst;
+        m_nEnd = nEnd;
         m_pzHeld = &zHeld;
         m_zSlots.clear();
         TakeCountedPointer();
@@ -133,18 +133,19 @@ public:
     }
 
     void WriteXmObject(OzmObjectPtr pzObject) override {
-        const auto* pSlot = static_cast<const unsigned char*>(TakeCountedPointer());
-        if (!pzObject || !pSlot || pSlot < m_pFirst || pSlot + sizeof(OzmObjectPtr) > m_pEnd) return;
-        if (std::find(m_zSlots.begin(), m_zSlots.end(), pSlot) != m_zSlots.end()) return;
-        m_zSlots.push_back(pSlot);
+        // Addresses, since a slot elsewhere is no part of the object at all.
+        const auto nSlot = reinterpret_cast<std::uintptr_t>(TakeCountedPointer());
+        if (!pzObject || nSlot < m_nFirst || nSlot > m_nEnd - sizeof(OzmObjectPtr)) return;
+        if (std::find(m_zSlots.begin(), m_zSlots.end(), nSlot) != m_zSlots.end()) return;
+        m_zSlots.push_back(nSlot);
         m_pzHeld->push_back(std::move(pzObject));
     }
 
 private:
-    const unsigned char* m_pFirst = nullptr;
-    const unsigned char* m_pEnd = nullptr;
+    std::uintptr_t m_nFirst = 0;
+    std::uintptr_t m_nEnd = 0;
     std::vector<OzmObjectPtr>* m_pzHeld = nullptr;
-    std::vector<const unsigned char*> m_zSlots;
+    std::vector<std::uintptr_t> m_zSlots;  ///< The members written so far, each of which counts once.
 };
 
 /// They outlive the archive that uses them.
@@ -175,18 +176,23 @@ bool OzmCountedMemberReader::ReadObject(OzmObject& zObject, const OzmRuntimeClas
     const OzmRuntimeClass* pzLibraryClass = pzClass->GetBaseClass();
     while (pzLibraryClass && pzLibraryClass->GetLibName() != strLibName)
         pzLibraryClass = pzLibraryClass->GetBaseClass();
-    if (!pzLibraryClass || pzLibraryClass->GetObjectSize() > pzClass->GetObjectSize()) return false;
-    const auto* pStart = static_cast<const unsigned char*>(dynamic_cast<const void*>(&zObject));
+    if (!pzLibraryClass || pzLibraryClass->GetObjectSize() < 0) return false;
+    const auto nStart = reinterpret_cast<std::uintptr_t>(dynamic_cast<const void*>(&zObject));
+    const std::uintptr_t nOwnFirst = nStart + pzLibraryClass->GetObjectSize();
+    const std::uintptr_t nEnd = nStart + std::max(pzClass->GetObjectSize(), 0);
+    if (nEnd < nOwnFirst + sizeof(OzmObjectPtr)) return false;
     try {
+        if (!m_pzFiles) m_pzFiles = std::make_unique<Files>();
         if (!m_pzArchive) {
-            m_pzFiles = std::make_unique<Files>();
             m_pzArchive = std::make_unique<Archive>(&m_pzFiles->zFile, &m_pzFiles->zMapper, zObject.GetObjectFamily());
         }
-        m_pzArchive->Read(zObject, pStart + pzLibraryClass->GetObjectSize(), pStart + pzClass->GetObjectSize(), zHeld);
+        m_pzArchive->Read(zObject, nOwnFirst, nEnd, zHeld);
         return true;
     } catch (...) {
         ClearCaught("OzmCountedMemberReader::Read", "what the object holds counts as held from outside");
         zHeld.clear();
+        // The next object starts on a fresh archive, whatever the hook left in this one.
+        m_pzArchive.reset();
         return false;
     }
 }

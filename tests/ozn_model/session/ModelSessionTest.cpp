@@ -940,8 +940,9 @@ TEST(ModelSession, ItsEndLeavesARingThroughACallersMemberThatItCannotReadOrThatT
         Writes writes;
         bool callerHoldsEnd;
         bool callerHoldsKeeper;
+        bool holdsBoth = false;
     } cases[] = {
-        {"the caller holds the end", Writes::member, true, false},
+        {"the caller holds the end, which the relation holds too", Writes::member, true, false, true},
         {"the caller holds the keeper", Writes::member, false, true},
         {"an uncounted member, while the caller holds the end", Writes::uncountedMember, true, false},
         {"a count of the caller's own", Writes::counterOfItsOwn, false, false},
@@ -951,7 +952,7 @@ TEST(ModelSession, ItsEndLeavesARingThroughACallersMemberThatItCannotReadOrThatT
         SCOPED_TRACE(c.what);
         {
             auto model = std::make_unique<TestModel>();
-            KeeperRing ring = AddKeeperRing(*model, 2, false, c.writes);
+            KeeperRing ring = AddKeeperRing(*model, 2, c.holdsBoth, c.writes);
             const CountedPtr end = c.callerHoldsEnd ? ring.end : nullptr;
             const KeeperPtr keeper = c.callerHoldsKeeper ? ring.keepers[1] : nullptr;
             Counted* const endSeen = ring.end.Get();

@@ -221,8 +221,8 @@ public:
     /// Null also for an object whose class the family lacks. An undo record is loaded into `pzHeader`, when given.
     virtual OzmObjectPtr ReadXmObject(const OzmRuntimeClass* pzExpected, OzmObjectHeader* pzHeader = nullptr);
     virtual void MapXmObject(OzmObjectPtr pzObject);
-    /// Where the counted pointer lies that the next WriteXmObject writes; `operator<<` notes it. An archive that reads
-    /// what an object holds by its own members tells them so from other writes; the others never look at it.
+    /// Where the counted pointer lies that the next WriteXmObject writes; `operator<<` notes it. The archive that finds
+    /// what an object holds by counted members of its own tells those from other writes by it; others never look.
     void NoteCountedPointer(const void* pSlot) noexcept { m_pCountedPointer = pSlot; }
 
     // ---- Void pointers: relation handles, colours ----
