@@ -170,7 +170,7 @@ bool OzmCountedMemberReader::ReadObject(OzmObject& zObject, const OzmRuntimeClas
     if (!pzClass) return false;
     if (pzClass->GetLibName() == strLibName) {
         m_pzLastLibraryClass = pzClass;
-        return true;
+        return false;
     }
     // The object's own part lies past the library's class beneath it, up to the size of its class.
     const OzmRuntimeClass* pzLibraryClass = pzClass->GetBaseClass();
@@ -186,8 +186,9 @@ bool OzmCountedMemberReader::ReadObject(OzmObject& zObject, const OzmRuntimeClas
         if (!m_pzArchive) {
             m_pzArchive = std::make_unique<Archive>(&m_pzFiles->zFile, &m_pzFiles->zMapper, zObject.GetObjectFamily());
         }
+        zHeld.clear();
         m_pzArchive->Read(zObject, nOwnFirst, nEnd, zHeld);
-        return true;
+        return !zHeld.empty();
     } catch (...) {
         ClearCaught("OzmCountedMemberReader::Read", "what the object holds counts as held from outside");
         zHeld.clear();

@@ -18,13 +18,13 @@ public:
     explicit OzmCountedMemberReader(const OzmObjectFamily& zFamily);
     ~OzmCountedMemberReader();
 
-    /// Fills `zHeld` with one entry per counted member. False, with `zHeld` empty, when a hook throws or the object's
-    /// class cannot be placed, so that what it holds looks held from outside. An object of a library class holds none.
+    /// True when the object holds something by counted members, with one entry per member in `zHeld`. False, with
+    /// `zHeld` as it was, when it holds nothing so: an object of a library class, and one whose hooks throw or whose
+    /// class cannot be placed, so that what it holds looks held from outside.
     bool Read(OzmObject& zObject, std::vector<OzmObjectPtr>& zHeld) {
-        zHeld.clear();
-        // Another object of the class seen last costs a test.
+        // Another object of the library's class seen last costs a test.
         const OzmRuntimeClass* pzClass = zObject.GetOzmRuntimeClass();
-        return pzClass == m_pzLastLibraryClass || ReadObject(zObject, pzClass, zHeld);
+        return pzClass != m_pzLastLibraryClass && ReadObject(zObject, pzClass, zHeld);
     }
     /// False when no object of the family can have members of a caller's class, so that there is nothing to read.
     bool HasCallersClasses() const noexcept { return m_bCallersClasses; }
