@@ -2171,6 +2171,66 @@ private:
     OzmElement* m_held = nullptr;
 };
 
+/// A caller's attribute that holds another element by a counted member of its own, which its link hooks store.
+class MemberKeeper : public OzmAttribute {
+    OZM_DECLARE_CLASS(MemberKeeper, OzmAttribute);
+
+public:
+    void Keep(const OzmElementPtr& element) {
+        PreChange();
+        m_kept = element;
+    }
+    void SerializeSmartPtrs(OzmArchive& ar) override {
+        OzmAttribute::SerializeSmartPtrs(ar);
+        if (ar.IsStoring()) {
+            ar << m_kept;
+        } else {
+            ar >> m_kept;
+        }
+    }
+
+private:
+    OzmElementPtr m_kept;
+};
+OZN_DEFINE_TEST_CLASS(MemberKeeper);
+
+/// Releasing a session in which keepers hold attributes by their members, and each attribute holds its keeper by a
+/// relation. The caller keeps the attributes, which must keep their relations whatever runs out while the session's
+/// end reads the keepers' hooks.
+class ReleaseRingsThroughMembersWork : public Work {
+public:
+    ReleaseRingsThroughMembersWork() {
+        auto model = std::make_unique<TestModel>(/*undoCount=*/20);
+        for (int i = 0; i < 3; ++i) {
+            const OzmSmartPtr<MemberKeeper> keeper = model->Create<MemberKeeper>();
+            const OzmAttributePtr end = model->Create<OzmAttribute>();
+            (*model)->GetAttributeOwner()->AddAttribute(keeper);
+            (*model)->GetAttributeOwner()->AddAttribute(end);
+            keeper->Keep(end);
+            end->AddGruhPair(keeper, end->PrepareGruhMeaningCode("Held"), false, true);
+            m_ends.push_back(end);
+        }
+        m_model = std::move(model);
+    }
+    ~ReleaseRingsThroughMembersWork() override {
+        for (const OzmAttributePtr& end : m_ends) end->RemoveAllGruhPair();
+    }
+    void Act() override {
+        m_model->Close();
+        m_model.reset();
+    }
+    std::string Verify(bool) override {
+        for (const OzmAttributePtr& end : m_ends) {
+            if (end->GetGruhWholeListSize(true, true) != 1) return "a relation of what the caller keeps was cut";
+        }
+        return "";
+    }
+
+private:
+    std::unique_ptr<TestModel> m_model;
+    std::vector<OzmAttributePtr> m_ends;
+};
+
 /// Some of a script's edits, so that a row that tries every allocation stays short.
 template <const Script& (*full)(), std::size_t from, std::size_t to>
 const Script& Part() {
@@ -2989,6 +3049,7 @@ std::vector<Scenario> ScriptedScenarios() {
     all.push_back(Make<ReleaseWork<true>>("ReleasingASessionWithARing"));
     all.push_back(Make<ReleaseRingsOfPlacementsWork>("ReleasingASessionWithRingsOfPlacements"));
     all.push_back(Make<ReleaseRingsThroughLinksWork>("ReleasingASessionWithRingsThroughOtherLinks"));
+    all.push_back(Make<ReleaseRingsThroughMembersWork>("ReleasingASessionWithRingsThroughACallersMembers"));
     return all;
 }
 

@@ -2,9 +2,14 @@
 
 #include "ozn/model/archive/OzaCollectObject.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "ozn/model/archive/OzmArchive.h"
+#include "ozn/model/object/OzmRuntimeClassTable.h"
 #include "ozn/utility/file/OzuNullFile.h"
 #include "ozn_model/archive/FlatPointerMap.h"
+#include "ozn_model/archive/OzaCountedMembers.h"
 
 namespace ozn {
 namespace {
@@ -97,6 +102,100 @@ void OzaCollectAllObjectInTopObject(const std::vector<OzmObjectPtr>& zTopObjects
                                     const std::vector<OzmObjectPtr>& zStopObjects,
                                     std::vector<OzmObjectPtr>* pzObjects) {
     OzaCollectAllObjectInTopObject(zTopObjects, zStopObjects, nullptr, pzObjects);
+}
+
+// ---- Counted members of a caller's class ----
+
+/// Runs an object's link hooks into nothing, as collecting does, and keeps the counted pointers that lie in the
+/// object's own part.
+class OzmCountedMemberReader::Archive : public OzmArchive {
+public:
+    Archive(OzuFile* pzFile, OzmArchiveMapper* pzMapper, OzmObjectFamily* pzFamily)
+        : OzmArchive(pzFile, OzmArchive::STORE, pzMapper, pzFamily) {
+        m_bSerializeContentsPhase = true;
+    }
+
+    /// `nFirst` and `nEnd` are the addresses of the object's own part.
+    void Read(OzmObject& zObject, std::uintptr_t nFirst, std::uintptr_t nEnd, std::vector<OzmObjectPtr>& zHeld) {
+        m_nFirst = nFirst;
+        m_nEnd = nEnd;
+        m_pzHeld = &zHeld;
+        m_zSlots.clear();
+        TakeCountedPointer();
+        ClearDelayed();
+        zObject.SerializeRelations(*this);
+        zObject.SerializeRelationsForDerivedProject(*this);
+        ExecDelaySerialize();
+        zObject.SerializeGenericRelations(*this);
+        zObject.SerializeGenericRelationsForDerivedProject(*this);
+        zObject.SerializeSmartPtrs(*this);
+        zObject.SerializeSmartPtrsForDerivedProject(*this);
+    }
+
+    void WriteXmObject(OzmObjectPtr pzObject) override {
+        // Addresses, since a slot elsewhere is no part of the object at all.
+        const auto nSlot = reinterpret_cast<std::uintptr_t>(TakeCountedPointer());
+        if (!pzObject || nSlot < m_nFirst || nSlot > m_nEnd - sizeof(OzmObjectPtr)) return;
+        if (std::find(m_zSlots.begin(), m_zSlots.end(), nSlot) != m_zSlots.end()) return;
+        m_zSlots.push_back(nSlot);
+        m_pzHeld->push_back(std::move(pzObject));
+    }
+
+private:
+    std::uintptr_t m_nFirst = 0;
+    std::uintptr_t m_nEnd = 0;
+    std::vector<OzmObjectPtr>* m_pzHeld = nullptr;
+    std::vector<std::uintptr_t> m_zSlots;  ///< The members written so far, each of which counts once.
+};
+
+/// They outlive the archive that uses them.
+struct OzmCountedMemberReader::Files {
+    OzuNullFile zFile;
+    OzmArchiveMapperForCollect zMapper;
+};
+
+OzmCountedMemberReader::OzmCountedMemberReader(const OzmObjectFamily& zFamily) {
+    std::vector<OzmRuntimeClass*> zClasses;
+    if (const OzmRuntimeClassTablePtr& pzTable = zFamily.GetRuntimeClassTable()) pzTable->GetAllRuntimeClass(&zClasses);
+    const std::string strLibName = OzaGetLibName();
+    m_bCallersClasses = std::any_of(zClasses.begin(), zClasses.end(),
+                                    [&](auto* pzClass) { return pzClass->GetLibName() != strLibName; });
+}
+
+OzmCountedMemberReader::~OzmCountedMemberReader() = default;
+
+bool OzmCountedMemberReader::ReadObject(OzmObject& zObject, const OzmRuntimeClass* pzClass,
+                                        std::vector<OzmObjectPtr>& zHeld) {
+    const std::string strLibName = OzaGetLibName();
+    if (!pzClass) return false;
+    if (pzClass->GetLibName() == strLibName) {
+        m_pzLastLibraryClass = pzClass;
+        return false;
+    }
+    // The object's own part lies past the library's class beneath it, up to the size of its class.
+    const OzmRuntimeClass* pzLibraryClass = pzClass->GetBaseClass();
+    while (pzLibraryClass && pzLibraryClass->GetLibName() != strLibName)
+        pzLibraryClass = pzLibraryClass->GetBaseClass();
+    if (!pzLibraryClass || pzLibraryClass->GetObjectSize() < 0) return false;
+    const auto nStart = reinterpret_cast<std::uintptr_t>(dynamic_cast<const void*>(&zObject));
+    const std::uintptr_t nOwnFirst = nStart + pzLibraryClass->GetObjectSize();
+    const std::uintptr_t nEnd = nStart + std::max(pzClass->GetObjectSize(), 0);
+    if (nEnd < nOwnFirst + sizeof(OzmObjectPtr)) return false;
+    try {
+        if (!m_pzFiles) m_pzFiles = std::make_unique<Files>();
+        if (!m_pzArchive) {
+            m_pzArchive = std::make_unique<Archive>(&m_pzFiles->zFile, &m_pzFiles->zMapper, zObject.GetObjectFamily());
+        }
+        zHeld.clear();
+        m_pzArchive->Read(zObject, nOwnFirst, nEnd, zHeld);
+        return !zHeld.empty();
+    } catch (...) {
+        ClearCaught("OzmCountedMemberReader::Read", "what the object holds counts as held from outside");
+        zHeld.clear();
+        // The next object starts on a fresh archive, whatever the hook left in this one.
+        m_pzArchive.reset();
+        return false;
+    }
 }
 
 }  // namespace ozn

@@ -50,6 +50,7 @@
 #include "ozn/utility/error/OzuException.h"
 #include "ozn/utility/error/OzuGuard.h"
 #include "ozn/utility/file/OzuTemporaryDirectory.h"
+#include "ozn_model/archive/OzaCountedMembers.h"
 #include "ozn_model/object/OzmObjectAccess.h"
 #include "ozn_model/occurrence/OzmOccTreeScopeAccess.h"
 #include "ozn_model/polygon/OzmTriangleSetSectionAccess.h"
@@ -208,13 +209,25 @@ RingCandidates st_CollectCandidates(const OzmObjectFamily& zFamily) {
         }
     }
     zCandidates.nElements = zCandidates.zObjects.size();
-    // The list grows as owners join it; each one is entered once.
+    // The list grows as owners, and what a caller's class holds by members of its own, join it; each one is entered
+    // once.
+    OzmCountedMemberReader zMembers(zFamily);
+    const bool bMembers = zMembers.HasCallersClasses();
+    std::vector<OzmObjectPtr> zHeld;
     for (std::size_t i = 0; i < zCandidates.zObjects.size(); ++i) {
-        st_ForEachCountingOwner(zCandidates.zObjects[i].Get(), [&](OzmObject* pOwner) {
+        const auto takeOwner = [&](OzmObject* pOwner) {
             const auto [it, bNew] = zCandidates.zIndex.emplace(pOwner, zCandidates.zObjects.size());
             if (bNew) zCandidates.zObjects.emplace_back(pOwner);
             zCandidates.zLinks.emplace_back(i, it->second);
-        });
+        };
+        st_ForEachCountingOwner(zCandidates.zObjects[i].Get(), takeOwner);
+        if (!bMembers || !zMembers.Read(*zCandidates.zObjects[i], zHeld)) continue;
+        for (const OzmObjectPtr& pzHeld : zHeld) {
+            // What the candidate holds joins the same way, and its link then points the other way round.
+            takeOwner(pzHeld.Get());
+            auto& [iChild, iOwner] = zCandidates.zLinks.back();
+            std::swap(iChild, iOwner);
+        }
     }
     return zCandidates;
 }
@@ -224,10 +237,13 @@ RingCandidates st_CollectCandidates(const OzmObjectFamily& zFamily) {
 // held an end.
 //
 // An object that something else holds (the caller, another session, any object that is not one of these relations
-// or owners) stays, and so does every child it owns and every element that a relation of a staying element holds.
+// or owners) stays, and so does every child it owns and every element that a relation of a staying element holds. An
+// object of a caller's class owns what the counted members that its link hooks write hold; a link that cannot be read
+// so counts as held from outside.
 // The watched elements that do not stay lose their relations, which lets them go. It runs when the session is gone,
 // so that no one hears of it. The first way numbers the candidates in arrays and visits each link once; when memory
-// runs out, the second way, which allocates nothing, comes to the same result from the marks in the watched lists.
+// runs out, the second way, which allocates nothing, comes to the same result from the marks in the watched lists,
+// except that it cannot run a caller's hooks: what their members hold then stays.
 
 /// The first way.
 void st_FreeRingsWithRoom(const OzmObjectFamily& zFamily) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -791,6 +792,180 @@ TEST(ModelSession, ItsEndFreesLoadedRingsThatRunThroughEveryCountedLink) {
             EXPECT_EQ(holding, rings);
         }
         EXPECT_EQ(OzmSingleton::s_pzSingleton, nullptr);
+    }
+}
+
+/// A caller's attribute that holds another element by a member of its own, and stores it after its relations as the
+/// guide shows. `writes` chooses how: a counted member, or one of the ways that do not let the end of the session know
+/// that the attribute holds what it writes.
+class Keeper : public OzmAttribute {
+    OZM_DECLARE_CLASS(Keeper, OzmAttribute);
+
+public:
+    enum class Writes { member, uncountedMember, counterOfItsOwn, memberAndThrows };
+
+    Keeper() { ++live; }
+    ~Keeper() override {
+        if (m_raw) m_raw->GetObjectHeader()->DecRefBySmartPtrNoThrow();
+        --live;
+    }
+
+    void Keep(const OzmElementPtr& element, Writes writes = Writes::member) {
+        PreChange();
+        m_writes = writes;
+        if (writes == Writes::uncountedMember) {
+            m_uncounted = element;
+        } else if (writes == Writes::counterOfItsOwn) {
+            m_raw = element.Get();
+            m_raw->GetObjectHeader()->IncRef();
+        } else {
+            m_kept = element;
+        }
+    }
+    void SerializeSmartPtrs(OzmArchive& ar) override {
+        OzmAttribute::SerializeSmartPtrs(ar);
+        if (!ar.IsStoring()) {
+            ar >> m_kept;
+            return;
+        }
+        switch (m_writes) {
+            case Writes::member:
+                ar << m_kept;
+                break;
+            case Writes::uncountedMember:
+                ar << m_uncounted;
+                break;
+            case Writes::counterOfItsOwn:
+                ar << OzmElementPtr(m_raw);
+                break;
+            case Writes::memberAndThrows:
+                ar << m_kept;
+                if (!ar.IsUndoing()) throw std::runtime_error("cannot write now");
+                break;
+        }
+    }
+
+    static inline int live = 0;
+
+private:
+    Writes m_writes = Writes::member;
+    OzmElementPtr m_kept;
+    OzmSmartPtr<OzmElement, 0> m_uncounted;
+    OzmElement* m_raw = nullptr;
+};
+OZN_DEFINE_TEST_CLASS(Keeper);
+
+using KeeperPtr = OzmSmartPtr<Keeper>;
+
+/// Keepers in the model's owner of attributes, each holding the next by its member, and a counted attribute that holds
+/// the first keeper by a relation and is held by the last: a ring that only the keepers' members close.
+struct KeeperRing {
+    std::vector<KeeperPtr> keepers;
+    CountedPtr end;
+};
+
+KeeperRing AddKeeperRing(const TestModel& model, int keepers, bool holdsBoth,
+                         Keeper::Writes writes = Keeper::Writes::member) {
+    KeeperRing ring;
+    for (int i = 0; i < keepers; ++i) {
+        ring.keepers.push_back(model.Create<Keeper>());
+        model->GetAttributeOwner()->AddAttribute(ring.keepers.back());
+    }
+    ring.end = AddCounted(model, 1)[0];
+    for (int i = 0; i + 1 < keepers; ++i) ring.keepers[i]->Keep(ring.keepers[i + 1]);
+    ring.keepers.back()->Keep(ring.end, writes);
+    EXPECT_TRUE(ring.end->AddGruhPair(ring.keepers[0], ring.end->PrepareGruhMeaningCode("A"), holdsBoth, true));
+    return ring;
+}
+
+// An element of the caller's own class that holds another by a counted member closes a ring as a relation does.
+TEST(ModelSession, ItsEndFreesRingsThatRunThroughACallersCountedMembers) {
+    const struct {
+        const char* what;
+        int keepers;
+        bool holdsBoth;
+        bool withUndo;
+    } cases[] = {
+        {"a member and a relation back", 1, false, false},
+        {"a member and a relation that holds both ends", 1, true, false},
+        {"a member and a relation back, with undo", 1, false, true},
+        {"through a keeper that has no relation", 2, false, false},
+        {"through three keepers", 4, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            TestModel model(/*undoCount=*/8);
+            if (!c.withUndo) model.Undo().Enable(false);
+            AddKeeperRing(model, c.keepers, c.holdsBoth);
+            model.Undo().Check();
+            ASSERT_EQ(Keeper::live, c.keepers);
+            model.Close();
+        }
+        EXPECT_EQ(Keeper::live, 0);
+        EXPECT_EQ(Counted::live, 0);
+        EXPECT_EQ(OzmSingleton::s_pzSingleton, nullptr);  // the family and the class table went too
+        Keeper::live = Counted::live = 0;
+    }
+}
+
+TEST(ModelSession, ItsEndFreesALoadedRingThatRunsThroughACallersCountedMember) {
+    OzuMemFile file;
+    {
+        const TestModel model({Keeper::_GetOzmClass(), Counted::_GetOzmClass()});
+        const KeeperRing ring = AddKeeperRing(model, 2, false);
+        WithArchive(model, file, OzmArchive::STORE, [&](OzmArchive& ar) { model->Serialize(ar); });
+        ring.end->RemoveAllGruhPair();
+    }
+    ASSERT_EQ(Keeper::live + Counted::live, 0);
+    for (int round = 0; round < 3; ++round) {
+        {
+            const TestModel model({Keeper::_GetOzmClass(), Counted::_GetOzmClass()});
+            WithArchive(model, file, OzmArchive::LOAD, [&](OzmArchive& ar) { model->Serialize(ar); });
+            ASSERT_EQ(Keeper::live, 2);
+            ASSERT_EQ(Counted::live, 1);
+        }
+        EXPECT_EQ(Keeper::live + Counted::live, 0);
+        EXPECT_EQ(OzmSingleton::s_pzSingleton, nullptr);
+        Keeper::live = Counted::live = 0;
+    }
+}
+
+// What the caller holds keeps the ring whole; and a link that the end of the session cannot read as a counted member
+// of the holder counts as held from outside, so that nothing goes while something may still use it.
+TEST(ModelSession, ItsEndLeavesARingThroughACallersMemberThatItCannotReadOrThatTheCallerHolds) {
+    using Writes = Keeper::Writes;
+    const struct {
+        const char* what;
+        Writes writes;
+        bool callerHoldsEnd;
+        bool callerHoldsKeeper;
+        bool holdsBoth = false;
+    } cases[] = {
+        {"the caller holds the end, which the relation holds too", Writes::member, true, false, true},
+        {"the caller holds the keeper", Writes::member, false, true},
+        {"an uncounted member, while the caller holds the end", Writes::uncountedMember, true, false},
+        {"a count of the caller's own", Writes::counterOfItsOwn, false, false},
+        {"a hook that throws", Writes::memberAndThrows, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            auto model = std::make_unique<TestModel>();
+            KeeperRing ring = AddKeeperRing(*model, 2, c.holdsBoth, c.writes);
+            const CountedPtr end = c.callerHoldsEnd ? ring.end : nullptr;
+            const KeeperPtr keeper = c.callerHoldsKeeper ? ring.keepers[1] : nullptr;
+            Counted* const endSeen = ring.end.Get();
+            ring = {};
+            model->Close();
+            EXPECT_EQ(Keeper::live, 2);
+            EXPECT_EQ(Counted::live, 1);
+            EXPECT_EQ(endSeen->GetGruhWholeListSize(true, true), 1u);
+            endSeen->RemoveAllGruhPair();  // which lets the keepers go, and they the end
+        }
+        EXPECT_EQ(Keeper::live + Counted::live, 0);
+        EXPECT_EQ(OzmSingleton::s_pzSingleton, nullptr);
+        Keeper::live = Counted::live = 0;
     }
 }
 

@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ozn/Export.h"
@@ -220,6 +221,9 @@ public:
     /// Null also for an object whose class the family lacks. An undo record is loaded into `pzHeader`, when given.
     virtual OzmObjectPtr ReadXmObject(const OzmRuntimeClass* pzExpected, OzmObjectHeader* pzHeader = nullptr);
     virtual void MapXmObject(OzmObjectPtr pzObject);
+    /// Where the counted pointer lies that the next WriteXmObject writes; `operator<<` notes it. The archive that finds
+    /// what an object holds by counted members of its own tells those from other writes by it; others never look.
+    void NoteCountedPointer(const void* pSlot) noexcept { m_pCountedPointer = pSlot; }
 
     // ---- Void pointers: relation handles, colours ----
 
@@ -375,6 +379,9 @@ protected:
 
     /// Throws OzuNotSupportedException, logged under `pszLogName`, unless the object's family lists its class.
     static void RequireRegisteredClass(OzmObject* pzObject, const char* pszLogName);
+
+    /// What NoteCountedPointer noted for this write, once.
+    const void* TakeCountedPointer() noexcept { return std::exchange(m_pCountedPointer, nullptr); }
 
     bool m_bSerializeContentsPhase = false;
 
@@ -551,6 +558,7 @@ private:
     std::vector<Delayed> m_zDelayedRun;  ///< Room for running more than the usual few, made by ReserveDelayed.
     bool m_bDelayedRunInUse = false;
     std::size_t m_nMostDelayedInRecord = 0;
+    const void* m_pCountedPointer = nullptr;
     std::vector<Pending> m_zPending;
     std::vector<OzmObject*> m_zObjects;  ///< In record order. Null for a record that was skipped.
     std::set<const void*> m_zLinksLeftOut;
@@ -672,6 +680,7 @@ OZN_API OzmArchive& OzaReadIntptrVector(OzmArchive& ar, std::vector<std::intptr_
 
 template <class T, int n>
 OzmArchive& operator<<(OzmArchive& ar, const OzmSmartPtr<T, n>& pzObject) {
+    if constexpr (n == 1) ar.NoteCountedPointer(&pzObject);
     ar.WriteXmObject(OzmObjectPtr(pzObject));
     return ar;
 }
