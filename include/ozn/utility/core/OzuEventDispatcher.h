@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "ozn/utility/core/OzuNonCopyable.h"
@@ -82,18 +83,18 @@ public:
     /// other than `pOwn` throws, and either passes it on with `throw;` or lets the listeners after it hear. What
     /// `pOwn` throws passes on.
     template <class OnFailure>
-    void FireEventShielded(Event& event, OzuEventListener<Event>* pOwn, OnFailure onFailure) {
+    void FireEventShielded(Event& event, const OzuEventListener<Event>* pOwn, OnFailure&& onFailure) {
         // Most events are heard by `pOwn` alone, or by nobody, and this part, inlined into each sender, serves them.
         // Whatever else there is to do goes out of line, to the walk with the handlers. A listener is held once, so
         // that `pOwn` can be told here only when it comes first; the walk then goes on after it.
         if (m_listeners.empty()) return;
-        if (pOwn && m_listeners.front() == pOwn) {
-            pOwn->OnNotify(event);
+        if (Listener* pFirst = m_listeners.front(); pOwn && pFirst == pOwn) {
+            pFirst->OnNotify(event);
             if (m_listeners.size() == 1 && m_listeners.front() == pOwn) [[likely]]
                 return;
-            return FireShieldedAfter(pOwn, event, pOwn, onFailure);
+            return FireShieldedAfter<OnFailure>(pFirst, event, pOwn, std::forward<OnFailure>(onFailure));
         }
-        FireShieldedAfter(nullptr, event, pOwn, onFailure);
+        FireShieldedAfter<OnFailure>(nullptr, event, pOwn, std::forward<OnFailure>(onFailure));
     }
 
 private:
