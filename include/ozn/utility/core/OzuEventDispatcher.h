@@ -92,7 +92,7 @@ public:
             pFirst->OnNotify(event);
             if (m_listeners.size() == 1 && m_listeners.front() == pOwn) [[likely]]
                 return;
-            return FireShieldedAfter<OnFailure>(pFirst, event, pOwn, std::forward<OnFailure>(onFailure));
+            return FireShieldedAfter<OnFailure>(pOwn, event, pOwn, std::forward<OnFailure>(onFailure));
         }
         FireShieldedAfter<OnFailure>(nullptr, event, pOwn, std::forward<OnFailure>(onFailure));
     }
