@@ -7,6 +7,8 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <stdexcept>
+#include <string>
 
 namespace ozn {
 namespace {
@@ -77,6 +79,125 @@ TEST(EventDispatcher, ListenersMayComeAndGoDuringAnEvent) {
         dispatcher.AddListener(&listeners[4]);
     };
     EXPECT_THAT(Fire(dispatcher), testing::ElementsAre(&listeners[1], &listeners[3], &listeners[4]));
+}
+
+// One listener of the array is the sender's own: what it throws passes on, while what any other throws goes to the
+// failure handler and the others still hear. Whatever a listener's notice changes in the set is served as FireEvent
+// serves it, wherever the own listener stands.
+TEST(EventDispatcher, AShieldedEventPassesOnOnlyWhatTheOwnListenerThrows) {
+    struct Case {
+        std::string name;
+        std::vector<int> registered;
+        int own;  // -1 for none
+        std::function<void(Dispatcher&, Listener*)> arrange;
+        std::vector<int> heard;
+        int failures;
+        bool passesOn;
+    };
+    const auto throws = [](Listener& listener) { listener.action = [] { throw std::runtime_error("listener"); }; };
+    const std::vector<Case> cases = {
+        {"nobody", {}, 1, nullptr, {}, 0, false},
+        {"own alone", {1}, 1, nullptr, {1}, 0, false},
+        {"own alone throws", {1}, 1, [&](Dispatcher&, Listener* l) { throws(l[1]); }, {1}, 0, true},
+        {"others around own", {0, 1, 2, 3}, 1, nullptr, {0, 1, 2, 3}, 0, false},
+        {"others throw",
+         {0, 1, 2, 3},
+         1,
+         [&](Dispatcher&, Listener* l) {
+             throws(l[0]);
+             throws(l[3]);
+         },
+         {0, 1, 2, 3},
+         2,
+         false},
+        {"own throws after one other", {0, 1, 2}, 1, [&](Dispatcher&, Listener* l) { throws(l[1]); }, {0, 1}, 0, true},
+        {"own first throws before others", {1, 2}, 1, [&](Dispatcher&, Listener* l) { throws(l[1]); }, {1}, 0, true},
+        {"no own listener", {0, 2}, -1, [&](Dispatcher&, Listener* l) { throws(l[0]); }, {0, 2}, 1, false},
+        {"own not registered", {0, 2}, 1, [&](Dispatcher&, Listener* l) { throws(l[2]); }, {0, 2}, 1, false},
+        {"own first adds below and above itself",
+         {1},
+         1,
+         [](Dispatcher& d, Listener* l) {
+             l[1].action = [&d, l] {
+                 d.AddListener(&l[0]);
+                 d.AddListener(&l[3]);
+             };
+         },
+         {1, 3},
+         0,
+         false},
+        {"own first leaves and adds another",
+         {1, 3},
+         1,
+         [](Dispatcher& d, Listener* l) {
+             l[1].action = [&d, l] {
+                 d.ReleaseListener(&l[1]);
+                 d.AddListener(&l[2]);
+             };
+         },
+         {1, 2, 3},
+         0,
+         false},
+        {"own first releases the next",
+         {1, 2, 3},
+         1,
+         [](Dispatcher& d, Listener* l) { l[1].action = [&d, l] { d.ReleaseListener(&l[2]); }; },
+         {1, 3},
+         0,
+         false},
+        {"own later releases itself and throws",
+         {0, 1, 2},
+         1,
+         [](Dispatcher& d, Listener* l) {
+             l[1].action = [&d, l] {
+                 d.ReleaseListener(&l[1]);
+                 throw std::runtime_error("own");
+             };
+         },
+         {0, 1},
+         0,
+         true},
+        {"another adds the own listener",
+         {0, 2},
+         1,
+         [&](Dispatcher& d, Listener* l) {
+             l[0].action = [&d, l] { d.AddListener(&l[1]); };
+             throws(l[1]);
+         },
+         {0, 1},
+         0,
+         true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Dispatcher dispatcher;
+        Listener listeners[4];
+        for (const int i : test.registered) dispatcher.AddListener(&listeners[i]);
+        if (test.arrange) test.arrange(dispatcher, listeners);
+        Visits visits;
+        int failures = 0;
+        bool passedOn = false;
+        try {
+            dispatcher.FireEventShielded(visits, test.own < 0 ? nullptr : &listeners[test.own], [&] { ++failures; });
+        } catch (const std::runtime_error&) {
+            passedOn = true;
+        }
+        Visits heard;
+        for (const int i : test.heard) heard.push_back(&listeners[i]);
+        EXPECT_EQ(visits, heard);
+        EXPECT_EQ(failures, test.failures);
+        EXPECT_EQ(passedOn, test.passesOn);
+    }
+}
+
+TEST(EventDispatcher, AFailureHandlerThatPassesOnStopsTheShieldedEvent) {
+    Dispatcher dispatcher;
+    Listener listeners[3];
+    for (Listener& listener : listeners) dispatcher.AddListener(&listener);
+    listeners[0].action = [] { throw std::runtime_error("first"); };
+    Visits visits;
+    EXPECT_THROW(dispatcher.FireEventShielded(visits, &listeners[1], [] { throw; }), std::runtime_error);
+    EXPECT_EQ(visits, Visits{&listeners[0]});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "ozn/utility/core/OzuNonCopyable.h"
@@ -74,8 +75,7 @@ public:
         for (std::size_t i = 0; i < m_listeners.size();) {
             Listener* pListener = m_listeners[i];
             pListener->OnNotify(event);
-            const bool inPlace = i < m_listeners.size() && m_listeners[i] == pListener;
-            i = inPlace ? i + 1 : IndexAfter(pListener);
+            i = IndexAfterNotified(i, pListener);
         }
     }
 
@@ -84,7 +84,28 @@ public:
     /// `pOwn` throws passes on.
     template <class OnFailure>
     void FireEventShielded(Event& event, const OzuEventListener<Event>* pOwn, OnFailure&& onFailure) {
-        for (std::size_t i = 0; i < m_listeners.size();) {
+        // Most events are heard by `pOwn` alone, or by nobody, and this part, inlined into each sender, serves them.
+        // Whatever else there is to do goes out of line, to the walk with the handlers. A listener is held once, so
+        // that `pOwn` can be told here only when it comes first; the walk then goes on after it.
+        if (m_listeners.empty()) return;
+        if (Listener* pFirst = m_listeners.front(); pOwn && pFirst == pOwn) {
+            pFirst->OnNotify(event);
+            if (m_listeners.size() == 1 && m_listeners.front() == pOwn) [[likely]]
+                return;
+            return FireShieldedAfter<OnFailure>(pOwn, event, pOwn, std::forward<OnFailure>(onFailure));
+        }
+        FireShieldedAfter<OnFailure>(nullptr, event, pOwn, std::forward<OnFailure>(onFailure));
+    }
+
+private:
+    using Listener = OzuEventListener<Event>;
+
+    /// Tells, as FireEventShielded, the listeners that come after `pAfter` in the order, or all of them for null.
+    template <class OnFailure>
+    [[gnu::noinline]] void FireShieldedAfter(const Listener* pAfter, Event& event, const Listener* pOwn,
+                                             OnFailure onFailure) {
+        std::size_t i = pAfter ? IndexAfter(pAfter) : 0;
+        while (i < m_listeners.size()) {
             Listener* pListener = m_listeners[i];
             if (pListener == pOwn) {
                 pListener->OnNotify(event);
@@ -95,15 +116,18 @@ public:
                     onFailure();
                 }
             }
-            const bool inPlace = i < m_listeners.size() && m_listeners[i] == pListener;
-            i = inPlace ? i + 1 : IndexAfter(pListener);
+            i = IndexAfterNotified(i, pListener);
         }
     }
 
-private:
-    using Listener = OzuEventListener<Event>;
+    /// Where a walk goes on after `pListener`, which was at `i` when it was told: a listener told may have added or
+    /// released others, itself among them.
+    std::size_t IndexAfterNotified(std::size_t i, Listener* pListener) const {
+        const bool inPlace = i < m_listeners.size() && m_listeners[i] == pListener;
+        return inPlace ? i + 1 : IndexAfter(pListener);
+    }
 
-    std::size_t IndexAfter(Listener* pListener) const {
+    std::size_t IndexAfter(const Listener* pListener) const {
         return std::upper_bound(m_listeners.begin(), m_listeners.end(), pListener, std::less<>()) - m_listeners.begin();
     }
 
