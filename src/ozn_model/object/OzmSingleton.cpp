@@ -86,8 +86,12 @@ void OzmSingleton::TakeBackKeylessCodesForOznInternalUse(CodeCategory eCategory,
     std::vector<OzuString>& zKeys = m_zMeaningCodeToPropertyKey[eCategory];
     // A code with a key may be kept by whoever found it by that key, so the take-back stops at the first one; the
     // empty text is a key too when someone asked for its code.
-    const auto itEmpty = m_zKeyToMeaningCode[eCategory].find(std::string());
-    const std::size_t nEmptyKeyed = itEmpty != m_zKeyToMeaningCode[eCategory].end() ? std::size_t(itEmpty->second) : 0;
+    // Found by a walk: this runs only after a failed read, and a second road into the table's lookup would cost the
+    // lookup of every code its inlining.
+    std::size_t nEmptyKeyed = 0;
+    for (const auto& [strKey, iCode] : m_zKeyToMeaningCode[eCategory]) {
+        if (strKey.empty()) nEmptyKeyed = static_cast<std::size_t>(iCode);
+    }
     while (zKeys.size() > nCount && zKeys.back().empty() && zKeys.size() != nEmptyKeyed) zKeys.pop_back();
 }
 
