@@ -2829,6 +2829,48 @@ const Script& AttachPolygonVolumeScript() {
     return script;
 }
 
+/// Parts attached to children with undo on: the shell of one free solid joins another free solid, and a polygon volume
+/// in a representation gets a new face, which the attach numbers.
+const Script& AttachPartsScript() {
+    enum { kSolid, kShell, kSquare };
+    static const Script script{
+        [](Desk& desk) {
+            const TestModel& model = desk.A();
+            desk.Keep(PrismBuilder::Build(model.Family(), 4));
+            const OzmBrepVolumePtr loose = PrismBuilder::Build(model.Family(), 3);
+            const OzmBrepShellPtr shell = loose->GetShellList().Snapshot().at(0);
+            loose->RemoveShell(shell);
+            desk.Keep(shell);
+            const OzmPolygonVolumePtr square = OzaCreatePolygonVolume(AddRep(model));
+            FillSquare(*square->InitializePolygonSetByDefaultPolygonSet(OZM_NORM_VEC_MODE_PER_TVERTEX));
+            desk.Keep(square);
+        },
+        {
+            [](Desk& desk) { desk.At<OzmBrepVolume>(kSolid)->AddShell(desk.At<OzmBrepShell>(kShell)); },
+            [](Desk& desk) { desk.At<OzmPolygonVolume>(kSquare)->CreateFace(1); },
+        }};
+    return script;
+}
+
+/// The shell of a free solid joins a solid that is in a representation, with undo on: the attach registers and numbers
+/// all that the shell brings into the scope.
+const Script& AttachShellInScopeScript() {
+    enum { kSolid, kShell };
+    static const Script script{
+        [](Desk& desk) {
+            const TestModel& model = desk.A();
+            desk.Keep(PrismBuilder::Build(model.Family(), 4, AddRep(model)));
+            const OzmBrepVolumePtr loose = PrismBuilder::Build(model.Family(), 3);
+            const OzmBrepShellPtr shell = loose->GetShellList().Snapshot().at(0);
+            loose->RemoveShell(shell);
+            desk.Keep(shell);
+        },
+        {
+            [](Desk& desk) { desk.At<OzmBrepVolume>(kSolid)->AddShell(desk.At<OzmBrepShell>(kShell)); },
+        }};
+    return script;
+}
+
 /// The edits of a script, each of which either happens and reports success, or reports a failure and has not
 /// happened. A failure of the undo step's closing, after an edit that is done, counts as the edit's success.
 class ReportedScriptEditWork : public Work {
@@ -2938,6 +2980,7 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeReportedScript("ModelTreesDeleted", &ModelTreesDeletedScript));
     add(MakeScript("ModelTreesDeleted", &ModelTreesDeletedScript, kUndone));
     add(MakeScript("AttachingPolygonVolumes", &AttachPolygonVolumeScript));
+    add(MakeScript("AttachingParts", &AttachPartsScript));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         add(MakeScript("AssemblyGraph", &AssemblyGraphScript<false>, kUndone));
         add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kUndone));
@@ -2945,6 +2988,8 @@ std::vector<Scenario> ScriptedScenarios() {
         add(MakeScript("Representations", &RepresentationScript, kUndone));
         add(MakeScript("AttachingASolid", &AttachSolidScript, kUndone));
         add(MakeScript("BrepMovedUnloaded", &UnloadedBrepMoveScript, kUndone));
+        // The attach registers and numbers the shell's elements only after the link.
+        add(MakeScript("AttachingAShellInARepresentation", &AttachShellInScopeScript, kEdits));
     }
     all.push_back(Make<ReleaseWork<true>>("ReleasingASessionWithARing"));
     all.push_back(Make<ReleaseRingsOfPlacementsWork>("ReleasingASessionWithRingsOfPlacements"));

@@ -400,6 +400,15 @@ void OzmRUHObserverForBackNet::OnPostAttach(OzmPolygonVolume* pVolume, OzmPolygo
     RethrowLogged(kOnPostAttach);
 }
 
+void OzmRUHObserverForBackNet::OnPreAttach(OzmPolygonVolume* pVolume, OzmPolygonFace*) try {
+    // The relation records the volume and the face itself; numbering the face after the link also changes the
+    // scope's counter.
+    const OzmCompRepScopePtr pzScope = pVolume->GetOwnerCompRepScope();
+    if (pzScope && st_IsRecordingUndo(*pzScope)) pzScope->PreChange();
+} catch (...) {
+    RethrowLogged("OzmRUHObserverForBackNet::OnPreAttach");
+}
+
 void OzmRUHObserverForBackNet::OnPostAttach(OzmBrepVolume* pVolume, OzmBrepShell* pShell) {
     st_OnPartAttached(pVolume, pShell);
 }
