@@ -2894,6 +2894,90 @@ const Script& RelatedElementsDeletionScript() {
     return script;
 }
 
+/// Children other than solids join a representation with undo on: a new copy of a polygon volume with faces, the volume
+/// itself after it left its first representation, then a volume with a triangle set and a cloud that leave and join
+/// too. Each joining numbers the child, and a volume's faces with it.
+const Script& AttachPolygonVolumeScript() {
+    enum { kFirst, kSecond, kSquare, kCopy, kMesh, kCloud };
+    static const Script script{
+        [](Desk& desk) {
+            const TestModel& model = desk.A();
+            const OzmCompRepPtr first = AddRep(model), second = AddRep(model);
+            second->GetChildElementList();  // its scope, which a first child would make
+            const OzmPolygonVolumePtr square = OzaCreatePolygonVolume(first);
+            FillSquare(*square->InitializePolygonSetByDefaultPolygonSet(OZM_NORM_VEC_MODE_PER_TVERTEX));
+            square->CreateFace(1);
+            square->CreateFace(1);
+            const OzmPolygonVolumePtr mesh = OzaCreatePolygonVolume(first);
+            OzmTgMultiTriangleCreator creator(false, 4, 6);
+            for (int i = 0; i < 6; ++i) creator.AddPoint(float(i), float(i % 2), 0, nullptr);
+            for (int i = 0; i + 2 < 6; ++i) creator.AddTriangle(i, i + 1, i + 2, nullptr);
+            creator.Create(mesh->InitializePolygonSetByTriangleSet(), nullptr, nullptr);
+            mesh->CreateFace(0);
+            desk.Keep(first);
+            desk.Keep(second);
+            desk.Keep(square);
+            desk.Keep(square->Duplicate(nullptr, nullptr));
+            desk.Keep(mesh);
+            const OzmMultiPointPtr cloud = OzaCreateMultiPoint(first);
+            ListReader reader(RandomPoints(8), /*withNormals=*/true, /*withColors=*/true);
+            cloud->InitializeMultiPointByPointCloud()->CreatePointCloud(&reader);
+            desk.Keep(cloud);
+        },
+        {
+            [](Desk& desk) { desk.At<OzmCompRep>(kSecond)->AddChildElement(desk.At<OzmCompRepChildElement>(kCopy)); },
+            [](Desk& desk) { desk.At<OzmCompRepChildElement>(kSquare)->RemoveFromOwnerCompRepScope(); },
+            [](Desk& desk) { desk.At<OzmCompRep>(kSecond)->AddChildElement(desk.At<OzmCompRepChildElement>(kSquare)); },
+            [](Desk& desk) { desk.At<OzmCompRepChildElement>(kMesh)->RemoveFromOwnerCompRepScope(); },
+            [](Desk& desk) { desk.At<OzmCompRep>(kSecond)->AddChildElement(desk.At<OzmCompRepChildElement>(kMesh)); },
+            [](Desk& desk) { desk.At<OzmCompRepChildElement>(kCloud)->RemoveFromOwnerCompRepScope(); },
+            [](Desk& desk) { desk.At<OzmCompRep>(kSecond)->AddChildElement(desk.At<OzmCompRepChildElement>(kCloud)); },
+        }};
+    return script;
+}
+
+/// Parts attached to children with undo on: the shell of one free solid joins another free solid, and a polygon volume
+/// in a representation gets a new face, which the attach numbers.
+const Script& AttachPartsScript() {
+    enum { kSolid, kShell, kSquare };
+    static const Script script{
+        [](Desk& desk) {
+            const TestModel& model = desk.A();
+            desk.Keep(PrismBuilder::Build(model.Family(), 4));
+            const OzmBrepVolumePtr loose = PrismBuilder::Build(model.Family(), 3);
+            const OzmBrepShellPtr shell = loose->GetShellList().Snapshot().at(0);
+            loose->RemoveShell(shell);
+            desk.Keep(shell);
+            const OzmPolygonVolumePtr square = OzaCreatePolygonVolume(AddRep(model));
+            FillSquare(*square->InitializePolygonSetByDefaultPolygonSet(OZM_NORM_VEC_MODE_PER_TVERTEX));
+            desk.Keep(square);
+        },
+        {
+            [](Desk& desk) { desk.At<OzmBrepVolume>(kSolid)->AddShell(desk.At<OzmBrepShell>(kShell)); },
+            [](Desk& desk) { desk.At<OzmPolygonVolume>(kSquare)->CreateFace(1); },
+        }};
+    return script;
+}
+
+/// The shell of a free solid joins a solid that is in a representation, with undo on: the attach registers and numbers
+/// all that the shell brings into the scope.
+const Script& AttachShellInScopeScript() {
+    enum { kSolid, kShell };
+    static const Script script{
+        [](Desk& desk) {
+            const TestModel& model = desk.A();
+            desk.Keep(PrismBuilder::Build(model.Family(), 4, AddRep(model)));
+            const OzmBrepVolumePtr loose = PrismBuilder::Build(model.Family(), 3);
+            const OzmBrepShellPtr shell = loose->GetShellList().Snapshot().at(0);
+            loose->RemoveShell(shell);
+            desk.Keep(shell);
+        },
+        {
+            [](Desk& desk) { desk.At<OzmBrepVolume>(kSolid)->AddShell(desk.At<OzmBrepShell>(kShell)); },
+        }};
+    return script;
+}
+
 /// The edits of a script, each of which either happens and reports success, or reports a failure and has not
 /// happened. A failure of the undo step's closing, after an edit that is done, counts as the edit's success.
 class ReportedScriptEditWork : public Work {
@@ -3039,12 +3123,16 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("RelatedElementsDeleted", &RelatedElementsDeletionScript));
     add(MakeScript("RelatedScopesDeleted", &RelatedScopesDeletionScript));
     add(MakeScript("RelatedScopesDeletedWithoutUndo", &WithoutUndo<&RelatedScopesDeletionScript>, kEdits));
+    add(MakeScript("AttachingPolygonVolumes", &AttachPolygonVolumeScript));
+    add(MakeScript("AttachingParts", &AttachPartsScript));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         add(MakeScript("AssemblyGraph", &AssemblyGraphScript<false>, kUndone));
         add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kUndone));
         // Clean every n, and kept here for its running time under the sanitizers.
         add(MakeScript("Representations", &RepresentationScript, kUndone));
         add(MakeScript("BrepMovedUnloaded", &UnloadedBrepMoveScript, kUndone));
+        // The attach registers and numbers the shell's elements only after the link.
+        add(MakeScript("AttachingAShellInARepresentation", &AttachShellInScopeScript, kEdits));
     }
     all.push_back(Make<ReleaseWork<true>>("ReleasingASessionWithARing"));
     all.push_back(Make<ReleaseRingsOfPlacementsWork>("ReleasingASessionWithRingsOfPlacements"));

@@ -49,9 +49,9 @@ OzmCompRepPtr OzmCompRepScope::StaticCastFromBackNetToCompRep(OzmCompRepBackNet*
 OzmElementOwnerPtr OzmCompRepScope::OnGetOwnerElement() const { return GetOwnerCompRep(); }
 
 void OzmCompRepScope::AddChildElement(const OzmCompRepChildElementPtr& pzChild) try {
-    // A B-rep child registers and numbers its elements here once it is linked; what that records and the room that
-    // the numbering needs are made first, so that the link, once made, needs no memory to complete. An edit that made
-    // room ahead, as a move does, has made the rest ready too.
+    // A child is numbered here once it is linked, a B-rep child with the elements it registers, a polygon volume with
+    // its faces; what that records and the room that the numbering needs are made first, so that the link, once made,
+    // needs no memory to complete. An edit that made room ahead, as a move does, has made the rest ready too.
     std::optional<NumberingRoom> zRoom;
     if (pzChild && !NumberingRoom::IsMade()) {
         if (const std::size_t nRoom = PrepareToJoinBackNet(*this, *pzChild); nRoom != 0) zRoom.emplace(nRoom);

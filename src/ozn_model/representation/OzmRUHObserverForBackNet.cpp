@@ -10,6 +10,7 @@
 #include "ozn/model/object/OzmGlobalFuncs.h"
 #include "ozn/model/object/OzmRuntimeClass.h"
 #include "ozn/model/polygon/OzmPolygonFace.h"
+#include "ozn/model/polygon/OzmPolygonVolume.h"
 #include "ozn/model/representation/OzmCompRepVisitor.h"
 #include "ozn/model/session/OzmModelSession.h"
 #include "ozn/model/undo/OzmUndoManager.h"
@@ -265,8 +266,19 @@ std::size_t PrepareToJoinBackNet(OzmCompRepScope& zScope, OzmCompRepChildElement
         st_TryToPrepareAs<OzmBrepVertex>(zVisitor, zChild) || st_TryToPrepareAs<OzmBrepEdge>(zVisitor, zChild) ||
         st_TryToPrepareAs<OzmBrepTSurface>(zVisitor, zChild) || st_TryToPrepareAs<OzmBrepFace>(zVisitor, zChild) ||
         st_TryToPrepareAs<OzmBrepVolume>(zVisitor, zChild);
-    if (bBrep && zVisitor.m_nReached != 0 && bRecord) zScope.PreChange();
-    return bRenumber ? zVisitor.m_nReached : 0;
+    if (bBrep) {
+        if (zVisitor.m_nReached != 0 && bRecord) zScope.PreChange();
+        return bRenumber ? zVisitor.m_nReached : 0;
+    }
+    // A polygon volume's faces are numbered with it; the link records the volume and the scope, and the numbering
+    // notes nothing, so they need no room. A cloud or a polyline set is numbered alone.
+    const auto* pVolume = OzaDynamicCast<OzmPolygonVolume>(&zChild);
+    if (bRecord && pVolume) {
+        for (const OzmPolygonFacePtr& pzFace : pVolume->GetFaceList()) {
+            if (bRenumber || pzFace->GetId() < 0) pzFace->PreChange();
+        }
+    }
+    return 0;
 } catch (...) {
     RethrowLogged("OzmRUHObserverForBackNet::PrepareToJoinBackNet");
 }
@@ -386,6 +398,15 @@ void OzmRUHObserverForBackNet::OnPostAttach(OzmPolygonVolume* pVolume, OzmPolygo
     if (const OzmCompRepScopePtr pzScope = pVolume->GetOwnerCompRepScope()) SetElementIdImpl(pzScope.Get(), pFace);
 } catch (...) {
     RethrowLogged(kOnPostAttach);
+}
+
+void OzmRUHObserverForBackNet::OnPreAttach(OzmPolygonVolume* pVolume, OzmPolygonFace*) try {
+    // The relation records the volume and the face itself; numbering the face after the link also changes the
+    // scope's counter.
+    const OzmCompRepScopePtr pzScope = pVolume->GetOwnerCompRepScope();
+    if (pzScope && st_IsRecordingUndo(*pzScope)) pzScope->PreChange();
+} catch (...) {
+    RethrowLogged("OzmRUHObserverForBackNet::OnPreAttach");
 }
 
 void OzmRUHObserverForBackNet::OnPostAttach(OzmBrepVolume* pVolume, OzmBrepShell* pShell) {

@@ -20,6 +20,7 @@ struct OZN_API OzmRUHObserverForUbrBackNet : OzmDefaultRUHObserver {
 /// Also registers and numbers what becomes reachable from a representation.
 struct OZN_API OzmRUHObserverForBackNet : OzmRUHObserverForUbrBackNet {
     using OzmRUHObserverForUbrBackNet::OnPostAttach;
+    using OzmRUHObserverForUbrBackNet::OnPreAttach;
 
     static void OnPostAttach(OzmCompRepScope* pScope, OzmCompRepChildElement* pElement);
 
@@ -31,6 +32,8 @@ struct OZN_API OzmRUHObserverForBackNet : OzmRUHObserverForUbrBackNet {
     static void OnPostAttach(OzmBrepEdge* pEdge, OzmBrepTVertex* pTVertex);
     static void OnPostAttach(OzmBrepTVertex* pTVertex, OzmBrepEdge* pEdge) { OnPostAttach(pEdge, pTVertex); }
     static void OnPostAttach(OzmPolygonVolume* pVolume, OzmPolygonFace* pFace);
+    /// Records the scope that will number the face, before the link.
+    static void OnPreAttach(OzmPolygonVolume* pVolume, OzmPolygonFace* pFace);
 
     // A shared element joins the scope of its new use.
     static void OnPostAttach(OzmBrepFace* pFace, OzmBrepTFace* pTFace);

@@ -132,36 +132,36 @@ public:
         }
         (pOwner->*m_pRing).Insert(HandleOf(pzPos), HandleOf(pzItem));
     } catch (...) {
-        RethrowLogged(LogName("Insert").c_str());
+        RethrowNamed("Insert");
     }
 
     void Add(Owner* pOwner, const ItemPtr& pzItem) const try { Insert(pOwner, nullptr, pzItem); } catch (...) {
-        RethrowLogged(LogName("Add").c_str());
+        RethrowNamed("Add");
     }
 
     bool IsSet(const Owner* pOwner, const ItemPtr& pzItem) const try {
         RequireItem(pzItem);
         return HandleOf(pzItem)->GetRawPair() == pOwner;
     } catch (...) {
-        RethrowLogged(LogName("IsSet").c_str());
+        RethrowNamed("IsSet");
     }
 
     void Remove(Owner* pOwner, const ItemPtr& pzItem) const try {
         RequireIsSet(pOwner, pzItem);
         HandleOf(pzItem)->Detach(true);
     } catch (...) {
-        RethrowLogged(LogName("Remove").c_str());
+        RethrowNamed("Remove");
     }
 
     void RemoveAll(Owner* pOwner) const try { (pOwner->*m_pRing).RemoveAll(true); } catch (...) {
-        RethrowLogged(LogName("RemoveAll").c_str());
+        RethrowNamed("RemoveAll");
     }
 
     void SetFirst(Owner* pOwner, const ItemPtr& pzItem) const try {
         RequireIsSet(pOwner, pzItem);
         (pOwner->*m_pRing).SetFirstElementAsRing(HandleOf(pzItem));
     } catch (...) {
-        RethrowLogged((LogName("SetFirst") + "AsRing").c_str());
+        RethrowNamed("SetFirst", "AsRing");
     }
 
 private:
@@ -171,6 +171,17 @@ private:
     }
     std::string LogName(const char* pszVerb) const {
         return Owner::_GetOzmClass()->GetClassName() + "::" + pszVerb + KindOf<Item>() + m_pszNameSuffix;
+    }
+    /// Passes on the failure being handled, logged under the call's name; when there is no memory for the name, under
+    /// a fixed one, so that what the caller gets is the library's error all the same.
+    [[noreturn]] void RethrowNamed(const char* pszVerb, const char* pszMore = "") const {
+        std::string strName;
+        try {
+            strName = LogName(pszVerb) + pszMore;
+        } catch (...) {
+            strName.clear();
+        }
+        RethrowLogged(strName.empty() ? "OzmBrepAccess" : strName.c_str());
     }
     static void RequireItem(const ItemPtr& pzItem) {
         OZN_REQUIRE(pzItem, ("!pz" + KindOf<Item>() + ".IsNull()").c_str());
