@@ -67,129 +67,31 @@ void st_SetPartProperty(const OzmElementPtr& pzElement, const char* acValue, boo
 
 }  // namespace
 
-void OzaGetConfigName(OzmElementPtr pzElement, char* acValue, bool* pbExist) {
-    st_GetPartProperty(pzElement, acValue, pbExist, kConfigName, __func__);
-}
+// Each text's getter and setter; a failure is logged under the function's own name.
+#define OZA_PART_PROPERTY(Get, Set, Output, zProperty)                                                     \
+    void Get(OzmElementPtr pzElement, Output pValue, bool* pbExist) {                                      \
+        st_GetPartProperty(pzElement, pValue, pbExist, zProperty, #Get);                                   \
+    }                                                                                                      \
+    void Set(OzmElementPtr pzElement, const char* acValue, bool* pbAlreadySet, OzmAttributePtr* ppzAttr) { \
+        st_SetPartProperty(pzElement, acValue, pbAlreadySet, ppzAttr, zProperty, #Set);                    \
+    }
 
-void OzaSetConfigName(OzmElementPtr pzElement, const char* acValue, bool* pbAlreadySet, OzmAttributePtr* ppzAttr) {
-    st_SetPartProperty(pzElement, acValue, pbAlreadySet, ppzAttr, kConfigName, __func__);
-}
+OZA_PART_PROPERTY(OzaGetConfigName, OzaSetConfigName, char*, kConfigName)
+OZA_PART_PROPERTY(OzaGetDescription, OzaSetDescription, char**, kDescription)
+OZA_PART_PROPERTY(OzaGetNativeFileName, OzaSetNativeFileName, char*, kNativeFileName)
+OZA_PART_PROPERTY(OzaGetPartComment, OzaSetPartComment, char*, kPartComment)
+OZA_PART_PROPERTY(OzaGetPartDefinition, OzaSetPartDefinition, char*, kPartDefinition)
+OZA_PART_PROPERTY(OzaGetPartNameProperty, OzaSetPartNameProperty, char*, kPartName)
+OZA_PART_PROPERTY(OzaGetPartNumberProperty, OzaSetPartNumberProperty, char*, kPartNumber)
+OZA_PART_PROPERTY(OzaGetPartRevisionProperty, OzaSetPartRevisionProperty, char*, kPartRevision)
+OZA_PART_PROPERTY(OzaGetPartSource, OzaSetPartSource, char*, kPartSource)
+OZA_PART_PROPERTY(OzaGetPartVersionProperty, OzaSetPartVersionProperty, char*, kPartVersion)
+OZA_PART_PROPERTY(OzaGetTargetFileName, OzaSetTargetFileName, char*, kTargetFileName)
+OZA_PART_PROPERTY(OzaGetPartLayer, OzaSetPartLayer, char*, kPartLayer)
+OZA_PART_PROPERTY(OzaGetChangeHistory, OzaSetChangeHistory, char**, kChangeHistory)
+OZA_PART_PROPERTY(OzaGetMaterialProperty, OzaSetMaterialProperty, char*, kMaterial)
+OZA_PART_PROPERTY(OzaGetBinName, OzaSetBinName, char*, kBinName)
 
-void OzaGetDescription(OzmElementPtr pzElement, char** ppcValue, bool* pbExist) {
-    st_GetPartProperty(pzElement, ppcValue, pbExist, kDescription, __func__);
-}
-
-void OzaSetDescription(OzmElementPtr pzElement, const char* acValue, bool* pbAlreadySet, OzmAttributePtr* ppzAttr) {
-    st_SetPartProperty(pzElement, acValue, pbAlreadySet, ppzAttr, kDescription, __func__);
-}
-
-void OzaGetNativeFileName(OzmElementPtr pzElement, char* acValue, bool* pbExist) {
-    st_GetPartProperty(pzElement, acValue, pbExist, kNativeFileName, __func__);
-}
-
-void OzaSetNativeFileName(OzmElementPtr pzElement, const char* acValue, bool* pbAlreadySet, OzmAttributePtr* ppzAttr) {
-    st_SetPartProperty(pzElement, acValue, pbAlreadySet, ppzAttr, kNativeFileName, __func__);
-}
-
-void OzaGetPartComment(OzmElementPtr pzElement, char* acValue, bool* pbExist) {
-    st_GetPartProperty(pzElement, acValue, pbExist, kPartComment, __func__);
-}
-
-void OzaSetPartComment(OzmElementPtr pzElement, const char* acValue, bool* pbAlreadySet, OzmAttributePtr* ppzAttr) {
-    st_SetPartProperty(pzElement, acValue, pbAlreadySet, ppzAttr, kPartComment, __func__);
-}
-
-void OzaGetPartDefinition(OzmElementPtr pzElement, char* acValue, bool* pbExist) {
-    st_GetPartProperty(pzElement, acValue, pbExist, kPartDefinition, __func__);
-}
-
-void OzaSetPartDefinition(OzmElementPtr pzElement, const char* acValue, bool* pbAlreadySet, OzmAttributePtr* ppzAttr) {
-    st_SetPartProperty(pzElement, acValue, pbAlreadySet, ppzAttr, kPartDefinition, __func__);
-}
-
-void OzaGetPartNameProperty(OzmElementPtr pzElement, char* acValue, bool* pbExist) {
-    st_GetPartProperty(pzElement, acValue, pbExist, kPartName, __func__);
-}
-
-void OzaSetPartNameProperty(OzmElementPtr pzElement, const char* acValue, bool* pbAlreadySet,
-                            OzmAttributePtr* ppzAttr) {
-    st_SetPartProperty(pzElement, acValue, pbAlreadySet, ppzAttr, kPartName, __func__);
-}
-
-void OzaGetPartNumberProperty(OzmElementPtr pzElement, char* acValue, bool* pbExist) {
-    st_GetPartProperty(pzElement, acValue, pbExist, kPartNumber, __func__);
-}
-
-void OzaSetPartNumberProperty(OzmElementPtr pzElement, const char* acValue, bool* pbAlreadySet,
-                              OzmAttributePtr* ppzAttr) {
-    st_SetPartProperty(pzElement, acValue, pbAlreadySet, ppzAttr, kPartNumber, __func__);
-}
-
-void OzaGetPartRevisionProperty(OzmElementPtr pzElement, char* acValue, bool* pbExist) {
-    st_GetPartProperty(pzElement, acValue, pbExist, kPartRevision, __func__);
-}
-
-void OzaSetPartRevisionProperty(OzmElementPtr pzElement, const char* acValue, bool* pbAlreadySet,
-                                OzmAttributePtr* ppzAttr) {
-    st_SetPartProperty(pzElement, acValue, pbAlreadySet, ppzAttr, kPartRevision, __func__);
-}
-
-void OzaGetPartSource(OzmElementPtr pzElement, char* acValue, bool* pbExist) {
-    st_GetPartProperty(pzElement, acValue, pbExist, kPartSource, __func__);
-}
-
-void OzaSetPartSource(OzmElementPtr pzElement, const char* acValue, bool* pbAlreadySet, OzmAttributePtr* ppzAttr) {
-    st_SetPartProperty(pzElement, acValue, pbAlreadySet, ppzAttr, kPartSource, __func__);
-}
-
-void OzaGetPartVersionProperty(OzmElementPtr pzElement, char* acValue, bool* pbExist) {
-    st_GetPartProperty(pzElement, acValue, pbExist, kPartVersion, __func__);
-}
-
-void OzaSetPartVersionProperty(OzmElementPtr pzElement, const char* acValue, bool* pbAlreadySet,
-                               OzmAttributePtr* ppzAttr) {
-    st_SetPartProperty(pzElement, acValue, pbAlreadySet, ppzAttr, kPartVersion, __func__);
-}
-
-void OzaGetTargetFileName(OzmElementPtr pzElement, char* acValue, bool* pbExist) {
-    st_GetPartProperty(pzElement, acValue, pbExist, kTargetFileName, __func__);
-}
-
-void OzaSetTargetFileName(OzmElementPtr pzElement, const char* acValue, bool* pbAlreadySet, OzmAttributePtr* ppzAttr) {
-    st_SetPartProperty(pzElement, acValue, pbAlreadySet, ppzAttr, kTargetFileName, __func__);
-}
-
-void OzaGetPartLayer(OzmElementPtr pzElement, char* acValue, bool* pbExist) {
-    st_GetPartProperty(pzElement, acValue, pbExist, kPartLayer, __func__);
-}
-
-void OzaSetPartLayer(OzmElementPtr pzElement, const char* acValue, bool* pbAlreadySet, OzmAttributePtr* ppzAttr) {
-    st_SetPartProperty(pzElement, acValue, pbAlreadySet, ppzAttr, kPartLayer, __func__);
-}
-
-void OzaGetChangeHistory(OzmElementPtr pzElement, char** ppcValue, bool* pbExist) {
-    st_GetPartProperty(pzElement, ppcValue, pbExist, kChangeHistory, __func__);
-}
-
-void OzaSetChangeHistory(OzmElementPtr pzElement, const char* acValue, bool* pbAlreadySet, OzmAttributePtr* ppzAttr) {
-    st_SetPartProperty(pzElement, acValue, pbAlreadySet, ppzAttr, kChangeHistory, __func__);
-}
-
-void OzaGetMaterialProperty(OzmElementPtr pzElement, char* acValue, bool* pbExist) {
-    st_GetPartProperty(pzElement, acValue, pbExist, kMaterial, __func__);
-}
-
-void OzaSetMaterialProperty(OzmElementPtr pzElement, const char* acValue, bool* pbAlreadySet,
-                            OzmAttributePtr* ppzAttr) {
-    st_SetPartProperty(pzElement, acValue, pbAlreadySet, ppzAttr, kMaterial, __func__);
-}
-
-void OzaGetBinName(OzmElementPtr pzElement, char* acValue, bool* pbExist) {
-    st_GetPartProperty(pzElement, acValue, pbExist, kBinName, __func__);
-}
-
-void OzaSetBinName(OzmElementPtr pzElement, const char* acValue, bool* pbAlreadySet, OzmAttributePtr* ppzAttr) {
-    st_SetPartProperty(pzElement, acValue, pbAlreadySet, ppzAttr, kBinName, __func__);
-}
+#undef OZA_PART_PROPERTY
 
 }  // namespace ozn

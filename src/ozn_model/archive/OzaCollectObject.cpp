@@ -157,24 +157,22 @@ struct OzmCountedMemberReader::Files {
 OzmCountedMemberReader::OzmCountedMemberReader(const OzmObjectFamily& zFamily) {
     std::vector<OzmRuntimeClass*> zClasses;
     if (const OzmRuntimeClassTablePtr& pzTable = zFamily.GetRuntimeClassTable()) pzTable->GetAllRuntimeClass(&zClasses);
-    const std::string strLibName = OzaGetLibName();
     m_bCallersClasses = std::any_of(zClasses.begin(), zClasses.end(),
-                                    [&](auto* pzClass) { return pzClass->GetLibName() != strLibName; });
+                                    [&](auto* pzClass) { return pzClass->GetLibName() != m_strLibName; });
 }
 
 OzmCountedMemberReader::~OzmCountedMemberReader() = default;
 
 bool OzmCountedMemberReader::ReadObject(OzmObject& zObject, const OzmRuntimeClass* pzClass,
                                         std::vector<OzmObjectPtr>& zHeld) {
-    const std::string strLibName = OzaGetLibName();
     if (!pzClass) return false;
-    if (pzClass->GetLibName() == strLibName) {
+    if (pzClass->GetLibName() == m_strLibName) {
         m_pzLastLibraryClass = pzClass;
         return false;
     }
     // The object's own part lies past the library's class beneath it, up to the size of its class.
     const OzmRuntimeClass* pzLibraryClass = pzClass->GetBaseClass();
-    while (pzLibraryClass && pzLibraryClass->GetLibName() != strLibName)
+    while (pzLibraryClass && pzLibraryClass->GetLibName() != m_strLibName)
         pzLibraryClass = pzLibraryClass->GetBaseClass();
     if (!pzLibraryClass || pzLibraryClass->GetObjectSize() < 0) return false;
     const auto nStart = reinterpret_cast<std::uintptr_t>(dynamic_cast<const void*>(&zObject));

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ozn/model/object/OzmObjectFamily.h"
+#include "ozn/model/object/OzmRuntimeClass.h"
 #include "ozn/model/object/OzmSmartPtr.h"
 
 namespace ozn {
@@ -32,6 +34,7 @@ public:
 private:
     bool ReadObject(OzmObject& zObject, const OzmRuntimeClass* pzClass, std::vector<OzmObjectPtr>& zHeld);
 
+    const std::string m_strLibName = OzaGetLibName();  ///< The library's own classes carry it.
     bool m_bCallersClasses = false;  ///< Whether the family's table has a class that is not the library's.
     const OzmRuntimeClass* m_pzLastLibraryClass = nullptr;
     struct Files;

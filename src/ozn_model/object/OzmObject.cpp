@@ -91,15 +91,18 @@ void OzmObject::NotifyViewChanging() { FireModelEvent(OzmModelEvent::EVENT_VIEW_
 void OzmObject::NotifyAttachToUbrBackNet() { FireModelEvent(OzmModelEvent::EVENT_ATTACH_TO_UBR_BACK_NET, this); }
 void OzmObject::NotifyDetachFromUbrBackNet() { FireModelEvent(OzmModelEvent::EVENT_DETACH_FROM_UBR_BACK_NET, this); }
 
-void OzmObject::DeleteThis() try {
-    const auto zInProgress = st_CountDeletion();
+void OzmObject::TellOfEnd(void (OzmObject::*pfnPreDelete)()) {
     try {
-        PreDelete();
+        (this->*pfnPreDelete)();
     } catch (...) {
-        // Refused: the object lives on, and undo takes back what it did on hearing of the end.
         if (OzmUndoManager* pzUndo = st_UndoOf(*this)) pzUndo->TakeBackDeletion(this);
         throw;
     }
+}
+
+void OzmObject::DeleteThis() try {
+    const auto zInProgress = st_CountDeletion();
+    TellOfEnd(&OzmObject::PreDelete);
     OnFinalize();
     delete this;
 } catch (...) {
@@ -108,13 +111,7 @@ void OzmObject::DeleteThis() try {
 
 void OzmObject::DeleteThisBySmartPtr() try {
     const auto zInProgress = st_CountDeletion();
-    try {
-        PreDeleteBySmartPtr();
-    } catch (...) {
-        // Refused: the object lives on, and undo takes back what it did on hearing of the end.
-        if (OzmUndoManager* pzUndo = st_UndoOf(*this)) pzUndo->TakeBackDeletion(this);
-        throw;
-    }
+    TellOfEnd(&OzmObject::PreDeleteBySmartPtr);
     OnFinalize();
     delete this;
 } catch (...) {

@@ -104,6 +104,9 @@ struct OzmOccTree::Merging {
     /// The assembly elements that come here naming an occurrence that stays in the source, and whether that is its
     /// root.
     std::vector<std::pair<OzmAssyElementPtr, bool>> zAssyElements;
+    /// The source's scope contents and values, made ready to be taken over with no memory.
+    OzmElementOwnerScope::TakeOver zTakeOver;
+    std::vector<OzmPropertyValue> zValues;
 };
 
 void OzmOccTree::PrepareMerging(Merging& zMerging) {
@@ -282,6 +285,49 @@ void OzmOccTree::TakeBackMerging(Merging& zMerging) noexcept {
 // with no memory (the members that come, the placements, the attribute uses), ending with the representations'
 // merge, which is whole by itself. What follows needs no memory, and the source's deletion goes to its end once
 // begun.
+void OzmOccTree::NoteBeforeMerging(Merging& zMerging) {
+    zMerging.bSameComponent = GetOwnerComponent() == zMerging.pzSource->GetOwnerComponent();
+    for (Merging::Root& zRoot : zMerging.zRoots) {
+        zRoot.pTree = &zRoot == zMerging.zRoots ? this : zMerging.pzSource.Get();
+        zRoot.bHadRoot = zRoot.pTree->FindRootOccurrence() != nullptr;
+        OzmOccTreeScope* pScope = zRoot.pTree->m_zChildScopeRUH.GetRawPair();
+        zRoot.bHadScope = pScope != nullptr;
+        if (pScope) zRoot.zEnds = NoteMemberEnds(*pScope);
+    }
+    zMerging.bHadAlias = GetElementAlias() != nullptr;
+    zMerging.nFormerAliasIndex = GetAssignedAliasIndex();
+}
+
+void OzmOccTree::NoteAssyElementsComing(Merging& zMerging) {
+    // They come here with the source's contents, but may still name occurrences that go with the source.
+    for (const OzmOccurrencePtr& pzOcc : zMerging.pzSourceScope->m_zOccurrencesRUH) {
+        for (OzmAssyElement* pElement : static_cast<const OzmOccurrence::AssyElementList&>(*pzOcc)) {
+            if (pElement->GetElementOwnerScope() != zMerging.pzSourceScope) continue;
+            pElement->PreChange();
+            zMerging.zAssyElements.emplace_back(pElement, pzOcc->IsRoot());
+        }
+    }
+}
+
+void OzmOccTree::FinishMerging(Merging& zMerging) {
+    // From here on nothing needs memory but what a deletion needs, and a record that cannot be made costs the history
+    // instead.
+    const OzmObjectAccess::ElementDeletionScope zFinishing;
+    OzmObjectAccess::NoteChangeInElementDeletion();
+    zMerging.pzScope->TakeOverItems(zMerging.zTakeOver);
+    zMerging.pzScope->TakeOverPreparedAliases(*zMerging.zTakeOver.pzSource, zMerging.zTakeOver.zAliases);
+    for (const auto& [pzElement, bAtRoot] : zMerging.zAssyElements) {
+        if (pzElement->GetElementOwner() != this) continue;
+        if (bAtRoot) {
+            pzElement->StoreSpecifyingOccurrence(zMerging.pzRoot);
+        } else {
+            pzElement->DeleteElement();
+        }
+    }
+    StorePreparedProperties(zMerging.zValues);
+    zMerging.pzSource->DeleteElement();
+}
+
 void OzmOccTree::MergeOccTreeWith(OzmOccTreePtr* ppzTreeToBeDeleted) try {
     OZN_REQUIRE(ppzTreeToBeDeleted, "ppzTreeToBeDeleted != NULL");
     const OzmOccTreePtr pzSource = *ppzTreeToBeDeleted;
@@ -290,18 +336,7 @@ void OzmOccTree::MergeOccTreeWith(OzmOccTreePtr* ppzTreeToBeDeleted) try {
 
     Merging zMerging;
     zMerging.pzSource = pzSource;
-    zMerging.bSameComponent = GetOwnerComponent() == pzSource->GetOwnerComponent();
-    for (Merging::Root& zRoot : zMerging.zRoots) {
-        zRoot.pTree = &zRoot == zMerging.zRoots ? this : pzSource.Get();
-        zRoot.bHadRoot = zRoot.pTree->FindRootOccurrence() != nullptr;
-        OzmOccTreeScope* pScope = zRoot.pTree->m_zChildScopeRUH.GetRawPair();
-        zRoot.bHadScope = pScope != nullptr;
-        if (pScope) zRoot.zEnds = NoteMemberEnds(*pScope);
-    }
-    zMerging.bHadAlias = GetElementAlias() != nullptr;
-    zMerging.nFormerAliasIndex = GetAssignedAliasIndex();
-    OzmElementOwnerScope::TakeOver zTakeOver;
-    std::vector<OzmPropertyValue> zValues;
+    NoteBeforeMerging(zMerging);
     try {
         zMerging.pzRoot = GetRootOccurrence();
         zMerging.bRootWasConfigured = zMerging.pzRoot->IsConfigured();
@@ -309,23 +344,15 @@ void OzmOccTree::MergeOccTreeWith(OzmOccTreePtr* ppzTreeToBeDeleted) try {
         OZN_REQUIRE(!st_WouldContainItself(this, pzSource), "the merged occurrence tree would contain itself");
 
         PrepareMerging(zMerging);
-        zTakeOver = zMerging.pzScope->PrepareTakeOver(zMerging.pzSourceScope);
-        zValues = PrepareCopyOfPropertiesFrom(pzSource, true);
+        zMerging.zTakeOver = zMerging.pzScope->PrepareTakeOver(zMerging.pzSourceScope);
+        zMerging.zValues = PrepareCopyOfPropertiesFrom(pzSource, true);
         PreChange();
         pzSource->PreChange();
 
         for (std::size_t i = 0; i < zMerging.zComing.size(); ++i) ImmigrateOccInst(zMerging, i);
         for (std::size_t i = 0; i < zMerging.zPlaced.size(); ++i) TakeOverPlacement(zMerging, i);
         if (zMerging.bSameComponent) CopyAttrUsesToMerge(zMerging);
-
-        // They come here with the source's contents, but may still name occurrences that go with the source.
-        for (const OzmOccurrencePtr& pzOcc : zMerging.pzSourceScope->m_zOccurrencesRUH) {
-            for (OzmAssyElement* pElement : static_cast<const OzmOccurrence::AssyElementList&>(*pzOcc)) {
-                if (pElement->GetElementOwnerScope() != zMerging.pzSourceScope) continue;
-                pElement->PreChange();
-                zMerging.zAssyElements.emplace_back(pElement, pzOcc->IsRoot());
-            }
-        }
+        NoteAssyElementsComing(zMerging);
 
         OzmCompRepPtr pzSourceRep = zMerging.pzSourceRoot->GetRepresentation();
         if (const OzmCompRepPtr pzRep = zMerging.pzRoot->GetRepresentation()) {
@@ -337,25 +364,7 @@ void OzmOccTree::MergeOccTreeWith(OzmOccTreePtr* ppzTreeToBeDeleted) try {
         TakeBackMerging(zMerging);
         throw;
     }
-
-    {
-        // From here on nothing needs memory but what a deletion needs, and a record that cannot be made costs the
-        // history instead.
-        const OzmObjectAccess::ElementDeletionScope zFinishing;
-        OzmObjectAccess::NoteChangeInElementDeletion();
-        zMerging.pzScope->TakeOverItems(zTakeOver);
-        zMerging.pzScope->TakeOverPreparedAliases(*zTakeOver.pzSource, zTakeOver.zAliases);
-        for (const auto& [pzElement, bAtRoot] : zMerging.zAssyElements) {
-            if (pzElement->GetElementOwner() != this) continue;
-            if (bAtRoot) {
-                pzElement->StoreSpecifyingOccurrence(zMerging.pzRoot);
-            } else {
-                pzElement->DeleteElement();
-            }
-        }
-        StorePreparedProperties(zValues);
-        pzSource->DeleteElement();
-    }
+    FinishMerging(zMerging);
 
     const OzmModelSession* pzSession = GetModelSessionRawPointer();
     if (const OzmModelPtr pzModel = pzSession ? pzSession->GetModel() : nullptr) {

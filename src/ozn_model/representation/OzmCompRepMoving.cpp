@@ -431,8 +431,8 @@ void OzmCompRep::MoveElementsInCompRepFrom(const OzmCompRepPtr& pzSource) try {
         pzSourceData = pzSource->LoadContentsIfUnloaded(&zSourceBinding);
         TakeContentsFrom(*pzSource, m_eType == BREP_TYPE || m_eType == POLYGON_TYPE);
     } catch (...) {
-        if (pzSourceData && !pzSource->GetActiveBodyOperation()) pzSource->TakeBackLoad(pzSourceData, zSourceBinding);
-        if (pzData && !GetActiveBodyOperation()) TakeBackLoad(pzData, zBinding);
+        pzSource->TakeBackLoadIfMade(pzSourceData, zSourceBinding);
+        TakeBackLoadIfMade(pzData, zBinding);
         throw;
     }
 } catch (...) {
@@ -484,8 +484,8 @@ void OzmCompRep::MergeCompRepWith(OzmCompRepPtr* ppzRepToBeDeleted) try {
                 const OzmUnrecordedScope zUnrecorded(*this);
                 for (auto it = zUses.rbegin(); it != zUses.rend(); ++it) it->first->RemoveGruhPair(this, it->second);
             }
-            if (pzOtherData && !pzOther->GetActiveBodyOperation()) pzOther->TakeBackLoad(pzOtherData, zOtherBinding);
-            if (pzData && !GetActiveBodyOperation()) TakeBackLoad(pzData, zBinding);
+            pzOther->TakeBackLoadIfMade(pzOtherData, zOtherBinding);
+            TakeBackLoadIfMade(pzData, zBinding);
             throw;
         }
         for (OzmPropertyValue& zValue : zValues) {
@@ -632,8 +632,8 @@ void OzmCompRep::BrepMove::PrepareTargetSession() {
 
 void OzmCompRep::BrepMove::TakeBack() noexcept {
     // A side loaded for the move goes back as it came, as in a move of all contents.
-    if (pzTargetData && !pzTarget->GetActiveBodyOperation()) pzTarget->TakeBackLoad(pzTargetData, zTargetBinding);
-    if (pzSourceData && !zSource.GetActiveBodyOperation()) zSource.TakeBackLoad(pzSourceData, zSourceBinding);
+    pzTarget->TakeBackLoadIfMade(pzTargetData, zTargetBinding);
+    zSource.TakeBackLoadIfMade(pzSourceData, zSourceBinding);
     // The colours that the target came to know are all that the preparation added to its session, and its saves
     // would list them.
     if (bChangesSession) pzTargetSession->ForgetMaterialColorsAfterForNoxInternalUse(nKnownColours);

@@ -157,6 +157,10 @@ void OzmCompRep::TakeBackLoad(const SharedDataPtr& pzData, AliasBinding& zBindin
     m_pzUnloadedData = pzData;
 }
 
+void OzmCompRep::TakeBackLoadIfMade(const SharedDataPtr& pzData, AliasBinding& zBinding) noexcept {
+    if (pzData && !GetActiveBodyOperation()) TakeBackLoad(pzData, zBinding);
+}
+
 void OzmCompRep::TransformUnloaded(double dZeroTol, const double adTransform[16]) {
     // Loaded for the move, and unloaded again into a new holder of the same kind. Until that holder and what
     // unloading needs are made, the old holder has everything: a failure puts the values back and takes back the

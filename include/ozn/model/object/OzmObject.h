@@ -116,6 +116,9 @@ private:
     /// Undo has made `zSuccessor`, of this object's class, to replace this instance: hand it what no archive holds.
     virtual void OnHandOverTo(OzmObject& zSuccessor);
 
+    /// Tells of this object's end with `pfnPreDelete`. A listener may refuse it: the object then lives on, and undo
+    /// takes back what it did on hearing of the end.
+    void TellOfEnd(void (OzmObject::*pfnPreDelete)());
     OzmObjectHeader* CreateObjectHeader() const;
     void SetDirtyFlag(bool bDirty) noexcept { m_bDirty = bDirty; }
     void DeleteThis();

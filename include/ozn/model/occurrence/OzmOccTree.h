@@ -89,13 +89,19 @@ private:
 
     /// What a merge makes before it changes anything, and what it needs to take its changes back.
     struct Merging;
+    /// What the trees were before the merge, for taking it back.
+    void NoteBeforeMerging(Merging& zMerging);
     void PrepareMerging(Merging& zMerging);
     /// The changes that come before the representations merge. They can run out of memory, and TakeBackMerging
     /// undoes as much of them as was done, with no memory needed.
     void ImmigrateOccInst(Merging& zMerging, std::size_t nComing);
     void TakeOverPlacement(Merging& zMerging, std::size_t nPlaced);
     void CopyAttrUsesToMerge(Merging& zMerging);
+    /// The assembly elements that come with the source's contents, recorded.
+    void NoteAssyElementsComing(Merging& zMerging);
     void TakeBackMerging(Merging& zMerging) noexcept;
+    /// Once the representations have merged: the rest, which needs no memory but what deletions need.
+    void FinishMerging(Merging& zMerging);
     /// Puts the instance, and each derived from it, first among its siblings.
     static void MoveToFront(OzmOccInst& zOccInst);
 

@@ -246,6 +246,9 @@ private:
     /// Unloads, as it was before, contents that LoadContents loaded for a while, with no memory needed: the failure of
     /// an edit that loaded them leaves the representation as it found it.
     void TakeBackLoad(const SharedDataPtr& pzData, AliasBinding& zBinding) noexcept;
+    /// As TakeBackLoad, for what LoadContentsIfUnloaded answered: nothing when it loaded nothing, or while a body
+    /// operation is active, which knows what its own loading left.
+    void TakeBackLoadIfMade(const SharedDataPtr& pzData, AliasBinding& zBinding) noexcept;
     /// Unloads into `pzData` contents that were loaded for an edit, once the edit is done. `zUnloading` was made ready
     /// before the edit's first change, so that nothing here needs memory.
     void UnloadAgain(SharedDataPtr pzData, OzmElementOwnerScope::AliasUnloading& zUnloading);
