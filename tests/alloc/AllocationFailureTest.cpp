@@ -3055,6 +3055,31 @@ const Script& AttachSmallSolidScript() {
     return script;
 }
 
+/// Children given to representations that have no scope yet, which the first child makes: a free solid, a free polygon
+/// volume with faces, a new cloud and an attribute, each to a representation of its own. A failed add leaves the
+/// representation without a scope, as it was.
+const Script& BareRepresentationsScript() {
+    enum { kSolid, kVolume, kFirst, kSecond, kThird, kFourth };
+    static const Script script{
+        [](Desk& desk) {
+            const TestModel& model = desk.A();
+            const OzmPolygonVolumePtr square = OzaCreatePolygonVolume(AddRep(model));
+            FillSquare(*square->InitializePolygonSetByDefaultPolygonSet(OZM_NORM_VEC_MODE_PER_TVERTEX));
+            square->CreateFace(1);
+            square->CreateFace(1);
+            desk.Keep(PrismBuilder::Build(model.Family(), 1));
+            desk.Keep(square->Duplicate(nullptr, nullptr));
+            for (int i = 0; i < 4; ++i) desk.Keep(AddRep(model));
+        },
+        {
+            [](Desk& desk) { desk.At<OzmCompRep>(kFirst)->AddChildElement(desk.At<OzmCompRepChildElement>(kSolid)); },
+            [](Desk& desk) { desk.At<OzmCompRep>(kSecond)->AddChildElement(desk.At<OzmCompRepChildElement>(kVolume)); },
+            [](Desk& desk) { OzaCreateMultiPoint(desk.At<OzmCompRep>(kThird)); },
+            [](Desk& desk) { desk.At<OzmCompRep>(kFourth)->CreateAttribute(); },
+        }};
+    return script;
+}
+
 /// The rows below OZN_ALLOCATION_TEST_OPEN still find edits or steps left part done, or a leak, when every allocation
 /// is tried; they run only when it is 1.
 std::vector<Scenario> ScriptedScenarios() {
@@ -3125,6 +3150,8 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("RelatedScopesDeletedWithoutUndo", &WithoutUndo<&RelatedScopesDeletionScript>, kEdits));
     add(MakeScript("AttachingPolygonVolumes", &AttachPolygonVolumeScript));
     add(MakeScript("AttachingParts", &AttachPartsScript));
+    add(MakeScript("BareRepresentationsGivenChildren", &BareRepresentationsScript));
+    add(MakeScript("BareRepresentationsGivenChildrenWithoutUndo", &WithoutUndo<&BareRepresentationsScript>, kEdits));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         add(MakeScript("AssemblyGraph", &AssemblyGraphScript<false>, kUndone));
         add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kUndone));
