@@ -2766,12 +2766,13 @@ const Script& WithoutUndo() {
 
 /// The solid of an unloaded representation moved into another unloaded one, while another component refers to one of
 /// its faces: both load for the move, and a failed move leaves them unloaded as they were.
+template <int sides = 3>
 const Script& UnloadedBrepMoveScript() {
     static const Script script{
         [](Desk& desk) {
             const TestModel& model = desk.A();
             const OzmCompRepPtr source = AddRep(model), target = AddRep(model);
-            PrismBuilder::Build(model.Family(), 3, source);
+            PrismBuilder::Build(model.Family(), sides, source);
             const OzmBrepFacePtr face = source->GetBackNet()->GetBrepFaceList().front();
             model->CreateComponent(kPartType)->CreateImportedElement(face->PrepareElementAlias());
             target->CreateAttribute()->SetIntegerProperty("Number", 8);
@@ -3080,6 +3081,22 @@ const Script& BareRepresentationsScript() {
     return script;
 }
 
+/// Some of a script's edits, from where the edits before them leave the desk: those are part of the preparation, each
+/// a step of its own as in the script. A row that tries every allocation of a long script stays short this way and
+/// still meets each state that the whole script meets.
+template <const Script& (*full)(), std::size_t from, std::size_t to>
+const Script& PartAfter() {
+    static const Script script{[](Desk& desk) {
+                                   full().prepare(desk);
+                                   for (std::size_t i = 0; i < from; ++i) {
+                                       full().edits[i](desk);
+                                       for (const TestModel& model : desk.sessions) model.Undo().Check();
+                                   }
+                               },
+                               Part<full, from, to>().edits};
+    return script;
+}
+
 /// The rows below OZN_ALLOCATION_TEST_OPEN still find edits or steps left part done, or a leak, when every allocation
 /// is tried; they run only when it is 1.
 std::vector<Scenario> ScriptedScenarios() {
@@ -3139,8 +3156,8 @@ std::vector<Scenario> ScriptedScenarios() {
                    kEdits));
     add(MakeScript("RepresentationsMergedUnloaded", &UnloadedMergeScript));
     add(MakeScript("RepresentationsMergedUnloadedWithoutUndo", &WithoutUndo<&UnloadedMergeScript>, kEdits));
-    add(MakeScript("BrepMovedUnloaded", &UnloadedBrepMoveScript, kEdits));
-    add(MakeScript("BrepMovedUnloadedWithoutUndo", &WithoutUndo<&UnloadedBrepMoveScript>, kEdits));
+    add(MakeScript("BrepMovedUnloaded", &UnloadedBrepMoveScript<>, kEdits));
+    add(MakeScript("BrepMovedUnloadedWithoutUndo", &WithoutUndo<&UnloadedBrepMoveScript<>>, kEdits));
     add(MakeScript("RepresentationsClonedIntoABareComponent", &CloneIntoBareComponentScript));
     add(MakeReportedScript("ModelTreesDeleted", &ModelTreesDeletedScript));
     add(MakeScript("ModelTreesDeleted", &ModelTreesDeletedScript, kUndone));
@@ -3150,14 +3167,21 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("RelatedScopesDeletedWithoutUndo", &WithoutUndo<&RelatedScopesDeletionScript>, kEdits));
     add(MakeScript("AttachingPolygonVolumes", &AttachPolygonVolumeScript));
     add(MakeScript("AttachingParts", &AttachPartsScript));
-    add(MakeScript("BareRepresentationsGivenChildren", &BareRepresentationsScript));
+    add(MakeScript("BareRepresentationsGivenChildren", &BareRepresentationsScript, kEdits));
+    add(MakeScript("BareRepresentationsGivenASolid", &Part<&BareRepresentationsScript, 0, 1>, kUndone));
+    add(MakeScript("BareRepresentationsGivenAVolume", &Part<&BareRepresentationsScript, 1, 2>, kUndone));
+    add(MakeScript("BareRepresentationsGivenACloudAndAnAttribute", &Part<&BareRepresentationsScript, 2, 4>, kUndone));
+    // The undo and redo of the longer scripts, in parts that each take every n under the sanitizers in good time.
+    add(MakeScript("AssemblyGraphPlaced", &Part<&AssemblyGraphScript<false>, 0, 4>, kUndone));
+    add(MakeScript("AssemblyGraphMovedAndDeleted", &PartAfter<&AssemblyGraphScript<false>, 4, 8>, kUndone));
+    add(MakeScript("AssemblyGraphRemovingPlaced", &Part<&AssemblyGraphScript<true>, 0, 4>, kUndone));
+    add(MakeScript("AssemblyGraphRemovingMovedAndDeleted", &PartAfter<&AssemblyGraphScript<true>, 4, 8>, kUndone));
+    add(MakeScript("RepresentationsTransformedMovedAndMerged", &PartAfter<&RepresentationScript, 4, 8>, kUndone));
+    add(MakeScript("RepresentationsClonedClearedAndDeleted", &PartAfter<&RepresentationScript, 8, 11>, kUndone));
+    // The smallest solid, as for attaching one: each try plays back steps that hold all of it.
+    add(MakeScript("BrepMovedUnloaded", &UnloadedBrepMoveScript<1>, kUndone));
     add(MakeScript("BareRepresentationsGivenChildrenWithoutUndo", &WithoutUndo<&BareRepresentationsScript>, kEdits));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
-        add(MakeScript("AssemblyGraph", &AssemblyGraphScript<false>, kUndone));
-        add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kUndone));
-        // Clean every n, and kept here for its running time under the sanitizers.
-        add(MakeScript("Representations", &RepresentationScript, kUndone));
-        add(MakeScript("BrepMovedUnloaded", &UnloadedBrepMoveScript, kUndone));
         // The attach registers and numbers the shell's elements only after the link.
         add(MakeScript("AttachingAShellInARepresentation", &AttachShellInScopeScript, kEdits));
     }
