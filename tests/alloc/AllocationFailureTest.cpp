@@ -11,6 +11,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -1536,16 +1537,19 @@ public:
     }
 
 private:
-    static std::vector<std::string> Expected(const Script& script) {
+    /// The states of a desk of their own, which are the same for every try: worked out once for each script.
+    static const std::vector<std::string>& Expected(const Script& script) {
+        static std::map<const Script*, std::vector<std::string>> known;
+        if (const auto it = known.find(&script); it != known.end()) return it->second;
         Desk desk;
         PrepareDesk(script, desk);
         std::vector<std::string> states{desk.State()};
         RunScript(script, desk, [&](const bool(&)[2]) { states.push_back(desk.State()); });
-        return states;
+        return known.emplace(&script, std::move(states)).first->second;
     }
 
     const Script& m_script;
-    std::vector<std::string> m_expected;
+    const std::vector<std::string>& m_expected;
     Desk m_desk;
     std::size_t m_done = 0;
 };
@@ -1553,17 +1557,21 @@ private:
 /// Undoes each session's steps of a script's edits, then redoes them, one session after the other.
 class ScriptUndoWork : public Work {
 public:
-    explicit ScriptUndoWork(const Script& script) {
+    explicit ScriptUndoWork(const Script& script) : m_states(Known(script)) {
+        // Each try needs the history; the states that it passes through are those of the first desk, dumped once.
+        const bool dumping = m_states[0].empty();
+        States states;
         PrepareDesk(script, m_desk);
         for (int s = 0; s < 2; ++s) {
             m_desk.sessions[s].Undo().Clear();
-            m_states[s].push_back(m_desk.State(s));
+            if (dumping) states[s].push_back(m_desk.State(s));
         }
-        RunScript(script, m_desk, [this](const bool(&checked)[2]) {
-            for (int s = 0; s < 2; ++s) {
-                if (checked[s]) m_states[s].push_back(m_desk.State(s));
+        RunScript(script, m_desk, [&](const bool(&checked)[2]) {
+            for (int s = 0; s < 2 && dumping; ++s) {
+                if (checked[s]) states[s].push_back(m_desk.State(s));
             }
         });
+        if (dumping) m_states = std::move(states);
     }
     void Act() override {
         for (m_session = 0; m_session < 2; ++m_session) {
@@ -1591,6 +1599,12 @@ public:
     }
 
 private:
+    using States = std::array<std::vector<std::string>, 2>;
+    static States& Known(const Script& script) {
+        static std::map<const Script*, States> known;
+        return known[&script];
+    }
+
     bool Step(bool undo, const std::string& before, const std::string& after) {
         const TestModel& model = m_desk.sessions[m_session];
         Uncounted([&] {
@@ -1606,8 +1620,8 @@ private:
         });
     }
 
+    States& m_states;
     Desk m_desk;
-    std::vector<std::string> m_states[2];
     int m_session = 0;
     int m_step = 0;
     std::string m_before;
