@@ -3185,7 +3185,8 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("BareRepresentationsGivenASolid", &Part<&BareRepresentationsScript, 0, 1>, kUndone));
     add(MakeScript("BareRepresentationsGivenAVolume", &Part<&BareRepresentationsScript, 1, 2>, kUndone));
     add(MakeScript("BareRepresentationsGivenACloudAndAnAttribute", &Part<&BareRepresentationsScript, 2, 4>, kUndone));
-    // The undo and redo of the longer scripts, in parts that each take every n under the sanitizers in good time.
+    // The undo and redo of the longer scripts, in parts that each take every n under the sanitizers in good time. The
+    // first part of the representations' script is RepresentationsRehomed above.
     add(MakeScript("AssemblyGraphPlaced", &Part<&AssemblyGraphScript<false>, 0, 4>, kUndone));
     add(MakeScript("AssemblyGraphMovedAndDeleted", &PartAfter<&AssemblyGraphScript<false>, 4, 8>, kUndone));
     add(MakeScript("AssemblyGraphRemovingPlaced", &Part<&AssemblyGraphScript<true>, 0, 4>, kUndone));
