@@ -3071,10 +3071,10 @@ const Script& AttachSmallSolidScript() {
 }
 
 /// Children given to representations that have no scope yet, which the first child makes: a free solid, a free polygon
-/// volume with faces, a new cloud and an attribute, each to a representation of its own. A failed add leaves the
-/// representation without a scope, as it was.
+/// volume with faces, a new cloud, an attribute and room for attached files, each to a representation of its own. A
+/// failed add leaves the representation without a scope, as it was.
 const Script& BareRepresentationsScript() {
-    enum { kSolid, kVolume, kFirst, kSecond, kThird, kFourth };
+    enum { kSolid, kVolume, kFirst, kSecond, kThird, kFourth, kFifth };
     static const Script script{
         [](Desk& desk) {
             const TestModel& model = desk.A();
@@ -3084,13 +3084,14 @@ const Script& BareRepresentationsScript() {
             square->CreateFace(1);
             desk.Keep(PrismBuilder::Build(model.Family(), 1));
             desk.Keep(square->Duplicate(nullptr, nullptr));
-            for (int i = 0; i < 4; ++i) desk.Keep(AddRep(model));
+            for (int i = 0; i < 5; ++i) desk.Keep(AddRep(model));
         },
         {
             [](Desk& desk) { desk.At<OzmCompRep>(kFirst)->AddChildElement(desk.At<OzmCompRepChildElement>(kSolid)); },
             [](Desk& desk) { desk.At<OzmCompRep>(kSecond)->AddChildElement(desk.At<OzmCompRepChildElement>(kVolume)); },
             [](Desk& desk) { OzaCreateMultiPoint(desk.At<OzmCompRep>(kThird)); },
             [](Desk& desk) { desk.At<OzmCompRep>(kFourth)->CreateAttribute(); },
+            [](Desk& desk) { desk.At<OzmCompRep>(kFifth)->ModifyAttachedFileMap(); },
         }};
     return script;
 }
@@ -3184,7 +3185,8 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("BareRepresentationsGivenChildren", &BareRepresentationsScript, kEdits));
     add(MakeScript("BareRepresentationsGivenASolid", &Part<&BareRepresentationsScript, 0, 1>, kUndone));
     add(MakeScript("BareRepresentationsGivenAVolume", &Part<&BareRepresentationsScript, 1, 2>, kUndone));
-    add(MakeScript("BareRepresentationsGivenACloudAndAnAttribute", &Part<&BareRepresentationsScript, 2, 4>, kUndone));
+    add(MakeScript("BareRepresentationsGivenACloudAnAttributeAndFiles", &Part<&BareRepresentationsScript, 2, 5>,
+                   kUndone));
     // The undo and redo of the longer scripts, in parts that each take every n under the sanitizers in good time. The
     // first part of the representations' script is RepresentationsRehomed above.
     add(MakeScript("AssemblyGraphPlaced", &Part<&AssemblyGraphScript<false>, 0, 4>, kUndone));
