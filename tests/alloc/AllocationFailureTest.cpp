@@ -11,6 +11,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -1536,16 +1537,19 @@ public:
     }
 
 private:
-    static std::vector<std::string> Expected(const Script& script) {
+    /// The states of a desk of their own, which are the same for every try: worked out once for each script.
+    static const std::vector<std::string>& Expected(const Script& script) {
+        static std::map<const Script*, std::vector<std::string>> known;
+        if (const auto it = known.find(&script); it != known.end()) return it->second;
         Desk desk;
         PrepareDesk(script, desk);
         std::vector<std::string> states{desk.State()};
         RunScript(script, desk, [&](const bool(&)[2]) { states.push_back(desk.State()); });
-        return states;
+        return known.emplace(&script, std::move(states)).first->second;
     }
 
     const Script& m_script;
-    std::vector<std::string> m_expected;
+    const std::vector<std::string>& m_expected;
     Desk m_desk;
     std::size_t m_done = 0;
 };
@@ -1553,17 +1557,21 @@ private:
 /// Undoes each session's steps of a script's edits, then redoes them, one session after the other.
 class ScriptUndoWork : public Work {
 public:
-    explicit ScriptUndoWork(const Script& script) {
+    explicit ScriptUndoWork(const Script& script) : m_states(Known(script)) {
+        // Each try needs the history; the states that it passes through are those of the first desk, dumped once.
+        const bool dumping = m_states[0].empty();
+        States states;
         PrepareDesk(script, m_desk);
         for (int s = 0; s < 2; ++s) {
             m_desk.sessions[s].Undo().Clear();
-            m_states[s].push_back(m_desk.State(s));
+            if (dumping) states[s].push_back(m_desk.State(s));
         }
-        RunScript(script, m_desk, [this](const bool(&checked)[2]) {
-            for (int s = 0; s < 2; ++s) {
-                if (checked[s]) m_states[s].push_back(m_desk.State(s));
+        RunScript(script, m_desk, [&](const bool(&checked)[2]) {
+            for (int s = 0; s < 2 && dumping; ++s) {
+                if (checked[s]) states[s].push_back(m_desk.State(s));
             }
         });
+        if (dumping) m_states = std::move(states);
     }
     void Act() override {
         for (m_session = 0; m_session < 2; ++m_session) {
@@ -1591,6 +1599,12 @@ public:
     }
 
 private:
+    using States = std::array<std::vector<std::string>, 2>;
+    static States& Known(const Script& script) {
+        static std::map<const Script*, States> known;
+        return known[&script];
+    }
+
     bool Step(bool undo, const std::string& before, const std::string& after) {
         const TestModel& model = m_desk.sessions[m_session];
         Uncounted([&] {
@@ -1606,8 +1620,8 @@ private:
         });
     }
 
+    States& m_states;
     Desk m_desk;
-    std::vector<std::string> m_states[2];
     int m_session = 0;
     int m_step = 0;
     std::string m_before;
@@ -2766,12 +2780,13 @@ const Script& WithoutUndo() {
 
 /// The solid of an unloaded representation moved into another unloaded one, while another component refers to one of
 /// its faces: both load for the move, and a failed move leaves them unloaded as they were.
+template <int sides = 3>
 const Script& UnloadedBrepMoveScript() {
     static const Script script{
         [](Desk& desk) {
             const TestModel& model = desk.A();
             const OzmCompRepPtr source = AddRep(model), target = AddRep(model);
-            PrismBuilder::Build(model.Family(), 3, source);
+            PrismBuilder::Build(model.Family(), sides, source);
             const OzmBrepFacePtr face = source->GetBackNet()->GetBrepFaceList().front();
             model->CreateComponent(kPartType)->CreateImportedElement(face->PrepareElementAlias());
             target->CreateAttribute()->SetIntegerProperty("Number", 8);
@@ -3055,6 +3070,48 @@ const Script& AttachSmallSolidScript() {
     return script;
 }
 
+/// Children given to representations that have no scope yet, which the first child makes: a free solid, a free polygon
+/// volume with faces, a new cloud, an attribute and room for attached files, each to a representation of its own. A
+/// failed add leaves the representation without a scope, as it was.
+const Script& BareRepresentationsScript() {
+    enum { kSolid, kVolume, kFirst, kSecond, kThird, kFourth, kFifth };
+    static const Script script{
+        [](Desk& desk) {
+            const TestModel& model = desk.A();
+            const OzmPolygonVolumePtr square = OzaCreatePolygonVolume(AddRep(model));
+            FillSquare(*square->InitializePolygonSetByDefaultPolygonSet(OZM_NORM_VEC_MODE_PER_TVERTEX));
+            square->CreateFace(1);
+            square->CreateFace(1);
+            desk.Keep(PrismBuilder::Build(model.Family(), 1));
+            desk.Keep(square->Duplicate(nullptr, nullptr));
+            for (int i = 0; i < 5; ++i) desk.Keep(AddRep(model));
+        },
+        {
+            [](Desk& desk) { desk.At<OzmCompRep>(kFirst)->AddChildElement(desk.At<OzmCompRepChildElement>(kSolid)); },
+            [](Desk& desk) { desk.At<OzmCompRep>(kSecond)->AddChildElement(desk.At<OzmCompRepChildElement>(kVolume)); },
+            [](Desk& desk) { OzaCreateMultiPoint(desk.At<OzmCompRep>(kThird)); },
+            [](Desk& desk) { desk.At<OzmCompRep>(kFourth)->CreateAttribute(); },
+            [](Desk& desk) { desk.At<OzmCompRep>(kFifth)->ModifyAttachedFileMap(); },
+        }};
+    return script;
+}
+
+/// Some of a script's edits, from where the edits before them leave the desk: those are part of the preparation, each
+/// a step of its own as in the script. A row that tries every allocation of a long script stays short this way and
+/// still meets each state that the whole script meets.
+template <const Script& (*full)(), std::size_t from, std::size_t to>
+const Script& PartAfter() {
+    static const Script script{[](Desk& desk) {
+                                   full().prepare(desk);
+                                   for (std::size_t i = 0; i < from; ++i) {
+                                       full().edits[i](desk);
+                                       for (const TestModel& model : desk.sessions) model.Undo().Check();
+                                   }
+                               },
+                               Part<full, from, to>().edits};
+    return script;
+}
+
 /// The rows below OZN_ALLOCATION_TEST_OPEN still find edits or steps left part done, or a leak, when every allocation
 /// is tried; they run only when it is 1.
 std::vector<Scenario> ScriptedScenarios() {
@@ -3114,8 +3171,8 @@ std::vector<Scenario> ScriptedScenarios() {
                    kEdits));
     add(MakeScript("RepresentationsMergedUnloaded", &UnloadedMergeScript));
     add(MakeScript("RepresentationsMergedUnloadedWithoutUndo", &WithoutUndo<&UnloadedMergeScript>, kEdits));
-    add(MakeScript("BrepMovedUnloaded", &UnloadedBrepMoveScript, kEdits));
-    add(MakeScript("BrepMovedUnloadedWithoutUndo", &WithoutUndo<&UnloadedBrepMoveScript>, kEdits));
+    add(MakeScript("BrepMovedUnloaded", &UnloadedBrepMoveScript<>, kEdits));
+    add(MakeScript("BrepMovedUnloadedWithoutUndo", &WithoutUndo<&UnloadedBrepMoveScript<>>, kEdits));
     add(MakeScript("RepresentationsClonedIntoABareComponent", &CloneIntoBareComponentScript));
     add(MakeReportedScript("ModelTreesDeleted", &ModelTreesDeletedScript));
     add(MakeScript("ModelTreesDeleted", &ModelTreesDeletedScript, kUndone));
@@ -3125,12 +3182,23 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("RelatedScopesDeletedWithoutUndo", &WithoutUndo<&RelatedScopesDeletionScript>, kEdits));
     add(MakeScript("AttachingPolygonVolumes", &AttachPolygonVolumeScript));
     add(MakeScript("AttachingParts", &AttachPartsScript));
+    add(MakeScript("BareRepresentationsGivenChildren", &BareRepresentationsScript, kEdits));
+    add(MakeScript("BareRepresentationsGivenASolid", &Part<&BareRepresentationsScript, 0, 1>, kUndone));
+    add(MakeScript("BareRepresentationsGivenAVolume", &Part<&BareRepresentationsScript, 1, 2>, kUndone));
+    add(MakeScript("BareRepresentationsGivenACloudAnAttributeAndFiles", &Part<&BareRepresentationsScript, 2, 5>,
+                   kUndone));
+    // The undo and redo of the longer scripts, in parts that each take every n under the sanitizers in good time. The
+    // first part of the representations' script is RepresentationsRehomed above.
+    add(MakeScript("AssemblyGraphPlaced", &Part<&AssemblyGraphScript<false>, 0, 4>, kUndone));
+    add(MakeScript("AssemblyGraphMovedAndDeleted", &PartAfter<&AssemblyGraphScript<false>, 4, 8>, kUndone));
+    add(MakeScript("AssemblyGraphRemovingPlaced", &Part<&AssemblyGraphScript<true>, 0, 4>, kUndone));
+    add(MakeScript("AssemblyGraphRemovingMovedAndDeleted", &PartAfter<&AssemblyGraphScript<true>, 4, 8>, kUndone));
+    add(MakeScript("RepresentationsTransformedMovedAndMerged", &PartAfter<&RepresentationScript, 4, 8>, kUndone));
+    add(MakeScript("RepresentationsClonedClearedAndDeleted", &PartAfter<&RepresentationScript, 8, 11>, kUndone));
+    // The smallest solid, as for attaching one: each try plays back steps that hold all of it.
+    add(MakeScript("BrepMovedUnloaded", &UnloadedBrepMoveScript<1>, kUndone));
+    add(MakeScript("BareRepresentationsGivenChildrenWithoutUndo", &WithoutUndo<&BareRepresentationsScript>, kEdits));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
-        add(MakeScript("AssemblyGraph", &AssemblyGraphScript<false>, kUndone));
-        add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kUndone));
-        // Clean every n, and kept here for its running time under the sanitizers.
-        add(MakeScript("Representations", &RepresentationScript, kUndone));
-        add(MakeScript("BrepMovedUnloaded", &UnloadedBrepMoveScript, kUndone));
         // The attach registers and numbers the shell's elements only after the link.
         add(MakeScript("AttachingAShellInARepresentation", &AttachShellInScopeScript, kEdits));
     }

@@ -13,8 +13,24 @@ struct OzmAssemblyAccess {
     static bool HasComponentScope(const OzmComponent& zComponent) { return zComponent.m_zChildScopeRUH.IsPairSet(); }
     /// Lets go of a scope that a failed edit made on first use and emptied again.
     static void DropComponentScope(OzmComponent& zComponent) { zComponent.m_zChildScopeRUH.Set(nullptr); }
+    /// Runs an edit of the representation's contents. A scope that the edit makes on first use goes again when the
+    /// edit fails, so that the representation is as it was; a scope that was there before stays, as a read leaves it.
+    template <class Edit>
+    static decltype(auto) EditContents(OzmCompRep& zRep, const char* pszWhere, Edit&& edit) {
+        const bool bHadScope = zRep.m_zChildScopeRUH.IsPairSet();
+        try {
+            const OzmCompRepScopePtr pzScope = zRep.GetCompRepScope();
+            return edit(*pzScope);
+        } catch (...) {
+            if (!bHadScope) DropCompRepScopeIfEmpty(zRep, pszWhere);
+            throw;
+        }
+    }
+    /// Lets go of a scope that a failed edit made and that holds nothing, with no record and no memory needed: the
+    /// representation was recorded before its scope was made.
+    static void DropCompRepScopeIfEmpty(OzmCompRep& zRep, const char* pszWhere) noexcept;
     static void AddChildElement(OzmCompRep& zRep, const OzmCompRepChildElementPtr& pzChild) {
-        zRep.GetCompRepScope()->AddChildElement(pzChild);
+        zRep.AddChildElement(pzChild);
     }
     static void MoveToComponent(OzmCompRep& zRep, const OzmComponentPtr& pzComponent) {
         zRep.MoveToComponent(pzComponent);

@@ -6,8 +6,11 @@
 #include "ozn/model/occurrence/OzmOccurrence.h"
 #include "ozn/model/representation/OzmCompRepScopeSerializer.h"
 #include "ozn/model/representation/OzmCompRepUnloadedData.h"
+#include "ozn/utility/error/OzuErrorLog.h"
 #include "ozn_model/component/OwnerScopeLink.h"
+#include "ozn_model/component/OzmAssemblyAccess.h"
 #include "ozn_model/object/OzmObjectAccess.h"
+#include "ozn_model/representation/OzmUnrecordedScope.h"
 
 namespace ozn {
 
@@ -71,7 +74,25 @@ OzmCompRepScope::ChildElementRUH::Readable OzmCompRep::GetChildElementList() {
 }
 
 void OzmCompRep::AddChildElement(const OzmCompRepChildElementPtr& pzChild) {
-    GetCompRepScope()->AddChildElement(pzChild);
+    OzmAssemblyAccess::EditContents(*this, "OzmCompRepScope::AddChildElement",
+                                    [&](OzmCompRepScope& zScope) { zScope.AddChildElement(pzChild); });
+}
+
+void OzmAssemblyAccess::DropCompRepScopeIfEmpty(OzmCompRep& zRep, const char* pszWhere) noexcept {
+    const OzmCompRepScope* pzScope = zRep.m_zChildScopeRUH.GetRawPair();
+    // What the failed edit left in it is the caller's to see, not to lose with the scope.
+    if (!pzScope || !pzScope->GetChildElementList().empty() || !pzScope->GetAttributeList().empty() ||
+        !pzScope->GetElementAliasList().empty() || !pzScope->GetImportedElementBaseList().empty() ||
+        !pzScope->GetExtraElementList().empty() || !pzScope->GetAttachedFileMap().IsEmpty()) {
+        return;
+    }
+    try {
+        // Should the failure have cost the history meanwhile, a record made now would need memory.
+        const OzmUnrecordedScope zUnrecorded(zRep);
+        zRep.m_zChildScopeRUH.Set(nullptr);
+    } catch (...) {
+        OzuErrorLog::ErrorPush(pszWhere, 0, "a scope left by a failed edit");
+    }
 }
 
 OzmCompRepBackNet* OzmCompRep::GetBackNet() { return GetCompRepScope()->GetBackNet(); }
@@ -79,10 +100,16 @@ OzmCompRepBackNet* OzmCompRep::GetBackNet() { return GetCompRepScope()->GetBackN
 std::int32_t OzmCompRep::IncreaseBrepId() { return GetCompRepScope()->IncreaseBrepId(); }
 
 OzmPolygonVolumePtr OzmCompRep::CreateUnloadedPolygonVolumeForNoxInternalUse(std::int32_t iId) {
-    return GetCompRepScope()->CreateUnloadedPolygonVolumeForNoxInternalUse(iId);
+    return OzmAssemblyAccess::EditContents(
+        *this, "OzmCompRepScope::CreateUnloadedVolume",
+        [&](OzmCompRepScope& zScope) { return zScope.CreateUnloadedPolygonVolumeForNoxInternalUse(iId); });
 }
 
-OzmAttachedFileMap& OzmCompRep::ModifyAttachedFileMap() { return GetCompRepScope()->ModifyAttachedFileMap(); }
+OzmAttachedFileMap& OzmCompRep::ModifyAttachedFileMap() {
+    return OzmAssemblyAccess::EditContents(
+        *this, "OzmCompRepScope::ModifyAttachedFileMap",
+        [](OzmCompRepScope& zScope) -> OzmAttachedFileMap& { return zScope.ModifyAttachedFileMap(); });
+}
 
 const OzmAttachedFileMap& OzmCompRep::GetAttachedFileMap() const try {
     OZN_ASSERT(m_zChildScopeRUH.IsPairSet());
@@ -92,7 +119,8 @@ const OzmAttachedFileMap& OzmCompRep::GetAttachedFileMap() const try {
 }
 
 OzmAttributePtr OzmCompRep::CreateAttribute() try {
-    OzmAttributePtr pzAttribute = OzmElementOwner::CreateAttribute();
+    OzmAttributePtr pzAttribute = OzmAssemblyAccess::EditContents(
+        *this, "OzmCompRep::CreateAttribute", [this](OzmCompRepScope&) { return OzmElementOwner::CreateAttribute(); });
     if (BodyOperation* pzOperation = GetActiveBodyOperation()) pzOperation->OnPostCreateAttribute(m_pBody, pzAttribute);
     return pzAttribute;
 } catch (...) {

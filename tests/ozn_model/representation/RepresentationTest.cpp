@@ -461,5 +461,31 @@ TEST_F(Unloading, AKeptHolderHandedBackFollowsSwappedContentsThroughUndo) {
     EXPECT_EQ(factory.counts->alive, 0);
 }
 
+// A representation makes its scope on first use. A read keeps the scope it made; a refused add, with undo on or off,
+// leaves a representation without one as it was: no scope, the same save, and the same model after undo and redo.
+TEST(Representation, ARefusedAddLeavesNoScopeBehind) {
+    for (const int undoCount : {0, 10}) {
+        SCOPED_TRACE(undoCount);
+        TestModel model(undoCount);
+        model.Undo().Enable(undoCount != 0);
+        const OzmCompRepPtr bare = AddRep(model), read = AddRep(model);
+        read->GetChildElementList();
+        model.Undo().Check();
+        const std::string before = Dump(model);
+        const ByteVector saved = SaveModel(model);
+
+        for (const OzmCompRepPtr& rep : {bare, read}) {
+            EXPECT_EQ(FailureOf([&] { rep->AddChildElement(nullptr); }), "pzPairRUH != NULL");
+        }
+        EXPECT_EQ(FailureOf([&] { bare->GetAttachedFileMap(); }), "m_zChildScopeRUH.IsPairSet()");
+        EXPECT_TRUE(read->GetAttachedFileMap().IsEmpty());
+        EXPECT_EQ(Dump(model), before);
+        EXPECT_EQ(SaveModel(model), saved);
+        model.Undo().Check();
+        if (model.Undo().Undo()) EXPECT_TRUE(model.Undo().Redo());
+        EXPECT_EQ(Dump(model), before);
+    }
+}
+
 }  // namespace
 }  // namespace ozn::test
