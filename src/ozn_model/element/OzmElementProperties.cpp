@@ -9,6 +9,7 @@
 #include "ozn/support/Nurbs.h"
 #include "ozn/utility/core/OzuMemory.h"
 #include "ozn/utility/text/OzuString.h"
+#include "ozn_model/session/OzmFireModelEvent.h"
 #include "ozn_utility/error/OutOfMemory.h"
 
 namespace ozn {
@@ -92,11 +93,13 @@ std::vector<OzmPropertyValue> OzmElement::PrepareCopyOfPropertiesFrom(const OzmE
 
 std::int32_t OzmElement::StorePreparedProperties(std::vector<OzmPropertyValue>& zReady) {
     std::int32_t nCopied = 0;
+    // Once one value is stored, a listener that hears of the next ones can no longer stop the copy.
+    std::optional<OzmEditUnderWay> zUnderWay;
     for (OzmPropertyValue& zValue : zReady) {
         try {
             const std::int32_t iCode = zValue.first();
             SetProperty(iCode, std::move(zValue));
-            ++nCopied;
+            if (nCopied++ == 0) zUnderWay.emplace();
         } catch (...) {
             st_SkipFailedKey();
         }

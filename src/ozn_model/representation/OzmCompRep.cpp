@@ -8,6 +8,7 @@
 #include "ozn/model/representation/OzmCompRepUnloadedData.h"
 #include "ozn_model/component/OwnerScopeLink.h"
 #include "ozn_model/object/OzmObjectAccess.h"
+#include "ozn_model/session/OzmFireModelEvent.h"
 
 namespace ozn {
 
@@ -48,6 +49,7 @@ void OzmCompRep::DetachFromOwnerComponent() try {
     // Recorded first, so that once the alias has gone the detach itself cannot run out of memory.
     PreChange();
     if (OzmObject* pOwnerScope = m_zOwnerScopeRUH.GetRawPair()) pOwnerScope->PreChange();
+    const OzmEditUnderWay zUnderWay;
     ClearRelationsInElementOwner();
     m_zOwnerScopeRUH.Detach(false);
 } catch (...) {
