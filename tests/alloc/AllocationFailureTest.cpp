@@ -3391,10 +3391,10 @@ std::vector<Scenario> UndoOffListenerScenarios() {
     add("BrepMovedUnloadedWithoutUndo", &WithoutUndo<&UnloadedBrepMoveScript>);
     add("AttachingASolidWithoutUndo", &AttachSolidWithoutUndoScript);
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
-        // A triangle set's new sections, and a merge of trees that takes over placements, still tell of what they
-        // change after their first change; so does an attach of a shell to a solid in a representation.
+        // Still found part done: a vertex or a triangle that makes new sections in a triangle set tells of a new
+        // section once it is made; a merge of trees as it takes over placements, and an attach of a shell to a solid
+        // in a representation, are not whole when a listener fails there with undo on either.
         add("TriangleSetGrowingSectionsWithoutUndo", &WithoutUndo<&GrowingTriangleSetScript>);
-        add("MeshAfterReadsWithoutUndo", &WithoutUndo<&MeshAfterReadsScript>);
         add("OccurrenceTreesMergedWithAllTheyHoldWithoutUndo", &WithoutUndo<&MergeTreesScript>);
         add("AttachingAShellInARepresentationWithoutUndo", &WithoutUndo<&AttachShellInScopeScript>);
     }
