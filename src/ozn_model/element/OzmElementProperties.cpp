@@ -80,7 +80,11 @@ std::int32_t OzmElement::CopyPropertiesFrom(const OzmElementPtr& pzSourceElement
     // Every value and room for it are made before the first value is stored, and the first store makes the undo
     // record before it changes anything, so that running out of memory leaves this element as it was.
     std::vector<OzmPropertyValue> zReady = PrepareCopyOfPropertiesFrom(pzSourceElement, bOverwrite);
-    return StorePreparedProperties(zReady) + CopyPropertiesOutOfValueMapFrom(pzSourceElement);
+    const std::int32_t nStored = StorePreparedProperties(zReady);
+    // Past a stored value, no listener stops what the copy still changes.
+    std::optional<OzmEditUnderWay> zUnderWay;
+    if (nStored != 0) zUnderWay.emplace();
+    return nStored + CopyPropertiesOutOfValueMapFrom(pzSourceElement);
 } catch (...) {
     RethrowLogged("OzmElement::CopyPropertiesFrom");
 }
