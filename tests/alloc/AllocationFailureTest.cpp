@@ -3390,12 +3390,12 @@ std::vector<Scenario> UndoOffListenerScenarios() {
     add("RepresentationsMovedUnloadedWithoutUndo", &UnloadedMoveWithoutUndoScript);
     add("BrepMovedUnloadedWithoutUndo", &WithoutUndo<&UnloadedBrepMoveScript>);
     add("AttachingASolidWithoutUndo", &AttachSolidWithoutUndoScript);
+    add("OccurrenceTreesMergedWithAllTheyHoldWithoutUndo", &WithoutUndo<&MergeTreesScript>);
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         // Still found part done: a vertex or a triangle that makes new sections in a triangle set tells of a new
-        // section once it is made; a merge of trees as it takes over placements, and an attach of a shell to a solid
-        // in a representation, are not whole when a listener fails there with undo on either.
+        // section once it is made, and an attach of a shell to a solid in a representation is not whole when a
+        // listener fails there with undo on either.
         add("TriangleSetGrowingSectionsWithoutUndo", &WithoutUndo<&GrowingTriangleSetScript>);
-        add("OccurrenceTreesMergedWithAllTheyHoldWithoutUndo", &WithoutUndo<&MergeTreesScript>);
         add("AttachingAShellInARepresentationWithoutUndo", &WithoutUndo<&AttachShellInScopeScript>);
     }
     return all;
@@ -3431,7 +3431,7 @@ std::vector<ListenerRow> ListenerRows() {
         const std::string_view name = scenario.name;
         rows.push_back({scenario, Throws::OutOfMemory, ListenerRow::kAboveUndo});
         if (!name.starts_with("Copy") && !name.starts_with("RepresentationsClonedIntoABareComponent") &&
-            !name.starts_with("RepresentationsClonedWithTree")) {
+            !name.starts_with("RepresentationsClonedWithTree") && !name.starts_with("RepresentationsSwappedUnloaded")) {
             rows.push_back({scenario, Throws::CallersOwn, ListenerRow::kAboveUndo});
         }
     }

@@ -9,6 +9,7 @@
 #include "ozn/model/occurrence/OzmOccTree.h"
 #include "ozn/model/reference/OzmAssyElement.h"
 #include "ozn_model/component/OwnerScopeLink.h"
+#include "ozn_model/session/OzmFireModelEvent.h"
 
 namespace ozn {
 
@@ -66,6 +67,9 @@ OzmOccurrencePtr OzmOccTreeScope::CreateRootOccurrence(OzmOccurrence::UsingOccur
 OzmOccurrencePtr OzmOccTreeScope::CreateOccurrence(const OzmOccurrencePtr& pzBase) try {
     const std::int32_t iId = IncreaseOccId();
     OzmOccurrencePtr pzOcc = OzaCreateObject<OzmOccurrence>(GetObjectFamily());
+    // The base is told of before the new occurrence hangs on it; from there on a listener cannot stop the making.
+    if (pzBase) pzBase->PreChange();
+    const OzmEditUnderWay zUnderWay;
     if (pzBase) pzOcc->SetBaseOccurrenceForNoxInternalUse(pzBase);
     pzOcc->SetId(iId);
     m_zOccurrencesRUH.Insert(nullptr, &pzOcc->m_zOwnerScopeRUH);
@@ -78,6 +82,8 @@ OzmOccInstPtr OzmOccTreeScope::CreateOccInst(const OzmOccInstPtr& pzBase) try {
     // The id first, as for an occurrence: once the instance hangs on its base, nothing is left to record here.
     const std::int32_t iId = IncreaseOccInstId();
     OzmOccInstPtr pzInst = OzaCreateObject<OzmOccInst>(GetObjectFamily());
+    if (pzBase) pzBase->PreChange();
+    const OzmEditUnderWay zUnderWay;
     if (pzBase) pzInst->SetBaseInstanceForNoxInternalUse(pzBase);
     pzInst->SetId(iId);
     m_zOccInstsRUH.Insert(nullptr, &pzInst->m_zOwnerScopeRUH);

@@ -203,7 +203,25 @@ TEST(ModelEvent, WithoutUndoAListenerStopsAnEditOnlyBeforeItsFirstChange) {
     listener.fails = [&](const OzmObject* object) { return object == target.Get() && ++told > 1; };
     EXPECT_EQ(target->CopyPropertiesFrom(source), 3);
     for (const char* key : {"A", "B", "C"}) EXPECT_TRUE(target->HasProperty(key)) << key;
+
+    // A copied attribute use is made, then placed beside the original. A listener that fails as the attribute is told
+    // of the placing leaves the use in both places still.
+    const OzmAttributePtr note = source->CreateAttribute();
+    const OzmAttributePtr used = source->CreateAttribute(), probe = source->CreateAttribute(),
+                          user = source->CreateAttribute();
+    note->AddGruhPair(used, note->PrepareGruhMeaningCode("Note"), true, false);
+    told = 0;
+    listener.fails = [&](const OzmObject* object) { return object == note.Get() && (++told, false); };
+    probe->CopyAttrUseFrom(used);
+    const int last = told;
+    told = 0;
+    listener.fails = [&](const OzmObject* object) { return object == note.Get() && ++told == last; };
+    user->CopyAttrUseFrom(used);
+    EXPECT_EQ(told, last);
+    EXPECT_EQ(note->GetGruhWholeListSize(true, true), 3u);
+    EXPECT_EQ(user->GetGruhWholeListSize(true, true), 1u);
     listener.fails = nullptr;
+    EXPECT_NO_THROW(SaveModel(model));
     model->GetModelEventDispatcher()->ReleaseListener(&listener);
 }
 
