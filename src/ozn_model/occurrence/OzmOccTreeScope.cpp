@@ -67,10 +67,9 @@ OzmOccurrencePtr OzmOccTreeScope::CreateRootOccurrence(OzmOccurrence::UsingOccur
 OzmOccurrencePtr OzmOccTreeScope::CreateOccurrence(const OzmOccurrencePtr& pzBase) try {
     const std::int32_t iId = IncreaseOccId();
     OzmOccurrencePtr pzOcc = OzaCreateObject<OzmOccurrence>(GetObjectFamily());
-    // The base is told of before the new occurrence hangs on it; from there on a listener cannot stop the making.
-    if (pzBase) pzBase->PreChange();
-    const OzmEditUnderWay zUnderWay;
     if (pzBase) pzOcc->SetBaseOccurrenceForNoxInternalUse(pzBase);
+    // Once the new occurrence hangs on its base, a listener cannot stop the making.
+    const OzmEditUnderWay zUnderWay;
     pzOcc->SetId(iId);
     m_zOccurrencesRUH.Insert(nullptr, &pzOcc->m_zOwnerScopeRUH);
     return pzOcc;
@@ -82,9 +81,8 @@ OzmOccInstPtr OzmOccTreeScope::CreateOccInst(const OzmOccInstPtr& pzBase) try {
     // The id first, as for an occurrence: once the instance hangs on its base, nothing is left to record here.
     const std::int32_t iId = IncreaseOccInstId();
     OzmOccInstPtr pzInst = OzaCreateObject<OzmOccInst>(GetObjectFamily());
-    if (pzBase) pzBase->PreChange();
-    const OzmEditUnderWay zUnderWay;
     if (pzBase) pzInst->SetBaseInstanceForNoxInternalUse(pzBase);
+    const OzmEditUnderWay zUnderWay;
     pzInst->SetId(iId);
     m_zOccInstsRUH.Insert(nullptr, &pzInst->m_zOwnerScopeRUH);
     return pzInst;

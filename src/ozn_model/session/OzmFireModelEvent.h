@@ -57,7 +57,9 @@ public:
     static bool IsUnderWay() noexcept { return s_nDepth != 0; }
 
 private:
-    static constinit inline thread_local int s_nDepth = 0;
+    // Process-wide as the library's other state, since one thread at a time uses it; a counter per thread would
+    // cost each span a lookup.
+    static constinit inline int s_nDepth = 0;
 };
 
 /// Calls a hook of a caller's plug-in. Before the call that it serves has changed anything, what the hook throws
