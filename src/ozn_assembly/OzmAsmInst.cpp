@@ -34,8 +34,10 @@ void st_SetOnBoth(OzmElement* pFirst, OzmElement* pSecond, const char* acKey, Se
     const bool bHadValue = pStored != zFirst.GetStoredPropertyEndForNoxInternalUse();
     OzmPropertyValue zFormer = bHadValue ? *pStored : OzmPropertyValue();
     // Both are told of before either changes, so that a listener can refuse the change only as a whole.
-    pFirst->PreChange();
-    pSecond->PreChange();
+    if (IsHeardByCallersListener(*pFirst)) {
+        pFirst->PreChange();
+        pSecond->PreChange();
+    }
     const OzmEditUnderWay zUnderWay;
     set(*pFirst);
     try {

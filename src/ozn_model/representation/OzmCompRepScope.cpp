@@ -55,7 +55,7 @@ void OzmCompRepScope::AddChildElement(const OzmCompRepChildElementPtr& pzChild) 
     // needs no memory to complete. An edit that made room ahead, as a move does, has made the rest ready too.
     // The scope and the child are told of first; what the link then brings about (the child's registering and
     // numbering, and without undo its repeated notices) cannot be stopped by a listener.
-    if (pzChild && pzChild->GetOwnerCompRepScope().Get() != this) {
+    if (pzChild && IsHeardByCallersListener(*this) && pzChild->GetOwnerCompRepScope().Get() != this) {
         PreChange();
         pzChild->PreChange();
     }

@@ -62,6 +62,14 @@ private:
     static constinit inline int s_nDepth = 0;
 };
 
+/// Whether a caller's listener hears the object's session beside the undo manager. Only such a listener can refuse an
+/// edit, so only then need an edit tell of what it changes ahead of the changes that tell of it anyway.
+inline bool IsHeardByCallersListener(const OzmObject& zObject) noexcept {
+    const OzmObjectFamily* pzFamily = zObject.GetObjectFamily();
+    OzmModelSession* pzSession = pzFamily ? pzFamily->GetModelSession() : nullptr;
+    return pzSession && pzSession->GetModelEventDispatcher()->CountListener() > (pzSession->GetUndoManager() ? 1 : 0);
+}
+
 /// Calls a hook of a caller's plug-in. Before the call that it serves has changed anything, what the hook throws
 /// passes on and refuses that call; in a change under way it is kept for the change's end, and in a deletion that has
 /// begun it is logged.
