@@ -33,6 +33,12 @@ void st_SetOnBoth(OzmElement* pFirst, OzmElement* pSecond, const char* acKey, Se
                      [iCode](const OzmPropertyValue& zValue) { return zValue.first() == iCode; });
     const bool bHadValue = pStored != zFirst.GetStoredPropertyEndForNoxInternalUse();
     OzmPropertyValue zFormer = bHadValue ? *pStored : OzmPropertyValue();
+    // Both are told of before either changes, so that a listener can refuse the change only as a whole.
+    if (IsHeardByCallersListener(*pFirst)) {
+        pFirst->PreChange();
+        pSecond->PreChange();
+    }
+    const OzmEditUnderWay zUnderWay;
     set(*pFirst);
     try {
         set(*pSecond);

@@ -3432,6 +3432,43 @@ std::vector<Scenario> ListenerScenarios() {
     return all;
 }
 
+/// The scripts with undo off, where nothing marks an object as told: each of its later changes tells of it again,
+/// so an edit must tell of what it changes before its first change, and go on past what a listener throws after it.
+std::vector<Scenario> UndoOffListenerScenarios() {
+    std::vector<Scenario> all;
+    const auto add = [&](const char* name, const Script& (*script)()) {
+        all.push_back(MakeScript(name, script, kEdits)[0]);
+    };
+    add("AssemblyGraphWithoutUndo", &WithoutUndo<&AssemblyGraphScript<false>>);
+    add("AssemblyGraphRemovingWithoutUndo", &WithoutUndo<&AssemblyGraphScript<true>>);
+    add("CopyWithinASessionWithoutUndo", &WithoutUndo<&CopyScript<0>>);
+    add("CopyAcrossSessionsWithoutUndo", &WithoutUndo<&CopyScript<1>>);
+    add("RepresentationsWithoutUndo", &WithoutUndo<&RepresentationScript>);
+    add("RepresentationsSwappedAndDetachedWithoutUndo", &WithoutUndo<&SwapAndDetachScript>);
+    add("RepresentationsSwappedUnloadedWithoutUndo", &WithoutUndo<&SwapUnloadedScript>);
+    add("OccurrenceTreesWithoutUndo", &WithoutUndo<&OccurrenceScript>);
+    add("UnloadAndLoadWithoutUndo", &WithoutUndo<&UnloadScript>);
+    add("UnloadAndLoadWithLongPathsWithoutUndo", &LongPathUnloadWithoutUndoScript);
+    add("RepresentationsMovedWithBrepWithoutUndo", &WithoutUndo<&MoveContentsWithBrepScript>);
+    add("RepresentationsClonedTakingReferencesWithoutUndo", &WithoutUndo<&CloneTakingReferencesScript>);
+    add("RepresentationsClonedIntoABareComponentWithoutUndo", &WithoutUndo<&CloneIntoBareComponentScript>);
+    add("RepresentationsClonedWithTreeAndMovedUnloadedWithoutUndo", &UnloadedCloneWithTreeWithoutUndoScript);
+    add("RepresentationsMergedWithValuesWithoutUndo", &WithoutUndo<&MergeWithValuesScript>);
+    add("RepresentationsMergedUnloadedWithoutUndo", &WithoutUndo<&UnloadedMergeScript>);
+    add("RepresentationsMovedUnloadedWithoutUndo", &UnloadedMoveWithoutUndoScript);
+    add("BrepMovedUnloadedWithoutUndo", &WithoutUndo<&UnloadedBrepMoveScript>);
+    add("AttachingASolidWithoutUndo", &AttachSolidWithoutUndoScript);
+    add("OccurrenceTreesMergedWithAllTheyHoldWithoutUndo", &WithoutUndo<&MergeTreesScript>);
+    if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
+        // Still found part done: a vertex or a triangle that makes new sections in a triangle set tells of a new
+        // section once it is made, and an attach of a shell to a solid in a representation is not whole when a
+        // listener fails there with undo on either.
+        add("TriangleSetGrowingSectionsWithoutUndo", &WithoutUndo<&GrowingTriangleSetScript>);
+        add("AttachingAShellInARepresentationWithoutUndo", &WithoutUndo<&AttachShellInScopeScript>);
+    }
+    return all;
+}
+
 struct ListenerRow {
     enum Who { kBelowUndo, kAboveUndo, kPlugin };
     Scenario scenario;
@@ -3454,6 +3491,16 @@ std::vector<ListenerRow> ListenerRows() {
             for (const Throws throws : {Throws::OutOfMemory, Throws::CallersOwn}) {
                 rows.push_back({scenario, throws, ListenerRow::kPlugin});
             }
+        }
+    }
+    for (const Scenario& scenario : UndoOffListenerScenarios()) {
+        // Undo hears nothing, so where the listener stands beside it does not matter. A copy of values, cloning
+        // included, leaves out a value that the listener refuses for its own reasons, and goes on.
+        const std::string_view name = scenario.name;
+        rows.push_back({scenario, Throws::OutOfMemory, ListenerRow::kAboveUndo});
+        if (!name.starts_with("Copy") && !name.starts_with("RepresentationsClonedIntoABareComponent") &&
+            !name.starts_with("RepresentationsClonedWithTree") && !name.starts_with("RepresentationsSwappedUnloaded")) {
+            rows.push_back({scenario, Throws::CallersOwn, ListenerRow::kAboveUndo});
         }
     }
     return rows;

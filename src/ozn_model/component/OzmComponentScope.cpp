@@ -13,6 +13,7 @@
 #include "ozn/model/representation/OzmCompRepScope.h"
 #include "ozn/model/session/OzmModelSession.h"
 #include "ozn_model/component/OwnerScopeLink.h"
+#include "ozn_model/session/OzmFireModelEvent.h"
 
 namespace ozn {
 
@@ -66,6 +67,7 @@ void OzmComponentScope::AddRepresentation(const OzmCompRepPtr& pzRep) try {
             CreateElementAliasWithSpecifiedIndex(nIndex != 0 && !LookupElementAliasById(nIndex) ? nIndex : 0, pzRep);
     }
 
+    const OzmEditUnderWay zUnderWay;
     m_zCompRepsRUH.Insert(nullptr, &pzRep->m_zOwnerScopeRUH);
     pzRep->SetId(IncreaseCompRepId());
     if (pzFormerAlias) {

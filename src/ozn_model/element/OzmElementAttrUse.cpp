@@ -4,6 +4,7 @@
 #include "ozn/model/element/OzmElementOwner.h"
 #include "ozn/model/reference/OzmImportedElementBase.h"
 #include "ozn/model/relation/OzmGenericRUHList.h"
+#include "ozn_model/session/OzmFireModelEvent.h"
 
 namespace ozn {
 
@@ -43,6 +44,9 @@ OzmGenericRUHListRelation* OzmElement::CopyOneAttrUseForNoxInternalUse(OzmGeneri
     OzmGenericRUHListRelation* pzAttrUse = pzMaster->AddGruhPair(this, iCode, pzOrgAttrUse->IsIncRefForMasterElement(),
                                                                  pzOrgAttrUse->IsIncRefForSlaveElement());
     if (pzAttrUse && pzAttrUse != pzOrgAttrUse) {
+        // Once the use is made, a listener that hears of its move beside the original must not leave it out of both
+        // places.
+        const OzmEditUnderWay zUnderWay;
         pzHook->DetachMasterRelation(pzAttrUse);
         pzHook->InsertMasterRelation(pzOrgAttrUse, pzAttrUse);
     }

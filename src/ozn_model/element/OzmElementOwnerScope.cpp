@@ -166,6 +166,13 @@ OzmElementAliasPtr OzmElementOwnerScope::CreateElementAliasWithSpecifiedIndex(st
 
 void OzmElementOwnerScope::InstallElementAlias(const OzmElementAliasPtr& pzAlias, std::uint64_t nIndex,
                                                const OzmElementPtr& pzElement) {
+    // The three that change are told of first; a listener cannot stop the alias once it is partly in.
+    if (IsHeardByCallersListener(*this)) {
+        PreChange();
+        pzAlias->PreChange();
+        pzElement->PreChange();
+    }
+    const OzmEditUnderWay zUnderWay;
     if (nIndex == 0) {
         nIndex = MakeNewAliasIndex();
     } else if (m_nNextAliasIndex <= nIndex) {

@@ -12,6 +12,7 @@
 #include "ozn/model/object/OzmGlobalFuncs.h"
 #include "ozn/model/reference/OzmExtraElement.h"
 #include "ozn/model/reference/OzmImportedElementBase.h"
+#include "ozn_model/session/OzmFireModelEvent.h"
 
 namespace ozn {
 
@@ -176,6 +177,8 @@ OzmElementOwnerScope::AliasUnloading OzmElementOwnerScope::PrepareToUnloadAllAli
 }
 
 void OzmElementOwnerScope::UnloadAllAlias(AliasUnloading& zPrepared) try {
+    // Everything that changes was told of in the preparation.
+    const OzmEditUnderWay zUnderWay;
     const OzmElementOwnerPtr pzAliasOwner = GetOwnerElement();
     for (AliasUnloading::Unbinding& zUnbinding : zPrepared.zUnbindings) {
         const OzmImportedElementBasePtr& pzReference = zUnbinding.pzReference;

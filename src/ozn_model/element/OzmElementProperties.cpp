@@ -9,6 +9,7 @@
 #include "ozn/support/Nurbs.h"
 #include "ozn/utility/core/OzuMemory.h"
 #include "ozn/utility/text/OzuString.h"
+#include "ozn_model/session/OzmFireModelEvent.h"
 #include "ozn_utility/error/OutOfMemory.h"
 
 namespace ozn {
@@ -79,7 +80,11 @@ std::int32_t OzmElement::CopyPropertiesFrom(const OzmElementPtr& pzSourceElement
     // Every value and room for it are made before the first value is stored, and the first store makes the undo
     // record before it changes anything, so that running out of memory leaves this element as it was.
     std::vector<OzmPropertyValue> zReady = PrepareCopyOfPropertiesFrom(pzSourceElement, bOverwrite);
-    return StorePreparedProperties(zReady) + CopyPropertiesOutOfValueMapFrom(pzSourceElement);
+    const std::int32_t nStored = StorePreparedProperties(zReady);
+    // Past a stored value, no listener stops what the copy still changes.
+    std::optional<OzmEditUnderWay> zUnderWay;
+    if (nStored != 0) zUnderWay.emplace();
+    return nStored + CopyPropertiesOutOfValueMapFrom(pzSourceElement);
 } catch (...) {
     RethrowLogged("OzmElement::CopyPropertiesFrom");
 }
@@ -92,11 +97,13 @@ std::vector<OzmPropertyValue> OzmElement::PrepareCopyOfPropertiesFrom(const OzmE
 
 std::int32_t OzmElement::StorePreparedProperties(std::vector<OzmPropertyValue>& zReady) {
     std::int32_t nCopied = 0;
+    // Once one value is stored, a listener that hears of the next ones can no longer stop the copy.
+    std::optional<OzmEditUnderWay> zUnderWay;
     for (OzmPropertyValue& zValue : zReady) {
         try {
             const std::int32_t iCode = zValue.first();
             SetProperty(iCode, std::move(zValue));
-            ++nCopied;
+            if (nCopied++ == 0) zUnderWay.emplace();
         } catch (...) {
             st_SkipFailedKey();
         }

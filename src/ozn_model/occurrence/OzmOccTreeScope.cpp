@@ -9,6 +9,7 @@
 #include "ozn/model/occurrence/OzmOccTree.h"
 #include "ozn/model/reference/OzmAssyElement.h"
 #include "ozn_model/component/OwnerScopeLink.h"
+#include "ozn_model/session/OzmFireModelEvent.h"
 
 namespace ozn {
 
@@ -67,6 +68,8 @@ OzmOccurrencePtr OzmOccTreeScope::CreateOccurrence(const OzmOccurrencePtr& pzBas
     const std::int32_t iId = IncreaseOccId();
     OzmOccurrencePtr pzOcc = OzaCreateObject<OzmOccurrence>(GetObjectFamily());
     if (pzBase) pzOcc->SetBaseOccurrenceForNoxInternalUse(pzBase);
+    // Once the new occurrence hangs on its base, a listener cannot stop the making.
+    const OzmEditUnderWay zUnderWay;
     pzOcc->SetId(iId);
     m_zOccurrencesRUH.Insert(nullptr, &pzOcc->m_zOwnerScopeRUH);
     return pzOcc;
@@ -79,6 +82,7 @@ OzmOccInstPtr OzmOccTreeScope::CreateOccInst(const OzmOccInstPtr& pzBase) try {
     const std::int32_t iId = IncreaseOccInstId();
     OzmOccInstPtr pzInst = OzaCreateObject<OzmOccInst>(GetObjectFamily());
     if (pzBase) pzInst->SetBaseInstanceForNoxInternalUse(pzBase);
+    const OzmEditUnderWay zUnderWay;
     pzInst->SetId(iId);
     m_zOccInstsRUH.Insert(nullptr, &pzInst->m_zOwnerScopeRUH);
     return pzInst;

@@ -12,6 +12,7 @@
 #include "ozn_model/object/OzmObjectAccess.h"
 #include "ozn_model/occurrence/OccurrenceSupport.h"
 #include "ozn_model/occurrence/OccurrenceTakeBack.h"
+#include "ozn_model/session/OzmFireModelEvent.h"
 
 namespace ozn {
 namespace {
@@ -134,6 +135,7 @@ void OzmOccurrence::ReplaceBaseOccurrence(const OzmOccTreePtr& pzNewBaseOccTree,
     OzmElementMap& zMap = pzOldToNew ? *pzOldToNew : zLocalMap;
     st_PrepareOccurrenceMap(pzBaseOcc, pzNewBaseOcc, zMap);
     st_PrepareRebasing(*this, zMap);
+    const OzmEditUnderWay zUnderWay;
     ReplaceBaseOccurrenceAfterMap(&zMap);
 
     // The model's index of the trees it places must name the tree that this placement shows now.

@@ -11,6 +11,7 @@
 #include "ozn_model/component/OzmAssemblyAccess.h"
 #include "ozn_model/object/OzmObjectAccess.h"
 #include "ozn_model/representation/OzmUnrecordedScope.h"
+#include "ozn_model/session/OzmFireModelEvent.h"
 
 namespace ozn {
 
@@ -51,6 +52,7 @@ void OzmCompRep::DetachFromOwnerComponent() try {
     // Recorded first, so that once the alias has gone the detach itself cannot run out of memory.
     PreChange();
     if (OzmObject* pOwnerScope = m_zOwnerScopeRUH.GetRawPair()) pOwnerScope->PreChange();
+    const OzmEditUnderWay zUnderWay;
     ClearRelationsInElementOwner();
     m_zOwnerScopeRUH.Detach(false);
 } catch (...) {

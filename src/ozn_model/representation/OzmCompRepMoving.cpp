@@ -333,6 +333,7 @@ void OzmCompRep::SwapCompRepContents(OzmCompRepPtr pzTargetCompRep) try {
     for (const auto* pzWaiting : {&zWaitingHere, &zWaitingThere}) {
         for (const OzmImportedElementBasePtr& pzReference : *pzWaiting) pzReference->PreChange();
     }
+    const OzmEditUnderWay zUnderWay;
     // Unloaded contents are waited for by path, and the paths follow the contents. The aliases come last, and go again
     // if a path cannot be made.
     AliasInAdvance zAliasHere(*this), zAliasThere(*pzTargetCompRep);
@@ -409,6 +410,7 @@ void OzmCompRep::TakeContentsFrom(OzmCompRep& zSource, bool bChildren) {
         throw;
     }
 
+    const OzmEditUnderWay zUnderWay;
     pzScope->TakeOverItems(zTakeOver);
     pzScope->TakeOverPreparedAliases(*zTakeOver.pzSource, zTakeOver.zAliases);
     for (const OzmCompRepChildElementPtr& pzChild : zChildren) {
@@ -488,6 +490,7 @@ void OzmCompRep::MergeCompRepWith(OzmCompRepPtr* ppzRepToBeDeleted) try {
             TakeBackLoadIfMade(pzData, zBinding);
             throw;
         }
+        const OzmEditUnderWay zUnderWay;
         for (OzmPropertyValue& zValue : zValues) {
             const std::int32_t iCode = zValue.first();
             SetProperty(iCode, std::move(zValue));

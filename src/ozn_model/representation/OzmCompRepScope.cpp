@@ -13,6 +13,7 @@
 #include "ozn_model/brep/topology/OzmBrepAccess.h"
 #include "ozn_model/component/OwnerScopeLink.h"
 #include "ozn_model/representation/NumberingRoom.h"
+#include "ozn_model/session/OzmFireModelEvent.h"
 
 namespace ozn {
 
@@ -52,10 +53,17 @@ void OzmCompRepScope::AddChildElement(const OzmCompRepChildElementPtr& pzChild) 
     // A child is numbered here once it is linked, a B-rep child with the elements it registers, a polygon volume with
     // its faces; what that records and the room that the numbering needs are made first, so that the link, once made,
     // needs no memory to complete. An edit that made room ahead, as a move does, has made the rest ready too.
+    // The scope and the child are told of first; what the link then brings about (the child's registering and
+    // numbering, and without undo its repeated notices) cannot be stopped by a listener.
+    if (pzChild && IsHeardByCallersListener(*this) && pzChild->GetOwnerCompRepScope().Get() != this) {
+        PreChange();
+        pzChild->PreChange();
+    }
     std::optional<NumberingRoom> zRoom;
     if (pzChild && !NumberingRoom::IsMade()) {
         if (const std::size_t nRoom = PrepareToJoinBackNet(*this, *pzChild); nRoom != 0) zRoom.emplace(nRoom);
     }
+    const OzmEditUnderWay zUnderWay;
     m_zChildElementsRUH.Insert(nullptr, pzChild ? &pzChild->m_zOwnerScopeRUH : nullptr);
 } catch (...) {
     RethrowLogged("OzmCompRepScope::AddChildElement");

@@ -3,12 +3,13 @@
 #include "ozn/model/object/OzmObject.h"
 #include "ozn/model/session/OzmModelSession.h"
 #include "ozn/model/undo/OzmUndoManager.h"
+#include "ozn_model/session/OzmFireModelEvent.h"
 
 namespace ozn {
 
 /// While it lives, the object's session records nothing for undo. It serves to take back, in an edit that failed, what
 /// the edit made and recorded already: should the failure have cost the history meanwhile, the taking back would
-/// otherwise need new records, and so memory.
+/// otherwise need new records, and so memory. Nor can a listener that hears of the taking back stop it.
 class OzmUnrecordedScope {
 public:
     explicit OzmUnrecordedScope(const OzmObject& zObject) : m_pzSession(zObject.GetModelSession()) {
@@ -28,6 +29,7 @@ public:
 private:
     OzmModelSessionPtr m_pzSession;
     bool m_bMemorize = true;
+    OzmEditUnderWay m_zUnderWay;
 };
 
 }  // namespace ozn

@@ -43,6 +43,33 @@ private:
     bool m_bFinished = false;
 };
 
+/// Spans the rest of an edit that has told of all it changes, or has made its first change. Without undo nothing marks
+/// an object as told, so its later changes tell of it again; a caller's listener that fails at such a notice, or at
+/// any other in the span, stops nothing: the failure is logged and the edit goes to its end. Before the span, a
+/// listener may still refuse the edit by throwing.
+class OzmEditUnderWay {
+public:
+    OzmEditUnderWay() noexcept { ++s_nDepth; }
+    OzmEditUnderWay(const OzmEditUnderWay&) = delete;
+    OzmEditUnderWay& operator=(const OzmEditUnderWay&) = delete;
+    ~OzmEditUnderWay() { --s_nDepth; }
+
+    static bool IsUnderWay() noexcept { return s_nDepth != 0; }
+
+private:
+    // Process-wide as the library's other state, since one thread at a time uses it; a counter per thread would
+    // cost each span a lookup.
+    static constinit inline int s_nDepth = 0;
+};
+
+/// Whether a caller's listener hears the object's session beside the undo manager. Only such a listener can refuse an
+/// edit, so only then need an edit tell of what it changes ahead of the changes that tell of it anyway.
+inline bool IsHeardByCallersListener(const OzmObject& zObject) noexcept {
+    const OzmObjectFamily* pzFamily = zObject.GetObjectFamily();
+    OzmModelSession* pzSession = pzFamily ? pzFamily->GetModelSession() : nullptr;
+    return pzSession && pzSession->GetModelEventDispatcher()->CountListener() > (pzSession->GetUndoManager() ? 1 : 0);
+}
+
 /// Calls a hook of a caller's plug-in. Before the call that it serves has changed anything, what the hook throws
 /// passes on and refuses that call; in a change under way it is kept for the change's end, and in a deletion that has
 /// begun it is logged.
@@ -68,7 +95,7 @@ bool MustGoOnAfterListenerFailure(const OzmModelSession& zSession, const OzmMode
 inline void FireModelEvent(OzmModelSession& zSession, OzmModelEvent& zEvent) {
     zSession.GetModelEventDispatcher()->FireEventShielded(zEvent, zSession.GetUndoManager(), [&] {
         if (OzmChangeUnderWay::IsUnderWay()) return OzmChangeUnderWay::Keep();
-        if (!MustGoOnAfterListenerFailure(zSession, zEvent)) throw;
+        if (!OzmEditUnderWay::IsUnderWay() && !MustGoOnAfterListenerFailure(zSession, zEvent)) throw;
         NoteListenerFailure("OzmModelEventListener::OnNotify");
     });
 }

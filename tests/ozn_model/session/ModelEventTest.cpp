@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <new>
 #include <numeric>
 #include <stdexcept>
@@ -9,12 +10,14 @@
 #include <vector>
 
 #include "ozn/model/attribute/OzmAttribute.h"
+#include "ozn/model/brep/topology/OzmBrepFace.h"
 #include "ozn/model/representation/OzmCompRep.h"
 #include "ozn/model/representation/OzmCompRepBackNet.h"
 #include "ozn/utility/error/OzuException.h"
 #include "support/Documents.h"
 #include "support/ErrorLog.h"
 #include "support/ModelDump.h"
+#include "support/PrintedLog.h"
 #include "support/TestAssembly.h"
 #include "support/TestModel.h"
 #include "support/TestSolid.h"
@@ -152,6 +155,74 @@ TEST(ModelEvent, AListenerCannotStopAChangeThatHasBegun) {
         EXPECT_EQ(FacesOf(from), 0u);
         EXPECT_EQ(FacesOf(to), 2 * faces);
     }
+}
+
+/// A caller's listener that runs out of memory at the pre-change notices of the objects it is pointed at.
+class ChangeFailingListener final : public OzuEventListener<OzmModelEvent> {
+public:
+    std::function<bool(const OzmObject*)> fails;
+    int failures = 0;
+
+private:
+    void OnNotify(OzmModelEvent& event) override {
+        if (event.m_eEventId != OzmModelEvent::EVENT_PRE_CHANGE || !fails || !fails(event.m_pObject)) return;
+        ++failures;
+        throw std::bad_alloc();
+    }
+};
+
+// With undo off nothing marks an object as told, so an edit tells of an object at each of its changes. A listener
+// refuses the edit at the notices that come before its first change; once the edit has changed something, what the
+// listener throws is logged and the edit goes to its end.
+TEST(ModelEvent, WithoutUndoAListenerStopsAnEditOnlyBeforeItsFirstChange) {
+    const TestModel model;
+    ChangeFailingListener listener;
+    model->GetModelEventDispatcher()->AddListener(&listener);
+    const PrintedLog log;
+
+    // A solid refused as it joins a representation stays out, whole.
+    const OzmCompRepPtr rep = AddRep(model);
+    const OzmBrepVolumePtr solid = PrismBuilder::Build(model.Family(), 3);
+    listener.fails = [&](const OzmObject* object) { return object == solid.Get(); };
+    EXPECT_THROW(rep->AddChildElement(solid), OzuRuntimeError);
+    EXPECT_EQ(FacesOf(rep), 0u);
+    EXPECT_TRUE(rep->GetChildElementList().empty());
+
+    // Its faces are told of as they join the back net, after the link: they cannot stop the solid.
+    listener.fails = [](const OzmObject* object) { return dynamic_cast<const OzmBrepFace*>(object) != nullptr; };
+    listener.failures = 0;
+    rep->AddChildElement(solid);
+    EXPECT_GT(listener.failures, 0);
+    EXPECT_EQ(FacesOf(rep), 5u);
+    EXPECT_THAT(log.Text(), testing::HasSubstr("std::bad_alloc"));
+
+    // A copy of values tells of the target at each value; only the first can refuse.
+    const OzmCompRepPtr source = AddRep(model), target = AddRep(model);
+    for (const char* key : {"A", "B", "C"}) source->SetIntegerProperty(key, 1);
+    int told = 0;
+    listener.fails = [&](const OzmObject* object) { return object == target.Get() && ++told > 1; };
+    EXPECT_EQ(target->CopyPropertiesFrom(source), 3);
+    for (const char* key : {"A", "B", "C"}) EXPECT_TRUE(target->HasProperty(key)) << key;
+
+    // A copied attribute use is made, then placed beside the original. A listener that fails as the attribute is told
+    // of the placing leaves the use in both places still.
+    const OzmAttributePtr note = source->CreateAttribute();
+    const OzmAttributePtr used = source->CreateAttribute(), probe = source->CreateAttribute(),
+                          user = source->CreateAttribute();
+    note->AddGruhPair(used, note->PrepareGruhMeaningCode("Note"), true, false);
+    told = 0;
+    listener.fails = [&](const OzmObject* object) { return object == note.Get() && (++told, false); };
+    probe->CopyAttrUseFrom(used);
+    const int last = told;
+    told = 0;
+    listener.fails = [&](const OzmObject* object) { return object == note.Get() && ++told == last; };
+    user->CopyAttrUseFrom(used);
+    EXPECT_EQ(told, last);
+    EXPECT_EQ(note->GetGruhWholeListSize(true, true), 3u);
+    EXPECT_EQ(user->GetGruhWholeListSize(true, true), 1u);
+    listener.fails = nullptr;
+    EXPECT_NO_THROW(SaveModel(model));
+    model->GetModelEventDispatcher()->ReleaseListener(&listener);
 }
 
 /// A caller's listener that refuses the end of one object and keeps it to itself, as a listener that refuses must.
