@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "ozn/model/attribute/OzmAttribute.h"
 #include "ozn_model/attribute/OzmAttributeLines.h"
@@ -51,10 +53,24 @@ void OzmAttribute::ResizeRyl2Data(std::int32_t iNewDataLength) try {
 
 void OzmAttribute::AddRyl2Data(const std::vector<OzuString>& zLines) try {
     OZN_ASSERT(m_nDataLength + zLines.size() <= std::numeric_limits<std::int32_t>::max());
-    ReserveRyl2Data(m_nDataLength + static_cast<std::int32_t>(zLines.size()));
-    for (const OzuString& strLine : zLines) {
-        SetRyl2DataAt(m_nDataLength, strLine.GetString());
+    const auto nAdded = static_cast<std::int32_t>(zLines.size());
+    // The lines come in whole or not at all: their keys, their values, room for them among the values and the
+    // holder of the slots are made first, and the first store records the attribute for undo before it changes
+    // anything. What follows needs no memory.
+    std::vector<OzmPropertyValue> zReady;
+    zReady.reserve(zLines.size());
+    for (std::int32_t k = 0; k < nAdded; ++k) {
+        zReady.emplace_back(OzuString(zLines[k].GetString()));
+        zReady.back().first() = PreparePropertyMeaningCode(st_GetDataLineKey(m_nDataLength + k));
+    }
+    ReserveValues(zReady.size());
+    Lines& zSlots = PrepareLines();
+    for (OzmPropertyValue& zValue : zReady) {
+        const std::int32_t iCode = zValue.first();
+        SetProperty(iCode, std::move(zValue));
+        FreeRyl2RecordAt(m_nDataLength);
         ++m_nDataLength;
+        zSlots.nAllocationLength = std::max(zSlots.nAllocationLength, m_nDataLength);
     }
 } catch (...) {
     RethrowLogged("OzmAttribute::AddRyl2Data");
@@ -112,8 +128,19 @@ void OzmAttribute::SetRyl2DataBinaryAt(std::int32_t i, const char* pcData, std::
     st_RequireSlot(*this, i);
     OZN_ASSERT(0 <= nChar);
     OZN_ASSERT(nChar < OZM_LEN_EACH_RECORD_ALLOC);
-    OnRemovePropertyForNoxInternalUse(st_GetDataLineKey(i));
-    Lines::Record& zRecord = PrepareLines().zRecords[i];
+    // The record has its place before the slot's text goes, and undo hears of the text's removal before that place
+    // is made, as it would from the removal itself; a slot whose text cannot be taken away keeps its record as it
+    // was.
+    if (HasRyl2TextAt(i)) PreChange();
+    auto& zRecords = PrepareLines().zRecords;
+    const auto [it, bNew] = zRecords.try_emplace(i);
+    try {
+        OnRemovePropertyForNoxInternalUse(st_GetDataLineKey(i));
+    } catch (...) {
+        if (bNew) zRecords.erase(it);
+        throw;
+    }
+    Lines::Record& zRecord = it->second;
     std::memmove(zRecord.data(), pcData, nChar);  // The data may lie in this very record.
     zRecord[nChar] = '\0';
 } catch (...) {
