@@ -3238,6 +3238,83 @@ const Script& InFiles() {
     return script;
 }
 
+/// A document that holds objects of a caller's class whose counted members hold attributes that in turn hold their
+/// keepers by relations, loaded into a session that knows the class. A load that fails frees what it read.
+class LoadCallersElementsWork : public Work {
+public:
+    LoadCallersElementsWork() : m_file(Document().bytes) {}
+    void Act() override {
+        OzmDocArchiveMapper mapper;
+        OzmArchive ar(&m_file, OzmArchive::LOAD, &mapper, m_target.Family());
+        m_target->Serialize(ar);
+    }
+    std::string Verify(bool failed) override {
+        if (!failed && Stored(m_target) != Document().stored) return "the load made another model";
+        if (std::string fault = RoundTrip(m_target, {}, "after the failure"); !fault.empty()) return fault;
+        for (const bool undo : {true, false}) {
+            try {
+                undo ? m_target.Undo().Undo() : m_target.Undo().Redo();
+            } catch (const OzuException&) {
+                return std::string(undo ? "undo" : "redo") + " after the failure throws";
+            }
+        }
+        return "";
+    }
+
+private:
+    static TestModel WithKeepers() {
+        TestModel model{MemberKeeper::_GetOzmClass()};
+        model.Undo().SetUndoCount(20);
+        model.Undo().Enable(true);
+        return model;
+    }
+    static const ::ozn::test::Document& Document() {
+        static const ::ozn::test::Document document = [] {
+            const TestModel model = WithKeepers();
+            const OzmCompRepPtr rep = AddRep(model);
+            for (int i = 0; i < 2; ++i) {
+                const OzmSmartPtr<MemberKeeper> keeper = model.Create<MemberKeeper>();
+                rep->AddAttribute(keeper);
+                const OzmAttributePtr end = rep->CreateAttribute();
+                keeper->Keep(end);
+                end->AddGruhPair(keeper, end->PrepareGruhMeaningCode("Held"), false, true);
+            }
+            return ::ozn::test::Document{SaveModel(model), Stored(model)};
+        }();
+        return document;
+    }
+
+    TestModel m_target = WithKeepers();
+    BytesFile m_file;
+};
+
+/// Releasing a session in which keepers hold attributes by their members and each attribute holds its keeper by a
+/// relation, with nothing held from outside: every ring goes, whatever runs out while the session's end reads the
+/// keepers' hooks.
+class ReleaseUnheldRingsThroughMembersWork : public Work {
+public:
+    ReleaseUnheldRingsThroughMembersWork() {
+        auto model = std::make_unique<TestModel>(/*undoCount=*/20);
+        for (int i = 0; i < 3; ++i) {
+            const OzmSmartPtr<MemberKeeper> keeper = model->Create<MemberKeeper>();
+            const OzmAttributePtr end = model->Create<OzmAttribute>();
+            (*model)->GetAttributeOwner()->AddAttribute(keeper);
+            (*model)->GetAttributeOwner()->AddAttribute(end);
+            keeper->Keep(end);
+            end->AddGruhPair(keeper, end->PrepareGruhMeaningCode("Held"), false, true);
+        }
+        m_model = std::move(model);
+    }
+    void Act() override {
+        m_model->Close();
+        m_model.reset();
+    }
+    std::string Verify(bool) override { return ""; }
+
+private:
+    std::unique_ptr<TestModel> m_model;
+};
+
 /// Sub-files added to and removed from a container in memory files, among free records of several sizes, so that
 /// its account of free space splits, merges and grows while the files grow. What a call reports as stored reads back,
 /// the structure stays valid, and the container takes and gives back further sub-files afterwards.
@@ -3393,6 +3470,12 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("StepsInFiles", &InFiles<&PropertyScript>));
     add(MakeScript("CloudInAModelStepsInFiles", &InFiles<&CloudInAModelScript>, kUndone));
     all.push_back(Make<ContainerWork<true>>("SubFilesInAFastContainer"));
+    all.push_back(Make<LoadCallersElementsWork>("LoadingCallersElements"));
+    if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
+        // With no memory left at all, the session's end cannot read the keepers' members, and their rings stay.
+        all.push_back(
+            Make<ReleaseUnheldRingsThroughMembersWork>("ReleasingASessionWithUnheldRingsThroughACallersMembers"));
+    }
     return all;
 }
 
@@ -3528,6 +3611,30 @@ TEST(OutOfMemory, AFailedUpdateOfASwappingCloudPutsEveryLeafBack) {
         Counter::Disarm();
         EXPECT_TRUE(CloudEngine::Save(*cloud) == (updated ? after : before))
             << "allocation " << n << " and after" << (updated ? ", updated" : ", refused");
+    }
+}
+
+/// One allocation that fails while a session ends leaves no ring behind, also where a caller's members close the
+/// rings: what the end could not read for want of memory it reads again once the other rings are gone.
+TEST(OutOfMemory, ASessionsEndFreesRingsThroughACallersMembersWhenAnAllocationFails) {
+    std::uint64_t total = 0;
+    {
+        ReleaseUnheldRingsThroughMembersWork work;
+        Counter::Count();
+        work.Act();
+        total = Counter::Asked();
+        Counter::Disarm();
+    }
+    if (total == 0) GTEST_SKIP() << "the library's allocations do not pass through this program's operator new";
+    for (std::uint64_t n = 1; n <= total; ++n) {
+        const std::int64_t before = Counter::Live();
+        {
+            ReleaseUnheldRingsThroughMembersWork work;
+            Counter::FailAt(n, /*andAfter=*/false);
+            work.Act();
+            Counter::Disarm();
+        }
+        EXPECT_EQ(Counter::Live(), before) << "blocks left after allocation " << n << " failed";
     }
 }
 
