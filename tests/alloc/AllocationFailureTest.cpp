@@ -3127,6 +3127,28 @@ const Script& AttributeRecordsScript() {
     return script;
 }
 
+/// An attribute with values, data lines, a binary record and property lines copied into another one.
+const Script& AttributeRecordsCopiedScript() {
+    static const Script script{
+        [](Desk& desk) {
+            const OzmCompRepPtr rep = AddRep(desk.A());
+            const OzmAttributePtr source = rep->CreateAttribute(), target = rep->CreateAttribute();
+            source->SetTextProperty("Text", "source");
+            source->AddRyl2Data({OzuString("first"), OzuString("second"), OzuString("third")});
+            const char record[] = "record";
+            source->SetRyl2DataBinaryAt(1, record, sizeof(record));
+            source->AddRyl2Property("KEY", "value", OzmAttributeRyl2PropertyUtil::SINGLE_LINE);
+            target->AddRyl2Data({OzuString("own"), OzuString("lines")});
+            target->SetIntegerProperty("Number", 7);
+            desk.Keep(source);
+            desk.Keep(target);
+        },
+        {
+            [](Desk& desk) { desk.At<OzmAttribute>(1)->CopyPropertiesFrom(desk.At<OzmAttribute>(0)); },
+        }};
+    return script;
+}
+
 /// A caller's attribute class with a counted member that its hooks store: it joins a representation, comes to hold
 /// a polygon volume by its member and by a relation, lets go of the member, outlives the volume's deletion, and is
 /// deleted. (A document holds what such a member holds only when it reaches it otherwise.)
@@ -3464,6 +3486,7 @@ std::vector<Scenario> ScriptedScenarios() {
     all.push_back(Make<ReleaseRingsThroughLinksWork>("ReleasingASessionWithRingsThroughOtherLinks"));
     all.push_back(Make<ReleaseRingsThroughMembersWork>("ReleasingASessionWithRingsThroughACallersMembers"));
     add(MakeScript("AttributeRecords", &AttributeRecordsScript));
+    add(MakeScript("AttributeRecordsCopied", &AttributeRecordsCopiedScript));
     add(MakeScript("CallersElements", &CallersElementScript));
     add(MakeScript("CloudInAModel", &CloudInAModelScript));
     add(MakeScript("AlienSelections", &AlienSelectionScript));

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <set>
 #include <vector>
@@ -79,7 +80,10 @@ std::int32_t OzmElement::CopyPropertiesFrom(const OzmElementPtr& pzSourceElement
     // Every value and room for it are made before the first value is stored, and the first store makes the undo
     // record before it changes anything, so that running out of memory leaves this element as it was.
     std::vector<OzmPropertyValue> zReady = PrepareCopyOfPropertiesFrom(pzSourceElement, bOverwrite);
-    return StorePreparedProperties(zReady) + CopyPropertiesOutOfValueMapFrom(pzSourceElement);
+    // What a class keeps outside the values is made ready too, before the first change.
+    const std::function<std::int32_t()> zCopyRest = PrepareCopyOutOfValueMapFrom(pzSourceElement);
+    const std::int32_t nCopied = StorePreparedProperties(zReady);
+    return nCopied + (zCopyRest ? zCopyRest() : CopyPropertiesOutOfValueMapFrom(pzSourceElement));
 } catch (...) {
     RethrowLogged("OzmElement::CopyPropertiesFrom");
 }
@@ -128,6 +132,8 @@ std::vector<OzmPropertyValue> OzmElement::PreparePropertiesFrom(const OzmElement
 }
 
 std::int32_t OzmElement::CopyPropertiesOutOfValueMapFrom(const OzmElementPtr&) { return 0; }
+
+std::function<std::int32_t()> OzmElement::PrepareCopyOutOfValueMapFrom(const OzmElementPtr&) { return {}; }
 
 // ---- Setters ----
 
