@@ -22,6 +22,7 @@
 
 #include "alloc/CountingNew.h"
 #include "ozn/model/attribute/OzmAttribute.h"
+#include "ozn/model/attribute/OzmAttributeRyl2PropertyUtil.h"
 #include "ozn/model/element/OzmElementMap.h"
 #include "ozn/model/mesh/creator/OzmTgMultiTriangleCreator.h"
 #include "ozn/model/mesh/data/OzmTgOutOfCoreManager.h"
@@ -39,6 +40,7 @@
 #include "ozn/model/representation/OzmCompRepChildElement.h"
 #include "ozn/utility/core/OzuScopeExit.h"
 #include "ozn/utility/error/OzuException.h"
+#include "ozn/utility/storage/OzuFastFileContainer.h"
 #include "support/AssertHook.h"
 #include "support/Documents.h"
 #include "support/ErrorLog.h"
@@ -1460,6 +1462,10 @@ std::string RoundTrip(const TestModel& model, const std::vector<OzmObjectPtr>& r
         StoreDocument(file, model.Family(), top);
         const TestModel loaded;
         AllowGraph(loaded);
+        // A caller's own classes, as the program that saved would register them for its loads too.
+        std::vector<OzmRuntimeClass*> classes;
+        model.Family()->GetRuntimeClassTable()->GetAllRuntimeClass(&classes);
+        for (OzmRuntimeClass* record : classes) loaded.Family()->GetRuntimeClassTable()->AddRuntimeClass(record);
         file.Seek(0, OzuFile::FROM_BEGIN);
         const std::vector<OzmObjectPtr> loadedRoots = LoadDocument(loaded, file, roots.size());
         const std::string expected = Dump(model, Detail::Stored, roots),
@@ -3096,6 +3102,71 @@ const Script& BareRepresentationsScript() {
     return script;
 }
 
+/// An attribute's data lines, binary records and property lines, each edit after the caller's own PreChange.
+const Script& AttributeRecordsScript() {
+    static const Script script{
+        [](Desk& desk) { desk.Keep(AddRep(desk.A())->CreateAttribute()); },
+        {
+            [](Desk& desk) {
+                const std::vector<OzuString> lines = Uncounted([] {
+                    return std::vector<OzuString>{OzuString("first"), OzuString(std::string(200, 'l').c_str()),
+                                                  OzuString("third")};
+                });
+                const OzmAttributePtr note = desk.At<OzmAttribute>(0);
+                note->PreChange();
+                note->AddRyl2Data(lines);
+            },
+            [](Desk& desk) {
+                const OzmAttributePtr note = desk.At<OzmAttribute>(0);
+                note->PreChange();
+                note->SetRyl2DataAt(1, "second");
+            },
+            [](Desk& desk) {
+                const char record[] = "binary\0record";
+                const OzmAttributePtr note = desk.At<OzmAttribute>(0);
+                note->PreChange();
+                note->SetRyl2DataBinaryAt(2, record, sizeof(record));
+            },
+            [](Desk& desk) {
+                const OzmAttributePtr note = desk.At<OzmAttribute>(0);
+                note->PreChange();
+                note->AddRyl2Property("KEY",
+                                      "a value long enough to be cut into more than one card of eighty columns "
+                                      "by the conversion that this mode asks for",
+                                      OzmAttributeRyl2PropertyUtil::SPLIT_INTO_CARDS);
+            },
+            [](Desk& desk) {
+                const OzmAttributePtr note = desk.At<OzmAttribute>(0);
+                note->PreChange();
+                note->SetRyl2PropertyAt(0, "KEY", "short", OzmAttributeRyl2PropertyUtil::SINGLE_LINE);
+            },
+            [](Desk& desk) {
+                const std::vector<OzuString> lines = Uncounted([] {
+                    return std::vector<OzuString>{OzuString("fourth"), OzuString("fifth")};
+                });
+                const OzmAttributePtr note = desk.At<OzmAttribute>(0);
+                note->PreChange();
+                note->AddRyl2Data(lines);
+            },
+            [](Desk& desk) {
+                const OzmAttributePtr note = desk.At<OzmAttribute>(0);
+                note->PreChange();
+                note->ResizeRyl2Data(2);
+            },
+            [](Desk& desk) {
+                const OzmAttributePtr note = desk.At<OzmAttribute>(0);
+                note->PreChange();
+                note->FreeRyl2Data();
+            },
+            [](Desk& desk) {
+                const OzmAttributePtr note = desk.At<OzmAttribute>(0);
+                note->PreChange();
+                note->ClearRyl2Property();
+            },
+        }};
+    return script;
+}
+
 /// Some of a script's edits, from where the edits before them leave the desk: those are part of the preparation, each
 /// a step of its own as in the script. A row that tries every allocation of a long script stays short this way and
 /// still meets each state that the whole script meets.
@@ -3111,6 +3182,281 @@ const Script& PartAfter() {
                                Part<full, from, to>().edits};
     return script;
 }
+
+/// An attribute with values, data lines, a binary record and property lines copied into another one.
+const Script& AttributeRecordsCopiedScript() {
+    static const Script script{
+        [](Desk& desk) {
+            const OzmCompRepPtr rep = AddRep(desk.A());
+            const OzmAttributePtr source = rep->CreateAttribute(), target = rep->CreateAttribute();
+            source->SetTextProperty("Text", "source");
+            source->AddRyl2Data({OzuString("first"), OzuString("second"), OzuString("third")});
+            const char record[] = "record";
+            source->SetRyl2DataBinaryAt(1, record, sizeof(record));
+            source->AddRyl2Property("KEY", "value", OzmAttributeRyl2PropertyUtil::SINGLE_LINE);
+            target->AddRyl2Data({OzuString("own"), OzuString("lines")});
+            target->SetIntegerProperty("Number", 7);
+            desk.Keep(source);
+            desk.Keep(target);
+        },
+        {
+            [](Desk& desk) { desk.At<OzmAttribute>(1)->CopyPropertiesFrom(desk.At<OzmAttribute>(0)); },
+        }};
+    return script;
+}
+
+/// A caller's attribute class with a counted member that its hooks store: it joins a representation, comes to hold
+/// a polygon volume by its member and by a relation, lets go of the member, outlives the volume's deletion, and is
+/// deleted. (A document holds what such a member holds only when it reaches it otherwise.)
+const Script& CallersElementScript() {
+    enum { kRep, kSquare, kKeeper };
+    static const Script script{
+        [](Desk& desk) {
+            const OzmCompRepPtr rep = AddRep(desk.A());
+            const OzmPolygonVolumePtr square = OzaCreatePolygonVolume(rep);
+            FillSquare(*square->InitializePolygonSetByDefaultPolygonSet(OZM_NORM_VEC_MODE_PER_TVERTEX));
+            desk.Keep(rep);
+            desk.Keep(square);
+            desk.Keep(desk.A().Create<MemberKeeper>());
+        },
+        {
+            [](Desk& desk) { desk.At<OzmCompRep>(kRep)->AddAttribute(desk.At<MemberKeeper>(kKeeper)); },
+            [](Desk& desk) { desk.At<MemberKeeper>(kKeeper)->Keep(desk.At<OzmElement>(kSquare)); },
+            [](Desk& desk) {
+                const OzmSmartPtr<MemberKeeper> keeper = desk.At<MemberKeeper>(kKeeper);
+                keeper->AddGruhPair(desk.At<OzmElement>(kSquare), keeper->PrepareGruhMeaningCode("Held"), true, true);
+            },
+            [](Desk& desk) { desk.At<MemberKeeper>(kKeeper)->Keep(nullptr); },
+            [](Desk& desk) { desk.At<OzmElement>(kSquare)->DeleteElement(); },
+            [](Desk& desk) { desk.At<OzmElement>(kKeeper)->DeleteElement(); },
+        }};
+    return script;
+}
+
+/// A cloud in a representation, each edit fetched for change as the caller is told to: a key, a value under it,
+/// points added, moved and removed, each update its own step, and the key taken away again. The edits across
+/// leaves are the engine rows' part; here it is what undo and a document keep of them.
+const Script& CloudInAModelScript() {
+    static const auto edit = [](Desk& desk, const std::function<bool(OzmPointCloud&)>& change) {
+        OzmPointCloud* cloud = desk.At<OzmMultiPoint>(0)->ModifyPointCloud();
+        Engine([&] { return change(*cloud); });
+    };
+    static const Script script{
+        [](Desk& desk) {
+            const OzmMultiPointPtr points = OzaCreateMultiPoint(AddRep(desk.A()));
+            ListReader reader(RandomPoints(24), /*withNormals=*/true, /*withColors=*/true);
+            points->InitializeMultiPointByPointCloud()->CreatePointCloud(&reader);
+            desk.Keep(points);
+        },
+        {
+            [](Desk& desk) {
+                edit(desk, [](OzmPointCloud& cloud) {
+                    std::uint32_t weight = 0;
+                    return cloud.AttachData("weight", OZM_ADDITIONAL_DATA_TYPE_DOUBLE_POINT, &weight);
+                });
+            },
+            [](Desk& desk) {
+                edit(desk, [](OzmPointCloud& cloud) {
+                    std::uint32_t weight = 0;
+                    const double value[3] = {1, 2, 3};
+                    return cloud.GetDataKey("weight", &weight) && cloud.SetData(5, weight, value);
+                });
+            },
+            [](Desk& desk) {
+                edit(desk, [](OzmPointCloud& cloud) {
+                    const float normal[3] = {0, 1, 0}, near[3] = {0.1f, 0.1f, 0.1f}, far[3] = {0.9f, 0.9f, 0.9f};
+                    const std::uint8_t color[4] = {9, 8, 7, 6};
+                    return cloud.AddPoint(near, normal, color, nullptr) &&
+                           cloud.AddPoint(far, normal, color, nullptr) && cloud.UpdatePointCloud();
+                });
+            },
+            [](Desk& desk) {
+                edit(desk, [](OzmPointCloud& cloud) {
+                    const float to[3] = {0.5f, 0.25f, 0.75f};
+                    return cloud.MovePoint(7, to) && cloud.RemovePoint(9) && cloud.UpdatePointCloud();
+                });
+            },
+            [](Desk& desk) {
+                edit(desk, [](OzmPointCloud& cloud) {
+                    std::uint32_t weight = 0;
+                    return cloud.GetDataKey("weight", &weight) && cloud.DetachData(weight);
+                });
+            },
+        }};
+    return script;
+}
+
+/// An alien-selection manager in a representation, given selections, one of which goes again, and then deleted.
+const Script& AlienSelectionScript() {
+    static const Script script{
+        [](Desk& desk) {
+            const OzmAlienSelectionManagerPtr manager = desk.A().Create<OzmAlienSelectionManager>();
+            AddRep(desk.A())->AddExtraElement(manager);
+            desk.Keep(manager);
+        },
+        {
+            [](Desk& desk) { desk.Keep(desk.At<OzmAlienSelectionManager>(0)->CreateAlienSelection(nullptr)); },
+            [](Desk& desk) { desk.Keep(desk.At<OzmAlienSelectionManager>(0)->CreateAlienSelection(nullptr)); },
+            [](Desk& desk) { desk.At<OzmElement>(1)->DeleteElement(); },
+            [](Desk& desk) { desk.At<OzmElement>(0)->DeleteElement(); },
+        }};
+    return script;
+}
+
+/// A script whose sessions keep their undo steps in files.
+template <const Script& (*inMemory)()>
+const Script& InFiles() {
+    static const ScratchFolder folders[2];
+    static const Script script{[](Desk& desk) {
+                                   for (int s = 0; s < 2; ++s)
+                                       desk.sessions[s].Undo().SetStorageFolderPath(folders[s].Path().c_str());
+                                   inMemory().prepare(desk);
+                               },
+                               inMemory().edits};
+    return script;
+}
+
+/// A document that holds objects of a caller's class whose counted members hold attributes that in turn hold their
+/// keepers by relations, loaded into a session that knows the class. A load that fails frees what it read.
+class LoadCallersElementsWork : public Work {
+public:
+    LoadCallersElementsWork() : m_file(Document().bytes) {}
+    void Act() override {
+        OzmDocArchiveMapper mapper;
+        OzmArchive ar(&m_file, OzmArchive::LOAD, &mapper, m_target.Family());
+        m_target->Serialize(ar);
+    }
+    std::string Verify(bool failed) override {
+        if (!failed && Stored(m_target) != Document().stored) return "the load made another model";
+        if (std::string fault = RoundTrip(m_target, {}, "after the failure"); !fault.empty()) return fault;
+        for (const bool undo : {true, false}) {
+            try {
+                undo ? m_target.Undo().Undo() : m_target.Undo().Redo();
+            } catch (const OzuException&) {
+                return std::string(undo ? "undo" : "redo") + " after the failure throws";
+            }
+        }
+        return "";
+    }
+
+private:
+    static TestModel WithKeepers() {
+        TestModel model{MemberKeeper::_GetOzmClass()};
+        model.Undo().SetUndoCount(20);
+        model.Undo().Enable(true);
+        return model;
+    }
+    static const ::ozn::test::Document& Document() {
+        static const ::ozn::test::Document document = [] {
+            const TestModel model = WithKeepers();
+            const OzmCompRepPtr rep = AddRep(model);
+            for (int i = 0; i < 2; ++i) {
+                const OzmSmartPtr<MemberKeeper> keeper = model.Create<MemberKeeper>();
+                rep->AddAttribute(keeper);
+                const OzmAttributePtr end = rep->CreateAttribute();
+                keeper->Keep(end);
+                end->AddGruhPair(keeper, end->PrepareGruhMeaningCode("Held"), false, true);
+            }
+            return ::ozn::test::Document{SaveModel(model), Stored(model)};
+        }();
+        return document;
+    }
+
+    TestModel m_target = WithKeepers();
+    BytesFile m_file;
+};
+
+/// Releasing a session in which keepers hold attributes by their members and each attribute holds its keeper by a
+/// relation, with nothing held from outside: every ring goes, whatever runs out while the session's end reads the
+/// keepers' hooks.
+class ReleaseUnheldRingsThroughMembersWork : public Work {
+public:
+    ReleaseUnheldRingsThroughMembersWork() {
+        auto model = std::make_unique<TestModel>(/*undoCount=*/20);
+        for (int i = 0; i < 3; ++i) {
+            const OzmSmartPtr<MemberKeeper> keeper = model->Create<MemberKeeper>();
+            const OzmAttributePtr end = model->Create<OzmAttribute>();
+            (*model)->GetAttributeOwner()->AddAttribute(keeper);
+            (*model)->GetAttributeOwner()->AddAttribute(end);
+            keeper->Keep(end);
+            end->AddGruhPair(keeper, end->PrepareGruhMeaningCode("Held"), false, true);
+        }
+        m_model = std::move(model);
+    }
+    void Act() override {
+        m_model->Close();
+        m_model.reset();
+    }
+    std::string Verify(bool) override { return ""; }
+
+private:
+    std::unique_ptr<TestModel> m_model;
+};
+
+/// Sub-files added to and removed from a container in memory files, among free records of several sizes, so that
+/// its account of free space splits, merges and grows while the files grow. What a call reports as stored reads back,
+/// the structure stays valid, and the container takes and gives back further sub-files afterwards.
+template <bool fast>
+class ContainerWork : public Work {
+public:
+    ContainerWork() {
+        m_container = fast ? std::unique_ptr<OzuFileContainer>(new OzuFastFileContainer(&m_base, &m_tree, 4))
+                           : std::unique_ptr<OzuFileContainer>(OzuFileContainer::CreateSingleFileImpl(&m_base));
+        for (std::size_t i = 0; i < 8; ++i) Add(30 + 20 * i);
+        for (const std::size_t i : {1, 3, 4, 6}) Remove(i);
+    }
+    void Act() override {
+        for (const std::size_t size : {50, 10, 200}) Add(size);
+        for (const std::size_t i : {0, 5, 8}) Remove(i);
+        Add(120);
+        Remove(2);
+    }
+    std::string Verify(bool) override {
+        if (!m_container->IsValidStructure()) return "the container's structure is damaged";
+        for (const auto& [index, bytes] : m_stored) {
+            if (Read(index) != bytes) return "a stored sub-file reads back otherwise";
+        }
+        try {
+            Add(70);
+            const auto [index, bytes] = *m_stored.rbegin();
+            if (Read(index) != bytes) return "a sub-file stored afterwards reads back otherwise";
+            while (!m_stored.empty()) RemoveIndex(m_stored.begin()->first);
+        } catch (const OzuException&) {
+            return "the container refuses work afterwards";
+        }
+        return m_container->IsValidStructure() ? "" : "the container's structure is damaged at the end";
+    }
+
+private:
+    void Add(std::size_t size) {
+        const std::string bytes = Uncounted([&] { return std::string(size, char('a' + m_order.size() % 26)); });
+        const auto source = Uncounted([&] { return std::make_unique<BytesFile>(bytes); });
+        const std::uint64_t index = m_container->AddFile(source.get());
+        Uncounted([&] {
+            m_stored.emplace(index, bytes);
+            m_order.push_back(index);
+        });
+    }
+    /// The i-th sub-file added, if it is still there. One whose removal failed may be there or not, and is left be.
+    void Remove(std::size_t i) {
+        RemoveIndex(Uncounted([&] { return i < m_order.size() ? m_order[i] : 0; }));
+    }
+    void RemoveIndex(std::uint64_t index) {
+        if (!m_stored.contains(index)) return;
+        Uncounted([&] { m_stored.erase(index); });
+        m_container->RemoveFile(index);
+    }
+    std::string Read(std::uint64_t index) {
+        const std::unique_ptr<OzuFile> file(m_container->OpenFileToRead(index));
+        return ContentOf(*file);
+    }
+
+    // Small blocks, so that the files grow in the middle of the container's writes.
+    OzuMemFile m_base{16}, m_tree{16};
+    std::unique_ptr<OzuFileContainer> m_container;
+    std::map<std::uint64_t, std::string> m_stored;
+    std::vector<std::uint64_t> m_order;
+};
 
 /// The rows below OZN_ALLOCATION_TEST_OPEN still find edits or steps left part done, or a leak, when every allocation
 /// is tried; they run only when it is 1.
@@ -3206,6 +3552,20 @@ std::vector<Scenario> ScriptedScenarios() {
     all.push_back(Make<ReleaseRingsOfPlacementsWork>("ReleasingASessionWithRingsOfPlacements"));
     all.push_back(Make<ReleaseRingsThroughLinksWork>("ReleasingASessionWithRingsThroughOtherLinks"));
     all.push_back(Make<ReleaseRingsThroughMembersWork>("ReleasingASessionWithRingsThroughACallersMembers"));
+    add(MakeScript("AttributeRecords", &AttributeRecordsScript));
+    add(MakeScript("AttributeRecordsCopied", &AttributeRecordsCopiedScript));
+    add(MakeScript("CallersElements", &CallersElementScript));
+    add(MakeScript("CloudInAModel", &CloudInAModelScript));
+    add(MakeScript("AlienSelections", &AlienSelectionScript));
+    add(MakeScript("StepsInFiles", &InFiles<&PropertyScript>));
+    add(MakeScript("CloudInAModelStepsInFiles", &InFiles<&CloudInAModelScript>, kUndone));
+    all.push_back(Make<ContainerWork<true>>("SubFilesInAFastContainer"));
+    all.push_back(Make<LoadCallersElementsWork>("LoadingCallersElements"));
+    if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
+        // With no memory left at all, the session's end cannot read the keepers' members, and their rings stay.
+        all.push_back(
+            Make<ReleaseUnheldRingsThroughMembersWork>("ReleasingASessionWithUnheldRingsThroughACallersMembers"));
+    }
     return all;
 }
 
@@ -3341,6 +3701,30 @@ TEST(OutOfMemory, AFailedUpdateOfASwappingCloudPutsEveryLeafBack) {
         Counter::Disarm();
         EXPECT_TRUE(CloudEngine::Save(*cloud) == (updated ? after : before))
             << "allocation " << n << " and after" << (updated ? ", updated" : ", refused");
+    }
+}
+
+/// One allocation that fails while a session ends leaves no ring behind, also where a caller's members close the
+/// rings: what the end could not read for want of memory it reads again once the other rings are gone.
+TEST(OutOfMemory, ASessionsEndFreesRingsThroughACallersMembersWhenAnAllocationFails) {
+    std::uint64_t total = 0;
+    {
+        ReleaseUnheldRingsThroughMembersWork work;
+        Counter::Count();
+        work.Act();
+        total = Counter::Asked();
+        Counter::Disarm();
+    }
+    if (total == 0) GTEST_SKIP() << "the library's allocations do not pass through this program's operator new";
+    for (std::uint64_t n = 1; n <= total; ++n) {
+        const std::int64_t before = Counter::Live();
+        {
+            ReleaseUnheldRingsThroughMembersWork work;
+            Counter::FailAt(n, /*andAfter=*/false);
+            work.Act();
+            Counter::Disarm();
+        }
+        EXPECT_EQ(Counter::Live(), before) << "blocks left after allocation " << n << " failed";
     }
 }
 

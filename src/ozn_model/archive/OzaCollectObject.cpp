@@ -10,6 +10,7 @@
 #include "ozn/utility/file/OzuNullFile.h"
 #include "ozn_model/archive/FlatPointerMap.h"
 #include "ozn_model/archive/OzaCountedMembers.h"
+#include "ozn_utility/error/OutOfMemory.h"
 
 namespace ozn {
 namespace {
@@ -188,10 +189,12 @@ bool OzmCountedMemberReader::ReadObject(OzmObject& zObject, const OzmRuntimeClas
         m_pzArchive->Read(zObject, nOwnFirst, nEnd, zHeld);
         return !zHeld.empty();
     } catch (...) {
-        ClearCaught("OzmCountedMemberReader::Read", "what the object holds counts as held from outside");
         zHeld.clear();
         // The next object starts on a fresh archive, whatever the hook left in this one.
         m_pzArchive.reset();
+        // Running out of memory says nothing of what the object holds: the caller is to read it another way.
+        if (IsCaughtOutOfMemory()) throw;
+        ClearCaught("OzmCountedMemberReader::Read", "what the object holds counts as held from outside");
         return false;
     }
 }

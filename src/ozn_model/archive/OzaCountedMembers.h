@@ -22,7 +22,8 @@ public:
 
     /// True when the object holds something by counted members, with one entry per member in `zHeld`. False, with
     /// `zHeld` as it was, when it holds nothing so: an object of a library class, and one whose hooks throw or whose
-    /// class cannot be placed, so that what it holds looks held from outside.
+    /// class cannot be placed, so that what it holds looks held from outside. Running out of memory while reading
+    /// throws, with `zHeld` empty, since it tells nothing of the object.
     bool Read(OzmObject& zObject, std::vector<OzmObjectPtr>& zHeld) {
         // Another object of the library's class seen last costs a test.
         const OzmRuntimeClass* pzClass = zObject.GetOzmRuntimeClass();

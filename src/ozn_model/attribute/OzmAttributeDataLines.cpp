@@ -1,5 +1,9 @@
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "ozn/model/attribute/OzmAttribute.h"
 #include "ozn_model/attribute/OzmAttributeLines.h"
@@ -51,10 +55,24 @@ void OzmAttribute::ResizeRyl2Data(std::int32_t iNewDataLength) try {
 
 void OzmAttribute::AddRyl2Data(const std::vector<OzuString>& zLines) try {
     OZN_ASSERT(m_nDataLength + zLines.size() <= std::numeric_limits<std::int32_t>::max());
-    ReserveRyl2Data(m_nDataLength + static_cast<std::int32_t>(zLines.size()));
-    for (const OzuString& strLine : zLines) {
-        SetRyl2DataAt(m_nDataLength, strLine.GetString());
+    const auto nAdded = static_cast<std::int32_t>(zLines.size());
+    // The lines come in whole or not at all: their keys, their values, room for them among the values and the
+    // holder of the slots are made first, and the first store records the attribute for undo before it changes
+    // anything. What follows needs no memory.
+    std::vector<OzmPropertyValue> zReady;
+    zReady.reserve(zLines.size());
+    for (std::int32_t k = 0; k < nAdded; ++k) {
+        zReady.emplace_back(OzuString(zLines[k].GetString()));
+        zReady.back().first() = PreparePropertyMeaningCode(st_GetDataLineKey(m_nDataLength + k));
+    }
+    ReserveValues(zReady.size());
+    Lines& zSlots = PrepareLines();
+    for (OzmPropertyValue& zValue : zReady) {
+        const std::int32_t iCode = zValue.first();
+        SetProperty(iCode, std::move(zValue));
+        FreeRyl2RecordAt(m_nDataLength);
         ++m_nDataLength;
+        zSlots.nAllocationLength = std::max(zSlots.nAllocationLength, m_nDataLength);
     }
 } catch (...) {
     RethrowLogged("OzmAttribute::AddRyl2Data");
@@ -112,8 +130,19 @@ void OzmAttribute::SetRyl2DataBinaryAt(std::int32_t i, const char* pcData, std::
     st_RequireSlot(*this, i);
     OZN_ASSERT(0 <= nChar);
     OZN_ASSERT(nChar < OZM_LEN_EACH_RECORD_ALLOC);
-    OnRemovePropertyForNoxInternalUse(st_GetDataLineKey(i));
-    Lines::Record& zRecord = PrepareLines().zRecords[i];
+    // The record has its place before the slot's text goes, and undo hears of the text's removal before that place
+    // is made, as it would from the removal itself; a slot whose text cannot be taken away keeps its record as it
+    // was.
+    if (HasRyl2TextAt(i)) PreChange();
+    auto& zRecords = PrepareLines().zRecords;
+    const auto [it, bNew] = zRecords.try_emplace(i);
+    try {
+        OnRemovePropertyForNoxInternalUse(st_GetDataLineKey(i));
+    } catch (...) {
+        if (bNew) zRecords.erase(it);
+        throw;
+    }
+    Lines::Record& zRecord = it->second;
     std::memmove(zRecord.data(), pcData, nChar);  // The data may lie in this very record.
     zRecord[nChar] = '\0';
 } catch (...) {
@@ -121,27 +150,55 @@ void OzmAttribute::SetRyl2DataBinaryAt(std::int32_t i, const char* pcData, std::
 }
 
 std::int32_t OzmAttribute::CopyPropertiesOutOfValueMapFrom(const OzmElementPtr& pzSource) try {
-    const OzmAttributePtr pzAttribute = pzSource.DynamicCast<OzmAttribute>();
-    if (!pzAttribute || pzAttribute == this) return 0;
-
-    // The source's text lines have come over with its properties already, and must stay.
-    for (std::int32_t i = 0; i < m_nDataLength; ++i) {
-        if (!pzAttribute->HasRyl2TextAt(i)) OnRemovePropertyForNoxInternalUse(st_GetDataLineKey(i));
-    }
-    if (!m_pzLines && !pzAttribute->m_pzLines) return 0;
-
-    const Lines& zFrom = pzAttribute->GetLines();
-    Lines& zTo = PrepareLines();
-    zTo.zRecords.clear();
-    ReserveRyl2Data(zFrom.nAllocationLength);
-    m_nDataLength = pzAttribute->m_nDataLength;
-    for (const auto& [i, zRecord] : zFrom.zRecords) {
-        if (i < m_nDataLength) SetRyl2DataBinaryAt(i, zRecord.data(), OZM_LEN_EACH_RECORD_ALLOC - 1);
-    }
-    zTo.zProperties = zFrom.zProperties;
-    return static_cast<std::int32_t>(zTo.zRecords.size() + zTo.zProperties.size());
+    return PrepareCopyOutOfValueMapFrom(pzSource)();
 } catch (...) {
     RethrowLogged("OzmAttribute::CopyPropertiesOutOfValueMapFrom");
+}
+
+std::function<std::int32_t()> OzmAttribute::PrepareCopyOutOfValueMapFrom(const OzmElementPtr& pzSource) try {
+    const OzmAttributePtr pzAttribute = pzSource.DynamicCast<OzmAttribute>();
+    if (!pzAttribute || pzAttribute == this) return [] { return 0; };
+
+    // The source's text lines come over with its values and must stay; this attribute's own lines that the source
+    // has no text for go. Their keys, the records and the property lines are made here, and undo hears of the
+    // attribute, so that the step below needs no memory.
+    std::vector<std::int32_t> zGoing;
+    for (std::int32_t i = 0; i < m_nDataLength; ++i) {
+        if (HasRyl2TextAt(i) && !pzAttribute->HasRyl2TextAt(i))
+            zGoing.push_back(PreparePropertyMeaningCode(st_GetDataLineKey(i)));
+    }
+    const bool bLines = m_pzLines || pzAttribute->m_pzLines;
+    auto pzNew = std::make_shared<Lines>();
+    if (bLines) {
+        const Lines& zFrom = pzAttribute->GetLines();
+        const std::int32_t nLength = pzAttribute->m_nDataLength;
+        for (const auto& [i, zRecord] : zFrom.zRecords) {
+            if (i < nLength) pzNew->zRecords.emplace_hint(pzNew->zRecords.end(), i, zRecord);
+        }
+        pzNew->zProperties = zFrom.zProperties;
+        pzNew->nAllocationLength = std::max(GetRyl2DataAllocationLength(), zFrom.nAllocationLength);
+        PrepareLines();
+    }
+    if (bLines || !zGoing.empty()) PreChange();
+    return [this, zGoing = std::move(zGoing), bLines, pzNew, nLength = pzAttribute->m_nDataLength]() noexcept {
+        for (const std::int32_t iCode : zGoing) {
+            // Removing a value that is there needs no memory.
+            try {
+                OzmPropertyContainer::RemoveProperty(iCode);
+            } catch (...) {
+                ClearCaught("OzmAttribute::CopyPropertiesOutOfValueMapFrom", "a data line stays");
+            }
+        }
+        if (!bLines) return 0;
+        Lines& zTo = *m_pzLines;
+        zTo.zRecords = std::move(pzNew->zRecords);
+        zTo.zProperties = std::move(pzNew->zProperties);
+        zTo.nAllocationLength = pzNew->nAllocationLength;
+        m_nDataLength = nLength;
+        return static_cast<std::int32_t>(zTo.zRecords.size() + zTo.zProperties.size());
+    };
+} catch (...) {
+    RethrowLogged("OzmAttribute::PrepareCopyOutOfValueMapFrom");
 }
 
 }  // namespace ozn

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <set>
 #include <vector>
@@ -80,11 +81,14 @@ std::int32_t OzmElement::CopyPropertiesFrom(const OzmElementPtr& pzSourceElement
     // Every value and room for it are made before the first value is stored, and the first store makes the undo
     // record before it changes anything, so that running out of memory leaves this element as it was.
     std::vector<OzmPropertyValue> zReady = PrepareCopyOfPropertiesFrom(pzSourceElement, bOverwrite);
+    // What a class keeps outside the values is made ready too, before the first change.
+    const std::function<std::int32_t()> zCopyRest = PrepareCopyOutOfValueMapFrom(pzSourceElement);
     const std::int32_t nStored = StorePreparedProperties(zReady);
-    // Past a stored value, no listener stops what the copy still changes.
+    // Past a stored value, or once what the class keeps beside the values was told of in its preparation, no listener
+    // stops what the copy still changes.
     std::optional<OzmEditUnderWay> zUnderWay;
-    if (nStored != 0) zUnderWay.emplace();
-    return nStored + CopyPropertiesOutOfValueMapFrom(pzSourceElement);
+    if (nStored != 0 || zCopyRest) zUnderWay.emplace();
+    return nStored + (zCopyRest ? zCopyRest() : CopyPropertiesOutOfValueMapFrom(pzSourceElement));
 } catch (...) {
     RethrowLogged("OzmElement::CopyPropertiesFrom");
 }
@@ -135,6 +139,8 @@ std::vector<OzmPropertyValue> OzmElement::PreparePropertiesFrom(const OzmElement
 }
 
 std::int32_t OzmElement::CopyPropertiesOutOfValueMapFrom(const OzmElementPtr&) { return 0; }
+
+std::function<std::int32_t()> OzmElement::PrepareCopyOutOfValueMapFrom(const OzmElementPtr&) { return {}; }
 
 // ---- Setters ----
 

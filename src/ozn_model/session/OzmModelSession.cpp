@@ -421,6 +421,13 @@ void st_FreeRings(const OzmObjectFamily& zFamily) noexcept {
         // The rest needs no memory.
     }
     RingsInPlace(zFamily).Free();
+    // The second way leaves what a caller's members close, and rings too deep to climb. Freeing the others has
+    // given memory back, so the first way tries once more for what stayed; without room again, it stays.
+    try {
+        if (Watch::First(zFamily)) st_FreeRingsWithRoom(zFamily);
+    } catch (...) {
+        // What stays is held, never freed early.
+    }
 }
 
 }  // namespace

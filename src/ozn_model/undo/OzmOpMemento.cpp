@@ -78,7 +78,8 @@ OzmOpMemento::OzmOpMemento() : OzmOpMemento(nullptr) {}
 OzmOpMemento::OzmOpMemento(OzmOpMementoDeque* pzDeque)
     : m_pzHeaders(std::make_unique<FlatPointerMap<OzmObjectHeader*>>()), m_pzDeque(pzDeque), m_nId(++s_nLastMementoId) {
     if (const OzuString strFolder = pzDeque ? pzDeque->GetStorageFolderPath() : OzuString(); !strFolder.empty()) {
-        m_pzStorageFile.reset(CreateStorageFile(ToCurrentPath(strFolder).c_str(), pzDeque->GetHasAvailableSpaceFunc()));
+        m_pzStorageFile.reset(
+            OpenStorageFile(ToCurrentPath(strFolder).c_str(), pzDeque->GetHasAvailableSpaceFunc(), &m_strStorageName));
         // Each manager tells its own listeners once: another session's fallback says nothing about this one.
         if (!m_pzStorageFile && GetManager() && !std::exchange(GetManager()->m_bStorageFailureReported, true)) {
             GetManager()->ThrowOnFailToSaveFile();
@@ -90,13 +91,19 @@ OzmOpMemento::OzmOpMemento(OzmOpMementoDeque* pzDeque)
 
 OzmOpMemento::~OzmOpMemento() {
     Clear();
-    const std::string strPath = m_pzStorageFile->GetFilePath();
     m_pzStorageFile.reset();
-    if (!strPath.empty()) oza_remove(strPath.c_str());
+    // By the name that the file was made under, so that taking it away needs no memory.
+    if (!m_strStorageName.empty()) std::remove(m_strStorageName.c_str());
 }
 
-OzuFile* OzmOpMemento::CreateStorageFile(const char* pszFolder, OzmHasAvailableSpaceFunc pfnHasAvailableSpace) noexcept
-    try {
+OzuFile* OzmOpMemento::CreateStorageFile(const char* pszFolder,
+                                         OzmHasAvailableSpaceFunc pfnHasAvailableSpace) noexcept {
+    std::string strName;
+    return OpenStorageFile(pszFolder, pfnHasAvailableSpace, &strName);
+}
+
+OzuFile* OzmOpMemento::OpenStorageFile(const char* pszFolder, OzmHasAvailableSpaceFunc pfnHasAvailableSpace,
+                                       std::string* pstrName) noexcept try {
     const OzuFilePath zFolder = pszFolder;
     if (!platform::PathExists(zFolder.c_str_acp())) return nullptr;
     if (pfnHasAvailableSpace && !pfnHasAvailableSpace(pszFolder)) return nullptr;
@@ -105,8 +112,17 @@ OzuFile* OzmOpMemento::CreateStorageFile(const char* pszFolder, OzmHasAvailableS
         OzuFilePath zPath = zFolder;
         zPath.AppendName(std::to_string(nAttempt * kFileNumberStride + ++s_nStorageFileCounter));
         const std::string strPath = zPath;
-        if (std::FILE* pStream = platform::CreateNewStream(zPath.c_str_acp())) {
-            return new OzuStdioFile(pStream, strPath.c_str());
+        std::string strName = zPath.c_str_acp();
+        if (std::FILE* pStream = platform::CreateNewStream(strName.c_str())) {
+            try {
+                auto* pzFile = new OzuStdioFile(pStream, strPath.c_str());
+                *pstrName = std::move(strName);
+                return pzFile;
+            } catch (...) {
+                std::fclose(pStream);
+                std::remove(strName.c_str());
+                throw;
+            }
         }
         if (!platform::PathExists(zPath.c_str_acp())) OzaThrowFileException(OzuFileException::generic, strPath.c_str());
     }

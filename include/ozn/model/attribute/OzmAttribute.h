@@ -113,6 +113,7 @@ protected:
     OzmEnumPropertyType OnGetPropertyTypeForNoxInternalUse(const OzmPropertyKey& zKey) const override;
     bool OnRemovePropertyForNoxInternalUse(const OzmPropertyKey& zKey) override;
     std::int32_t CopyPropertiesOutOfValueMapFrom(const OzmElementPtr& pzSource) override;
+    std::function<std::int32_t()> PrepareCopyOutOfValueMapFrom(const OzmElementPtr& pzSource) override;
     /// Moves the points and directions that the lines hold as text. A line that cannot be read is logged and stays.
     void OnPostTransformProperties(double dTolerance, const double* adMatrix) override;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -208,6 +209,10 @@ protected:
     virtual bool OnRemovePropertyForNoxInternalUse(const OzmPropertyKey& zKey);
     /// For a class that keeps property-like data outside the container: copies it, and returns the number of items.
     virtual std::int32_t CopyPropertiesOutOfValueMapFrom(const OzmElementPtr& pzSourceElement);
+    /// The same copy in two halves, so that copying values makes all it needs before it changes anything: this makes
+    /// what the copy needs and returns the step that puts it in place, which needs no memory. Empty by default, and
+    /// then CopyPropertiesOutOfValueMapFrom copies once the values are in.
+    virtual std::function<std::int32_t()> PrepareCopyOutOfValueMapFrom(const OzmElementPtr& pzSourceElement);
     virtual void OnPostTransformProperties(double dZeroTol, const double* adMatrix);
 
     void OnFinalize() override;

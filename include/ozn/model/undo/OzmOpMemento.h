@@ -4,6 +4,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -83,6 +84,9 @@ private:
         std::uint64_t nDelayedLinks = 0;  ///< The most that one object of the record delays.
     };
 
+    /// As CreateStorageFile, and gives the name that the system knows the file by.
+    static OzuFile* OpenStorageFile(const char* pszFolder, OzmHasAvailableSpaceFunc pfnHasAvailableSpace,
+                                    std::string* pstrName) noexcept;
     template <class Write>
     void AddRecord(OzmObject* pObject, Write write);
     void Include(OzmObjectHeader* pHeader);
@@ -103,6 +107,8 @@ private:
     std::vector<std::shared_ptr<const void>> m_zKeptAlive;
     OzmOpMementoDeque* m_pzDeque = nullptr;
     std::unique_ptr<OzuFile> m_pzStorageFile;
+    /// The system's name of the storage file when it is on disk, else empty.
+    std::string m_strStorageName;
     std::uint64_t m_nStoredSize = 0;
     /// Of the bytes stored, when they are in a file on disk, which others can change meanwhile.
     std::optional<Digest> m_zStoredDigest;
