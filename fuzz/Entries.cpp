@@ -843,6 +843,114 @@ void UseDamagedSwapFiles(Input input) {
     Accepted([&] { StoreBare([&](OzmArchive& ar) { ar << *cloud; }); });
 }
 
+// ---- Undo steps kept in files ----
+
+/// A folder of this process's own for undo steps, as `SwapFolder` is for swap files.
+const std::string& UndoFolder() {
+    struct Folder {
+        Folder() : path((std::filesystem::temp_directory_path() / "ozn_fuzz_undo_XXXXXX").string()) {
+            if (!mkdtemp(path.data())) Fail("no folder for undo steps");
+        }
+        ~Folder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+        std::string path;
+    };
+    static const Folder folder;
+    return folder.path;
+}
+
+/// The step files in the order of their names, which is the order in which they were made.
+std::vector<std::filesystem::path> StepFiles() {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(UndoFolder())) files.push_back(entry.path());
+    std::ranges::sort(files, {},
+                      [](const std::filesystem::path& path) { return std::stoull(path.filename().string()); });
+    return files;
+}
+
+/// One edit of a few components, chosen by a byte; each closes a step.
+void EditForUndo(const OzmModelSessionPtr& session, std::uint8_t choice) {
+    std::vector<OzmComponentPtr> components;
+    session->CollectAllComponentInModel(&components);
+    const OzmComponentPtr some = components.empty() ? nullptr : components[(choice >> 3) % components.size()];
+    switch (some ? choice % 6 : 0) {
+        case 0:
+            session->CreateComponent(OzmComponentType{1 + choice % 3})->SetIntegerProperty("N", choice);
+            break;
+        case 1:
+            some->SetIntegerProperty("N", choice);
+            break;
+        case 2:
+            some->SetTextProperty("$Name", std::string(choice % 40, 'n'));
+            break;
+        case 3: {
+            const double matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, double(choice), 2, 3, 1};
+            some->SetTransformationProperty("$Xform", matrix);
+            break;
+        }
+        case 4:
+            some->SetFloatingPointProperty("F", choice / 7.0);
+            break;
+        default:
+            some->DeleteElement();
+            break;
+    }
+    session->GetUndoManager()->Check();
+}
+
+/// Records a few steps of a small model in files, then undoes and redoes as the input says, damaging and cutting the
+/// step files in between. A damaged step is refused with the library's exception; whatever happens, the model saves,
+/// and its save loads into the same model; and no step file outlives its session.
+///
+/// The first byte is the number of steps, each of which a later byte chooses; then commands of a byte each: undo,
+/// redo, or a change to a step file (a byte choosing the file, two of offset, and a value) or a cut of one (a byte
+/// choosing the file and two of length).
+void UseDamagedUndoFiles(Input input) {
+    const CleanErrorLog log;
+    Reader reader(input);
+    {
+        OzmModelSessionPtr session = NewSession();
+        OzmUndoManager& undo = *session->GetUndoManager();
+        undo.SetUndoCount(8);
+        undo.Enable(true);
+        undo.SetStorageFolderPath(UndoFolder().c_str());
+        for (int steps = 1 + reader.Byte() % 6; steps > 0; --steps) EditForUndo(session, reader.Byte());
+
+        for (int command = 0; command < 32 && !reader.AtEnd(); ++command) {
+            const std::uint8_t choice = reader.Byte();
+            if (choice % 4 < 2) {
+                if (!Accepted([&] { choice % 4 == 0 ? undo.Undo() : undo.Redo(); })) {
+                    // What stays of the model after a refused step is whole.
+                    const Bytes saved = SaveSession(session, OzmArchive::OZN_COMPATIBLE_MODE);
+                    CheckSavedDocument(saved, OzmArchive::OZN_COMPATIBLE_MODE, ShapeOf(session));
+                }
+                continue;
+            }
+            const std::vector<std::filesystem::path> files = StepFiles();
+            const std::uint8_t which = reader.Byte();
+            const auto offset = static_cast<std::uintmax_t>(reader.Number(2));
+            const std::uint8_t value = reader.Byte();
+            if (files.empty()) continue;
+            const std::filesystem::path& file = files[which % files.size()];
+            std::error_code error;
+            const std::uintmax_t length = std::filesystem::file_size(file, error);
+            if (error || length == 0) continue;
+            if (choice % 4 == 2) {
+                std::fstream stream(file, std::ios::binary | std::ios::in | std::ios::out);
+                stream.seekp(static_cast<std::streamoff>(offset % length));
+                stream.put(static_cast<char>(value));
+            } else {
+                std::filesystem::resize_file(file, length - 1 - offset % length, error);
+            }
+        }
+        const Bytes saved = SaveSession(session, OzmArchive::OZN_COMPATIBLE_MODE);
+        CheckSavedDocument(saved, OzmArchive::OZN_COMPATIBLE_MODE, ShapeOf(session));
+    }
+    if (!std::filesystem::is_empty(UndoFolder())) Fail("an undo step's file outlives its session");
+}
+
 #endif
 
 // ---- Texts ----
@@ -905,6 +1013,7 @@ constexpr Entry kEntries[] = {
     {"fast_file_container", &UseFastFileContainer},
 #ifndef _WIN32
     {"swap_files", &UseDamagedSwapFiles},
+    {"undo_files", &UseDamagedUndoFiles},
 #endif
     {"color_text", &ParseColorText},
     {"attribute_text", &ParseAttributeText},
