@@ -143,12 +143,14 @@ std::size_t RelationKinds(const FullModel& model) {
 /// The dump of a model, or a mark where it cannot be read: a damaged element may keep an index that its getters refuse
 /// with the library's exception, as one that a caller builds may. A property whose value is empty is left out, since a
 /// document keeps none and a damaged one may read as one.
+const std::vector<std::string> kRefused{"a getter refused"};
+
 std::vector<std::string> DumpOf(const FullModel& model) {
     std::string dump;
     try {
         dump = model.Dump();
     } catch (const OzuException&) {
-        return {"a getter refused"};
+        return kRefused;
     }
     const auto isEmptyProperty = [](const std::string& line) {
         const std::size_t kind = line.rfind(":0 ");
@@ -211,8 +213,10 @@ void Check(const Original& original, const ByteVector& bytes, const std::string&
     FullModel reloaded{FullModel::Empty{}};
     const std::size_t kindsBefore = RelationKinds(reloaded);
     if (!Survives("loading its save", name, log, [&] { reloaded.Load(saved, form); })) return;
+    // Where the damage left a getter that refuses, such as one for a name whose value is empty, the save leaves that
+    // value out, and the reloaded model answers without it; the bytes below still hold it to the save.
     const std::vector<std::string> dumpLoaded = DumpOf(loaded), dumpReloaded = DumpOf(reloaded);
-    EXPECT_TRUE(dumpReloaded == dumpLoaded)
+    EXPECT_TRUE(dumpReloaded == dumpLoaded || dumpLoaded == kRefused)
         << "its save loads into another model, at " << FirstDifference(dumpLoaded, dumpReloaded) << ": " << name;
     ByteVector again;
     if (!Survives("saving the reloaded model", name, log, [&] { again = reloaded.Save(form); })) return;
