@@ -159,9 +159,15 @@ std::vector<std::string> DumpOf(const FullModel& model) {
     };
     std::vector<std::string> lines;
     std::istringstream in(dump);
+    // A key read from damage may hold a line feed: what follows it belongs to the line before.
     for (std::string line; std::getline(in, line);) {
-        if (!isEmptyProperty(line)) lines.push_back(line);
+        if (!lines.empty() && !line.starts_with("#") && !line.starts_with("  ")) {
+            lines.back() += '\n' + line;
+        } else {
+            lines.push_back(line);
+        }
     }
+    std::erase_if(lines, isEmptyProperty);
     return lines;
 }
 
@@ -246,16 +252,25 @@ void Check(const Original& original, const ByteVector& bytes, const std::string&
 TEST(DamagedDocuments, AreRefusedOrLoadIntoAModelThatSavesLoadsAndUndoes) {
     const std::size_t count = FromEnvironment("OZN_DAMAGED_DOCUMENTS", 40);
     const std::size_t from = FromEnvironment("OZN_DAMAGED_DOCUMENTS_FROM", 0);
+    // A batch goes on past a failing mutant, so that one run shows what else fails, but not for ever.
+    constexpr int kFailuresShown = 5;
+    const auto parts = [] {
+        return testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    };
+    int failures = 0;
     for (const Original& original : Originals()) {
         // The checks hold for the document as it was written.
+        const int before = parts();
         Check(original, original.bytes, original.name);
-        for (std::size_t number = from; number < from + count; ++number) {
+        ASSERT_EQ(parts(), before) << "the checks fail for " << original.name << " itself";
+        for (std::size_t number = from; number < from + count && failures < kFailuresShown; ++number) {
             const Mutant mutant(original.bytes, number);
             const std::string name =
                 original.name + " mutant " + std::to_string(number) + " (" + mutant.Description() + ")";
             const ErrorLog log;
+            const int failed = parts();
             Survives("the checks", name, log, [&] { Check(original, mutant.Bytes(), name); });
-            if (HasFatalFailure() || testing::Test::HasFailure()) return;
+            if (parts() != failed) ++failures;
         }
     }
 }
