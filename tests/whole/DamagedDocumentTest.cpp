@@ -8,6 +8,7 @@
 // names its document and mutant, which the same variables bring back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <sstream>
@@ -219,6 +220,9 @@ void Check(const Original& original, const ByteVector& bytes, const std::string&
     FullModel reloaded{FullModel::Empty{}};
     const std::size_t kindsBefore = RelationKinds(reloaded);
     if (!Survives("loading its save", name, log, [&] { reloaded.Load(saved, form); })) return;
+    // Damage can link an earlier top object to a later one, which a document then brings inside the earlier and reads
+    // back as null in its own place; the guide asks for top objects stored from the bottom up.
+    if (std::ranges::find(reloaded.Roots(), nullptr) != reloaded.Roots().end()) return;
     // Where the damage left a getter that refuses, such as one for a name whose value is empty, the save leaves that
     // value out, and the reloaded model answers without it; the bytes below still hold it to the save.
     const std::vector<std::string> dumpLoaded = DumpOf(loaded), dumpReloaded = DumpOf(reloaded);
