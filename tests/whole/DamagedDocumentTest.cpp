@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -276,6 +277,27 @@ TEST(DamagedDocuments, AreRefusedOrLoadIntoAModelThatSavesLoadsAndUndoes) {
             Survives("the checks", name, log, [&] { Check(original, mutant.Bytes(), name); });
             if (parts() != failed) ++failures;
         }
+    }
+}
+
+// A changed bit or two can give a component the id of another, here of the model's own. Its references were then
+// saved by a path that named the other, and came back unbound; now the later one takes a fresh id when it loads.
+TEST(DamagedDocuments, TwoComponentsOfOneIdComeBackApart) {
+    const std::pair<const char*, std::size_t> kMutants[] = {{"plain", 4007394}, {"compressed", 4057332}};
+    for (const auto& [document, number] : kMutants) {
+        const auto original = std::ranges::find(Originals(), document, &Original::name);
+        ASSERT_NE(original, Originals().end());
+        const Mutant mutant(original->bytes, number);
+        const std::string name = std::string(document) + " mutant " + std::to_string(number);
+        Check(*original, mutant.Bytes(), name);
+
+        FullModel loaded{FullModel::Empty{}};
+        loaded.Load(mutant.Bytes(), original->form);
+        std::vector<OzmComponentPtr> components;
+        loaded.Model()->CollectAllComponentInModel(&components);
+        std::set<std::int32_t> ids{0};
+        for (const OzmComponentPtr& component : components)
+            EXPECT_TRUE(ids.insert(component->GetComponentID()).second) << name;
     }
 }
 
