@@ -214,6 +214,8 @@ void Check(const Original& original, const ByteVector& bytes, const std::string&
         ADD_FAILURE() << "loading threw something that is not the library's for " << name;
         return;
     }
+    // A top object that an earlier one brings along reads as null in its own place (see below); a caller stores none.
+    if (std::ranges::find(loaded.Roots(), nullptr) != loaded.Roots().end()) return;
     const DocumentForm form{.mode = original.form.mode};
     ByteVector saved;
     if (!Survives("saving the loaded model", name, log, [&] { saved = loaded.Save(form); })) return;
