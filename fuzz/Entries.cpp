@@ -4,6 +4,7 @@
 #include <ozn/ozn.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -673,20 +674,48 @@ void UseFastFileContainer(Input input) {
 // ---- Swap files ----
 #ifndef _WIN32
 
-/// The same points for every input, enough that most of the cloud's payloads live in its swap file.
+/// The points of the cloud that every input damages. A leaf divides once it holds more than
+/// `OzmTgMospt::FULL_POINT_COUNT` points, so a dense corner that just fills one leaf at the deepest level of a chain of
+/// low octants makes each level divide; every level leaves a few points in each of its seven other octants, which
+/// become leaves of their own.
 class SpreadPoints : public OzmTgPointReader {
 public:
-    static constexpr std::uint32_t kCount = 100'000;
+    static constexpr int kLevels = 5;
+    static constexpr std::uint32_t kPerSibling = 40;
+    static constexpr std::uint32_t kCorner = OzmTgMospt::FULL_POINT_COUNT + 400;
+    static constexpr std::uint32_t kCount = kCorner + kLevels * 7 * kPerSibling;
+
+    /// The midpoint of the octant `octant` (1 to 7) of the chain's node at `level`, where the sparse points lie.
+    static void SiblingMidpoint(int level, int octant, float at[3]) {
+        const float half = std::ldexp(1.0f, -(level + 1));
+        for (int axis = 0; axis < 3; ++axis) at[axis] = (octant >> axis & 1 ? 1.5f : 0.5f) * half;
+    }
 
     bool IsUseNormal() const override { return true; }
     bool IsUseColor() const override { return true; }
     std::int64_t GetPointNum() const override { return kCount; }
+    bool GetMMBox(float box[2][3]) const override {
+        std::fill_n(box[0], 3, 0.0f);
+        std::fill_n(box[1], 3, 1.0f);
+        return true;
+    }
     bool ReadPoint(std::uint32_t* pnCount, float* aPoint, float* aNormal, std::uint8_t* aColor, std::uint64_t*,
                    bool* pbEnd) override {
         *pnCount = std::min({*pnCount, std::uint32_t{4096}, kCount - m_next});
-        std::uniform_real_distribution<float> coordinate(0, 1);
+        std::uniform_real_distribution<float> unit(0.05f, 0.95f);
         for (std::uint32_t i = 0; i < *pnCount; ++i, ++m_next) {
-            for (int k = 0; k < 3; ++k) aPoint[3 * i + k] = coordinate(m_random);
+            float* const point = aPoint + 3 * i;
+            if (m_next < kCorner) {
+                // The corner: the whole node of the deepest level.
+                const float side = std::ldexp(1.0f, -kLevels);
+                for (int k = 0; k < 3; ++k) point[k] = unit(m_random) * side;
+            } else {
+                const std::uint32_t sparse = m_next - kCorner;
+                const int level = static_cast<int>(sparse / (7 * kPerSibling));
+                const int octant = static_cast<int>(sparse / kPerSibling % 7) + 1;
+                const float half = std::ldexp(1.0f, -(level + 1));
+                for (int k = 0; k < 3; ++k) point[k] = ((octant >> k & 1) + unit(m_random)) * half;
+            }
             const float normal[3] = {0, 0, 1};
             std::copy_n(normal, 3, aNormal + 3 * i);
             std::fill_n(aColor + 4 * i, 4, static_cast<std::uint8_t>(m_next));
@@ -735,7 +764,32 @@ std::vector<int> OpenFilesIn(const std::string& folder) {
     return files;
 }
 
-/// Builds a cloud that swaps, damages its swap files as the input says, and uses it: every 97th point, searches,
+/// The stored form of a cloud with many more leaves than one keeps in memory, each of them small, so that loading it
+/// with out-of-core on puts most of its payloads in the swap file at little cost. Building it is dear, so it is built
+/// once: the dense corner's leaves let go of all but a few of their points.
+const Bytes& SwappingCloud() {
+    static const Bytes stored = [] {
+        OzmPointCloud cloud;
+        SpreadPoints points;
+        if (!cloud.CreatePointCloud(&points)) Fail("a cloud of plain points could not be built");
+        const float corner = std::ldexp(1.0f, -SpreadPoints::kLevels);
+        float point[3];
+        for (std::uint64_t i = 0; i < cloud.GetPointNum(); ++i) {
+            if (!cloud.GetPoint(i, point)) Fail("a new cloud lost a point");
+            if (i % 16 != 0 && std::all_of(point, point + 3, [&](float at) { return at < corner; }))
+                cloud.RemovePoint(i);
+        }
+        if (!cloud.UpdatePointCloud()) Fail("a new cloud cannot be brought up to date");
+        // As `LoadBare` takes it: an options byte first.
+        Bytes input{0};
+        const Bytes bytes = StoreBare([&](OzmArchive& ar) { ar << cloud; });
+        input.insert(input.end(), bytes.begin(), bytes.end());
+        return input;
+    }();
+    return stored;
+}
+
+/// Loads a cloud that swaps, damages its swap files as the input says, and uses it: every 13th point, searches,
 /// moves, an update and a save.
 void UseDamagedSwapFiles(Input input) {
     const CleanErrorLog log;
@@ -749,8 +803,7 @@ void UseDamagedSwapFiles(Input input) {
         throw;
     }
     OzmPointCloud::SetEnableOutOfCore(false);
-    SpreadPoints points;
-    if (!cloud->CreatePointCloud(&points)) Fail("a cloud of plain points could not be built");
+    if (!LoadBare(SwappingCloud(), [&](OzmArchive& ar) { ar >> *cloud; })) Fail("a stored cloud cannot be loaded");
 
     // Each poke: a byte choosing the file, three bytes of offset, and the value.
     const std::vector<int> files = OpenFilesIn(SwapFolder());
@@ -766,23 +819,136 @@ void UseDamagedSwapFiles(Input input) {
 
     Accepted([&] {
         float point[3];
-        for (std::uint64_t i = 0; i < cloud->GetPointNum(); i += 97) cloud->GetPoint(i, point);
+        for (std::uint64_t i = 0; i < cloud->GetPointNum(); i += 13) cloud->GetPoint(i, point);
     });
     Accepted([&] {
+        // Where the sparse leaves of each level lie, and in the dense corner.
         const std::uint32_t bounds[2] = {1, 8};
         std::vector<std::uint64_t> found;
-        for (const float at : {0.1f, 0.5f, 0.9f}) {
-            const float position[3] = {at, at, 1 - at};
-            cloud->GetNeighboringPoint(position, 0.05f, found);
+        for (int level = 0; level < SpreadPoints::kLevels; ++level) {
+            float position[3];
+            SpreadPoints::SiblingMidpoint(level, 1 + level % 7, position);
+            cloud->GetNeighboringPoint(position, std::ldexp(0.2f, -level), found);
             cloud->GetNeighboringPoint(position, bounds, found);
         }
+        const float corner[3] = {0.01f, 0.01f, 0.01f};
+        cloud->GetNeighboringPoint(corner, 0.002f, found);
+        cloud->GetNeighboringPoint(corner, bounds, found);
     });
     Accepted([&] {
         const float position[3] = {0.5f, 0.5f, 0.5f};
-        for (std::uint64_t i = 0; i < cloud->GetPointNum(); i += 7919) cloud->MovePoint(i, position);
+        for (std::uint64_t i = 0; i < cloud->GetPointNum(); i += 499) cloud->MovePoint(i, position);
         cloud->UpdatePointCloud();
     });
     Accepted([&] { StoreBare([&](OzmArchive& ar) { ar << *cloud; }); });
+}
+
+// ---- Undo steps kept in files ----
+
+/// A folder of this process's own for undo steps, as `SwapFolder` is for swap files.
+const std::string& UndoFolder() {
+    struct Folder {
+        Folder() : path((std::filesystem::temp_directory_path() / "ozn_fuzz_undo_XXXXXX").string()) {
+            if (!mkdtemp(path.data())) Fail("no folder for undo steps");
+        }
+        ~Folder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+        std::string path;
+    };
+    static const Folder folder;
+    return folder.path;
+}
+
+/// The step files in the order of their names, which is the order in which they were made.
+std::vector<std::filesystem::path> StepFiles() {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(UndoFolder())) files.push_back(entry.path());
+    std::ranges::sort(files, {},
+                      [](const std::filesystem::path& path) { return std::stoull(path.filename().string()); });
+    return files;
+}
+
+/// One edit of a few components, chosen by a byte; each closes a step.
+void EditForUndo(const OzmModelSessionPtr& session, std::uint8_t choice) {
+    std::vector<OzmComponentPtr> components;
+    session->CollectAllComponentInModel(&components);
+    const OzmComponentPtr some = components.empty() ? nullptr : components[(choice >> 3) % components.size()];
+    switch (some ? choice % 6 : 0) {
+        case 0:
+            session->CreateComponent(OzmComponentType{1 + choice % 3})->SetIntegerProperty("N", choice);
+            break;
+        case 1:
+            some->SetIntegerProperty("N", choice);
+            break;
+        case 2:
+            some->SetTextProperty("$Name", std::string(choice % 40, 'n'));
+            break;
+        case 3: {
+            const double matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, double(choice), 2, 3, 1};
+            some->SetTransformationProperty("$Xform", matrix);
+            break;
+        }
+        case 4:
+            some->SetFloatingPointProperty("F", choice / 7.0);
+            break;
+        default:
+            some->DeleteElement();
+            break;
+    }
+    session->GetUndoManager()->Check();
+}
+
+/// Records a few steps of a small model in files, then undoes and redoes as the input says, damaging and cutting the
+/// step files in between. A damaged step is refused with the library's exception; whatever happens, the model saves,
+/// and its save loads into the same model; and no step file outlives its session.
+///
+/// The first byte is the number of steps, each of which a later byte chooses; then commands of a byte each: undo,
+/// redo, or a change to a step file (a byte choosing the file, two of offset, and a value) or a cut of one (a byte
+/// choosing the file and two of length).
+void UseDamagedUndoFiles(Input input) {
+    const CleanErrorLog log;
+    Reader reader(input);
+    {
+        OzmModelSessionPtr session = NewSession();
+        OzmUndoManager& undo = *session->GetUndoManager();
+        undo.SetUndoCount(8);
+        undo.Enable(true);
+        undo.SetStorageFolderPath(UndoFolder().c_str());
+        for (int steps = 1 + reader.Byte() % 6; steps > 0; --steps) EditForUndo(session, reader.Byte());
+
+        for (int command = 0; command < 32 && !reader.AtEnd(); ++command) {
+            const std::uint8_t choice = reader.Byte();
+            if (choice % 4 < 2) {
+                if (!Accepted([&] { choice % 4 == 0 ? undo.Undo() : undo.Redo(); })) {
+                    // What stays of the model after a refused step is whole.
+                    const Bytes saved = SaveSession(session, OzmArchive::OZN_COMPATIBLE_MODE);
+                    CheckSavedDocument(saved, OzmArchive::OZN_COMPATIBLE_MODE, ShapeOf(session));
+                }
+                continue;
+            }
+            const std::vector<std::filesystem::path> files = StepFiles();
+            const std::uint8_t which = reader.Byte();
+            const auto offset = static_cast<std::uintmax_t>(reader.Number(2));
+            const std::uint8_t value = reader.Byte();
+            if (files.empty()) continue;
+            const std::filesystem::path& file = files[which % files.size()];
+            std::error_code error;
+            const std::uintmax_t length = std::filesystem::file_size(file, error);
+            if (error || length == 0) continue;
+            if (choice % 4 == 2) {
+                std::fstream stream(file, std::ios::binary | std::ios::in | std::ios::out);
+                stream.seekp(static_cast<std::streamoff>(offset % length));
+                stream.put(static_cast<char>(value));
+            } else {
+                std::filesystem::resize_file(file, length - 1 - offset % length, error);
+            }
+        }
+        const Bytes saved = SaveSession(session, OzmArchive::OZN_COMPATIBLE_MODE);
+        CheckSavedDocument(saved, OzmArchive::OZN_COMPATIBLE_MODE, ShapeOf(session));
+    }
+    if (!std::filesystem::is_empty(UndoFolder())) Fail("an undo step's file outlives its session");
 }
 
 #endif
@@ -847,6 +1013,7 @@ constexpr Entry kEntries[] = {
     {"fast_file_container", &UseFastFileContainer},
 #ifndef _WIN32
     {"swap_files", &UseDamagedSwapFiles},
+    {"undo_files", &UseDamagedUndoFiles},
 #endif
     {"color_text", &ParseColorText},
     {"attribute_text", &ParseAttributeText},

@@ -306,6 +306,19 @@ void WriteSwapPokes() {
     }
 }
 
+void WriteUndoScripts() {
+    // The number of steps and a byte for each, then commands: 0 undo, 1 redo, 2 a changed byte (file, offset in two
+    // bytes, value), 3 a cut (file, length in two bytes, and a byte that is not read).
+    const std::pair<const char*, Bytes> scripts[] = {
+        {"undo-redo", {4, 0, 8, 1, 2, 0, 0, 1, 1, 0}},
+        {"changed", {3, 0, 1, 3, 2, 0, 20, 0, 0xFF, 0, 1}},
+        {"cut", {5, 0, 1, 2, 4, 5, 0, 3, 0, 0, 0, 0, 1, 0, 0}},
+        {"redo-changed", {2, 0, 2, 0, 0, 2, 0, 9, 0, 0x80, 1}},
+    };
+    for (const auto& [name, script] : scripts)
+        Write("undo_files", name, script.front(), Bytes(script.begin() + 1, script.end()));
+}
+
 void WriteTexts() {
     OzmMaterialColorContainer colors;
     const OzmMaterialColor* samples[] = {
@@ -349,6 +362,7 @@ int main(int argc, char** argv) try {
     WriteEngineForms();
     WriteContainerScripts();
     WriteSwapPokes();
+    WriteUndoScripts();
     WriteTexts();
     return 0;
 } catch (const OzuException& e) {

@@ -1,6 +1,8 @@
 // The model's current occurrence tree, and the index of the trees that are placed directly under its root.
+#include <algorithm>
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -337,10 +339,37 @@ void OzmModel::ForgetOccTree(const OzmOccTreePtr& pzOccTree, const OzmComponentP
     m_zAttachMap.erase(pzOccTree);
 }
 
+void OzmModel::RenumberSharedComponentIds() {
+    // No writer gives two components one id, but damage can; a save would then name both alike, and what refers to
+    // one would come back bound to the other. Each later holder of a taken id gets a fresh one, as attaching does; the
+    // model's own component keeps its id wherever it stands.
+    std::unordered_set<std::int32_t> zTaken;
+    std::int32_t iHighest = m_nLastComponentId;
+    const OzmComponent* pzModelComponent = nullptr;
+    for (const OzmComponentPtr& pzComponent : m_zComponentsRUH) {
+        iHighest = std::max(iHighest, pzComponent->GetComponentID());
+        if (!pzModelComponent && pzComponent->GetComponentID() == 0 &&
+            pzComponent->GetType() == OZM_COMPONENT_TYPE_MODEL) {
+            pzModelComponent = pzComponent.Get();
+            zTaken.insert(0);
+        }
+    }
+    for (const OzmComponentPtr& pzComponent : m_zComponentsRUH) {
+        const std::int32_t iId = pzComponent->GetComponentID();
+        if (pzComponent.Get() == pzModelComponent || iId < 0 || zTaken.insert(iId).second) continue;
+        pzComponent->SetComponentID(++iHighest);
+        zTaken.insert(iHighest);
+    }
+    if (iHighest != m_nLastComponentId) SetLastComponentId(iHighest);
+}
+
 void OzmModel::OnPostSerialize(const OzmArchive& ar) try {
     // An undo step rebuilds the map at its end, whether it restored the model or not.
     if (ar.IsUndoing()) return;
-    if (ar.IsLoading()) RefuseSelfContainingTrees();
+    if (ar.IsLoading()) {
+        RefuseSelfContainingTrees();
+        RenumberSharedComponentIds();
+    }
     RecreateAttachOccTreeDataForNoxInternalUse();
 } catch (...) {
     RethrowLogged("OzmModel::OnPostSerialize");

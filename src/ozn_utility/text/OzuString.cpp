@@ -42,9 +42,8 @@ void OzuString::ConvertToCurrentMode() const try {
     std::unique_ptr<std::string> pLossless;
     if (m_eCharSet == OZU_CHARSET_UTF8) {
         converted = GetAcpString();
-        const std::string_view source = m_strBytes.c_str();
-        if (OzuUnicodeUtil::ConvertStringAcpIntoUTF8(converted) != source)
-            pLossless = std::make_unique<std::string>(source);
+        if (OzuUnicodeUtil::ConvertStringAcpIntoUTF8(converted) != m_strBytes)
+            pLossless = std::make_unique<std::string>(m_strBytes);
     } else {
         converted = GetUTF8String();
     }

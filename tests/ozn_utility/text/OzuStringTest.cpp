@@ -53,6 +53,16 @@ TEST_F(CharSetString, ReadingInTheCodePageLosesNoCharacter) {
     EXPECT_EQ(copy.GetString(), "軸-é");
 }
 
+// The conversions end at a zero byte, so a text read from a damaged file, or made with one inside, shows only what
+// comes before it in the other form; what it keeps is still all of it.
+TEST_F(CharSetString, ReadingInTheCodePageLosesNothingAfterAZeroByte) {
+    for (const std::string& stored : {"Str\0\0es"s, "軸\0é"s}) {
+        OzuString name(stored, OZU_CHARSET_UTF8);
+        EXPECT_EQ(name.GetString(), OzuUnicodeUtil::ConvertStringUTF8IntoAcp(stored));
+        EXPECT_EQ(name.GetUTF8String(), stored);
+    }
+}
+
 TEST_F(CharSetString, AChangeReplacesTheCharactersThatWereKept) {
     OzuString edited("軸1", OZU_CHARSET_UTF8);
     ASSERT_EQ(edited.GetString(), "_1");

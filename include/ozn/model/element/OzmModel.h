@@ -96,6 +96,8 @@ private:
     OzmComponentPtr LookupComponentByID(std::int32_t iId) const;
     ComponentRUH& GetCompRuhList() { return m_zComponentsRUH; }
     void SetLastComponentId(std::int32_t iId);
+    /// After a load: gives each component whose id an earlier one holds a fresh one.
+    void RenumberSharedComponentIds();
     static void MoveModelComponentContents(OzmComponent& zSource, OzmComponent& zTarget);
 
     /// Creates nothing. Until one succeeds, the index counts as stale, and its next use rebuilds it.
