@@ -2978,6 +2978,88 @@ const Script& AttachShellInScopeScript() {
     return script;
 }
 
+/// Parts, uses and shared elements of each kind linked to a solid that is in a representation, with undo on: a face
+/// that comes with its use, a free face taking a use that is there, a loop, an edge taking a use there, a vertex for
+/// an edge there, a topological surface taking a face there, and the shell of a solid in another representation,
+/// which is numbered afresh. Solids of one side reach the same code as larger ones, and keep the undone row short.
+const Script& AttachInScopeScript() {
+    enum {
+        kShell,
+        kFreeUse,
+        kBareUse,
+        kFreeFace,
+        kFace,
+        kFreeLoop,
+        kBareEdgeUse,
+        kFreeEdge,
+        kEdge,
+        kVertex,
+        kSurface,
+        kSolid,
+        kOtherShell
+    };
+    static const Script script{
+        [](Desk& desk) {
+            const TestModel& model = desk.A();
+            const auto first = [](const auto& list) { return list.Snapshot().at(0); };
+            const OzmBrepVolumePtr solid = PrismBuilder::Build(model.Family(), 1, AddRep(model));
+            const OzmBrepShellPtr shell = first(solid->GetShellList());
+            const OzmBrepShellPtr looseShell = first(PrismBuilder::Build(model.Family(), 1)->GetShellList());
+            const OzmBrepTFacePtr freeUse = first(looseShell->GetTFaceList());
+            looseShell->RemoveTFace(freeUse);
+            const OzmBrepTFacePtr bareUse = model.Create<OzmBrepTFace>();
+            shell->AddTFace(bareUse);
+            const OzmBrepTFacePtr looseUse =
+                first(first(PrismBuilder::Build(model.Family(), 1)->GetShellList())->GetTFaceList());
+            const OzmBrepFacePtr freeFace = looseUse->GetFace();
+            freeFace->RemoveTFace(looseUse);
+            const OzmBrepFacePtr face = first(shell->GetTFaceList())->GetFace();
+            const OzmBrepFacePtr looseFace =
+                first(first(PrismBuilder::Build(model.Family(), 1)->GetShellList())->GetTFaceList())->GetFace();
+            const OzmBrepLoopPtr freeLoop = looseFace->GetOuterLoop();
+            looseFace->RemoveLoop(freeLoop);
+            const OzmBrepTEdgePtr bareEdgeUse = model.Create<OzmBrepTEdge>();
+            face->GetOuterLoop()->AddTEdge(bareEdgeUse);
+            const auto vertex = [&model](double x) {
+                const OzmBrepPointPtr point = model.Create<OzmBrepPoint>();
+                point->SetCoordinate({x, 0, 0});
+                const OzmBrepVertexPtr made = model.Create<OzmBrepVertex>();
+                made->SetPoint(point);
+                return made;
+            };
+            const OzmBrepEdgePtr freeEdge = model.Create<OzmBrepEdge>();
+            const OzmBrepCurvePtr curve = model.Create<OzmBrepCurve>();
+            curve->SetGeometry(SampleCurve(7));
+            freeEdge->SetCurve(curve);
+            freeEdge->SetStartVertex(vertex(1));
+            freeEdge->SetEndVertex(vertex(2));
+            const OzmBrepEdgePtr edge = first(face->GetOuterLoop()->GetTEdgeList())->GetEdge();
+            edge->RemoveStartVertex();
+            const OzmBrepSurfacePtr surface = model.Create<OzmBrepSurface>();
+            surface->SetGeometry(SampleSurface(3));
+            const OzmBrepTSurfacePtr tsurface = model.Create<OzmBrepTSurface>();
+            tsurface->SetSurface(surface);
+            const OzmBrepVolumePtr other = PrismBuilder::Build(model.Family(), 1, AddRep(model));
+            for (const OzmObjectPtr& kept :
+                 {OzmObjectPtr(shell), OzmObjectPtr(freeUse), OzmObjectPtr(bareUse), OzmObjectPtr(freeFace),
+                  OzmObjectPtr(face), OzmObjectPtr(freeLoop), OzmObjectPtr(bareEdgeUse), OzmObjectPtr(freeEdge),
+                  OzmObjectPtr(edge), OzmObjectPtr(vertex(3)), OzmObjectPtr(tsurface), OzmObjectPtr(solid),
+                  OzmObjectPtr(first(other->GetShellList()))}) {
+                desk.Keep(kept);
+            }
+        },
+        {
+            [](Desk& desk) { desk.At<OzmBrepShell>(kShell)->AddTFace(desk.At<OzmBrepTFace>(kFreeUse)); },
+            [](Desk& desk) { desk.At<OzmBrepFace>(kFreeFace)->AddTFace(desk.At<OzmBrepTFace>(kBareUse)); },
+            [](Desk& desk) { desk.At<OzmBrepFace>(kFace)->InsertLoop(nullptr, desk.At<OzmBrepLoop>(kFreeLoop)); },
+            [](Desk& desk) { desk.At<OzmBrepEdge>(kFreeEdge)->AddTEdge(desk.At<OzmBrepTEdge>(kBareEdgeUse)); },
+            [](Desk& desk) { desk.At<OzmBrepEdge>(kEdge)->SetStartVertex(desk.At<OzmBrepVertex>(kVertex)); },
+            [](Desk& desk) { desk.At<OzmBrepTSurface>(kSurface)->AddFace(desk.At<OzmBrepFace>(kFace)); },
+            [](Desk& desk) { desk.At<OzmBrepVolume>(kSolid)->AddShell(desk.At<OzmBrepShell>(kOtherShell)); },
+        }};
+    return script;
+}
+
 /// The edits of a script, each of which either happens and reports success, or reports a failure and has not
 /// happened. A failure of the undo step's closing, after an edit that is done, counts as the edit's success.
 class ReportedScriptEditWork : public Work {
@@ -3125,14 +3207,17 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("RelatedScopesDeletedWithoutUndo", &WithoutUndo<&RelatedScopesDeletionScript>, kEdits));
     add(MakeScript("AttachingPolygonVolumes", &AttachPolygonVolumeScript));
     add(MakeScript("AttachingParts", &AttachPartsScript));
+    add(MakeScript("AttachingAShellInARepresentation", &AttachShellInScopeScript));
+    add(MakeScript("AttachingInARepresentation", &AttachInScopeScript, kEdits));
+    // Undone in two parts, each within a test's time under the sanitizers.
+    add(MakeScript("AttachingUsesAndLoopsInARepresentation", &Part<&AttachInScopeScript, 0, 4>, kUndone));
+    add(MakeScript("AttachingVerticesSurfacesAndShellsInARepresentation", &Part<&AttachInScopeScript, 4, 7>, kUndone));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         add(MakeScript("AssemblyGraph", &AssemblyGraphScript<false>, kUndone));
         add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kUndone));
         // Clean every n, and kept here for its running time under the sanitizers.
         add(MakeScript("Representations", &RepresentationScript, kUndone));
         add(MakeScript("BrepMovedUnloaded", &UnloadedBrepMoveScript, kUndone));
-        // The attach registers and numbers the shell's elements only after the link.
-        add(MakeScript("AttachingAShellInARepresentation", &AttachShellInScopeScript, kEdits));
     }
     all.push_back(Make<ReleaseWork<true>>("ReleasingASessionWithARing"));
     all.push_back(Make<ReleaseRingsOfPlacementsWork>("ReleasingASessionWithRingsOfPlacements"));
