@@ -3034,6 +3034,8 @@ const Script& AttachInScopeScript() {
             freeEdge->SetStartVertex(vertex(1));
             freeEdge->SetEndVertex(vertex(2));
             const OzmBrepEdgePtr edge = first(face->GetOuterLoop()->GetTEdgeList())->GetEdge();
+            // The use at that end stays, so that the edit gives it a vertex. A use made anew stays on the edge, without
+            // a vertex, when the vertex cannot take it.
             edge->RemoveStartVertex();
             const OzmBrepSurfacePtr surface = model.Create<OzmBrepSurface>();
             surface->SetGeometry(SampleSurface(3));
@@ -3443,6 +3445,7 @@ std::vector<Scenario> ListenerScenarios() {
     add(MakeScript("TriangleSetGrowingSections", &GrowingTriangleSetScript, kEdits));
     add(MakeScript("ReleasingAnAssembly", &ReleasedGraphScript, kEdits));
     add(MakeScript("AttachingASolid", &AttachSolidScript));
+    add(MakeScript("AttachingInARepresentation", &AttachInScopeScript, kEdits));
     add(MakeScript("RelatedElementsDeleted", &RelatedElementsDeletionScript, kEdits));
     add(MakeScript("RelatedScopesDeleted", &RelatedScopesDeletionScript, kEdits));
     add(MakeScript("RelatedScopesDeletedWithoutUndo", &WithoutUndo<&RelatedScopesDeletionScript>, kEdits));
