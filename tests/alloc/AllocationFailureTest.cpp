@@ -2981,20 +2981,104 @@ const Script& AttachPartsScript() {
 }
 
 /// The shell of a free solid joins a solid that is in a representation, with undo on: the attach registers and numbers
-/// all that the shell brings into the scope.
+/// all that the shell brings into the scope. Solids of one side reach the same code as larger ones in less time.
 const Script& AttachShellInScopeScript() {
     enum { kSolid, kShell };
     static const Script script{
         [](Desk& desk) {
             const TestModel& model = desk.A();
-            desk.Keep(PrismBuilder::Build(model.Family(), 4, AddRep(model)));
-            const OzmBrepVolumePtr loose = PrismBuilder::Build(model.Family(), 3);
+            desk.Keep(PrismBuilder::Build(model.Family(), 1, AddRep(model)));
+            const OzmBrepVolumePtr loose = PrismBuilder::Build(model.Family(), 1);
             const OzmBrepShellPtr shell = loose->GetShellList().Snapshot().at(0);
             loose->RemoveShell(shell);
             desk.Keep(shell);
         },
         {
             [](Desk& desk) { desk.At<OzmBrepVolume>(kSolid)->AddShell(desk.At<OzmBrepShell>(kShell)); },
+        }};
+    return script;
+}
+
+/// Parts, uses and shared elements of each kind linked to a solid that is in a representation, with undo on: a face
+/// that comes with its use, a free face taking a use that is there, a loop, an edge taking a use there, a vertex for
+/// an edge there, a topological surface taking a face there, and the shell of a solid in another representation,
+/// which is numbered afresh. Solids of one side reach the same code as larger ones, and keep the undone row short.
+const Script& AttachInScopeScript() {
+    enum {
+        kShell,
+        kFreeUse,
+        kBareUse,
+        kFreeFace,
+        kFace,
+        kFreeLoop,
+        kBareEdgeUse,
+        kFreeEdge,
+        kEdge,
+        kVertex,
+        kSurface,
+        kSolid,
+        kOtherShell
+    };
+    static const Script script{
+        [](Desk& desk) {
+            const TestModel& model = desk.A();
+            const auto first = [](const auto& list) { return list.Snapshot().at(0); };
+            const OzmBrepVolumePtr solid = PrismBuilder::Build(model.Family(), 1, AddRep(model));
+            const OzmBrepShellPtr shell = first(solid->GetShellList());
+            const OzmBrepShellPtr looseShell = first(PrismBuilder::Build(model.Family(), 1)->GetShellList());
+            const OzmBrepTFacePtr freeUse = first(looseShell->GetTFaceList());
+            looseShell->RemoveTFace(freeUse);
+            const OzmBrepTFacePtr bareUse = model.Create<OzmBrepTFace>();
+            shell->AddTFace(bareUse);
+            const OzmBrepTFacePtr looseUse =
+                first(first(PrismBuilder::Build(model.Family(), 1)->GetShellList())->GetTFaceList());
+            const OzmBrepFacePtr freeFace = looseUse->GetFace();
+            freeFace->RemoveTFace(looseUse);
+            const OzmBrepFacePtr face = first(shell->GetTFaceList())->GetFace();
+            const OzmBrepFacePtr looseFace =
+                first(first(PrismBuilder::Build(model.Family(), 1)->GetShellList())->GetTFaceList())->GetFace();
+            const OzmBrepLoopPtr freeLoop = looseFace->GetOuterLoop();
+            looseFace->RemoveLoop(freeLoop);
+            const OzmBrepTEdgePtr bareEdgeUse = model.Create<OzmBrepTEdge>();
+            face->GetOuterLoop()->AddTEdge(bareEdgeUse);
+            const auto vertex = [&model](double x) {
+                const OzmBrepPointPtr point = model.Create<OzmBrepPoint>();
+                point->SetCoordinate({x, 0, 0});
+                const OzmBrepVertexPtr made = model.Create<OzmBrepVertex>();
+                made->SetPoint(point);
+                return made;
+            };
+            const OzmBrepEdgePtr freeEdge = model.Create<OzmBrepEdge>();
+            const OzmBrepCurvePtr curve = model.Create<OzmBrepCurve>();
+            curve->SetGeometry(SampleCurve(7));
+            freeEdge->SetCurve(curve);
+            freeEdge->SetStartVertex(vertex(1));
+            freeEdge->SetEndVertex(vertex(2));
+            const OzmBrepEdgePtr edge = first(face->GetOuterLoop()->GetTEdgeList())->GetEdge();
+            // The use at that end stays, so that the edit gives it a vertex. A use made anew stays on the edge, without
+            // a vertex, when the vertex cannot take it.
+            edge->RemoveStartVertex();
+            const OzmBrepSurfacePtr surface = model.Create<OzmBrepSurface>();
+            surface->SetGeometry(SampleSurface(3));
+            const OzmBrepTSurfacePtr tsurface = model.Create<OzmBrepTSurface>();
+            tsurface->SetSurface(surface);
+            const OzmBrepVolumePtr other = PrismBuilder::Build(model.Family(), 1, AddRep(model));
+            for (const OzmObjectPtr& kept :
+                 {OzmObjectPtr(shell), OzmObjectPtr(freeUse), OzmObjectPtr(bareUse), OzmObjectPtr(freeFace),
+                  OzmObjectPtr(face), OzmObjectPtr(freeLoop), OzmObjectPtr(bareEdgeUse), OzmObjectPtr(freeEdge),
+                  OzmObjectPtr(edge), OzmObjectPtr(vertex(3)), OzmObjectPtr(tsurface), OzmObjectPtr(solid),
+                  OzmObjectPtr(first(other->GetShellList()))}) {
+                desk.Keep(kept);
+            }
+        },
+        {
+            [](Desk& desk) { desk.At<OzmBrepShell>(kShell)->AddTFace(desk.At<OzmBrepTFace>(kFreeUse)); },
+            [](Desk& desk) { desk.At<OzmBrepFace>(kFreeFace)->AddTFace(desk.At<OzmBrepTFace>(kBareUse)); },
+            [](Desk& desk) { desk.At<OzmBrepFace>(kFace)->InsertLoop(nullptr, desk.At<OzmBrepLoop>(kFreeLoop)); },
+            [](Desk& desk) { desk.At<OzmBrepEdge>(kFreeEdge)->AddTEdge(desk.At<OzmBrepTEdge>(kBareEdgeUse)); },
+            [](Desk& desk) { desk.At<OzmBrepEdge>(kEdge)->SetStartVertex(desk.At<OzmBrepVertex>(kVertex)); },
+            [](Desk& desk) { desk.At<OzmBrepTSurface>(kSurface)->AddFace(desk.At<OzmBrepFace>(kFace)); },
+            [](Desk& desk) { desk.At<OzmBrepVolume>(kSolid)->AddShell(desk.At<OzmBrepShell>(kOtherShell)); },
         }};
     return script;
 }
@@ -3544,9 +3628,14 @@ std::vector<Scenario> ScriptedScenarios() {
     // The smallest solid, as for attaching one: each try plays back steps that hold all of it.
     add(MakeScript("BrepMovedUnloaded", &UnloadedBrepMoveScript<1>, kUndone));
     add(MakeScript("BareRepresentationsGivenChildrenWithoutUndo", &WithoutUndo<&BareRepresentationsScript>, kEdits));
+    add(MakeScript("AttachingAShellInARepresentation", &AttachShellInScopeScript));
+    // In parts, each within a test's time under the sanitizers.
+    add(MakeScript("AttachingUsesInARepresentation", &Part<&AttachInScopeScript, 0, 2>, kEdits));
+    add(MakeScript("AttachingLoopsAndEdgesInARepresentation", &Part<&AttachInScopeScript, 2, 4>, kEdits));
+    add(MakeScript("AttachingVerticesSurfacesAndShellsInARepresentation", &Part<&AttachInScopeScript, 4, 7>));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
-        // The attach registers and numbers the shell's elements only after the link.
-        add(MakeScript("AttachingAShellInARepresentation", &AttachShellInScopeScript, kEdits));
+        // Clean every n, and kept here for its running time under the sanitizers.
+        add(MakeScript("AttachingUsesAndLoopsInARepresentation", &Part<&AttachInScopeScript, 0, 4>, kUndone));
     }
     all.push_back(Make<ReleaseWork<true>>("ReleasingASessionWithARing"));
     all.push_back(Make<ReleaseRingsOfPlacementsWork>("ReleasingASessionWithRingsOfPlacements"));
@@ -3810,6 +3899,7 @@ std::vector<Scenario> ListenerScenarios() {
     add(MakeScript("TriangleSetGrowingSections", &GrowingTriangleSetScript, kEdits));
     add(MakeScript("ReleasingAnAssembly", &ReleasedGraphScript, kEdits));
     add(MakeScript("AttachingASolid", &AttachSolidScript));
+    add(MakeScript("AttachingInARepresentation", &AttachInScopeScript, kEdits));
     add(MakeScript("RelatedElementsDeleted", &RelatedElementsDeletionScript, kEdits));
     add(MakeScript("RelatedScopesDeleted", &RelatedScopesDeletionScript, kEdits));
     add(MakeScript("RelatedScopesDeletedWithoutUndo", &WithoutUndo<&RelatedScopesDeletionScript>, kEdits));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 #include "ozn/model/OzmForward.h"
 #include "ozn_model/archive/FlatPointerMap.h"
@@ -28,6 +29,24 @@ private:
     FlatPointerMap<bool> m_zVisited;
     NumberingRoom* m_pzOuter;
     bool m_bTaken = false;
+};
+
+/// Where a call that links a shell keeps the room that the link's pre-attach hook makes for numbering the shell
+/// afresh, so that the room lasts until the post-attach hook has used it, and goes however the call ends.
+class NumberingRoomPlace {
+public:
+    NumberingRoomPlace() noexcept;
+    ~NumberingRoomPlace();
+    NumberingRoomPlace(const NumberingRoomPlace&) = delete;
+    NumberingRoomPlace& operator=(const NumberingRoomPlace&) = delete;
+
+    /// Makes room for a walk over this many elements in the innermost place on this thread, unless it has some
+    /// already. Without a place, the numbering makes its own room as it goes.
+    static void Fill(std::size_t nElements);
+
+private:
+    std::optional<NumberingRoom> m_zRoom;
+    NumberingRoomPlace* m_pzOuter;
 };
 
 /// Readies a child element's joining the back net of `zScope`, before the link is made: with undo on, it records now

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 
 #include "ozn/model/brep/OzmBrep.h"
 #include "ozn/model/brep/topology/OzmBrepVisitor.h"
 #include "ozn/model/object/OzmGlobalFuncs.h"
+#include "ozn/model/object/OzmObjectFamily.h"
 #include "ozn/model/object/OzmRuntimeClass.h"
 #include "ozn/model/polygon/OzmPolygonFace.h"
 #include "ozn/model/polygon/OzmPolygonVolume.h"
@@ -73,20 +75,27 @@ private:
 };
 
 /// Walks as SetBackNetVisitor does, and on to the geometry that the numbering reaches below; records with undo on what
-/// the two would change, and counts what it reaches.
+/// the two would change, and counts what it reaches. With `bNumbering` it also goes wherever the numbering of the top
+/// element will go: below every element when the top had an id, else below each element that has none yet.
 class PrepareBackNetVisitor : public OzmBrepVisitor {
 public:
-    PrepareBackNetVisitor(OzmCompRepScope* pScope, bool bRecord)
-        : m_pBackNet(pScope->GetBackNet()), m_bRecord(bRecord) {}
+    PrepareBackNetVisitor(OzmCompRepScope* pScope, bool bRecord, bool bNumbering = false, bool bRenumber = false)
+        : m_pBackNet(pScope->GetBackNet()), m_bRecord(bRecord), m_bNumbering(bNumbering), m_bRenumber(bRenumber) {}
 
     std::size_t m_nReached = 0;
 
 private:
     template <class X>
     bool Prepare(const OzmSmartPtr<X, 1>& pzElement) {
-        if (pzElement->GetCompRepBackNet() == m_pBackNet) return false;
+        OzmCompRepBackNet* pFormer = pzElement->GetCompRepBackNet();
+        const bool bJoins = pFormer != m_pBackNet;
+        if (!bJoins && !(m_bNumbering && (m_bRenumber || pzElement->GetId() < 0))) return false;
         ++m_nReached;
-        if (m_bRecord) pzElement->PreChange();
+        if (m_bRecord) {
+            // Registering it here takes it out of the back net it is in.
+            if (bJoins && pFormer) OzmCompRepScope::StaticCastFromBackNetToCompRepScope(pFormer)->PreChange();
+            pzElement->PreChange();
+        }
         return true;
     }
     /// A use or a geometry below a registered element loses its id in the numbering.
@@ -115,6 +124,8 @@ private:
 
     OzmCompRepBackNet* m_pBackNet;
     bool m_bRecord;
+    bool m_bNumbering;
+    bool m_bRenumber;
 };
 
 template <class X>
@@ -230,9 +241,38 @@ bool st_IsParentElementOwnerSame(OzmCompRepScope* pScope, OzmElement* pElement) 
     RethrowLogged("st_IsParentElementOwnerSame");
 }
 
+// Asked on every link in a representation, so it takes no counted pointers.
 bool st_IsRecordingUndo(const OzmObject& zObject) {
-    const OzmModelSessionPtr pzSession = zObject.GetModelSession();
-    return pzSession && pzSession->GetUndoManager() && pzSession->GetUndoManager()->IsEnable();
+    const OzmObjectFamily* pzFamily = zObject.GetObjectFamily();
+    const OzmModelSession* pzSession = pzFamily ? pzFamily->GetModelSession() : nullptr;
+    const OzmUndoManager* pzUndo = pzSession ? pzSession->GetUndoManager() : nullptr;
+    return pzUndo && pzUndo->IsEnable();
+}
+
+/// Before a link that brings `pTop` and what is below it into the scope that `pAnchor` belongs to, readies what the
+/// post-attach hook will do there, so that once the link is made nothing needs memory: with undo on it records all
+/// that registering and numbering will change, and for a shell that had an id it makes the room that numbering it
+/// afresh needs, in the place that the linking call keeps for it. Parts and shared elements join only when they are
+/// not registered there; a use, which no back net lists, is numbered in any case.
+template <class Top, class Anchor>
+void st_PrepareToJoin(Anchor* pAnchor, Top* pTop) try {
+    // The relation has just recorded the element, so that it is dirty exactly when undo records this edit. Most links
+    // need neither records nor room, and pay for no more than that question.
+    const bool bRoom = std::is_same_v<Top, OzmBrepShell> && pTop->GetId() >= 0;
+    if (!pTop->IsDirty() && !bRoom) return;
+    const bool bRecord = st_IsRecordingUndo(*pTop);
+    if (!bRecord && !bRoom) return;
+    const OzmCompRepScopePtr pzScope = pAnchor->FindBelongingCompRepScope();
+    if (!pzScope) return;
+    if constexpr (requires(const Top& zTop) { zTop.GetCompRepBackNet(); }) {
+        if (pTop->GetCompRepBackNet() == pzScope->GetBackNet()) return;
+    }
+    PrepareBackNetVisitor zVisitor(pzScope.Get(), bRecord, /*bNumbering=*/true, pTop->GetId() >= 0);
+    zVisitor.VisitUpToDown(OzmSmartPtr<Top, 1>(pTop));
+    if (bRecord && zVisitor.m_nReached != 0) pzScope->PreChange();
+    if (bRoom) NumberingRoomPlace::Fill(zVisitor.m_nReached);
+} catch (...) {
+    RethrowLogged("OzmRUHObserverForBackNet::OnPreAttach");
 }
 
 // Undo must bring ids back too, also those of elements that the edit touched in no other way.
@@ -249,6 +289,7 @@ void st_Number(OzmCompRepScope& zScope, OzmElement& zElement, bool bRecord) try 
 }
 
 constinit thread_local NumberingRoom* st_pzRoom = nullptr;
+constinit thread_local NumberingRoomPlace* st_pzPlace = nullptr;
 
 }  // namespace
 
@@ -301,13 +342,22 @@ void NumberingRoom::Give() noexcept { st_pzRoom->m_bTaken = false; }
 
 bool NumberingRoom::IsMade() noexcept { return st_pzRoom != nullptr; }
 
+NumberingRoomPlace::NumberingRoomPlace() noexcept : m_pzOuter(st_pzPlace) { st_pzPlace = this; }
+
+NumberingRoomPlace::~NumberingRoomPlace() { st_pzPlace = m_pzOuter; }
+
+void NumberingRoomPlace::Fill(std::size_t nElements) {
+    if (st_pzPlace && !st_pzPlace->m_zRoom) st_pzPlace->m_zRoom.emplace(nElements);
+}
+
 class OzmRUHObserverForBackNet::SetElementIdVisitor : public OzmCompRepVisitor {
 public:
-    SetElementIdVisitor(OzmCompRepScope* pScope, bool bRenumber)
+    SetElementIdVisitor(OzmCompRepScope* pScope, bool bRenumber, bool bMayRevisit)
         : m_pzCompRepScope(pScope),
           m_bRenumber(bRenumber),
+          m_bMayRevisit(bMayRevisit),
           m_bRecord(pScope && st_IsRecordingUndo(*pScope)),
-          m_pzRoom(bRenumber ? NumberingRoom::Take() : nullptr) {}
+          m_pzRoom(bRenumber && bMayRevisit ? NumberingRoom::Take() : nullptr) {}
     ~SetElementIdVisitor() override {
         if (m_pzRoom) NumberingRoom::Give();
     }
@@ -331,6 +381,7 @@ private:
     /// Only B-rep elements can be reached twice in one walk; the others are renumbered without memory, so that a move
     /// of polygon data can be made whole. A move that made room ahead keeps track of B-rep elements there.
     bool IsFirstVisit(const OzmElement* pElement) {
+        if (!m_bMayRevisit) return true;
         for (const OzmRuntimeClass* pzClass : {&classOzmPolygonVolume, &classOzmPolygonFace, &classOzmMultiPoint,
                                                &classOzmMultiPolyline, &classOzmTriangleSetSection}) {
             if (pElement->IsKindOf(pzClass)) return true;
@@ -341,13 +392,26 @@ private:
 
     OzmCompRepScope* m_pzCompRepScope;
     bool m_bRenumber;
+    bool m_bMayRevisit;
     bool m_bRecord;  ///< Asked once for the walk.
     FlatPointerMap<bool>* m_pzRoom;
     std::unordered_set<const OzmElement*> m_zVisited;
 };
 
 void OzmRUHObserverForBackNet::SetElementId(OzmCompRepScope* pScope, OzmElement* pElement) try {
-    SetElementIdVisitor(pScope, pElement && pElement->GetId() >= 0).DoOperation(pElement);
+    // The walk enters a face, edge or vertex only from its first use, so that it can reach an element twice only
+    // through a topological surface that several of its faces share, which needs a volume or a shell above them. From
+    // anything else it renumbers without noting what it visited, and so without memory.
+    const bool bRenumber = pElement && pElement->GetId() >= 0;
+    const auto isBelowShells = [pElement] {
+        for (const OzmRuntimeClass* pzClass :
+             {&classOzmBrepTFace, &classOzmBrepFace, &classOzmBrepLoop, &classOzmBrepTEdge, &classOzmBrepEdge,
+              &classOzmBrepTVertex, &classOzmBrepVertex, &classOzmBrepTSurface}) {
+            if (pElement->IsKindOf(pzClass)) return true;
+        }
+        return false;
+    };
+    SetElementIdVisitor(pScope, bRenumber, bRenumber && !isBelowShells()).DoOperation(pElement);
 } catch (...) {
     RethrowLogged("OzmRUHObserverForBackNet::SetElementId");
 }
@@ -441,6 +505,40 @@ void OzmRUHObserverForBackNet::OnPostAttach(OzmBrepEdge* pEdge, OzmBrepTEdge* pT
 
 void OzmRUHObserverForBackNet::OnPostAttach(OzmBrepVertex* pVertex, OzmBrepTVertex* pTVertex) {
     st_OnSharedAttached(pVertex, pTVertex);
+}
+
+void OzmRUHObserverForBackNet::OnPreAttach(OzmBrepVolume* pVolume, OzmBrepShell* pShell) {
+    st_PrepareToJoin(pVolume, pShell);
+}
+
+void OzmRUHObserverForBackNet::OnPreAttach(OzmBrepShell* pShell, OzmBrepTFace* pTFace) {
+    st_PrepareToJoin(pShell, pTFace);
+}
+
+void OzmRUHObserverForBackNet::OnPreAttach(OzmBrepFace* pFace, OzmBrepLoop* pLoop) { st_PrepareToJoin(pFace, pLoop); }
+
+void OzmRUHObserverForBackNet::OnPreAttach(OzmBrepLoop* pLoop, OzmBrepTEdge* pTEdge) {
+    st_PrepareToJoin(pLoop, pTEdge);
+}
+
+void OzmRUHObserverForBackNet::OnPreAttach(OzmBrepEdge* pEdge, OzmBrepTVertex* pTVertex) {
+    st_PrepareToJoin(pEdge, pTVertex);
+}
+
+void OzmRUHObserverForBackNet::OnPreAttach(OzmBrepFace* pFace, OzmBrepTFace* pTFace) {
+    st_PrepareToJoin(pTFace, pFace);
+}
+
+void OzmRUHObserverForBackNet::OnPreAttach(OzmBrepTSurface* pTSurface, OzmBrepFace* pFace) {
+    st_PrepareToJoin(pFace, pTSurface);
+}
+
+void OzmRUHObserverForBackNet::OnPreAttach(OzmBrepEdge* pEdge, OzmBrepTEdge* pTEdge) {
+    st_PrepareToJoin(pTEdge, pEdge);
+}
+
+void OzmRUHObserverForBackNet::OnPreAttach(OzmBrepVertex* pVertex, OzmBrepTVertex* pTVertex) {
+    st_PrepareToJoin(pTVertex, pVertex);
 }
 
 // ---- Changes of shape ----

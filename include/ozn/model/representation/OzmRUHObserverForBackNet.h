@@ -41,6 +41,20 @@ struct OZN_API OzmRUHObserverForBackNet : OzmRUHObserverForUbrBackNet {
     static void OnPostAttach(OzmBrepEdge* pEdge, OzmBrepTEdge* pTEdge);
     static void OnPostAttach(OzmBrepVertex* pVertex, OzmBrepTVertex* pTVertex);
 
+    // Before each of those links: when the element joins a representation, what the hook after the link will
+    // register and number there is recorded now with undo on, and the room for numbering a shell afresh is made, so
+    // that the link, once made, needs no memory to complete.
+    static void OnPreAttach(OzmBrepVolume* pVolume, OzmBrepShell* pShell);
+    static void OnPreAttach(OzmBrepShell* pShell, OzmBrepTFace* pTFace);
+    static void OnPreAttach(OzmBrepFace* pFace, OzmBrepLoop* pLoop);
+    static void OnPreAttach(OzmBrepLoop* pLoop, OzmBrepTEdge* pTEdge);
+    static void OnPreAttach(OzmBrepEdge* pEdge, OzmBrepTVertex* pTVertex);
+    static void OnPreAttach(OzmBrepTVertex* pTVertex, OzmBrepEdge* pEdge) { OnPreAttach(pEdge, pTVertex); }
+    static void OnPreAttach(OzmBrepFace* pFace, OzmBrepTFace* pTFace);
+    static void OnPreAttach(OzmBrepTSurface* pTSurface, OzmBrepFace* pFace);
+    static void OnPreAttach(OzmBrepEdge* pEdge, OzmBrepTEdge* pTEdge);
+    static void OnPreAttach(OzmBrepVertex* pVertex, OzmBrepTVertex* pTVertex);
+
     /// Numbers the element and what is below it; shells, loops, uses and geometry get the id 0. Below a new element,
     /// what has an id keeps it. Below one that had an id, all is numbered again that no other scope uses.
     static void SetElementId(OzmCompRepScope* pScope, OzmElement* pElement);

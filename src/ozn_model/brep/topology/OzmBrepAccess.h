@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/brep/OzmBrep.h"
 #include "ozn/model/representation/OzmCompRep.h"
+#include "ozn_model/representation/NumberingRoom.h"
 
 // What the sources of the B-rep classes share.
 
@@ -129,6 +131,14 @@ public:
         RequireItem(pzItem);
         if constexpr (nOwnerCounted != 0) {
             OZN_REQUIRE(!pOwner->GetOwnerCompRepScope(), ("!IsIsolated" + KindOf<Owner>() + "()").c_str());
+        }
+        if constexpr (std::is_same_v<Item, OzmBrepShell>) {
+            // A shell that had an id is numbered afresh where it joins, which needs room to note what the numbering
+            // visits; the link's pre-attach hook makes it here, so that it lasts until the numbering after the link.
+            if (pzItem->GetId() >= 0) {
+                const NumberingRoomPlace zPlace;
+                return (pOwner->*m_pRing).Insert(HandleOf(pzPos), HandleOf(pzItem));
+            }
         }
         (pOwner->*m_pRing).Insert(HandleOf(pzPos), HandleOf(pzItem));
     } catch (...) {
