@@ -3633,6 +3633,7 @@ std::vector<Scenario> ScriptedScenarios() {
     add(MakeScript("AttachingUsesInARepresentation", &Part<&AttachInScopeScript, 0, 2>, kEdits));
     add(MakeScript("AttachingLoopsAndEdgesInARepresentation", &Part<&AttachInScopeScript, 2, 4>, kEdits));
     add(MakeScript("AttachingVerticesSurfacesAndShellsInARepresentation", &Part<&AttachInScopeScript, 4, 7>));
+    add(MakeScript("AttachingInARepresentationWithoutUndo", &WithoutUndo<&AttachInScopeScript>, kEdits));
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         // Clean every n, and kept here for its running time under the sanitizers.
         add(MakeScript("AttachingUsesAndLoopsInARepresentation", &Part<&AttachInScopeScript, 0, 4>, kUndone));
@@ -3933,12 +3934,12 @@ std::vector<Scenario> UndoOffListenerScenarios() {
     add("BrepMovedUnloadedWithoutUndo", &WithoutUndo<&UnloadedBrepMoveScript>);
     add("AttachingASolidWithoutUndo", &AttachSolidWithoutUndoScript);
     add("OccurrenceTreesMergedWithAllTheyHoldWithoutUndo", &WithoutUndo<&MergeTreesScript>);
+    add("AttachingAShellInARepresentationWithoutUndo", &WithoutUndo<&AttachShellInScopeScript>);
+    add("AttachingInARepresentationWithoutUndo", &WithoutUndo<&AttachInScopeScript>);
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
         // Still found part done: a vertex or a triangle that makes new sections in a triangle set tells of a new
-        // section once it is made, and an attach of a shell to a solid in a representation is not whole when a
-        // listener fails there with undo on either.
+        // section once it is made.
         add("TriangleSetGrowingSectionsWithoutUndo", &WithoutUndo<&GrowingTriangleSetScript>);
-        add("AttachingAShellInARepresentationWithoutUndo", &WithoutUndo<&AttachShellInScopeScript>);
     }
     return all;
 }

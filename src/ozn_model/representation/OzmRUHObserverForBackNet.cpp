@@ -17,6 +17,7 @@
 #include "ozn/model/session/OzmModelSession.h"
 #include "ozn/model/undo/OzmUndoManager.h"
 #include "ozn_model/representation/NumberingRoom.h"
+#include "ozn_model/session/OzmFireModelEvent.h"
 
 namespace ozn {
 namespace {
@@ -155,7 +156,12 @@ void st_SetBackNetOfChildren(OzmCompRepScope* pScope, Use* pUse) try {
 /// Registers and numbers an element that is new to the scope, which may be null.
 template <class X>
 void st_Chain(OzmCompRepScope* pScope, X* pElement) {
-    if (st_SetBackNetUpToDown(pScope, pElement)) OzmRUHObserverForBackNet::SetElementId(pScope, pElement);
+    if (!pScope || pElement->GetCompRepBackNet() == pScope->GetBackNet()) return;
+    // The link is made; what registering and numbering tell a listener, with undo off each change again, no longer
+    // stops the attach.
+    const OzmEditUnderWay zUnderWay;
+    st_SetBackNetUpToDown(pScope, pElement);
+    OzmRUHObserverForBackNet::SetElementId(pScope, pElement);
 }
 
 /// The same for the kinds that a scope can hold directly.
@@ -186,6 +192,7 @@ template <class Owner, class Use>
 void st_OnUseAttached(Owner* pOwner, Use* pUse) try {
     OzmRUHObserverForUbrBackNet::OnPostAttach(pOwner, pUse);
     if (const OzmCompRepScopePtr pzScope = pOwner->FindBelongingCompRepScope()) {
+        const OzmEditUnderWay zUnderWay;
         st_SetBackNetOfChildren(pzScope.Get(), pUse);
         OzmRUHObserverForBackNet::SetElementId(pzScope.Get(), pUse);
     }
