@@ -3933,11 +3933,10 @@ std::vector<Scenario> UndoOffListenerScenarios() {
     add("BrepMovedUnloadedWithoutUndo", &WithoutUndo<&UnloadedBrepMoveScript>);
     add("AttachingASolidWithoutUndo", &AttachSolidWithoutUndoScript);
     add("OccurrenceTreesMergedWithAllTheyHoldWithoutUndo", &WithoutUndo<&MergeTreesScript>);
+    add("TriangleSetGrowingSectionsWithoutUndo", &WithoutUndo<&GrowingTriangleSetScript>);
     if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
-        // Still found part done: a vertex or a triangle that makes new sections in a triangle set tells of a new
-        // section once it is made, and an attach of a shell to a solid in a representation is not whole when a
-        // listener fails there with undo on either.
-        add("TriangleSetGrowingSectionsWithoutUndo", &WithoutUndo<&GrowingTriangleSetScript>);
+        // Still found part done: an attach of a shell to a solid in a representation is not whole when a listener
+        // fails there with undo on either.
         add("AttachingAShellInARepresentationWithoutUndo", &WithoutUndo<&AttachShellInScopeScript>);
     }
     return all;

@@ -46,6 +46,13 @@ void Operation::OpenStatusScope() {
 
 void Operation::CloseStatusScope() {
     const auto restore = [&](bool bAll) {
+        struct Restoring {
+            Operation& m_mesh;
+            explicit Restoring(Operation& mesh) : m_mesh(mesh) { m_mesh.OnRestoreRichFormat(true); }
+            Restoring(const Restoring&) = delete;
+            Restoring& operator=(const Restoring&) = delete;
+            ~Restoring() { m_mesh.OnRestoreRichFormat(false); }
+        } const restoring(*this);
         RestoreRichFormat(m_pRichPrimitives->m_zVertices, m_pRichPrimitives->m_zEdges, bAll);
         m_pRichPrimitives->m_zVertices.Clear(bAll);
         m_pRichPrimitives->m_zEdges.Clear(bAll);

@@ -54,6 +54,11 @@ protected:
     virtual void OnPreAddExtendedSection() {}
     /// Called when it has gained them. Answering false removes them again.
     virtual bool ConvineExtendedSection(std::uint64_t parent, const std::uint64_t children[2]) = 0;
+    /// Called at the end of an edit that gained a pair, whether it got through or not.
+    virtual void OnGrownEditEnd() noexcept {}
+    /// Called around the return of edited primitives to their compact form at the end of a scope, which comes after
+    /// the edits that listed them.
+    virtual void OnRestoreRichFormat(bool /*bBegin*/) noexcept {}
     void OnPostLoad(OzmArchive& ar) override;
 
 private:
