@@ -92,17 +92,18 @@ struct OzmTgMultiTriangleBaseWithPrimitiveOperation::RichPrimitives {
 };
 
 /// A pair of extended sections that an edit made goes again when the edit does not get through, so that the mesh
-/// stays as it was. Sections that an element has taken stay, and the owner hears when such an edit ends. An edit
-/// that made no pair has nothing to take back, so it only compares the count.
+/// stays as it was. Sections that an element has taken stay, and the owner hears when such an edit ends.
 struct OzmTgMultiTriangleBaseWithPrimitiveOperation::GrowthTakeBack {
     explicit GrowthTakeBack(OzmTgMultiTriangleBaseWithPrimitiveOperation& mesh)
         : m_mesh(mesh), m_nSectionsBefore(mesh.GetSectionCount()) {}
     GrowthTakeBack(const GrowthTakeBack&) = delete;
     GrowthTakeBack& operator=(const GrowthTakeBack&) = delete;
     ~GrowthTakeBack() {
-        if (m_mesh.GetSectionCount() == m_nSectionsBefore) return;
         if (!m_bDone) m_mesh.TakeBackEmptyExtendedPair(m_nSectionsBefore);
-        m_mesh.OnGrownEditEnd();
+        if (m_mesh.m_bGrownInEdit) {
+            m_mesh.m_bGrownInEdit = false;
+            m_mesh.OnGrownEditEnd();
+        }
     }
 
     OzmTgMultiTriangleBaseWithPrimitiveOperation& m_mesh;

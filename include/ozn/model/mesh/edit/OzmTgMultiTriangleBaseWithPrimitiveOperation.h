@@ -131,6 +131,8 @@ private:
     std::uint32_t m_nStatusScopes = 0;
     std::uint32_t m_nBoxScopes = 0;
     mutable bool m_bDegenerateEnabled = false;
+    /// Set when the edit under way gained a pair of extended sections.
+    bool m_bGrownInEdit = false;
 };
 
 }  // namespace ozn
