@@ -3936,11 +3936,7 @@ std::vector<Scenario> UndoOffListenerScenarios() {
     add("OccurrenceTreesMergedWithAllTheyHoldWithoutUndo", &WithoutUndo<&MergeTreesScript>);
     add("AttachingAShellInARepresentationWithoutUndo", &WithoutUndo<&AttachShellInScopeScript>);
     add("AttachingInARepresentationWithoutUndo", &WithoutUndo<&AttachInScopeScript>);
-    if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
-        // Still found part done: a vertex or a triangle that makes new sections in a triangle set tells of a new
-        // section once it is made.
-        add("TriangleSetGrowingSectionsWithoutUndo", &WithoutUndo<&GrowingTriangleSetScript>);
-    }
+    add("TriangleSetGrowingSectionsWithoutUndo", &WithoutUndo<&GrowingTriangleSetScript>);
     return all;
 }
 

@@ -2,16 +2,25 @@
 #include "ozn/model/polygon/OzmTriangleSet.h"
 
 #include <memory>
+#include <optional>
 
 #include "ozn/model/object/OzmGlobalFuncs.h"
 #include "ozn/model/polygon/OzmPolygonVolume.h"
 #include "ozn/model/polygon/OzmTriangleSetSection.h"
 #include "ozn_model/mesh/facade/OzmTgMeshAccess.h"
+#include "ozn_model/session/OzmFireModelEvent.h"
 
 namespace ozn {
 namespace {
 
 bool s_bSkipPreChange = false;
+
+// A vertex or a triangle that gives a set new sections has changed the model once their elements are made: the
+// sections stay, bound to them. What a listener throws at the notices after that, of the new sections and of the
+// sections that a triangle touches, no longer stops the edit. Nor does it stop the return of edited primitives to
+// their compact form, which follows the edits. One edit runs at a time, as everywhere else.
+std::optional<OzmEditUnderWay> st_zGrownEdit;
+std::optional<OzmEditUnderWay> st_zRestoring;
 
 void st_SectionPreChange(std::uint64_t nElementId) {
     // The handler serves every mesh in the process, and a section bound without an element carries id 0.
@@ -149,13 +158,26 @@ bool OzmTriangleSet::ConvineExtendedSection(std::uint64_t, const std::uint64_t a
     // refused, so that the elements stay one for each section when the mesh takes the pair back.
     m_zSectionElements.reserve(nBefore + 2);
     try {
-        if (AddSectionElement() && AddSectionElement()) return true;
+        if (AddSectionElement() && AddSectionElement()) {
+            if (!st_zGrownEdit) st_zGrownEdit.emplace();
+            return true;
+        }
     } catch (...) {
         m_zSectionElements.resize(nBefore);
         throw;
     }
     m_zSectionElements.resize(nBefore);
     return false;
+}
+
+void OzmTriangleSet::OnGrownEditEnd() noexcept { st_zGrownEdit.reset(); }
+
+void OzmTriangleSet::OnRestoreRichFormat(bool bBegin) noexcept {
+    if (bBegin) {
+        st_zRestoring.emplace();
+    } else {
+        st_zRestoring.reset();
+    }
 }
 
 void OzmTriangleSet::ValidateTgSection(bool bUndoing) try {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <new>
 #include <optional>
 #include <random>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "ozn/model/polygon/OzmPolygonVolume.h"
 #include "ozn/model/polygon/OzmTriangleSet.h"
 #include "ozn/model/representation/OzaHandleCompRep.h"
+#include "ozn/model/session/OzmModelEvent.h"
 #include "ozn_model/mesh/facade/OzmTgMeshAccess.h"
 #include "support/AssertHook.h"
 #include "support/MeshOracle.h"
@@ -252,6 +254,70 @@ TEST_P(TriangleSetRandomEdits, EveryStepIsUndoneRedoneAndSavedExactly) {
 INSTANTIATE_TEST_SUITE_P(Limits, TriangleSetRandomEdits,
                          testing::Values(SetEditMode{"Roomy", -1, 3}, SetEditMode{"Tight", 8, 5}),
                          [](const auto& info) { return info.param.name; });
+
+/// Throws at every notice of a change once an object has been made in the edit, as a caller's listener that runs out
+/// of memory there would.
+class FailingAfterCreation final : public OzmModelEventListener {
+public:
+    bool created = false;
+    int failures = 0;
+
+private:
+    void OnCreate(OzmObject*) override { created = true; }
+    void OnPreChange(OzmObject*) override {
+        if (!created) return;
+        ++failures;
+        throw std::bad_alloc();
+    }
+};
+
+// With undo off nothing marks the new sections' elements, nor the sections a triangle touches, as told; a vertex or
+// a triangle that split a section must still get through whole when a listener fails at those notices.
+TEST(TriangleSetGrowth, WithoutUndoAListenerCannotStopAnEditOnceItsNewSectionsHaveElements) {
+    const SectionLimit limit(8);
+    const TestModel model;
+    const OzmPolygonVolumePtr volume = OzaCreatePolygonVolume(AddRep(model));
+    OzmTgMultiTriangleCreator creator(false, 10, 12);
+    for (int i = 0; i < 12; ++i) creator.AddPoint(float(i), float(i % 2), 0, nullptr);
+    for (int i = 0; i + 2 < 12; ++i) creator.AddTriangle(i, i + 1, i + 2, nullptr);
+    ASSERT_TRUE(creator.Create(volume->InitializePolygonSetByTriangleSet(), nullptr, nullptr));
+    OzmTriangleSet* set = volume->GetTriangleSet();
+    std::vector<std::int64_t> first;
+    for (auto vertex = set->GetBeginVertex(); vertex != set->GetEndVertex(); ++vertex)
+        first.push_back(vertex.GetIndex());
+    ASSERT_EQ(first.size(), 12u);
+
+    FailingAfterCreation listener;
+    model->GetModelEventDispatcher()->AddListener(&listener);
+    AssertHook hook;
+    bool grewForVertex = false, grewForTriangle = false;
+    std::int64_t added = -1;
+    for (int i = 0; i < 40 && !(grewForVertex && grewForTriangle); ++i) {
+        listener.created = false;
+        listener.failures = 0;
+        const std::uint64_t sections = OzmTgMeshAccess::Layers(*set).GetSectionCount();
+        const std::int64_t vertices = set->GetValidVertexCount(), triangles = set->GetValidTriangleCount();
+        const std::size_t k = static_cast<std::size_t>(i / 2) % 11;
+        if (i % 2 == 0) {
+            const float point[3] = {float(k), float(k % 2) + 1, 0};
+            ASSERT_TRUE(set->AddVertex(point, &added)) << "edit " << i;
+            EXPECT_EQ(set->GetValidVertexCount(), vertices + 1) << "edit " << i;
+        } else {
+            const std::int64_t corners[3] = {first[k], first[k + 1], added};
+            ASSERT_TRUE(set->AddTriangle(corners, nullptr)) << "edit " << i;
+            EXPECT_EQ(set->GetValidTriangleCount(), triangles + 1) << "edit " << i;
+        }
+        ASSERT_TRUE(set->IsValid()) << "edit " << i;
+        if (OzmTgMeshAccess::Layers(*set).GetSectionCount() != sections) {
+            EXPECT_GT(listener.failures, 0) << "edit " << i;
+            (i % 2 == 0 ? grewForVertex : grewForTriangle) = true;
+        }
+    }
+    model->GetModelEventDispatcher()->ReleaseListener(&listener);
+    EXPECT_TRUE(grewForVertex);
+    EXPECT_TRUE(grewForTriangle);
+    EXPECT_EQ(hook.TakeCalls(), 0);
+}
 
 }  // namespace
 }  // namespace ozn::test

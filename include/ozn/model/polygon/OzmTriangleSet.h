@@ -84,6 +84,8 @@ protected:
     bool InitializeExtendedSectionAdditionalData(std::uint64_t iParent, const std::uint64_t aiChild[2]) override;
     bool ConvineExtendedSection(std::uint64_t iParent, const std::uint64_t aiChild[2]) override;
     void OnPreAddExtendedSection() override { PreChangeVolume(); }
+    void OnGrownEditEnd() noexcept override;
+    void OnRestoreRichFormat(bool bBegin) noexcept override;
     void OnPreChangeTables() override { PreChangeVolume(); }
 
 private:

@@ -89,7 +89,10 @@ bool Operation::AddExtendedSection(std::uint64_t section) {
         RemoveExtendedPair(section);
         throw;
     }
-    if (bCombined) return true;
+    if (bCombined) {
+        m_bGrownInEdit = true;
+        return true;
+    }
     RemoveExtendedPair(section);
     return Refuse();
 }

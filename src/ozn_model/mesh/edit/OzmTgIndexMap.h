@@ -92,7 +92,7 @@ struct OzmTgMultiTriangleBaseWithPrimitiveOperation::RichPrimitives {
 };
 
 /// A pair of extended sections that an edit made goes again when the edit does not get through, so that the mesh
-/// stays as it was. Sections that an element has taken stay.
+/// stays as it was. Sections that an element has taken stay, and the owner hears when such an edit ends.
 struct OzmTgMultiTriangleBaseWithPrimitiveOperation::GrowthTakeBack {
     explicit GrowthTakeBack(OzmTgMultiTriangleBaseWithPrimitiveOperation& mesh)
         : m_mesh(mesh), m_nSectionsBefore(mesh.GetSectionCount()) {}
@@ -100,6 +100,10 @@ struct OzmTgMultiTriangleBaseWithPrimitiveOperation::GrowthTakeBack {
     GrowthTakeBack& operator=(const GrowthTakeBack&) = delete;
     ~GrowthTakeBack() {
         if (!m_bDone) m_mesh.TakeBackEmptyExtendedPair(m_nSectionsBefore);
+        if (m_mesh.m_bGrownInEdit) {
+            m_mesh.m_bGrownInEdit = false;
+            m_mesh.OnGrownEditEnd();
+        }
     }
 
     OzmTgMultiTriangleBaseWithPrimitiveOperation& m_mesh;

@@ -96,6 +96,13 @@ void Operation::BeginEdit(OzmTgEdgeRef& edge) {
 }
 
 bool Operation::RestoreRichFormat(OzmTgIndexMap& vertices, OzmTgIndexMap& edges, bool bAll) {
+    struct Restoring {
+        Operation& m_mesh;
+        explicit Restoring(Operation& mesh) : m_mesh(mesh) { m_mesh.OnRestoreRichFormat(true); }
+        Restoring(const Restoring&) = delete;
+        Restoring& operator=(const Restoring&) = delete;
+        ~Restoring() { m_mesh.OnRestoreRichFormat(false); }
+    } const restoring(*this);
     bool bRestored = true;
     for (std::uint64_t used = vertices.GetUsedBuckets() | edges.GetUsedBuckets(); used != 0; used &= used - 1) {
         const auto bucket = static_cast<unsigned>(std::countr_zero(used));

@@ -54,6 +54,11 @@ protected:
     virtual void OnPreAddExtendedSection() {}
     /// Called when it has gained them. Answering false removes them again.
     virtual bool ConvineExtendedSection(std::uint64_t parent, const std::uint64_t children[2]) = 0;
+    /// Called at the end of an edit that gained a pair, whether it got through or not.
+    virtual void OnGrownEditEnd() noexcept {}
+    /// Called around the return of edited primitives to their compact form at the end of a scope, which comes after
+    /// the edits that listed them.
+    virtual void OnRestoreRichFormat(bool /*bBegin*/) noexcept {}
     void OnPostLoad(OzmArchive& ar) override;
 
 private:
@@ -126,6 +131,8 @@ private:
     std::uint32_t m_nStatusScopes = 0;
     std::uint32_t m_nBoxScopes = 0;
     mutable bool m_bDegenerateEnabled = false;
+    /// Set when the edit under way gained a pair of extended sections.
+    bool m_bGrownInEdit = false;
 };
 
 }  // namespace ozn
