@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn_model/archive/FlatPointerMap.h"
@@ -37,6 +38,20 @@ public:
 
 private:
     std::int32_t& m_nCount;
+};
+
+/// Sets a value for a scope and puts back what it was.
+template <class T>
+class ValueScope {
+public:
+    ValueScope(T& zValue, T zScoped) : m_zValue(zValue), m_zWas(std::exchange(zValue, zScoped)) {}
+    ValueScope(const ValueScope&) = delete;
+    ValueScope& operator=(const ValueScope&) = delete;
+    ~ValueScope() { m_zValue = m_zWas; }
+
+private:
+    T& m_zValue;
+    const T m_zWas;
 };
 
 }  // namespace ozn

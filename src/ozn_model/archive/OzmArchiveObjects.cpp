@@ -92,14 +92,22 @@ void OzmArchive::SerializeRelationBlocks(OzmObject* pzObject) {
     };
     serializeStep(&OzmObject::SerializeRelations, &OzmObject::SerializeRelationsForDerivedProject, true);
     serializeStep(&OzmObject::SerializeGenericRelations, &OzmObject::SerializeGenericRelationsForDerivedProject, false);
-    serializeStep(&OzmObject::SerializeSmartPtrs, &OzmObject::SerializeSmartPtrsForDerivedProject, false);
+    {
+        const ValueScope<const OzmObject*> members(m_pzMembersOf, IsStoring() ? pzObject : nullptr);
+        serializeStep(&OzmObject::SerializeSmartPtrs, &OzmObject::SerializeSmartPtrsForDerivedProject, false);
+    }
     if (pzObject) pzObject->OnPostSerializeRelations(*this);
 }
 
 // ---- Storing ----
 
 void OzmArchive::WriteXmObject(OzmObjectPtr pzObject) {
-    OZN_REQUIRE(TryToWriteXmObject(std::move(pzObject)), "TryToWriteXmObject(pObject)");
+    if (TryToWriteXmObject(std::move(pzObject))) return;
+    // What a caller's class holds by members of its own may have left the model; the library's own links must hold.
+    const bool bCallersMember = m_pzMembersOf && m_pzMembersOf->GetOzmRuntimeClass()->GetLibName() != OzaGetLibName();
+    OZN_REQUIRE(bCallersMember, "TryToWriteXmObject(pObject)");
+    // The same tag as an unset member, so that it reads back as one.
+    TryToWriteXmObject(nullptr);
 }
 
 bool OzmArchive::TryToWriteXmObject(OzmObjectPtr pzObject) try {

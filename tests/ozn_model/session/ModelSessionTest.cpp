@@ -845,6 +845,8 @@ public:
         }
     }
 
+    const OzmElementPtr& Kept() const { return m_kept; }
+
     static inline int live = 0;
 
 private:
@@ -967,6 +969,83 @@ TEST(ModelSession, ItsEndLeavesARingThroughACallersMemberThatItCannotReadOrThatT
         EXPECT_EQ(OzmSingleton::s_pzSingleton, nullptr);
         Keeper::live = Counted::live = 0;
     }
+}
+
+/// The keeper that a model's owner of attributes lists first.
+Keeper* FirstKeeper(const TestModel& model) {
+    return dynamic_cast<Keeper*>(model->GetAttributeOwner()->GetFirstAttribute().Get());
+}
+
+// A caller's counted member that still holds an element which the document leaves out is stored as an unset one is,
+// so that the model still saves, and reads back null.
+TEST(ModelSession, SavesACallersCountedMemberWhoseTargetTheDocumentLeavesOutAsNull) {
+    const struct {
+        const char* what;
+        bool inOwner;
+    } cases[] = {
+        {"a deleted element", true},
+        {"an element that no owner lists", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            const TestModel model({Keeper::_GetOzmClass(), Counted::_GetOzmClass()});
+            const KeeperPtr keeper = model.Create<Keeper>();
+            model->GetAttributeOwner()->AddAttribute(keeper);
+            const CountedPtr target = c.inOwner ? AddCounted(model, 1)[0] : model.Create<Counted>();
+            keeper->Keep(target);
+            if (c.inOwner) target->DeleteElement();
+
+            ByteVector saved;
+            ASSERT_NO_THROW(saved = SaveModel(model));
+            ASSERT_EQ(keeper->Kept(), target);  // the save leaves the caller's member alone
+            keeper->Keep(nullptr);
+            EXPECT_EQ(saved, SaveModel(model));
+
+            const TestModel loaded({Keeper::_GetOzmClass(), Counted::_GetOzmClass()});
+            LoadModel(loaded, saved);
+            ASSERT_NE(FirstKeeper(loaded), nullptr);
+            EXPECT_EQ(FirstKeeper(loaded)->Kept(), nullptr);
+            EXPECT_EQ(SaveModel(loaded), saved);
+        }
+        Keeper::live = Counted::live = 0;
+    }
+}
+
+// A member whose target the document holds is stored as a reference to it, also once undo has brought back the element
+// whose deletion had left the member out; undo's own records keep the member's target all along.
+TEST(ModelSession, SavesACallersCountedMemberThatHoldsAnElementOfTheModelAsAReference) {
+    {
+        TestModel model(/*undoCount=*/8);
+        const KeeperPtr keeper = model.Create<Keeper>();
+        model->GetAttributeOwner()->AddAttribute(keeper);
+        const CountedPtr target = AddCounted(model, 1)[0];
+        target->SetIntegerProperty("Mark", 7);
+        keeper->Keep(target);
+        model.Undo().Check();
+        const ByteVector held = SaveModel(model);
+
+        target->DeleteElement();
+        model.Undo().Check();
+        EXPECT_NE(SaveModel(model), held);
+        ASSERT_TRUE(model.Undo().Undo());
+        EXPECT_EQ(SaveModel(model), held);
+        ASSERT_TRUE(model.Undo().Redo());
+        EXPECT_NE(SaveModel(model), held);
+        ASSERT_TRUE(model.Undo().Undo());
+
+        const TestModel loaded({Keeper::_GetOzmClass(), Counted::_GetOzmClass()});
+        LoadModel(loaded, held);
+        ASSERT_NE(FirstKeeper(loaded), nullptr);
+        const auto* kept = dynamic_cast<const Counted*>(FirstKeeper(loaded)->Kept().Get());
+        ASSERT_NE(kept, nullptr);
+        std::int32_t mark = 0;
+        EXPECT_TRUE(kept->GetIntegerProperty("Mark", &mark));
+        EXPECT_EQ(mark, 7);
+        EXPECT_FALSE(kept->IsDeletedObject());
+        EXPECT_EQ(SaveModel(loaded), held);
+    }
+    Keeper::live = Counted::live = 0;
 }
 
 }  // namespace

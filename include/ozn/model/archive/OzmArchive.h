@@ -214,7 +214,9 @@ public:
 
     // ---- Objects ----
 
-    /// Writes a top object or, from inside an object's hook, a reference. Fails where TryToWriteXmObject says false.
+    /// Writes a top object or, from inside an object's hook, a reference. Fails where TryToWriteXmObject says false,
+    /// except for a counted member that an object of a caller's class stores: one that holds an object the document
+    /// does not reach (a deleted element, say) is stored as null, as a relation to it would be lost.
     virtual void WriteXmObject(OzmObjectPtr pzObject);
     /// False, with nothing written, for a reference to an object that the contents phase did not reach.
     bool TryToWriteXmObject(OzmObjectPtr pzObject);
@@ -559,6 +561,7 @@ private:
     bool m_bDelayedRunInUse = false;
     std::size_t m_nMostDelayedInRecord = 0;
     const void* m_pCountedPointer = nullptr;
+    const OzmObject* m_pzMembersOf = nullptr;  ///< The object whose counted members a document stores.
     std::vector<Pending> m_zPending;
     std::vector<OzmObject*> m_zObjects;  ///< In record order. Null for a record that was skipped.
     std::set<const void*> m_zLinksLeftOut;
