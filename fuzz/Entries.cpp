@@ -729,19 +729,24 @@ private:
     std::uint32_t m_next = 0;
 };
 
-/// A folder of this process's own for the swap files, which have no names once they are open. It goes at the end.
+/// A folder of this process's own under the temporary folder. It goes at the end.
+struct ProcessFolder {
+    ProcessFolder(const char* pattern, const char* failure)
+        : path((std::filesystem::temp_directory_path() / pattern).string()) {
+        if (!mkdtemp(path.data())) Fail(failure);
+    }
+    ProcessFolder(const ProcessFolder&) = delete;
+    ProcessFolder& operator=(const ProcessFolder&) = delete;
+    ~ProcessFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+};
+
+/// The folder for the swap files, which have no names once they are open.
 const std::string& SwapFolder() {
-    struct Folder {
-        Folder() : path((std::filesystem::temp_directory_path() / "ozn_fuzz_swap_XXXXXX").string()) {
-            if (!mkdtemp(path.data())) Fail("no folder for swap files");
-        }
-        ~Folder() {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-        std::string path;
-    };
-    static const Folder folder;
+    static const ProcessFolder folder("ozn_fuzz_swap_XXXXXX", "no folder for swap files");
     return folder.path;
 }
 
@@ -845,19 +850,9 @@ void UseDamagedSwapFiles(Input input) {
 
 // ---- Undo steps kept in files ----
 
-/// A folder of this process's own for undo steps, as `SwapFolder` is for swap files.
+/// The folder for undo steps kept in files.
 const std::string& UndoFolder() {
-    struct Folder {
-        Folder() : path((std::filesystem::temp_directory_path() / "ozn_fuzz_undo_XXXXXX").string()) {
-            if (!mkdtemp(path.data())) Fail("no folder for undo steps");
-        }
-        ~Folder() {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-        std::string path;
-    };
-    static const Folder folder;
+    static const ProcessFolder folder("ozn_fuzz_undo_XXXXXX", "no folder for undo steps");
     return folder.path;
 }
 
