@@ -1,11 +1,21 @@
 #include "ozn/model/reference/OzmImportedElementBase.h"
 
+#include <utility>
+
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/archive/OzmSymbolDefinable.h"
 #include "ozn/model/element/OzmElementOwner.h"
+#include "ozn/utility/core/OzuScopeExit.h"
 #include "ozn_model/undo/OzmDerivedStateScope.h"
 
 namespace ozn {
+namespace {
+
+/// The path that the running SetUnloadedAlias hands over, so that SetUnloadedElementAliasPath, given that very path
+/// through the override, takes it rather than copying it. The override keeps its signature of a constant path.
+OzmAliasPath* st_pPathToTakeOver = nullptr;
+
+}  // namespace
 
 OzmImportedElementBase::OzmImportedElementBase() : m_zOwnerScopeRUH(this), m_zReferredAliasRUH(this) {}
 
@@ -68,9 +78,20 @@ void OzmImportedElementBase::SetReferredElementAlias(const OzmElementAliasPtr& p
     RethrowLogged("OzmImportedElementBase::SetReferredElementAlias");
 }
 
-void OzmImportedElementBase::SetUnloadedElementAliasPath(OzmAliasPath zPath) try {
+void OzmImportedElementBase::SetUnloadedAlias(const OzmOccurrencePtr& pzSpecifyingOcc, OzmAliasPath&& zPath,
+                                              const OzmElementOwnerPtr& pzAliasOwner) {
+    OzmAliasPath* const pWas = std::exchange(st_pPathToTakeOver, &zPath);
+    const OzuScopeExit restore([pWas]() noexcept { st_pPathToTakeOver = pWas; });
+    OnSetUnloadedAlias(pzSpecifyingOcc, zPath, pzAliasOwner);
+}
+
+void OzmImportedElementBase::SetUnloadedElementAliasPath(const OzmAliasPath& zPath) try {
     OZN_ASSERT(zPath.IsValid());
-    SetAliasPath(std::move(zPath));
+    if (&zPath == st_pPathToTakeOver) {
+        SetAliasPath(std::move(*std::exchange(st_pPathToTakeOver, nullptr)));
+    } else {
+        SetAliasPath(zPath);
+    }
     m_zReferredAliasRUH.Detach(true);
 } catch (...) {
     RethrowLogged("OzmImportedElementBase::SetUnloadedElementAliasPath");
