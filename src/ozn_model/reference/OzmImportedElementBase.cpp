@@ -11,9 +11,14 @@
 namespace ozn {
 namespace {
 
-/// The path that the running SetUnloadedAlias hands over, so that SetUnloadedElementAliasPath, given that very path
-/// through the override, takes it rather than copying it. The override keeps its signature of a constant path.
-OzmAliasPath* st_pPathToTakeOver = nullptr;
+/// The path that the running SetUnloadedAlias hands over, and the reference that may take it:
+/// SetUnloadedElementAliasPath of that reference, given that very path through the override, takes it rather than
+/// copying it. The override keeps its signature of a constant path.
+struct PathToTakeOver {
+    const OzmImportedElementBase* pzTaker = nullptr;
+    OzmAliasPath* pPath = nullptr;
+};
+PathToTakeOver st_zPathToTakeOver;
 
 }  // namespace
 
@@ -80,15 +85,15 @@ void OzmImportedElementBase::SetReferredElementAlias(const OzmElementAliasPtr& p
 
 void OzmImportedElementBase::SetUnloadedAlias(const OzmOccurrencePtr& pzSpecifyingOcc, OzmAliasPath&& zPath,
                                               const OzmElementOwnerPtr& pzAliasOwner) {
-    OzmAliasPath* const pWas = std::exchange(st_pPathToTakeOver, &zPath);
-    const OzuScopeExit restore([pWas]() noexcept { st_pPathToTakeOver = pWas; });
+    const PathToTakeOver zWas = std::exchange(st_zPathToTakeOver, {this, &zPath});
+    const OzuScopeExit restore([zWas]() noexcept { st_zPathToTakeOver = zWas; });
     OnSetUnloadedAlias(pzSpecifyingOcc, zPath, pzAliasOwner);
 }
 
 void OzmImportedElementBase::SetUnloadedElementAliasPath(const OzmAliasPath& zPath) try {
     OZN_ASSERT(zPath.IsValid());
-    if (&zPath == st_pPathToTakeOver) {
-        SetAliasPath(std::move(*std::exchange(st_pPathToTakeOver, nullptr)));
+    if (st_zPathToTakeOver.pzTaker == this && st_zPathToTakeOver.pPath == &zPath) {
+        SetAliasPath(std::move(*std::exchange(st_zPathToTakeOver, {}).pPath));
     } else {
         SetAliasPath(zPath);
     }
