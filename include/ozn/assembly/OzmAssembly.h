@@ -50,8 +50,8 @@ public:
 
     /// Replaces the pairing; null only ends it.
     void SetPairOccurrence(OzmOccurrencePtr pzOccurrence);
-    ///@{
     /// These three give null while the assembly is not paired.
+    ///@{
     OzmOccurrencePtr GetPairOccurrence() const;
     OzmComponentPtr GetAssemblyComponent() const;
     OzmElementOwnerScopePtr GetElementOwnerScope() const override;

@@ -65,8 +65,8 @@ private:
     void* m_pRyl2Body = nullptr;
 };
 
-///@{
 /// Both give null for null, and where there is no pairing. The occurrence may be any of the paired tree.
+///@{
 OZN_API OzmBodyPtr OzaGetOzmBodyRelatedToCompRep(const OzmCompRepPtr& pzCompRep);
 OZN_API OzmBodyPtr OzaGetOzmBodyRelatedToOccurrence(const OzmOccurrencePtr& pzOccurrence);
 ///@}

@@ -57,8 +57,8 @@ OZN_API std::int32_t ac_GetNbcCptHom(const _nw_curv* curve, std::int32_t j, doub
 OZN_API std::int32_t nfStNURB(std::int32_t ku, std::int32_t kv, std::int32_t nu, std::int32_t nv, const double* points,
                               const double* uKnots, const double* vKnots, _nf_surf** surface) noexcept;
 
-///@{
 /// These three work as their counterparts for curves do.
+///@{
 OZN_API std::int32_t nfCpyNbf(const _nf_surf* source, _nf_surf** target) noexcept;
 OZN_API void nfFreNbf(_nf_surf** surface) noexcept;
 OZN_API std::int32_t nfMtxNbf(const double* tol, const double* matrix, _nf_surf* surface) noexcept;

@@ -199,10 +199,14 @@ void OzmArchive::WriteMeaningCode(std::int32_t iCode) try {
 }
 
 std::int32_t OzmArchive::ReadMeaningCode() try {
-    std::int32_t iCode = GetMeaningCode(ReadValue<std::uint32_t>());
+    const auto nIndex = ReadValue<std::uint32_t>();
+    if (const std::int32_t iCode = GetMeaningCode(nIndex); iCode != 0) return iCode;
+    // A kind without a key travels as an index that the table leaves out. Each such index is a kind of its own, kept
+    // by the index itself: the writer numbers them in the order it meets them, but a reader that skips an object of
+    // an unknown class does not meet them in that order.
+    std::int32_t& iCode = GetClassTables().zKindsOutsideTable[nIndex];
     if (iCode == 0) {
         iCode = GetModelSession()->MakeNewMeaningCodeForOznInternalUse(OzmSingleton::CODE_CATEGORY_GENERIC_RELATION);
-        MapMeaningCode(iCode);
     }
     return iCode;
 } catch (...) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 
 #include "ozn/model/archive/OzmArchive.h"
@@ -26,6 +27,8 @@ struct OzmArchive::ClassTargets {
 struct OzmArchive::ClassTables {
     FlatPointerMap<std::uint32_t> zSchemas;
     FlatPointerMap<ClassTargets> zTargets;
+    /// The relation kinds made while loading for indices that the document's table of kinds leaves out, by index.
+    std::unordered_map<std::uint32_t, std::int32_t> zKindsOutsideTable;
 };
 
 /// Raises a counter for a scope.

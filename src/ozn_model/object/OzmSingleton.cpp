@@ -14,6 +14,15 @@ void st_RequireCategory(OzmSingleton::CodeCategory eCategory) {
                 "0 <= eCategory && eCategory < CODE_CATEGORY_ENUM_COUNT");
 }
 
+/// The code that the empty text is the key of, or 0. Found by a walk: it runs once for a save or a failed read, and a
+/// second road into the table's lookup would cost the lookup of every code its inlining.
+std::size_t st_EmptyKeyedCode(const std::unordered_map<std::string, int>& zCodes) noexcept {
+    for (const auto& [strKey, iCode] : zCodes) {
+        if (strKey.empty()) return static_cast<std::size_t>(iCode);
+    }
+    return 0;
+}
+
 }  // namespace
 
 OzmSingleton* OzmSingleton::s_pzSingleton = nullptr;
@@ -86,30 +95,35 @@ void OzmSingleton::TakeBackKeylessCodesForOznInternalUse(CodeCategory eCategory,
     std::vector<OzuString>& zKeys = m_zMeaningCodeToPropertyKey[eCategory];
     // A code with a key may be kept by whoever found it by that key, so the take-back stops at the first one; the
     // empty text is a key too when someone asked for its code.
-    // Found by a walk: this runs only after a failed read, and a second road into the table's lookup would cost the
-    // lookup of every code its inlining.
-    std::size_t nEmptyKeyed = 0;
-    for (const auto& [strKey, iCode] : m_zKeyToMeaningCode[eCategory]) {
-        if (strKey.empty()) nEmptyKeyed = static_cast<std::size_t>(iCode);
-    }
+    const std::size_t nEmptyKeyed = st_EmptyKeyedCode(m_zKeyToMeaningCode[eCategory]);
     while (zKeys.size() > nCount && zKeys.back().empty() && zKeys.size() != nEmptyKeyed) zKeys.pop_back();
 }
 
+// Only the codes that have a key are listed. One without a key cannot be found again by a reader, so its relations
+// write it as an index that the list leaves out, which reads back as a kind of its own; listed, it would lengthen the
+// saves of every document in the process, and every load would make it once more.
 void OzmSingleton::StoreMeaningCodeForOznInternalUse(OzmArchive& ar) {
     const std::vector<OzuString>& zKeys = m_zMeaningCodeToPropertyKey[CODE_CATEGORY_GENERIC_RELATION];
-    ar << static_cast<std::uint32_t>(zKeys.size());
-    int iCode = 0;
-    for (const OzuString& strKey : zKeys) ar << ar.MapMeaningCode(++iCode) << strKey;
+    const std::size_t nEmptyKeyed = st_EmptyKeyedCode(m_zKeyToMeaningCode[CODE_CATEGORY_GENERIC_RELATION]);
+    const auto isListed = [&](std::size_t iCode) { return !zKeys[iCode - 1].empty() || iCode == nEmptyKeyed; };
+    std::uint32_t nListed = 0;
+    for (std::size_t iCode = 1; iCode <= zKeys.size(); ++iCode) nListed += isListed(iCode) ? 1 : 0;
+    ar << nListed;
+    for (std::size_t iCode = 1; iCode <= zKeys.size(); ++iCode) {
+        if (isListed(iCode)) ar << ar.MapMeaningCode(static_cast<int>(iCode)) << zKeys[iCode - 1];
+    }
 }
 
 void OzmSingleton::LoadMeaningCodeForOznInternalUse(OzmArchive& ar) {
+    bool bEmptyKeyMet = false;
     for (auto nLeft = ar.ReadValue<std::uint32_t>(); nLeft != 0; --nLeft) {
         const auto iCodeIndex = ar.ReadValue<std::uint32_t>();
         const auto strKey = ar.ReadValue<OzuString>();
-        // A kind made without a key cannot be found by one, and the file may hold several: each stays a kind of its
-        // own.
-        const int iCode = strKey.empty() ? MakeNewMeaningCodeForOznInternalUse(CODE_CATEGORY_GENERIC_RELATION)
-                                         : PrepareMeaningCodeForOznInternalUse(CODE_CATEGORY_GENERIC_RELATION, strKey);
+        // A key names one kind, the empty one too. A file that lists the empty key more than once was written while
+        // kinds without a key were listed as well; those that follow the first stay kinds of their own.
+        const bool bKeyless = strKey.empty() && std::exchange(bEmptyKeyMet, true);
+        const int iCode = bKeyless ? MakeNewMeaningCodeForOznInternalUse(CODE_CATEGORY_GENERIC_RELATION)
+                                   : PrepareMeaningCodeForOznInternalUse(CODE_CATEGORY_GENERIC_RELATION, strKey);
         OZN_ASSERT(iCodeIndex == ar.MapMeaningCode(iCode));
     }
 }

@@ -38,13 +38,13 @@ void OzmAssyElement::SetLoadedAssyElementData(const OzmOccurrencePtr& pzOcc,
     RethrowLogged("OzmAssyElement::SetLoadedAssyElementData");
 }
 
-void OzmAssyElement::OnSetUnloadedAlias(const OzmOccurrencePtr& pzSpecifyingOcc, OzmAliasPath zPath,
+void OzmAssyElement::OnSetUnloadedAlias(const OzmOccurrencePtr& pzSpecifyingOcc, const OzmAliasPath& zPath,
                                         const OzmElementOwnerPtr& pzAliasOwner) try {
     OZN_ASSERT(zPath.IsValid());
     OZN_ASSERT(!pzSpecifyingOcc.IsNull());
     PreChange();
     StoreSpecifyingOccurrence(pzSpecifyingOcc);
-    SetUnloadedElementAliasPath(std::move(zPath));
+    SetUnloadedElementAliasPath(zPath);
     WaitForAliasOf(pzAliasOwner);
 } catch (...) {
     RethrowLogged("OzmAssyElement::OnSetUnloadedAlias");

@@ -13,11 +13,11 @@ void OzmImportedElement::SetLoadedImportedElementData(const OzmElementAliasPtr& 
     RethrowLogged("OzmImportedElement::SetLoadedImportedElementData");
 }
 
-void OzmImportedElement::OnSetUnloadedAlias(const OzmOccurrencePtr& pzSpecifyingOcc, OzmAliasPath zPath,
+void OzmImportedElement::OnSetUnloadedAlias(const OzmOccurrencePtr& pzSpecifyingOcc, const OzmAliasPath& zPath,
                                             const OzmElementOwnerPtr& pzAliasOwner) try {
     OZN_ASSERT(zPath.IsValid());
     OZN_ASSERT(pzSpecifyingOcc.IsNull());
-    SetUnloadedElementAliasPath(std::move(zPath));
+    SetUnloadedElementAliasPath(zPath);
     WaitForAliasOf(pzAliasOwner);
 } catch (...) {
     RethrowLogged("OzmImportedElement::OnSetUnloadedAlias");

@@ -1,11 +1,26 @@
 #include "ozn/model/reference/OzmImportedElementBase.h"
 
+#include <utility>
+
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/archive/OzmSymbolDefinable.h"
 #include "ozn/model/element/OzmElementOwner.h"
+#include "ozn/utility/core/OzuScopeExit.h"
 #include "ozn_model/undo/OzmDerivedStateScope.h"
 
 namespace ozn {
+namespace {
+
+/// The path that the running SetUnloadedAlias hands over, and the reference that may take it:
+/// SetUnloadedElementAliasPath of that reference, given that very path through the override, takes it rather than
+/// copying it. The override keeps its signature of a constant path.
+struct PathToTakeOver {
+    const OzmImportedElementBase* pzTaker = nullptr;
+    OzmAliasPath* pPath = nullptr;
+};
+PathToTakeOver st_zPathToTakeOver;
+
+}  // namespace
 
 OzmImportedElementBase::OzmImportedElementBase() : m_zOwnerScopeRUH(this), m_zReferredAliasRUH(this) {}
 
@@ -68,9 +83,20 @@ void OzmImportedElementBase::SetReferredElementAlias(const OzmElementAliasPtr& p
     RethrowLogged("OzmImportedElementBase::SetReferredElementAlias");
 }
 
-void OzmImportedElementBase::SetUnloadedElementAliasPath(OzmAliasPath zPath) try {
+void OzmImportedElementBase::SetUnloadedAlias(const OzmOccurrencePtr& pzSpecifyingOcc, OzmAliasPath&& zPath,
+                                              const OzmElementOwnerPtr& pzAliasOwner) {
+    const PathToTakeOver zWas = std::exchange(st_zPathToTakeOver, {this, &zPath});
+    const OzuScopeExit restore([zWas]() noexcept { st_zPathToTakeOver = zWas; });
+    OnSetUnloadedAlias(pzSpecifyingOcc, zPath, pzAliasOwner);
+}
+
+void OzmImportedElementBase::SetUnloadedElementAliasPath(const OzmAliasPath& zPath) try {
     OZN_ASSERT(zPath.IsValid());
-    SetAliasPath(std::move(zPath));
+    if (st_zPathToTakeOver.pzTaker == this && st_zPathToTakeOver.pPath == &zPath) {
+        SetAliasPath(std::move(*std::exchange(st_zPathToTakeOver, {}).pPath));
+    } else {
+        SetAliasPath(zPath);
+    }
     m_zReferredAliasRUH.Detach(true);
 } catch (...) {
     RethrowLogged("OzmImportedElementBase::SetUnloadedElementAliasPath");

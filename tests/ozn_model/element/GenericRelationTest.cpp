@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <random>
 #include <tuple>
 
@@ -621,17 +624,188 @@ TEST(GenericRelation, ARefusedLoadLeavesNoRelationKindBehind) {
                 } catch (const OzuException&) {
                     ++refused;
                 }
-                // Only a key that the damage made may stay, and trying again finds it.
+                // Only a key that the damage made may stay, the empty one too, and trying again finds it.
                 const std::size_t after = kinds();
-                if (after != before)
-                    ASSERT_FALSE(model->GetKeyStringFromMeaningCode(kRelationKinds, int(after)).empty())
+                if (after != before) {
+                    const OzuString key = model->GetKeyStringFromMeaningCode(kRelationKinds, int(after));
+                    ASSERT_EQ(model->PrepareMeaningCode(kRelationKinds, key), int(after))
                         << "byte " << at << " set to " << int(value) << (cut ? ", then cut" : "");
+                }
                 EXPECT_THROW(LoadElement(model, damaged), OzuException);
                 ASSERT_EQ(kinds(), after) << "byte " << at << " set to " << int(value) << (cut ? ", then cut" : "");
             }
         }
     }
     EXPECT_GT(refused, 0);
+}
+
+/// Writes a kind under an index of its own choosing, which the table of kinds at the head of the document does not
+/// define: what a damaged file holds.
+class KindUnderIndex : public OzmDocArchiveMapper {
+public:
+    KindUnderIndex(int code, std::uint32_t index) : m_code(code), m_index(index) {}
+    std::uint32_t OnGetMeaningCodeIndex(std::int32_t code) override {
+        return code == m_code ? m_index : OzmDocArchiveMapper::OnGetMeaningCodeIndex(code);
+    }
+
+private:
+    int m_code;
+    std::uint32_t m_index;
+};
+
+/// The document of one element, written with the given mapper. Library version 1 writes the oldest form, in which
+/// nothing stands before the element, so that every kind is an index without a key.
+ByteVector SaveElementWith(const OzmElementPtr& element, OzmDocArchiveMapper& mapper, std::uint32_t libVersion = 2) {
+    OzuMemFile file;
+    OzmArchive ar(&file, OzmArchive::STORE, &mapper, element->GetObjectFamily(), OzmArchive::OZN_COMPATIBLE_MODE,
+                  {{OzaGetLibName(), libVersion}});
+    ar << element;
+    ar.Close();
+    return BytesOf(file);
+}
+
+OzmElementPtr LoadBareElement(const TestModel& model, const ByteVector& bytes) {
+    BytesFile file(bytes);
+    OzmDocArchiveMapper mapper;
+    OzmArchive ar(&file, OzmArchive::LOAD, &mapper, model.Family());
+    return ar.ReadValue<OzmElementPtr>();
+}
+
+/// A document of a hub with one relation to element 1, of a kind that `kind` makes, and how to read it.
+struct KindCase {
+    const char* name;
+    std::function<ByteVector(const Elements&)> save;
+    /// The key that finds the kind after a load, if there is one.
+    const char* key = nullptr;
+    bool bare = false;
+};
+
+std::vector<KindCase> KindCases(const TestModel& model) {
+    constexpr auto kRelationKinds = OzmSingleton::CODE_CATEGORY_GENERIC_RELATION;
+    const auto related = [](const Elements& e, int code) {
+        e[0]->AddGruhPair(e[1], code, false, true);
+        return e[0];
+    };
+    return {
+        {"plain key", [=](const Elements& e) { return SaveElement(related(e, e[0]->PrepareGruhMeaningCode("A"))); },
+         "A"},
+        {"empty key", [=](const Elements& e) { return SaveElement(related(e, e[0]->PrepareGruhMeaningCode(""))); }, ""},
+        {"no key",
+         [=, &model](const Elements& e) {
+             return SaveElement(related(e, model->MakeNewMeaningCodeForOznInternalUse(kRelationKinds)));
+         }},
+        {"damaged index",
+         [=](const Elements& e) {
+             KindUnderIndex mapper(e[0]->PrepareGruhMeaningCode("D"), 500);
+             return SaveElementWith(related(e, e[0]->PrepareGruhMeaningCode("D")), mapper);
+         }},
+        {"older format",
+         [=](const Elements& e) {
+             OzmDocArchiveMapper mapper;
+             return SaveElementWith(related(e, e[0]->PrepareGruhMeaningCode("A")), mapper, 1);
+         },
+         nullptr, true},
+    };
+}
+
+/// Loads and saves a document 20 times over: every save must be the first one again, and the relation must be there,
+/// of a kind that its key still finds. `session` gives the session of each load.
+void LoadAndSaveOver(const KindCase& kind, ByteVector saved, const std::function<const TestModel&()>& session) {
+    ByteVector first;
+    for (int round = 0; round <= 20; ++round) {
+        const TestModel& reader = session();
+        const OzmElementPtr loaded =
+            round == 0 && kind.bare ? LoadBareElement(reader, saved) : LoadElement(reader, saved);
+        const std::vector<int> codes = CodesOf(loaded);
+        ASSERT_EQ(codes.size(), 1u) << "round " << round;
+        EXPECT_EQ(NumbersOf(*loaded, codes[0], true), std::vector<int>{1}) << "round " << round;
+        if (kind.key) EXPECT_EQ(codes[0], loaded->PrepareGruhMeaningCode(kind.key)) << "round " << round;
+        saved = SaveElement(loaded);
+        loaded->RemoveAllGruhPair();
+        if (round == 0) first = saved;
+        ASSERT_EQ(saved.size(), first.size()) << "round " << round;
+        EXPECT_EQ(saved, first) << "round " << round;
+    }
+}
+
+// In one process, where another document must keep its bytes as well.
+TEST(GenericRelation, SavesKeepTheirLengthThroughLoadsAndSavesInOneProcess) {
+    const TestModel model;
+    const Elements plain = NewElements(model, 2);
+    for (const char* key : {"A", "", "D", "P"}) plain[0]->PrepareGruhMeaningCode(key);
+    plain[0]->AddGruhPair(plain[1], plain[0]->PrepareGruhMeaningCode("P"), false, true);
+    const ByteVector plainBytes = SaveElement(plain[0]);
+    for (const KindCase& kind : KindCases(model)) {
+        SCOPED_TRACE(kind.name);
+        const Elements e = NewElements(model, 2);
+        const ByteVector saved = kind.save(e);
+        e[0]->RemoveAllGruhPair();
+        LoadAndSaveOver(kind, saved, [&]() -> const TestModel& { return model; });
+        EXPECT_EQ(SaveElement(plain[0]), plainBytes);
+    }
+    plain[0]->RemoveAllGruhPair();
+}
+
+// Each load in a process of its own, after the one before has ended.
+TEST(GenericRelation, SavesKeepTheirLengthThroughLoadsAndSavesAcrossProcesses) {
+    for (std::size_t i = 0;; ++i) {
+        std::optional<TestModel> model(std::in_place);
+        const std::vector<KindCase> kinds = KindCases(*model);
+        if (i == kinds.size()) break;
+        SCOPED_TRACE(kinds[i].name);
+        ByteVector saved;
+        {
+            const Elements e = NewElements(*model, 2);
+            saved = kinds[i].save(e);
+            e[0]->RemoveAllGruhPair();
+        }
+        const KindCase kind = kinds[i];
+        model.reset();
+        ASSERT_EQ(OzmSingleton::s_pzSingleton, nullptr);
+        LoadAndSaveOver(kind, saved, [&]() -> const TestModel& { return model.emplace(); });
+    }
+}
+
+// Kinds outside the table are numbered in the order in which the writer meets them, and a reader that skips an
+// object of a class it does not know meets them in another. Each index still names one kind.
+TEST(GenericRelation, KindsOutsideTheTableAreKeptByTheirIndices) {
+    /// Swaps the indices that the first two kinds outside the table would get.
+    class Swapping : public OzmDocArchiveMapper {
+    public:
+        Swapping(int first, int second) : m_codes{first, second} {}
+        std::uint32_t OnMapMeaningCode(std::int32_t code) override {
+            ++m_listed;
+            return OzmDocArchiveMapper::OnMapMeaningCode(code);
+        }
+        std::uint32_t OnGetMeaningCodeIndex(std::int32_t code) override {
+            if (code == m_codes[0]) return m_listed + 2;
+            if (code == m_codes[1]) return m_listed + 1;
+            return OzmDocArchiveMapper::OnGetMeaningCodeIndex(code);
+        }
+
+    private:
+        int m_codes[2];
+        std::uint32_t m_listed = 0;
+    };
+    const TestModel model;
+    const Elements e = NewElements(model, 3);
+    const int first = model->MakeNewMeaningCodeForOznInternalUse(OzmSingleton::CODE_CATEGORY_GENERIC_RELATION);
+    const int second = model->MakeNewMeaningCodeForOznInternalUse(OzmSingleton::CODE_CATEGORY_GENERIC_RELATION);
+    e[0]->AddGruhPair(e[1], first, false, true);
+    e[0]->AddGruhPair(e[2], second, false, true);
+    Swapping mapper(first, second);
+    const ByteVector saved = SaveElementWith(e[0], mapper);
+    e[0]->RemoveAllGruhPair();
+
+    const OzmElementPtr loaded = LoadElement(model, saved);
+    const std::vector<int> codes = CodesOf(loaded);
+    ASSERT_EQ(codes.size(), 2u);
+    EXPECT_EQ(NumbersOf(*loaded, codes[0], true), std::vector<int>{1});
+    EXPECT_EQ(NumbersOf(*loaded, codes[1], true), std::vector<int>{2});
+    for (auto it = loaded->GetGruhMasterWholeListBegin(); it != loaded->GetGruhMasterWholeListEnd(); ++it) {
+        EXPECT_EQ(CodesOf(*it), std::vector<int>{it.GetCurrentMeaningCode()});
+    }
+    loaded->RemoveAllGruhPair();
 }
 
 /// An element that counts the live ones.

@@ -13,6 +13,7 @@
 #include "support/Documents.h"
 #include "support/ErrorLog.h"
 #include "support/ModelDump.h"
+#include "support/TestModel.h"
 
 namespace ozn::test {
 namespace {
@@ -344,6 +345,41 @@ TEST_F(ElementReference, FindsItsTargetThroughUndoOfReHomingAndDetach) {
             EXPECT_THAT(NumbersInDocumentOf(model), ElementsAre(expected[n]));
         }
     }
+}
+
+/// A caller's reference class, which notes the paths that it is told to wait for.
+class NotingReference : public OzmImportedElement {
+    OZM_DECLARE_CLASS(NotingReference, OzmImportedElement);
+
+public:
+    std::vector<std::string> told;
+
+protected:
+    void OnSetUnloadedAlias(const OzmOccurrencePtr& pzSpecifyingOcc, const OzmAliasPath& zPath,
+                            const OzmElementOwnerPtr& pzAliasOwner) override {
+        told.push_back(zPath.GetAliasIndexPath());
+        OzmImportedElement::OnSetUnloadedAlias(pzSpecifyingOcc, zPath, pzAliasOwner);
+    }
+};
+OZN_DEFINE_TEST_CLASS(NotingReference);
+
+// A caller's class overrides the hook with a constant path, and is told both ways: with a path that it must leave as
+// it is, and with one that it may take over.
+TEST_F(ElementReference, ACallersClassIsToldThePathToWaitFor) {
+    target->PrepareElementAlias();
+    const auto reference = model.Create<NotingReference>();
+    const OzmAliasPath kept(part, "1/2");
+    reference->SetUnloadedAlias(nullptr, kept, rep);
+    EXPECT_EQ(kept, OzmAliasPath(part, "1/2"));
+    EXPECT_EQ(reference->GetReferredAliasPath(), kept);
+    OzmAliasPath given(part, "1/1");
+    reference->SetUnloadedAlias(nullptr, std::move(given), part);
+    EXPECT_THAT(reference->told, ElementsAre("1/2", "1/1"));
+    EXPECT_EQ(reference->GetReferredAliasPath(), OzmAliasPath(part, "1/1"));
+    EXPECT_EQ(WaitingAt(rep), 0u);
+    EXPECT_EQ(WaitingAt(part), 1u);
+    EXPECT_TRUE(reference->FindLoadedAlias());
+    EXPECT_EQ(reference->GetReferredElement(), target);
 }
 
 }  // namespace

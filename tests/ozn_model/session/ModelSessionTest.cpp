@@ -167,7 +167,9 @@ TEST(ModelSession, ModelContentsHaveTheirFileForm) {
         const TestModel model;
         model->PrepareMeaningCode(kRelation, "ab");
         model->PrepareMeaningCode(kProperty, "not stored");
+        // Not listed, having no key; the empty key is one, and takes the next index.
         model->MakeNewMeaningCodeForOznInternalUse(kRelation);
+        model->PrepareMeaningCode(kRelation, "");
         model->GetMaterialColorInstanceForAlpha(1);
         const OzmMaterialColor* half = model->GetMaterialColorInstanceForAlpha(0.5);
         WithArchive(model, file, OzmArchive::STORE, [&](OzmArchive& ar) {

@@ -28,8 +28,8 @@ public:
 
     // ---- The view ----
 
-    ///@{
     /// Both are flags: anything but 0 is stored as 1.
+    ///@{
     void GetActiveFlag(std::int32_t* pbActive) const;
     void SetActiveFlag(std::int32_t bActive);
     ///@}

@@ -360,7 +360,8 @@ public:
     }
 
 protected:
-    /// Each calls the object's hook of the same name.
+    /// Calls the object's hook of the same name.
+    ///@{
     void SerializeContents(OzmObjectPtr pzObject);
     void SerializeRelations(OzmObjectPtr pzObject);
     void SerializeGenericRelations(OzmObjectPtr pzObject);
@@ -369,6 +370,7 @@ protected:
     void SerializeRelationsForDerivedProject(OzmObjectPtr pzObject);
     void SerializeGenericRelationsForDerivedProject(OzmObjectPtr pzObject);
     void SerializeSmartPtrsForDerivedProject(OzmObjectPtr pzObject);
+    ///@}
 
     void ClearDelayed() { m_zDelayed.clear(); }
     /// Runs the delayed entries that are registered now, but none that they add.

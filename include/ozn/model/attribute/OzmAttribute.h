@@ -70,8 +70,8 @@ public:
     void GetRyl2PropertyAt(std::int32_t i, bool bPad, OzuString* pstrName, OzuString* pstrValue) const;
     /// The same for all lines. Free each array with OzaFreeDoubleArray.
     void GetAllRyl2Property(std::int32_t bPad, std::int32_t* pnCount, char*** pppName, char*** pppValue) const;
-    ///@{
     /// These two take and give the memory form, unchecked.
+    ///@{
     void AddRyl2PropertyRawDataForNoxInternalUse(const OzuString& strName, const OzuString& strValue);
     void GetRyl2PropertyRawDataAtForNoxInternalUse(std::int32_t i, OzuString* pstrName, OzuString* pstrValue) const;
     ///@}

@@ -53,16 +53,16 @@ public:
     }
     bool RemoveProperty(const OzmPropertyKey& zKey) { return OnRemovePropertyForNoxInternalUse(zKey); }
     void TransformProperties(double dZeroTol, const double* adMatrix);
-    ///@{
     /// These return the number of properties copied. One that fails is logged and skipped.
+    ///@{
     std::int32_t CopyPropertiesFrom(const OzmElementPtr& pzSourceElement);
     std::int32_t CopyPropertiesWithoutOverwritingFrom(const OzmElementPtr& pzSourceElement);
     ///@}
 
-    ///@{
     /// A setter copies what it is given, and replaces a value of any kind. Keys that begin with "$" are the library's
     /// own, such as "$Name" (a text: the element's name), "$Xform" (a transformation: the placement of an occurrence
     /// instance) and "$Color" (a colour); the guide lists them all.
+    ///@{
     void SetTextProperty(const OzmPropertyKey& zKey, const std::string& strValue);
     void SetIntegerProperty(const OzmPropertyKey& zKey, std::int32_t iValue);
     void SetInteger64Property(const OzmPropertyKey& zKey, std::int64_t iValue);
@@ -75,7 +75,8 @@ public:
     /// to 14 and the weight in 3, 7, 11 and 15. Copied, and replaces a value of any kind.
     void SetTransformationProperty(const OzmPropertyKey& zKey, const double* adValue);
     void SetBoolProperty(const OzmPropertyKey& zKey, bool bValue);
-    /// The colour must come from the element's session. Replaces a value of any kind.
+    /// The colour may come from any session: setting it makes it known to the element's session, which can then save
+    /// it. Replaces a value of any kind.
     void SetMaterialColorProperty(const OzmPropertyKey& zKey, const OzmMaterialColor* pzColor);
     void SetCurveProperty(const OzmPropertyKey& zKey, const _nw_curv* pzCurve,
                           OzmEnumPropertyType eType = OZM_PROPTYPE_CURVE);
@@ -86,9 +87,9 @@ public:
                                        const OzmEnumPropertyType& eType = OZM_PROPTYPE_FLOATING_ARRAY);
     ///@}
 
-    ///@{
     /// A getter answers false when there is no such property, and fails on one of another kind.
     /// Only the text getter takes a null output, and then tells whether there is a property of any kind.
+    ///@{
     bool GetTextProperty(const OzmPropertyKey& zKey, std::string* pstrValue) const;
     bool GetIntegerProperty(const OzmPropertyKey& zKey, std::int32_t* piValue) const;
     bool GetInteger64Property(const OzmPropertyKey& zKey, std::int64_t* piValue) const;
@@ -100,8 +101,9 @@ public:
     bool GetMaterialColorProperty(const OzmPropertyKey& zKey, const OzmMaterialColor** ppzColor) const;
     bool GetHatchingPatternProperty(const OzmPropertyKey& zKey, OzuRefCountPtr<OzmHatchingPattern>* ppzPattern) const;
     ///@}
-    ///@{
+
     /// These three give a copy, which the caller frees. They answer as the getters above.
+    ///@{
     bool GetCurveProperty(const OzmPropertyKey& zKey, _nw_curv** ppzCurve) const;
     bool GetSurfaceProperty(const OzmPropertyKey& zKey, _nf_surf** ppzSurface) const;
     bool GetPolygonSetProperty(const OzmPropertyKey& zKey, OzmDefaultPolygonSet** ppzPolygonSet) const;

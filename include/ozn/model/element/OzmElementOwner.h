@@ -101,8 +101,8 @@ protected:
     /// For an owner that is being deleted. Its list dies with it; an undo that restores the references has them wait
     /// again.
     void RecordWaitingReferences();
-    ///@{
     /// The two passes of CopyAllAttributeFrom. The second is asked of the source.
+    ///@{
     void CopyAllAttributeWithoutElementPropertyFrom(const OzmElementOwnerPtr& pzSource, OzmElementMap* pzOrgToNew);
     void CopyAllElementPropertyOfAttributeTo(const OzmElementOwnerPtr& pzTarget, OzmElementMap* pzOrgToNew);
     ///@}

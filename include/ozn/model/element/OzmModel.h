@@ -118,8 +118,8 @@ private:
     void GetRelations(std::list<OzmObjectPtr>& zRelated) { OnGetRelations(zRelated); }
     void DeleteRelations() { OnDeleteRelations(); }
 
-    ///@{
     /// These two are for archives whose root is not a model. Loading leaves the present patterns in place.
+    ///@{
     void SerializeHatchingPatterns(OzmArchive& ar);
     void SerializeHatchingPatternsAsSymbol(OzmArchive& ar, const OzuRefCountPtr<OzmPointerSymbolTable>& pzSymbolTable);
     ///@}

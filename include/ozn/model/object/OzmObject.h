@@ -69,17 +69,23 @@ public:
     _tag_TQ_ELMTYP GetRyl2ElementTypeForOznInternalUse() { return GetRyl2ElementType(); }
     void* GetUbmObjectForUbrInternalUse() const { return OnGetUbmObjectForUbrInternalUse(); }
 
-    /// Archives drive these hooks, each of which both stores and loads. Contents are values only; references to other
+    /// A hook that archives drive, which both stores and loads. Contents are values only; references to other
     /// objects belong in the three later steps. The hooks must not create or change anything while storing.
+    ///@{
     virtual void SerializeContents(OzmArchive& ar);
     virtual void SerializeRelations(OzmArchive& ar);
     virtual void SerializeGenericRelations(OzmArchive& ar);
     virtual void SerializeSmartPtrs(OzmArchive& ar);
-    /// The same steps for what a caller's class adds to a library class. They run in derived-class mode only.
+    ///@}
+
+    /// The step of the same name without the suffix, for what a caller's class adds to a library class. It runs in
+    /// derived-class mode only.
+    ///@{
     virtual void SerializeContentsForDerivedProject(OzmArchive& ar);
     virtual void SerializeRelationsForDerivedProject(OzmArchive& ar);
     virtual void SerializeGenericRelationsForDerivedProject(OzmArchive& ar);
     virtual void SerializeSmartPtrsForDerivedProject(OzmArchive& ar);
+    ///@}
     virtual void OnPostSerializeContents(OzmArchive& ar);
     virtual void OnPostSerializeRelations(OzmArchive& ar);
     /// Runs after a load, when every object and link is in place.

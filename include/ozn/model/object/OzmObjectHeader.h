@@ -48,8 +48,8 @@ public:
     void DecRefBySmartPtr() const {
         if (DropReference()) TerminateBySmartPtr();
     }
-    ///@{
     /// The two releases for destructors: a failure goes to the error log.
+    ///@{
     void DecRefNoThrow() const noexcept {
         if (DropReference()) TerminateNoThrow(&OzmObjectHeader::Terminate);
     }

@@ -51,7 +51,8 @@ public:
     /// do this, once nothing of what it read uses them.
     void TakeBackKeylessCodesForOznInternalUse(CodeCategory eCategory, std::size_t nCount) noexcept;
 
-    /// The keys of all generic-relation codes, each with the index that stands for it in the archive.
+    /// The keys of the generic-relation codes that have one, each with the index that stands for it in the archive. A
+    /// code without a key is left out: the archive gives it an index past these when a relation names it.
     void StoreMeaningCodeForOznInternalUse(OzmArchive& ar);
     void LoadMeaningCodeForOznInternalUse(OzmArchive& ar);
 

@@ -23,8 +23,8 @@ class OZN_API OzmOccInst : public OzmElement {
 public:
     // ---- Place in the tree ----
 
-    ///@{
     /// These three give null for an instance in no tree.
+    ///@{
     OzmOccTreeScopePtr GetOwnerOccTreeScope() const;
     OzmElementOwnerScopePtr GetElementOwnerScope() const override;
     OzmOccTreePtr GetOwnerOccTree() const;
@@ -32,8 +32,8 @@ public:
 
     OzmOccurrencePtr GetParentOccurrence() const;
     OzmOccurrencePtr GetChildOccurrence() const;
-    ///@{
     /// The siblings form a ring. These fail without a parent.
+    ///@{
     OzmOccInstPtr GetNextInParentOccurrence() const;
     OzmOccInstPtr GetPrevInParentOccurrence() const;
     ///@}

@@ -19,8 +19,8 @@ class OZN_API OzmOccTree : public OzmElementOwner {
     OZM_DECLARE_CLASS(OzmOccTree, OzmElementOwner);
 
 public:
-    ///@{
     /// These three give null for a tree in no component.
+    ///@{
     OzmComponentPtr GetOwnerComponent() const;
     OzmComponentScopePtr GetOwnerComponentScope() const;
     OzmElementOwnerScopePtr GetElementOwnerScope() const override;

@@ -30,8 +30,8 @@ public:
 
     // ---- Place in the tree ----
 
-    ///@{
     /// These four give null for an occurrence in no tree.
+    ///@{
     OzmOccTreeScopePtr GetOwnerOccTreeScope() const;
     OzmElementOwnerScopePtr GetElementOwnerScope() const override;
     OzmOccTreePtr GetOwnerOccTree() const;
@@ -41,8 +41,8 @@ public:
     bool IsRoot() const;
 
     OzmOccInstPtr GetParentOccInst() const;
-    ///@{
     /// Both lose their earlier partners. An instance below this occurrence is refused.
+    ///@{
     void AttachParentOccInst(const OzmOccInstPtr& pParent);
     void DetachParentOccInst();
     ///@}
@@ -50,8 +50,8 @@ public:
     // ---- Children ----
 
     bool IsChildOccInstListOmitted() const;
-    ///@{
     /// These two build an omitted list.
+    ///@{
     ChildOccInstRUH::Readable GetChildOccInstList();
     OzmOccInstPtr GetFirstChildOccInst();
     ///@}

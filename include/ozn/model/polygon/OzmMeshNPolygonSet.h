@@ -61,9 +61,9 @@ public:
     /// Per-vertex normals become none.
     void ClearNormalVectorData();
     void ClearUVData();
-    ///@{
     /// These three, and the setters that replace the same arrays, free only the outer array. The arrays
     /// that its records point to are the caller's again.
+    ///@{
     void ClearPolygonData();
     void ClearLoopData(std::int32_t iPolygon);
     void ClearFaceData();

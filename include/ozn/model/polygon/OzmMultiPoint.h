@@ -24,8 +24,8 @@ public:
     enum MultiPointType : std::int32_t { ARRAY_TYPE = 0, CLOUD_TYPE = 1 };
 
     MultiPointType GetMultiPointType() const { return m_eType; }
-    ///@{
     /// These replace the container by an empty one. The last announces no change.
+    ///@{
     OzmPointArray* InitializeMultiPointByPointArray();
     OzmPointCloud* InitializeMultiPointByPointCloud();
     OzmPointCloud* InitializeMultiPointByPointCloud_UsedOnlyForSerialize();
@@ -41,11 +41,13 @@ public:
     /// The points get single precision and another order.
     void ConvertToCloudType();
 
-    /// OzmMultiPointImpl describes these.
+    /// The container's operation of the same name, which OzmMultiPointImpl describes.
+    ///@{
     std::uint64_t GetAllPoint(std::uint64_t nAllocated, _qh_vec* aPoint) const;
     void AddPoint(_qh_vec zPoint);
     void ReservePoint(std::uint64_t nPoint);
     std::int32_t GetRequiredIndexSizeForNoxInternalUse() const;
+    ///@}
 
     /// Moves the points and the element's properties.
     void Transform(double dZeroTol, const double* adMatrix);

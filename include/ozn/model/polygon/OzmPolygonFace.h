@@ -17,8 +17,8 @@ class OZN_API OzmPolygonFace : public OzmElement {
 public:
     /// It stays the same when the volume gets another set.
     std::int64_t GetPolygonGroupIndex() const { return m_iPolygonGroup; }
-    ///@{
     /// Both are null once the face has left its volume.
+    ///@{
     OzmPolygonVolumePtr GetVolume() const;
     OzmElementOwnerScopePtr GetElementOwnerScope() const override;
     ///@}

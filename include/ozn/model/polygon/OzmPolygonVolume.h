@@ -30,15 +30,15 @@ public:
 
     // ---- The set ----
 
-    ///@{
     /// These drop the old set and all faces, and return an empty set.
+    ///@{
     OzmDefaultPolygonSet* InitializePolygonSetByDefaultPolygonSet(OzmPolygonSetNormalVectorMode eNormalVectorMode);
     OzmMeshNPolygonSet* InitializePolygonSetByMeshNPolygonSet(OzmPolygonSetNormalVectorMode eNormalVectorMode);
     OzmTriangleSet* InitializePolygonSetByTriangleSet();
     ///@}
 
-    ///@{
     /// These take over the given set, which may be null, also when they fail. Only the first keeps the faces.
+    ///@{
     void ReplacePolygonSetByDefaultPolygonSet(OzmDefaultPolygonSet* pzSet);
     void ReplacePolygonSetByMeshNPolygonSet(OzmMeshNPolygonSet* pzSet);
     void ReplacePolygonSetByTriangleSet(OzmTriangleSet* pzSet);
@@ -48,10 +48,12 @@ public:
     /// Null when there is no set, or one of another kind.
     const OzmPolygonSet* GetPolygonSet() const { return m_pzPolygonSet.get(); }
     const OzmTriangleSet* GetTriangleSetNotForEdit() const;
-    /// The same for changing the set. They announce a change whatever they answer.
+    /// The set of that type for changing it, or null. It announces a change whatever it answers.
+    ///@{
     OzmDefaultPolygonSet* GetDefaultPolygonSet();
     OzmMeshNPolygonSet* GetMeshNPolygonSet();
     OzmTriangleSet* GetTriangleSet();
+    ///@}
 
     /// For a default or MeshN set of triangles. Only the points, in single precision, and the triangles with three
     /// different corners remain; the faces go.

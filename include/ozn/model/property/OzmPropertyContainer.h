@@ -50,8 +50,8 @@ public:
     /// Sets each copiable value that the source stores itself, and returns how many.
     std::int32_t CopyValueMapFrom(const OzmPropertyContainer* pzSourceContainer);
 
-    ///@{
     /// These two include inherited values.
+    ///@{
     void CollectAllPropertyKey(std::set<OzmPropertyKey>* pzCollectedKeys) const {
         OnCollectAllPropertyKey(pzCollectedKeys);
     }

@@ -106,8 +106,8 @@ public:
     void SetCurveValue(const _nw_curv* pzNbs);
     const _nf_surf* GetSurfaceValue() const;
     const OzmDefaultPolygonSet* GetDefaultPolygonSetValue() const;
-    ///@{
     /// These two turn a value of any kind into theirs.
+    ///@{
     void SetSurfaceValue(const _nf_surf* pzNbf);
     void SetDefaultPolygonSetValue(const OzmDefaultPolygonSet* pzPolySet);
     ///@}

@@ -22,7 +22,7 @@ protected:
     ~OzmAssyElement() override;
 
     OzmOccurrencePtr OnGetSpecifyingOccurrence() const override;
-    void OnSetUnloadedAlias(const OzmOccurrencePtr& pzSpecifyingOcc, OzmAliasPath zPath,
+    void OnSetUnloadedAlias(const OzmOccurrencePtr& pzSpecifyingOcc, const OzmAliasPath& zPath,
                             const OzmElementOwnerPtr& pzAliasOwner) override;
 
 private:

@@ -15,7 +15,7 @@ protected:
     OzmImportedElement() = default;
     ~OzmImportedElement() override;
 
-    void OnSetUnloadedAlias(const OzmOccurrencePtr& pzSpecifyingOcc, OzmAliasPath zPath,
+    void OnSetUnloadedAlias(const OzmOccurrencePtr& pzSpecifyingOcc, const OzmAliasPath& zPath,
                             const OzmElementOwnerPtr& pzAliasOwner) override;
 };
 

@@ -30,8 +30,8 @@ public:
     OzmOccurrencePtr GetSpecifyingOccurrence() const { return OnGetSpecifyingOccurrence(); }
     OzmElementOwnerScopePtr GetElementOwnerScope() const override;
 
-    ///@{
     /// These two give null while the reference is not bound.
+    ///@{
     OzmElementAliasPtr GetReferredElementAlias() const;
     OzmElementPtr GetReferredElement() const;
     ///@}
@@ -49,11 +49,10 @@ public:
         OnSetUnloadedAlias(pzSpecifyingOcc, zPath, pzAliasOwner);
     }
     /// The same with a path made for this reference alone, which it takes over: nothing is copied, however long the
-    /// path, so that an edit that made the path ahead needs no memory here.
+    /// path, so that an edit that made the path ahead needs no memory here. The override is handed this path, and
+    /// SetUnloadedElementAliasPath takes it over from there, leaving it empty.
     void SetUnloadedAlias(const OzmOccurrencePtr& pzSpecifyingOcc, OzmAliasPath&& zPath,
-                          const OzmElementOwnerPtr& pzAliasOwner) {
-        OnSetUnloadedAlias(pzSpecifyingOcc, std::move(zPath), pzAliasOwner);
-    }
+                          const OzmElementOwnerPtr& pzAliasOwner);
     /// A new reference of `zOwner` to the same alias, loaded or not. Null when this one can never be bound again.
     OzmImportedElementBasePtr CreateLikeReferenceForOznInternalUse(OzmElementOwner& zOwner,
                                                                    const OzmOccurrencePtr& pzOccurrence) const;
@@ -74,11 +73,12 @@ protected:
 
     void OnDeleteElement() override;
     virtual OzmOccurrencePtr OnGetSpecifyingOccurrence() const;
-    virtual void OnSetUnloadedAlias(const OzmOccurrencePtr& pzSpecifyingOcc, OzmAliasPath zPath,
+    virtual void OnSetUnloadedAlias(const OzmOccurrencePtr& pzSpecifyingOcc, const OzmAliasPath& zPath,
                                     const OzmElementOwnerPtr& pzAliasOwner) = 0;
 
     void SetReferredElementAlias(const OzmElementAliasPtr& pzAlias);
-    void SetUnloadedElementAliasPath(OzmAliasPath zPath);
+    /// Copies the path, unless it is the one that SetUnloadedAlias was handed to take over.
+    void SetUnloadedElementAliasPath(const OzmAliasPath& zPath);
     /// Leaves the waiting list, if on one.
     void RemovePairOfReferredUnloadedAlias();
     /// Changes to the waiting list of that owner.

@@ -53,8 +53,8 @@ public:
         virtual void OnPostLoadTemporaryFile(void* pBody) = 0;
         /// Stands in for PrepareUnloading. It may replace or clear the holder.
         virtual void OnPrepareUnloading(void* pBody, UnloadedDataPtr* pzData) = 0;
-        ///@{
         /// These three surround the cloning of a representation whose body is not loaded.
+        ///@{
         virtual bool OnIsBodyLoaded(void* pBody) = 0;
         virtual void OnLoadBody(void* pBody) = 0;
         virtual void OnUnloadBody(void* pBody) = 0;
@@ -126,8 +126,9 @@ public:
     // cloned. An unloaded representation is loaded for a clone, and then unloaded into the same holder.
     // References that are themselves unloaded, inside a third representation, cannot follow what moves: load it first.
 
-    /// A copy in `pzComponent`, with the attached files. For each alias that has references, `pzReferredIdMap`, if
-    /// given, receives its index and that of the clone's alias.
+    /// A copy in `pzComponent`, with the attached files. `pzCloningPolicy` is required: a default
+    /// OzmCompRepCloningPolicy copies no references of other owners to the clone. For each alias that has references,
+    /// `pzReferredIdMap`, if given, receives its index and that of the clone's alias.
     OzmCompRepPtr CreateClone(const OzmComponentPtr& pzComponent, const OzmCompRepCloningPolicy* pzCloningPolicy,
                               std::map<std::uint64_t, std::uint64_t>* pzReferredIdMap);
     /// A copy without the attached files, together with a copy of a tree whose root shows this representation.
@@ -145,7 +146,8 @@ public:
     /// what moves.
     void MergeCompRepWith(OzmCompRepPtr* ppzRepToBeDeleted);
     /// Gives the B-rep elements away. If the target is of another session, they join that one as new objects, and this
-    /// session's undo history is dropped. `pzMovedObjects`, if given, has them appended with all their parts. Loads
+    /// session's undo history is dropped; a reference of this session that leads to a moved element refuses such a
+    /// move before it changes anything. `pzMovedObjects`, if given, has them appended with all their parts. Loads
     /// both representations and leaves them loaded. References follow what moves.
     void MoveCompRepBrepElement(OzmCompRepPtr pzTarget, std::vector<OzmObjectPtr>* pzMovedObjects);
 

@@ -68,8 +68,8 @@ public:
     OzmBrepVertexPtr GetNextVertex(const OzmBrepVertexPtr& pzVertex) const;
     OzmBrepVertexPtr GetPrevVertex(const OzmBrepVertexPtr& pzVertex) const;
 
-    ///@{
     /// These call the hooks of the element's plug-in.
+    ///@{
     static void OnPostAttachToBackNet(OzmBrepVolumePtr pzVolume);
     static void OnPreDetachFromBackNet(OzmBrepVolumePtr pzVolume);
     static void OnPostAttachToBackNet(OzmBrepShellPtr pzShell);

@@ -13,10 +13,12 @@ class OZN_API OzmCompRepChildElement : public OzmElement {
     OZM_DECLARE_ABSTRACT_CLASS(OzmCompRepChildElement, OzmElement);
 
 public:
-    /// All three are null for an element in no scope.
+    /// Null for an element in no scope.
+    ///@{
     OzmCompRepScopePtr GetOwnerCompRepScope() const;
     OzmCompRepPtr GetOwnerCompRep() const;
     OzmElementOwnerScopePtr GetElementOwnerScope() const override;
+    ///@}
 
     bool IsBrepElement() const { return OnIsBrepElement(); }
     /// Deletes an element that nothing else holds. Any other keeps its place in the back net.

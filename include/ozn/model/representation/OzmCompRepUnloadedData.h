@@ -25,8 +25,8 @@ public:
     OzmCompRepUnloadedData& operator=(const OzmCompRepUnloadedData&) = delete;
     virtual ~OzmCompRepUnloadedData();
 
-    ///@{
     /// These three fail, unless the subclass keeps a sub-file.
+    ///@{
     virtual OzuRefCountPtr<OzmAbstractStoredFile> GetSubFile() const;
     virtual void CopySubFileTo(const std::string& strPath) const;
     virtual void UpdateSubFileForNoxInternalUse(OzuRefCountPtr<OzmAbstractStoredFile> pzSubFile);

@@ -52,7 +52,8 @@ public:
     /// Announces as created an object that came into the session by another way than its family.
     void RegisterObject(OzmObjectPtr pzObject);
 
-    /// OzmModel describes these.
+    /// The model's operation of the same name, which OzmModel describes.
+    ///@{
     OzmComponentPtr CreateComponent(OzmComponentType eType);
     void AttachComponent(const OzmComponentPtr& pzComponent);
     std::int32_t CollectAllComponentInModel(std::vector<OzmComponentPtr>* pzComponents) const;
@@ -65,16 +66,21 @@ public:
     OzmOccInstPtr GetModelTopOccInstFor(const OzmOccTreePtr& pzOccTree);
     std::int32_t CollectTopComponentOccTree(std::vector<OzmOccTreePtr>* pzOccTrees);
     void RecreateAttachOccTreeDataForNoxInternalUse();
-    /// All three are the model's own component.
+    ///@}
+
+    /// The model's own component.
+    ///@{
     OzmElementOwnerPtr GetAttributeOwner();
     OzmElementPtr GetAttrUseOwner();
     OzmElementPtr GetPropertyOwner();
+    ///@}
 
     const OzmHatchingPatternContainer& GetHatchingPatternContainer() const;
     /// Announces a change of the model. Call it again for each undo step.
     OzmHatchingPatternContainer* ModifyHatchingPatternContainer();
 
     /// Meaning codes are the same in all sessions; see OzmSingleton.
+    ///@{
     int PrepareMeaningCode(OzmSingleton::CodeCategory eCategory, const OzuString& strKey) {
         return m_pzSingleton->PrepareMeaningCodeForOznInternalUse(eCategory, strKey);
     }
@@ -84,8 +90,10 @@ public:
     int MakeNewMeaningCodeForOznInternalUse(OzmSingleton::CodeCategory eCategory) {
         return m_pzSingleton->MakeNewMeaningCodeForOznInternalUse(eCategory);
     }
+    ///@}
 
-    /// The codes of well-known property keys, prepared on first use.
+    /// The code of a well-known property key, prepared on first use.
+    ///@{
     int GetPickMeaningCode();
     int GetDisplayMeaningCode();
     int GetLayerMeaningCode();
@@ -95,14 +103,19 @@ public:
     int GetLineWidthMeaningCode();
     int GetNameMeaningCode();
     int GetTransformMeaningCode();
-    /// The same for well-known generic relations.
+    ///@}
+
+    /// The code of a well-known kind of generic relation, prepared on first use.
+    ///@{
     int GetConnectOccinstAsminstMeaningCode();
     int GetConnectOccurrenceAssemblyMeaningCode();
     int GetConnectComprepBodyMeaningCode();
     int GetConnectOcctreeBodyMeaningCode();
+    ///@}
 
     /// The interned colour of a definition; do not delete it. A session can save only the colours it has handed out.
     /// The two forms that take any kind give null for an unknown one.
+    ///@{
     OzmMaterialColor* GetMaterialColorInstanceFor(const OzmMaterialColorDef& zDef);
     OzmMaterialColor* GetMaterialColorInstanceByText(const std::string& strText);
     OzmMaterialColor* GetMaterialColorInstanceForRGB(const OzmMaterialColorDefRgb& zDef);
@@ -110,6 +123,7 @@ public:
     OzmMaterialColor* GetMaterialColorInstanceForRGBA(const OzmMaterialColorDefRgba& zDef);
     OzmMaterialColor* GetMaterialColorInstanceForMaterialStrength(const OzmMaterialColorDefMaterialStrength& zDef);
     OzmMaterialColor* GetMaterialColorInstanceForMaterialRGBA(const OzmMaterialColorDefMaterialRgba& zDef);
+    ///@}
     /// Colours are numbered from 1 as they are first handed out; 0 for any other.
     std::int32_t GetMaterialColorId(const OzmMaterialColor* pzColor) const;
     /// Returns the number of colours handed out. `pzColors`, if given, is set to them in the order of their hash keys.

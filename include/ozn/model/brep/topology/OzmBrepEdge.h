@@ -36,8 +36,8 @@ public:
     void SetEndVertex(const OzmBrepVertexPtr& pzEndVertex);
     void RemoveEndVertex();
 
-    ///@{
     /// These four ignore a connection that is neither start nor end.
+    ///@{
     OzmBrepVertexPtr GetVertex(OzmEdgeVertexConnection eConnection) const;
     bool IsSetVertex(OzmEdgeVertexConnection eConnection) const;
     void SetVertex(OzmEdgeVertexConnection eConnection, const OzmBrepVertexPtr& pzVertex);

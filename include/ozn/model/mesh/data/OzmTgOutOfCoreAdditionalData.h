@@ -12,6 +12,7 @@ public:
     explicit OzmTgOutOfCoreAdditionalData(std::uint32_t key) : OzmTgOutOfCoreData(key) {}
 
     /// Ask again after anything that may activate another payload of the same key.
+    ///@{
     const OzmTgAdditionalData& GetAdditionalData() const {
         Activate();
         return m_zData;
@@ -21,6 +22,7 @@ public:
         Modify();
         return m_zData;
     }
+    ///@}
 
     /// Gives `target`, which must be bound to key 0, a deep copy.
     bool Duplicate_OzmTgOutOfCoreAdditionalData(OzmTgOutOfCoreAdditionalData& target, std::uint32_t key) const;

@@ -93,8 +93,8 @@ private:
     void CloseStatusScope();
     void CloseBoxScope();
     RichPrimitives& GetRichPrimitives();
-    ///@{
     /// These put a primitive into rich format and list it, so that the scope's end restores it.
+    ///@{
     bool BeginEdit(OzmTgVertexRef& vertex);
     void BeginEdit(OzmTgEdgeRef& edge);
     ///@}

@@ -244,8 +244,8 @@ public:
     /// Normals are work data, and a load detaches them. The flag of the Attach functions has no effect.
     OZM_TG_NORMAL_FUNCTIONS(Vertex)
     OZM_TG_NORMAL_FUNCTIONS(Triangle)
-    ///@{
     /// These have no effect.
+    ///@{
     void PushAdditionalDataTypeSet() {}
     void PopAdditionalDataTypeSet() {}
     using Layers::GetOutOfCoreManagerKey;

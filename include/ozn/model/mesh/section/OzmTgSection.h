@@ -55,8 +55,8 @@ public:
 
     /// Copies records, points, box, data and work data into a new section that no mesh lists yet.
     bool Duplicate_OzmTgSection(OzmTgSection& target, std::uint32_t outOfCoreKey) const;
-    ///@{
     /// Both need the section to be in a mesh.
+    ///@{
     virtual bool IsValid(std::uint64_t section) const;
     virtual bool IsSameData(const OzmTgSection& other, std::uint64_t section) const;
     ///@}
@@ -133,8 +133,8 @@ public:
     /// Sets what the section will hold once its vertices have been appended.
     void Preset(const OzmTguMMBox& box, std::uint16_t nVertices);
 
-    ///@{
     /// These keep the mesh's cached counts in step.
+    ///@{
     void IncVertexNum() { ChangeCount(tg::kVertex, 1); }
     void DecVertexNum() { ChangeCount(tg::kVertex, -1); }
     void IncEdgeNum() { ChangeCount(tg::kEdge, 1); }

@@ -34,8 +34,8 @@ public:
     /// The other triangles within `nSteps` such steps: in the order met for one or two steps, else ascending.
     bool GetNeighborTriangleN(std::int64_t triangle, std::vector<std::int64_t>& triangles, std::uint32_t nSteps) const;
 
-    ///@{
     /// These four answer true for what they refuse.
+    ///@{
     bool IsVertexNotUsed(std::int64_t vertex) const;
     bool IsVertexNonManifold(std::int64_t vertex) const;
     bool IsEdgeFree(std::int64_t edge) const;
@@ -84,8 +84,8 @@ public:
 
     // The slots of native primitive sets and maps. Each instance of a vertex is a member in its own right.
 
-    ///@{
     /// These two answer -1 when all slots of the kind are taken.
+    ///@{
     std::int32_t AttachPrimitiveSetData(std::uint32_t kind) const;
     std::int32_t AttachPrimitiveMapData(std::uint32_t kind, std::uint32_t nValueSize) const;
     ///@}
