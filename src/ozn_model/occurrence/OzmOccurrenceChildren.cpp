@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "ozn/model/component/OzmComponent.h"
 #include "ozn/model/occurrence/OzmOccInst.h"
 #include "ozn/model/occurrence/OzmOccTree.h"
 #include "ozn/model/occurrence/OzmOccTreeScope.h"
@@ -157,8 +158,26 @@ void OzmOccurrence::RequireAttachable(const OzmOccInstPtr& pChild) const {
     OZN_ASSERT(!pChild->GetChildOccurrence().IsNull());
 }
 
+namespace {
+
+/// A root of the model's own trees, whose children a document keeps as the placements of whole trees.
+bool st_IsRootOfModelTree(const OzmOccurrence& zOccurrence) {
+    if (!zOccurrence.IsRoot()) return false;
+    const OzmOccTreePtr pzTree = zOccurrence.GetOwnerOccTree();
+    const OzmComponentPtr pzOwner = pzTree ? pzTree->GetOwnerComponent() : nullptr;
+    return pzOwner && pzOwner->GetComponentID() == 0;
+}
+
+}  // namespace
+
 void OzmOccurrence::AttachChildOccInst(const OzmOccInstPtr& pChild) try {
     RequireAttachable(pChild);
+    // A copy of a placement deeper down in another tree is no placement of a tree: a document whose model tree held
+    // it could not be read back.
+    if (const OzmOccurrencePtr pzBase = pChild->GetChildOccurrence()->GetBaseOccurrence();
+        pzBase && !pzBase->IsRoot()) {
+        OZN_REQUIRE(!st_IsRootOfModelTree(*this), "the model's tree places whole trees only");
+    }
     // A cycle would hang loose from the root, and its file could not be read back.
     OZN_REQUIRE(!IsAtOrBelow(*this, *pChild->GetChildOccurrence()), "an occurrence would lie below itself");
     // Whatever the child leads to through its children and bases, this occurrence must not be among it.

@@ -183,6 +183,20 @@ TEST(AttachedTree, NeedsACurrentTreeOfTheModelsOwn) {
     EXPECT_THAT(TopTrees(model), IsEmpty());
 }
 
+// The copy of a placement that an attached assembly passes down is no placement of a tree: moved up under the model's
+// root, it would make a document that cannot be read back.
+TEST(AttachedTree, TheModelPlacesWholeTreesOnly) {
+    const TestModel model;
+    const OzmOccTreePtr part = AddTree(model), assembly = AddTree(model, {part});
+    model->AttachOccTree(assembly);
+    const OzmOccInstPtr copy = InstanceAt(model->GetCurrentOccTree(), {0, 0});
+    const std::string before = Dump(model);
+    EXPECT_EQ(FailureOf([&] { OccurrenceAt(model->GetCurrentOccTree())->AttachChildOccInst(copy); }),
+              "the model's tree places whole trees only");
+    EXPECT_EQ(Dump(model), before);
+    EXPECT_EQ(Dump(Reloaded(model)), Dump(model));
+}
+
 /// The components of the attached trees, and those of the given trees that count as attached, as a reload sees them.
 std::string AttachedComponents(const TestModel& model) {
     std::string seen;
