@@ -185,8 +185,18 @@ void OzmOccurrence::AttachChildOccInst(const OzmOccInstPtr& pChild) try {
     const OzmOccurrencePtr pzChildBase = pzChildOcc->GetBaseOccurrence();
     OZN_REQUIRE(!pzChildBase || pzChildBase->GetOwnerOccTreeScope() != GetOwnerOccTreeScope(), kTreeWouldContainItself);
     OZN_REQUIRE(!Reaches(*pzChildOcc, *this), kTreeWouldContainItself);
+    // What derives from the former parent has copies of the child, which would show it there still, beside the copies
+    // that the new parent passes on. Listed first, so that nothing needs memory once the child has moved.
+    std::vector<OzmOccInstPtr> zFormerCopies;
+    if (const OzmOccurrencePtr pzFormer = pChild->GetParentOccurrence(); pzFormer && pzFormer != this) {
+        for (const OzmOccInstPtr& pzCopy : *pChild->GetDerivedOccInstRuhList()) {
+            const OzmOccurrencePtr pzShowing = pzCopy->GetParentOccurrence();
+            if (pzShowing && pzShowing->GetBaseOccurrence() == pzFormer) zFormerCopies.push_back(pzCopy);
+        }
+    }
     Configure();
     InsertChildOccInst(pChild);
+    for (const OzmOccInstPtr& pzCopy : zFormerCopies) pzCopy->DeleteElement();
 } catch (...) {
     RethrowLogged("OzmOccurrence::AttachChildOccInst");
 }
