@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "ozn/model/component/OzmComponent.h"
+#include "ozn/model/element/OzmModel.h"
 #include "ozn/model/occurrence/OzmOccInst.h"
 #include "ozn/model/occurrence/OzmOccTree.h"
 #include "ozn/model/occurrence/OzmOccTreeScope.h"
 #include "ozn/model/occurrence/OzmOccurrence.h"
+#include "ozn/model/session/OzmModelSession.h"
 #include "ozn_model/occurrence/OccurrenceSupport.h"
 #include "ozn_model/undo/OzmDerivedStateScope.h"
 
@@ -194,8 +196,15 @@ void OzmOccurrence::AttachChildOccInst(const OzmOccInstPtr& pChild) try {
             if (pzShowing && pzShowing->GetBaseOccurrence() == pzFormer) zFormerCopies.push_back(pzCopy);
         }
     }
+    const OzmOccurrencePtr pzFormerParent = pChild->GetParentOccurrence();
     Configure();
     InsertChildOccInst(pChild);
+    // The model's index of the trees it places follows its own attaching; a placement that comes to or leaves a root
+    // of the model's trees otherwise has it built anew from the root's children on its next use.
+    if (st_IsRootOfModelTree(*this) || (pzFormerParent && st_IsRootOfModelTree(*pzFormerParent))) {
+        const OzmModelSession* pzSession = GetModelSessionRawPointer();
+        if (const OzmModelPtr pzModel = pzSession ? pzSession->GetModel() : nullptr) pzModel->m_bAttachMapStale = true;
+    }
     for (const OzmOccInstPtr& pzCopy : zFormerCopies) pzCopy->DeleteElement();
 } catch (...) {
     RethrowLogged("OzmOccurrence::AttachChildOccInst");
@@ -213,6 +222,10 @@ void OzmOccurrence::DetachChildOccInst(const OzmOccInstPtr& pChild) try {
     // First, or a list that has lost its last child would count as omitted and be built again.
     Configure();
     pChild->m_zParentOccurrenceRUH.Detach(true);
+    if (st_IsRootOfModelTree(*this)) {
+        const OzmModelSession* pzSession = GetModelSessionRawPointer();
+        if (const OzmModelPtr pzModel = pzSession ? pzSession->GetModel() : nullptr) pzModel->m_bAttachMapStale = true;
+    }
 } catch (...) {
     RethrowLogged("OzmOccurrence::DetachChildOccInst");
 }
