@@ -255,6 +255,11 @@ TEST(AttachedTree, AnswersAsARebuiltIndexAfterPlacementsByHand) {
              model->AttachOccTree(tree);
              OccurrenceAt(model->GetCurrentOccTree())->AddChildOccurrenceFromOccTree(tree);
          }},
+        {"immigrated",
+         [](const TestModel& model, const OzmOccTreePtr& tree) {
+             model->AttachOccTree(tree);
+             AddTree(model)->GetOwnerComponent()->ImmigrateOccTree(tree, nullptr, nullptr);
+         }},
         {"moved under another placement",
          [](const TestModel& model, const OzmOccTreePtr& tree) {
              const OzmOccTreePtr other = AddTree(model);
