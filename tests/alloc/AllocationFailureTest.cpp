@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "alloc/CountingNew.h"
+#include "ozn/assembly/OzaMoveModel.h"
 #include "ozn/model/attribute/OzmAttribute.h"
 #include "ozn/model/attribute/OzmAttributeRyl2PropertyUtil.h"
 #include "ozn/model/element/OzmElementMap.h"
@@ -3544,10 +3545,65 @@ private:
 
 /// The rows below OZN_ALLOCATION_TEST_OPEN still find edits or steps left part done, or a leak, when every allocation
 /// is tried; they run only when it is 1.
+// ---- Moving a model into a session with a design of its own ----
+
+/// What a caller's document holds: a part with a solid, placed in an assembly tree that the model shows, an attribute
+/// of the model hatched with a pattern of the session, and an attached file.
+void BuildDesign(const TestModel& model, const char* pattern) {
+    const OzmComponentPtr part = model->CreateComponent(kPartType);
+    const OzmCompRepPtr rep = AddRep(model, part);
+    PrismBuilder::Build(model.Family(), 3, rep);
+    const OzmOccTreePtr partTree = part->CreateOccTree(rep);
+    const OzmOccTreePtr topTree = model->CreateComponent(OzmComponentType{2})->CreateOccTree();
+    topTree->GetRootOccurrence()->AddChildOccurrenceFromOccTree(partTree);
+    model->AttachOccTree(topTree);
+    const OzmHatchingPatternPtr hatch = model->ModifyHatchingPatternContainer()->CreatePattern(pattern);
+    hatch->AddSolidLine(hatch->AddSubpattern(0.5, 2, 0, nullptr), 0);
+    const OzmAttributePtr note = model->GetModelComponentForNoxInternalUse()->CreateAttribute();
+    note->SetHatchingPatternProperty("Hatch", hatch);
+    BytesFile file(ByteVector{1, 2, 3});
+    model->AddModelAttachedFile(pattern, &file);
+}
+
+/// The first session's model moved into the second, which has a design too (and, for a new model, its undo off).
+template <bool intoNew>
+const Script& MoveModelScript() {
+    static const Script script{[](Desk& desk) {
+                                   BuildDesign(desk.A(), "bricks");
+                                   BuildDesign(desk.B(), "tiles");
+                                   if (intoNew) desk.B().Undo().Enable(false);
+                               },
+                               {[](Desk& desk) {
+                                   (intoNew ? &OzaMoveModelToNewModel : &OzaMoveModelToExistingModel)(
+                                       desk.A().Session(), desk.B().Session(), nullptr);
+                               }}};
+    return script;
+}
+
+/// A move that fails need not be taken back, but leaves two sessions that save, whose saves load, and whose undo and
+/// redo do not throw.
+template <bool intoNew>
+class MoveModelWork : public Work {
+public:
+    MoveModelWork() { PrepareDesk(MoveModelScript<intoNew>(), m_desk); }
+    void Act() override { MoveModelScript<intoNew>().edits[0](m_desk); }
+    std::string Verify(bool) override { return CheckDeskSound(m_desk); }
+
+private:
+    Desk m_desk;
+};
+
+// ---- End of moving a model ----
+
 std::vector<Scenario> ScriptedScenarios() {
     std::vector<Scenario> all;
     const auto add = [&](std::vector<Scenario> rows) { all.insert(all.end(), rows.begin(), rows.end()); };
     add(MakeScript("AssemblyGraph", &AssemblyGraphScript<false>, kEdits));
+    all.push_back(Make<MoveModelWork<true>>("ModelMovedAsANewModel"));
+    if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
+        // A move into a model that has components of its own is not yet sound after a failure part-way.
+        all.push_back(Make<MoveModelWork<false>>("ModelMovedIntoADesign"));
+    }
     add(MakeScript("OccurrenceTreesPlaced", &Part<&OccurrenceScript, 0, 4>, kUndone));
     add(MakeScript("OccurrenceTreesAttached", &Part<&OccurrenceScript, 4, 9>, kUndone));
     add(MakeScript("PropertyValues", &PropertyScript));

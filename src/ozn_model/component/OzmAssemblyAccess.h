@@ -29,6 +29,7 @@ struct OzmAssemblyAccess {
     /// Lets go of a scope that a failed edit made and that holds nothing, with no record and no memory needed: the
     /// representation was recorded before its scope was made.
     static void DropCompRepScopeIfEmpty(OzmCompRep& zRep, const char* pszWhere) noexcept;
+    static bool WouldLoseNewBrepChild(const OzmCompRep& zRep) { return zRep.WouldLoseNewBrepChild(); }
     static void AddChildElement(OzmCompRep& zRep, const OzmCompRepChildElementPtr& pzChild) {
         zRep.AddChildElement(pzChild);
     }

@@ -201,12 +201,16 @@ void OzmModel::AttachOccTree(const OzmOccTreePtr& pzOccTree) try {
     OZN_REQUIRE(pzCurrent, "!pzOccTree.IsNull()");
     // The index makes room first: a tree must not be placed without its entry.
     const auto [itEntry, bAdded] = m_zAttachMap.try_emplace(pzOccTree);
+    // Fresh here, after the look-up above. The new placement comes last under the root, and is the one that a rebuilt
+    // index names, so the placing need not have the index rebuilt.
+    const bool bWasStale = m_bAttachMapStale;
     try {
         itEntry->second = pzCurrent->GetRootOccurrence()->AddChildOccurrenceFromOccTree(pzOccTree);
     } catch (...) {
         if (bAdded) m_zAttachMap.erase(itEntry);
         throw;
     }
+    m_bAttachMapStale = bWasStale;
 } catch (...) {
     RethrowLogged("OzmModel::AttachOccTree");
 }

@@ -5,10 +5,13 @@
 #include <utility>
 #include <vector>
 
+#include "ozn/model/component/OzmComponent.h"
+#include "ozn/model/element/OzmModel.h"
 #include "ozn/model/occurrence/OzmOccInst.h"
 #include "ozn/model/occurrence/OzmOccTree.h"
 #include "ozn/model/occurrence/OzmOccTreeScope.h"
 #include "ozn/model/occurrence/OzmOccurrence.h"
+#include "ozn/model/session/OzmModelSession.h"
 #include "ozn_model/occurrence/OccurrenceSupport.h"
 #include "ozn_model/undo/OzmDerivedStateScope.h"
 
@@ -157,8 +160,26 @@ void OzmOccurrence::RequireAttachable(const OzmOccInstPtr& pChild) const {
     OZN_ASSERT(!pChild->GetChildOccurrence().IsNull());
 }
 
+namespace {
+
+/// A root of the model's own trees, whose children a document keeps as the placements of whole trees.
+bool st_IsRootOfModelTree(const OzmOccurrence& zOccurrence) {
+    if (!zOccurrence.IsRoot()) return false;
+    const OzmOccTreePtr pzTree = zOccurrence.GetOwnerOccTree();
+    const OzmComponentPtr pzOwner = pzTree ? pzTree->GetOwnerComponent() : nullptr;
+    return pzOwner && pzOwner->GetComponentID() == 0;
+}
+
+}  // namespace
+
 void OzmOccurrence::AttachChildOccInst(const OzmOccInstPtr& pChild) try {
     RequireAttachable(pChild);
+    // A copy of a placement deeper down in another tree is no placement of a tree: a document whose model tree held
+    // it could not be read back.
+    if (const OzmOccurrencePtr pzBase = pChild->GetChildOccurrence()->GetBaseOccurrence();
+        pzBase && !pzBase->IsRoot()) {
+        OZN_REQUIRE(!st_IsRootOfModelTree(*this), "the model's tree places whole trees only");
+    }
     // A cycle would hang loose from the root, and its file could not be read back.
     OZN_REQUIRE(!IsAtOrBelow(*this, *pChild->GetChildOccurrence()), "an occurrence would lie below itself");
     // Whatever the child leads to through its children and bases, this occurrence must not be among it.
@@ -166,8 +187,25 @@ void OzmOccurrence::AttachChildOccInst(const OzmOccInstPtr& pChild) try {
     const OzmOccurrencePtr pzChildBase = pzChildOcc->GetBaseOccurrence();
     OZN_REQUIRE(!pzChildBase || pzChildBase->GetOwnerOccTreeScope() != GetOwnerOccTreeScope(), kTreeWouldContainItself);
     OZN_REQUIRE(!Reaches(*pzChildOcc, *this), kTreeWouldContainItself);
+    // What derives from the former parent has copies of the child, which would show it there still, beside the copies
+    // that the new parent passes on. Listed first, so that nothing needs memory once the child has moved.
+    std::vector<OzmOccInstPtr> zFormerCopies;
+    if (const OzmOccurrencePtr pzFormer = pChild->GetParentOccurrence(); pzFormer && pzFormer != this) {
+        for (const OzmOccInstPtr& pzCopy : *pChild->GetDerivedOccInstRuhList()) {
+            const OzmOccurrencePtr pzShowing = pzCopy->GetParentOccurrence();
+            if (pzShowing && pzShowing->GetBaseOccurrence() == pzFormer) zFormerCopies.push_back(pzCopy);
+        }
+    }
+    const OzmOccurrencePtr pzFormerParent = pChild->GetParentOccurrence();
     Configure();
     InsertChildOccInst(pChild);
+    // The model's index of the trees it places follows its own attaching; a placement that comes to or leaves a root
+    // of the model's trees otherwise has it built anew from the root's children on its next use.
+    if (st_IsRootOfModelTree(*this) || (pzFormerParent && st_IsRootOfModelTree(*pzFormerParent))) {
+        const OzmModelSession* pzSession = GetModelSessionRawPointer();
+        if (const OzmModelPtr pzModel = pzSession ? pzSession->GetModel() : nullptr) pzModel->m_bAttachMapStale = true;
+    }
+    for (const OzmOccInstPtr& pzCopy : zFormerCopies) pzCopy->DeleteElement();
 } catch (...) {
     RethrowLogged("OzmOccurrence::AttachChildOccInst");
 }
@@ -184,6 +222,10 @@ void OzmOccurrence::DetachChildOccInst(const OzmOccInstPtr& pChild) try {
     // First, or a list that has lost its last child would count as omitted and be built again.
     Configure();
     pChild->m_zParentOccurrenceRUH.Detach(true);
+    if (st_IsRootOfModelTree(*this)) {
+        const OzmModelSession* pzSession = GetModelSessionRawPointer();
+        if (const OzmModelPtr pzModel = pzSession ? pzSession->GetModel() : nullptr) pzModel->m_bAttachMapStale = true;
+    }
 } catch (...) {
     RethrowLogged("OzmOccurrence::DetachChildOccInst");
 }

@@ -12,6 +12,7 @@
 #include "ozn/utility/core/OzuScopeExit.h"
 #include "ozn_model/brep/topology/OzmBrepAccess.h"
 #include "ozn_model/component/OwnerScopeLink.h"
+#include "ozn_model/component/OzmAssemblyAccess.h"
 #include "ozn_model/representation/NumberingRoom.h"
 #include "ozn_model/session/OzmFireModelEvent.h"
 
@@ -50,6 +51,11 @@ OzmCompRepPtr OzmCompRepScope::StaticCastFromBackNetToCompRep(OzmCompRepBackNet*
 OzmElementOwnerPtr OzmCompRepScope::OnGetOwnerElement() const { return GetOwnerCompRep(); }
 
 void OzmCompRepScope::AddChildElement(const OzmCompRepChildElementPtr& pzChild) try {
+    if (pzChild && pzChild->IsBrepElement()) {
+        const OzmCompRep* pRep = m_zOwnerRUH.GetRawPair();
+        OZN_REQUIRE(!pRep || !OzmAssemblyAccess::WouldLoseNewBrepChild(*pRep),
+                    "a B-rep element cannot join unloaded contents");
+    }
     // A child is numbered here once it is linked, a B-rep child with the elements it registers, a polygon volume with
     // its faces; what that records and the room that the numbering needs are made first, so that the link, once made,
     // needs no memory to complete. An edit that made room ahead, as a move does, has made the rest ready too.

@@ -112,6 +112,7 @@ OzmCompRep::SharedDataPtr OzmCompRep::RebuildContents(AliasBinding* pzBinding) {
     AliasBinding zOwnBinding;
     AliasBinding& zBinding = pzBinding ? *pzBinding : zOwnBinding;
     try {
+        const OzuScopeExit zLoaded([this, bWas = std::exchange(m_bLoadUnderWay, true)] { m_bLoadUnderWay = bWas; });
         pzData->pzHolder->Load(this);
         if (BodyOperation* pzOperation = GetActiveBodyOperation()) {
             pzOperation->OnPostProcessOfLoading(this);

@@ -6,8 +6,15 @@
 namespace ozn {
 namespace {
 
-bool st_IsStepOfItsOwn(const OzmOpMemento& zMemento, bool bExcludeSkipped) {
-    return !zMemento.IsSmartPtrOp() && !(bExcludeSkipped && zMemento.IsSkipFlgExist());
+/// Whether a step begins at `zMemento`, which follows `pzBefore` (null for the oldest, which always begins one). A
+/// deletion by smart pointer goes back with the step before it. A skipped record of the undo side goes back with the
+/// record after it; one of the redo side goes forward with the record before it.
+bool st_BeginsStep(const OzmOpMemento* pzBefore, const OzmOpMemento& zMemento, bool bExcludeSkipped,
+                   bool bSkipJoinsLater) {
+    if (!pzBefore) return true;
+    if (zMemento.IsSmartPtrOp()) return false;
+    if (!bExcludeSkipped) return true;
+    return !(bSkipJoinsLater ? pzBefore->IsSkipFlgExist() : zMemento.IsSkipFlgExist());
 }
 
 }  // namespace
@@ -43,18 +50,25 @@ bool OzmOpMementoDeque::EndCurrentMemento() {
 
 int OzmOpMementoDeque::GetCount(bool bExcludeSkipped) const {
     if (m_zClosed.empty()) return m_pzCurrent && !(bExcludeSkipped && m_pzCurrent->IsSkipFlgExist()) ? 1 : 0;
-    const auto counts = [&](const auto& pzMemento) {
-        return pzMemento && st_IsStepOfItsOwn(*pzMemento, bExcludeSkipped);
-    };
-    return 1 + static_cast<int>(std::count_if(m_zClosed.begin() + 1, m_zClosed.end(), counts)) + counts(m_pzCurrent);
+    int nSteps = 0;
+    const OzmOpMemento* pzBefore = nullptr;
+    for (const std::unique_ptr<OzmOpMemento>& pzMemento : m_zClosed) {
+        nSteps += st_BeginsStep(pzBefore, *pzMemento, bExcludeSkipped, m_bSkipJoinsLater);
+        pzBefore = pzMemento.get();
+    }
+    return nSteps + (m_pzCurrent && st_BeginsStep(pzBefore, *m_pzCurrent, bExcludeSkipped, m_bSkipJoinsLater));
 }
 
 void OzmOpMementoDeque::SetCount(int nCount) {
     if (std::cmp_less_equal(m_zClosed.size() + IsStoring(), nCount)) return;
     for (int nSteps = GetCount(true); nSteps > nCount && !m_zClosed.empty();) {
+        // The oldest record always begins a step, so the number falls only once what is left begins with one that
+        // began a step before; until then the records that go are parts of one step.
+        const OzmOpMemento* pzFront = m_zClosed.front().get();
+        const OzmOpMemento* pzNext = m_zClosed.size() > 1 ? m_zClosed[1].get() : m_pzCurrent.get();
+        const bool bNextBegan = pzNext && st_BeginsStep(pzFront, *pzNext, true, m_bSkipJoinsLater);
         PopFront();
-        // The oldest step always counts, so the number falls only if the new oldest had counted before.
-        if (!m_zClosed.empty() && st_IsStepOfItsOwn(*m_zClosed.front(), true)) --nSteps;
+        if (bNextBegan) --nSteps;
     }
 }
 

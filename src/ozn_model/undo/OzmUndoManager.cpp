@@ -26,7 +26,7 @@ auto st_Override(T& variable, T value) {
 OzmUndoManager::OzmUndoManager(int nUndoCount)
     : m_pzRegisteredHeaders(std::make_unique<FlatPointerMap<OzmObjectHeader*>>()),
       m_nUndoCount(std::max(nUndoCount, 0)) {
-    m_zUndoMem.Initialize(this);
+    m_zUndoMem.Initialize(this, true);
     m_zRedoMem.Initialize(this);
 }
 
@@ -278,6 +278,7 @@ void OzmUndoManager::ClearUndo() {
 }
 
 void OzmUndoManager::ClearRedo() {
+    DropLostHistory();
     m_zRedoMem.Clear();
     ReleaseObject_HoldByOther();
 }
@@ -336,6 +337,8 @@ bool OzmUndoManager::EndOppositeStep(bool bSkip) {
 }
 
 bool OzmUndoManager::Undo() try {
+    // A history that a deletion cost goes now, and is told, even though there is then nothing to undo.
+    DropLostHistory();
     if (!IsEnableUndo() || !ThrowOnCanUndo()) return false;
     const auto zUndoing = st_Override(m_bUndoing, true);
     const auto isBackSkipped = [this] { return m_zUndoMem.Back() && m_zUndoMem.Back()->IsSkipFlgExist(); };
@@ -362,6 +365,7 @@ bool OzmUndoManager::Undo() try {
 }
 
 bool OzmUndoManager::Redo() try {
+    DropLostHistory();
     if (!IsEnableRedo() || !ThrowOnCanUndo()) return false;
     const auto zUndoing = st_Override(m_bUndoing, true);
 

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <map>
 #include <random>
 
@@ -183,6 +184,20 @@ TEST(AttachedTree, NeedsACurrentTreeOfTheModelsOwn) {
     EXPECT_THAT(TopTrees(model), IsEmpty());
 }
 
+// The copy of a placement that an attached assembly passes down is no placement of a tree: moved up under the model's
+// root, it would make a document that cannot be read back.
+TEST(AttachedTree, TheModelPlacesWholeTreesOnly) {
+    const TestModel model;
+    const OzmOccTreePtr part = AddTree(model), assembly = AddTree(model, {part});
+    model->AttachOccTree(assembly);
+    const OzmOccInstPtr copy = InstanceAt(model->GetCurrentOccTree(), {0, 0});
+    const std::string before = Dump(model);
+    EXPECT_EQ(FailureOf([&] { OccurrenceAt(model->GetCurrentOccTree())->AttachChildOccInst(copy); }),
+              "the model's tree places whole trees only");
+    EXPECT_EQ(Dump(model), before);
+    EXPECT_EQ(Dump(Reloaded(model)), Dump(model));
+}
+
 /// The components of the attached trees, and those of the given trees that count as attached, as a reload sees them.
 std::string AttachedComponents(const TestModel& model) {
     std::string seen;
@@ -224,6 +239,67 @@ TEST(AttachedTree, FollowsAPlacementOntoATreeThatIsAttachedAlready) {
     for (auto state = states.rbegin() + 1; state != states.rend(); ++state) {
         ASSERT_TRUE(model.Undo().Undo());
         EXPECT_EQ(AttachedComponents(model), *state);
+    }
+}
+
+// Placements under the model's root that a caller makes or moves by hand: the index answers as a rebuilt one, which
+// an unrelated undo makes, and as a reload does.
+TEST(AttachedTree, AnswersAsARebuiltIndexAfterPlacementsByHand) {
+    const std::vector<std::pair<const char*, std::function<void(const TestModel&, const OzmOccTreePtr&)>>> roads{
+        {"placed by hand",
+         [](const TestModel& model, const OzmOccTreePtr& tree) {
+             OccurrenceAt(model->GetCurrentOccTree())->AddChildOccurrenceFromOccTree(tree);
+         }},
+        {"placed twice",
+         [](const TestModel& model, const OzmOccTreePtr& tree) {
+             model->AttachOccTree(tree);
+             OccurrenceAt(model->GetCurrentOccTree())->AddChildOccurrenceFromOccTree(tree);
+         }},
+        {"immigrated",
+         [](const TestModel& model, const OzmOccTreePtr& tree) {
+             model->AttachOccTree(tree);
+             AddTree(model)->GetOwnerComponent()->ImmigrateOccTree(tree, nullptr, nullptr);
+         }},
+        {"moved under another placement",
+         [](const TestModel& model, const OzmOccTreePtr& tree) {
+             const OzmOccTreePtr other = AddTree(model);
+             model->AttachOccTree(tree);
+             model->AttachOccTree(other);
+             model->GetModelTopOccInstFor(other)->GetChildOccurrence()->AttachChildOccInst(
+                 model->GetModelTopOccInstFor(tree));
+         }},
+    };
+    // What the index says, and says again after the tree's first detaching.
+    const auto answers = [](const TestModel& model, std::int32_t componentId) {
+        std::string seen = AttachedComponents(model) + " " + std::to_string(model->CollectTopComponentOccTree(nullptr));
+        std::vector<OzmComponentPtr> components;
+        model->CollectAllComponentInModel(&components);
+        for (const OzmComponentPtr& component : components) {
+            if (component->GetComponentID() == componentId) model->DetachOccTree(component->GetFirstOccTree());
+        }
+        return seen + " / " + AttachedComponents(model) + " " +
+               std::to_string(model->CollectTopComponentOccTree(nullptr));
+    };
+    for (const auto& [name, road] : roads) {
+        SCOPED_TRACE(name);
+        std::string asMade;
+        for (const bool undone : {false, true}) {
+            const TestModel model(/*undoCount=*/10);
+            const OzmOccTreePtr tree = AddTree(model);
+            road(model, tree);
+            model.Undo().Check();
+            if (undone) {
+                model->CreateComponent(kPartType);
+                model.Undo().Check();
+                ASSERT_TRUE(model.Undo().Undo());
+            }
+            const std::int32_t id = tree->GetOwnerComponent()->GetComponentID();
+            const TestModel reloaded = Reloaded(model);
+            const std::string seen = answers(model, id);
+            EXPECT_EQ(answers(reloaded, id), seen);
+            if (!undone) asMade = seen;
+            EXPECT_EQ(seen, asMade);
+        }
     }
 }
 

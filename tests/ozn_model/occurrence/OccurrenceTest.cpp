@@ -247,6 +247,31 @@ TEST_F(Occurrence, CopiedChildrenReplaceTheFormerOnesWhereverTheTargetIsShown) {
     EXPECT_EQ(Dump(loaded), Dump(model));
 }
 
+// A wheel moves from the front axle to the rear one while a fleet shows the car with both axles built: the fleet shows
+// it once, at the rear, as a reload does.
+TEST_F(Occurrence, AnInstanceMovedToAnotherOccurrenceIsShownOnceAbove) {
+    const OzmOccTreePtr fleet = AddTree(model, {car});
+    const OzmOccurrencePtr shownFront = OccurrenceAt(fleet, {0, 0}), shownRear = OccurrenceAt(fleet, {0, 1});
+    shownFront->GetChildOccInstList();
+    shownRear->GetChildOccInstList();
+    model.Undo().Check();
+    const std::string before = Dump(model);
+
+    rear->AttachChildOccInst(front->GetFirstChildOccInst());
+    EXPECT_EQ(shownFront->GetChildOccInstList().size(), 1u);
+    EXPECT_EQ(shownRear->GetChildOccInstList().size(), 3u);
+    const TestModel loaded;
+    LoadModel(loaded, SaveModel(model));
+    EXPECT_EQ(Dump(loaded), Dump(model));
+
+    model.Undo().Check();
+    const std::string after = Dump(model);
+    ASSERT_TRUE(model.Undo().Undo());
+    EXPECT_EQ(Dump(model), before);
+    ASSERT_TRUE(model.Undo().Redo());
+    EXPECT_EQ(Dump(model), after);
+}
+
 TEST_F(Occurrence, RefusesWhatWouldBreakATreeAndChangesNothing) {
     const OzmOccurrencePtr root = OccurrenceAt(car);
     const OzmOccurrencePtr deep = OccurrenceAt(car, {0, 0});

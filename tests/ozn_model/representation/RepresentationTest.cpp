@@ -12,7 +12,9 @@
 #include "support/Documents.h"
 #include "support/ErrorLog.h"
 #include "support/ModelDump.h"
+#include "support/ScopeFiles.h"
 #include "support/TestAssembly.h"
+#include "support/TestSolid.h"
 
 namespace ozn::test {
 namespace {
@@ -463,6 +465,51 @@ TEST_F(Unloading, AKeptHolderHandedBackFollowsSwappedContentsThroughUndo) {
 
 // A representation makes its scope on first use. A read keeps the scope it made; a refused add, with undo on or off,
 // leaves a representation without one as it was: no scope, the same save, and the same model after undo and redo.
+/// Rebuilds a prism in the contents at each load, as a holder of B-rep contents may.
+class PrismHolderFactory : public OzmCompRepUnloadedDataFactory {
+public:
+    PrismHolderFactory() : OzmCompRepUnloadedDataFactory(nullptr) {}
+    OzmCompRepUnloadedData* OnCreateUnloadedData(OzmCompRepPtr) override { return new Holder; }
+
+private:
+    class Holder : public OzmCompRepUnloadedData {
+        void OnSave(const OzmCompRepPtr&) override {}
+        void OnLoad(const OzmCompRepPtr& rep) override { PrismBuilder::Build(rep->GetObjectFamily(), 3, rep); }
+        OzmCompRepUnloadedDataFactory* OnCreateSameTypeFactory() override { return new PrismHolderFactory; }
+    };
+};
+
+// The next load would put the holder's contents in place of a solid given to unloaded contents, and lose it.
+TEST_F(Unloading, ASolidJoinsUnloadedContentsOnlyThroughTheirLoad) {
+    for (const bool undoOn : {false, true}) {
+        SCOPED_TRACE(undoOn);
+        model.Undo().Enable(undoOn);
+        const OzmCompRepPtr unloaded = AddRep(model);
+        ScopeFileFactory files;
+        unloaded->UnloadToTemporaryFile(&files);
+        model.Undo().Check();
+        const std::string before = Dump(model);
+        const OzmBrepVolumePtr solid = PrismBuilder::Build(model.Family(), 4);
+        EXPECT_EQ(FailureOf([&] { unloaded->AddChildElement(solid); }),
+                  "a B-rep element cannot join unloaded contents");
+        EXPECT_EQ(Dump(model), before);
+        EXPECT_FALSE(unloaded->IsLoaded());
+        EXPECT_FALSE(model.Undo().IsChangeOccured());
+
+        // Loaded, it takes the solid, which stays there when it goes and comes back.
+        unloaded->LoadTemporaryFile();
+        unloaded->AddChildElement(solid);
+        unloaded->UnloadToTemporaryFile(&files);
+        unloaded->LoadTemporaryFile();
+        EXPECT_EQ(unloaded->GetChildElementList().size(), 1u);
+    }
+
+    PrismHolderFactory prisms;
+    rep->UnloadToTemporaryFile(&prisms);
+    rep->LoadTemporaryFile();
+    EXPECT_EQ(rep->GetChildElementList().size(), 1u);
+}
+
 TEST(Representation, ARefusedAddLeavesNoScopeBehind) {
     for (const int undoCount : {0, 10}) {
         SCOPED_TRACE(undoCount);

@@ -381,6 +381,23 @@ TEST_F(Undo, MergedStepsMoveTogetherAndCountOnce) {
     }
 }
 
+// The limit keeps or drops a merged step whole, also when it is the oldest: set before the merge or lowered after it.
+TEST_F(Undo, TheLimitNeverCutsAMergedStep) {
+    for (const bool lowerLater : {false, true}) {
+        SCOPED_TRACE(lowerLater);
+        undo.Clear();
+        undo.SetUndoCount(lowerLater ? 100 : 1);
+        Step(1);
+        const std::uint64_t merged = Step(2);
+        root->SetValue(3);
+        ASSERT_TRUE(undo.RemoveCheckPoint(merged));
+        undo.Check();
+        if (lowerLater) undo.SetUndoCount(1);
+        EXPECT_THAT(UndoAll(), ElementsAre(1));
+        EXPECT_THAT(RedoAll(), ElementsAre(3));
+    }
+}
+
 TEST_F(Undo, AStepMergedIntoAnEmptyOneDragsNoOtherAlong) {
     const std::uint64_t merged = Step(1);
     undo.AddNullOperation();
@@ -512,6 +529,29 @@ TEST_F(Undo, AFailedRecordStopsAnEditButNotADeletion) {
         EXPECT_FALSE(undo.Check());
         EXPECT_EQ(listener.Take(), "7");
         ExpectOnlyTheNextStepIsUndone();
+    }
+}
+
+// A history that a deletion cost is told of at the latest when the caller next turns to the history, even though
+// there is nothing left to play.
+TEST_F(Undo, TheListenersHearOfAHistoryLostInADeletionWhenTheyNextPlayIt) {
+    UndoListener listener(undo);
+    for (bool (OzmUndoManager::*play)() : {&OzmUndoManager::Undo, &OzmUndoManager::Redo}) {
+        Step(1);
+        LinkedNodePtr loose = MakeNode(model, 9);
+        root->members.Insert(nullptr, &loose->group);
+        undo.Check();
+        first->SetValue(4);
+        FailAt(1, true);
+        listener.Take();
+        loose = nullptr;
+        LinkedNode::onSerialize = nullptr;
+        EXPECT_FALSE((undo.*play)());
+        EXPECT_EQ(listener.Take(), "7");
+        EXPECT_FALSE(undo.IsEnableUndo());
+        EXPECT_FALSE(undo.IsEnableRedo());
+        EXPECT_FALSE(undo.Check());
+        EXPECT_EQ(listener.Take(), "");
     }
 }
 

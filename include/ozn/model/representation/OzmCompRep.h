@@ -207,6 +207,9 @@ private:
     OzmCompRepScopePtr GetCompRepScope();
     /// Null unless there is a body too.
     BodyOperation* GetActiveBodyOperation() const { return m_pBody ? m_pzBodyOperation : nullptr; }
+    /// Unloaded contents without a body, outside their load: the next load puts the holder's scope in place of the
+    /// present one, and a B-rep element given to it now would go with it.
+    bool WouldLoseNewBrepChild() const { return !IsLoaded() && !GetActiveBodyOperation() && !m_bLoadUnderWay; }
 
     /// With `pzUnloading`, also makes ready, before the clone joins its component, what unloading this
     /// representation's aliases will need.
@@ -272,6 +275,7 @@ private:
 
     SharedDataPtr m_pzUnloadedData;  ///< Call PreChange before changing it.
     SharedDataPtr m_pzKeptData;
+    bool m_bLoadUnderWay = false;  ///< The holder is rebuilding the contents.
 };
 
 }  // namespace ozn

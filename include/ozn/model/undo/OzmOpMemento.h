@@ -124,7 +124,12 @@ public:
     OzmOpMementoDeque& operator=(const OzmOpMementoDeque&) = delete;
     virtual ~OzmOpMementoDeque();
 
-    void Initialize(OzmUndoManager* pzParent) { m_pzParent = pzParent; }
+    /// `bSkipJoinsLater` for the undo side, where a skipped record goes back together with the one after it; on the
+    /// redo side it goes forward together with the one before it.
+    void Initialize(OzmUndoManager* pzParent, bool bSkipJoinsLater = false) {
+        m_pzParent = pzParent;
+        m_bSkipJoinsLater = bSkipJoinsLater;
+    }
     OzmUndoManager* GetParent() const { return m_pzParent; }
 
     /// For steps opened from now on. With a null or empty folder they stay in memory.
@@ -150,10 +155,10 @@ public:
     bool EndCurrentMemento();
 
     bool IsEmpty() const { return m_zClosed.empty() && (!m_pzCurrent || m_pzCurrent->IsEmpty()); }
-    /// The number of steps, the open one included. Past the oldest, a step that began with a deletion by smart pointer
-    /// does not count, nor with `bExcludeSkipped` one that has the skip flag.
+    /// The number of steps that Undo or Redo take, the open one included. Past the oldest, a record that begins with a
+    /// deletion by smart pointer begins none, nor with `bExcludeSkipped` one that a skip flag ties to its neighbour.
     int GetCount(bool bExcludeSkipped) const;
-    /// Drops the oldest closed steps while GetCount(true) is above `nCount`.
+    /// Drops the oldest closed steps while GetCount(true) is above `nCount`, each step whole.
     void SetCount(int nCount);
 
     /// The newest closed step, or null.
@@ -179,6 +184,7 @@ private:
     OzmUndoManager* m_pzParent = nullptr;
     OzuString m_strStorageFolder;
     OzmHasAvailableSpaceFunc m_pfnHasAvailableSpace = nullptr;
+    bool m_bSkipJoinsLater = false;
 };
 
 }  // namespace ozn
