@@ -192,12 +192,14 @@ bool TakesEveryN() {
 #endif
 }
 
-std::vector<std::uint64_t> Choose(std::uint64_t total) {
+std::vector<std::uint64_t> Choose(std::uint64_t total, int slice, int slices) {
     std::vector<std::uint64_t> chosen;
     const std::uint64_t stride = TakesEveryN() ? 1 : std::max<std::uint64_t>(1, total / 40);
     for (std::uint64_t n = 1; n <= total; n += n < 4 ? 1 : stride) chosen.push_back(n);
     if (chosen.back() != total) chosen.push_back(total);
-    return chosen;
+    std::vector<std::uint64_t> share;
+    for (std::size_t at = slice; at < chosen.size(); at += slices) share.push_back(chosen[at]);
+    return share;
 }
 
 class AllocationFailure : public testing::TestWithParam<Scenario> {
@@ -260,9 +262,9 @@ void Sweep(const Scenario& scenario) {
     unsigned long long onlyN = 0;
     int onlyAfter = 0;
     if (only && std::sscanf(only, "%llu %d", &onlyN, &onlyAfter) != 2) only = nullptr;
-    for (const std::uint64_t n : Choose(total)) {
+    for (const std::uint64_t n : Choose(total, scenario.slice, scenario.slices)) {
         for (const bool andAfter : {false, true}) {
-            // The tries before it run too, since what they leave behind shifts the count.
+            // The tries before it in the row run too, since what they leave behind shifts the count.
             if (only && (n > onlyN || (n == onlyN && andAfter && !onlyAfter))) break;
             if (resumeName == scenario.name && (n < resumeN || (n == resumeN && andAfter <= bool(resumeAfter)))) {
                 continue;
@@ -535,6 +537,24 @@ private:
 
 std::vector<Scenario> MakeReportedScript(const char* name, const Script& (*script)()) {
     return {{name, false, [script] { return std::unique_ptr<Work>(new ReportedScriptEditWork(script())); }}};
+}
+
+std::vector<Scenario> Sliced(const std::vector<Scenario>& rows, int slices) {
+    static std::deque<std::string> names;  // the rows keep pointers to them
+    std::vector<Scenario> sliced;
+    for (const Scenario& row : rows) {
+        for (int slice = 0; slice < slices; ++slice) {
+            Scenario part = row;
+            part.name = names
+                            .emplace_back(std::string(row.name) + "Slice" + std::to_string(slice + 1) + "Of" +
+                                          std::to_string(slices))
+                            .c_str();
+            part.slice = slice;
+            part.slices = slices;
+            sliced.push_back(std::move(part));
+        }
+    }
+    return sliced;
 }
 
 bool OpenRowsAsked() {

@@ -232,7 +232,14 @@ struct Scenario {
     const char* name;
     bool engine;  ///< Whether std::bad_alloc may come out.
     std::function<std::unique_ptr<Work>()> make;
+    /// The share of the chosen n that the row tries, as Choose takes them.
+    int slice = 0, slices = 1;
 };
+
+/// Each row as `slices` rows that share its n between them, every slices-th to each, named with the suffix
+/// "Slice<k>Of<slices>". A row whose every n would take too long for a test under the sanitizers, on a busy machine,
+/// runs so; each slice prepares its own work, so that the slices can run side by side.
+std::vector<Scenario> Sliced(const std::vector<Scenario>& rows, int slices);
 
 template <class W>
 Scenario Make(const char* name, bool engine = false) {
@@ -244,8 +251,9 @@ struct Result {
     std::string why;
 };
 
-/// Every n, or a spread of them that always includes the first few.
-std::vector<std::uint64_t> Choose(std::uint64_t total);
+/// Every n, or a spread of them that always includes the first few; of those, the ones at the places that leave
+/// `slice` over when divided by `slices`.
+std::vector<std::uint64_t> Choose(std::uint64_t total, int slice = 0, int slices = 1);
 
 /// Runs the work between `arm` and `disarm`, which set up and end what fails, and checks what it left.
 Result RunArmed(const Scenario& scenario, const std::function<void()>& arm, const std::function<void()>& disarm);

@@ -523,9 +523,14 @@ const Script& CloudInAModelScript() {
     return script;
 }
 
+/// A test whose every n would take too long under the sanitizers on a busy machine, as slices of its n: the parameter
+/// is the slice, of kCloudUpdateSlices.
+class OutOfMemorySlices : public testing::TestWithParam<int> {};
+constexpr int kCloudUpdateSlices = 2;
+
 // With swapping on, an update that runs out of memory puts every leaf it changed back, also those that its later
 // leaves would otherwise have swapped out meanwhile, which would then need memory to come back in.
-TEST(OutOfMemory, AFailedUpdateOfASwappingCloudPutsEveryLeafBack) {
+TEST_P(OutOfMemorySlices, AFailedUpdateOfASwappingCloudPutsEveryLeafBack) {
     const ScratchFolder folder;
     OzmTgOutOfCoreManager::SetOutOfCoreFileBase(folder.Path().c_str());
     OzmPointCloud::SetEnableOutOfCore(true);
@@ -556,7 +561,7 @@ TEST(OutOfMemory, AFailedUpdateOfASwappingCloudPutsEveryLeafBack) {
     if (total == 0) GTEST_SKIP() << "the library's allocations do not pass through this program's operator new";
     ASSERT_NE(before, after);
     const AssertHook hook;  // the engine's refusals
-    for (const std::uint64_t n : Choose(total)) {
+    for (const std::uint64_t n : Choose(total, GetParam(), kCloudUpdateSlices)) {
         const std::unique_ptr<OzmPointCloud> cloud = edited();
         Counter::FailAt(n, /*andAfter=*/true);
         bool updated = false;
@@ -570,6 +575,12 @@ TEST(OutOfMemory, AFailedUpdateOfASwappingCloudPutsEveryLeafBack) {
             << "allocation " << n << " and after" << (updated ? ", updated" : ", refused");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(, OutOfMemorySlices, testing::Range(0, kCloudUpdateSlices),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "Slice" + std::to_string(info.param + 1) + "Of" +
+                                    std::to_string(kCloudUpdateSlices);
+                         });
 
 /// With swapping on, a cloud with more leaves than stay in memory gives a key to every leaf, or to none, when memory
 /// runs out while the leaves that it made room in are swapped out again.

@@ -763,12 +763,12 @@ template const Script& CopyScript<1>();
 
 AreaRows ModelAndRelationsRows() {
     AreaRows rows;
-    rows.plain = {Make<BuildWork>("BuildingAModel"),
-                  Make<EditWork>("EditingAModel"),
-                  Make<UndoWork>("UndoAndRedo"),
-                  Make<RelationEditWork>("EditingRelations"),
-                  Make<RelationUndoWork>("RelationsUndoAndRedo"),
-                  Make<ManyLinksUndoWork>("UndoOfManyLinks")};
+    rows.plain = {Make<BuildWork>("BuildingAModel"), Make<EditWork>("EditingAModel"),
+                  Make<RelationEditWork>("EditingRelations"), Make<ManyLinksUndoWork>("UndoOfManyLinks")};
+    // Undo and redo of every step, in slices that each take every n under the sanitizers in good time.
+    for (const Scenario& slice : Sliced({Make<UndoWork>("UndoAndRedo")}, 2)) rows.plain.push_back(slice);
+    for (const Scenario& slice : Sliced({Make<RelationUndoWork>("RelationsUndoAndRedo")}, 4))
+        rows.plain.push_back(slice);
     rows.Add(MakeScript("PropertyValues", &PropertyScript));
     rows.Add(MakeScript("CopyWithinASession", &CopyScript<0>));
     rows.Add(MakeScript("CopyAcrossSessions", &CopyScript<1>, kEdits));
@@ -780,7 +780,8 @@ AreaRows ModelAndRelationsRows() {
     rows.Add(MakeScript("AttributeRecordsCopied", &AttributeRecordsCopiedScript));
     rows.Add(MakeScript("CallersElements", &CallersElementScript));
     rows.Add(MakeScript("AlienSelections", &AlienSelectionScript));
-    rows.Add(MakeScript("StepsInFiles", &InFiles<&PropertyScript>));
+    rows.Add(MakeScript("StepsInFiles", &InFiles<&PropertyScript>, kEdits));
+    rows.Add(Sliced(MakeScript("StepsInFiles", &InFiles<&PropertyScript>, kUndone), 2));
     return rows;
 }
 

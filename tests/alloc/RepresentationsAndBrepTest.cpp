@@ -537,7 +537,9 @@ AreaRows RepresentationsAndBrepRows() {
     rows.Add(MakeScript("MoveBrepWithoutUndo", &MoveBrepWithoutUndoScript<0>, kEdits));
     rows.Add(MakeScript("MoveBrepAcrossSessionsWithoutUndo", &MoveBrepWithoutUndoScript<1>, kEdits));
     rows.scripted.push_back(Make<MoveBrepColoursWork>("MoveBrepAcrossSessionsKnownColours"));
-    rows.Add(MakeScript("RepresentationsMovedWithBrep", &MoveContentsWithBrepScript));
+    rows.Add(MakeScript("RepresentationsMovedWithBrep", &MoveContentsWithBrepScript, kEdits));
+    // Each try plays back steps that hold a whole solid: in slices, each within a test's time under the sanitizers.
+    rows.Add(Sliced(MakeScript("RepresentationsMovedWithBrep", &MoveContentsWithBrepScript, kUndone), 4));
     rows.Add(MakeScript("RepresentationsClonedTakingReferences", &CloneTakingReferencesScript));
     rows.Add(MakeScript("RepresentationsMergedWithValues", &MergeWithValuesScript));
     rows.Add(MakeScript("RepresentationsClonedIntoABareComponent", &CloneIntoBareComponentScript));
