@@ -533,7 +533,7 @@ AreaRows RepresentationsAndBrepRows() {
     rows.Add(MakeScript("RepresentationsClearedAndDeleted", &Part<&RepresentationScript, 9, 11>));
     rows.Add(MakeScript("MoveBrepWithinASession", &MoveBrepScript<0>, kEdits));
     rows.Add(MakeScript("MoveBrepWithinASession", &Part<&MoveBrepScript<0>, 0, 1>, kUndone));
-    rows.Add(MakeScript("MoveBrepAcrossSessions", &MoveBrepScript<1>, kEdits));
+    rows.Add(Sliced(MakeScript("MoveBrepAcrossSessions", &MoveBrepScript<1>, kEdits), 2));
     rows.Add(MakeScript("MoveBrepWithoutUndo", &MoveBrepWithoutUndoScript<0>, kEdits));
     rows.Add(MakeScript("MoveBrepAcrossSessionsWithoutUndo", &MoveBrepWithoutUndoScript<1>, kEdits));
     rows.scripted.push_back(Make<MoveBrepColoursWork>("MoveBrepAcrossSessionsKnownColours"));
@@ -543,8 +543,8 @@ AreaRows RepresentationsAndBrepRows() {
     rows.Add(MakeScript("RepresentationsClonedTakingReferences", &CloneTakingReferencesScript));
     rows.Add(MakeScript("RepresentationsMergedWithValues", &MergeWithValuesScript));
     rows.Add(MakeScript("RepresentationsClonedIntoABareComponent", &CloneIntoBareComponentScript));
-    rows.Add(MakeScript("AttachingASolid", &AttachSolidScript, kEdits));
-    rows.Add(MakeScript("AttachingASolid", &AttachSmallSolidScript, kUndone));
+    rows.Add(Sliced(MakeScript("AttachingASolid", &AttachSolidScript, kEdits), 2));
+    rows.Add(Sliced(MakeScript("AttachingASolid", &AttachSmallSolidScript, kUndone), 2));
     rows.Add(MakeScript("AttachingASolidWithoutUndo", &AttachSolidWithoutUndoScript, kEdits));
     rows.Add(MakeScript("AttachingPolygonVolumes", &AttachPolygonVolumeScript));
     rows.Add(MakeScript("AttachingParts", &AttachPartsScript));
