@@ -552,7 +552,11 @@ AreaRows RepresentationsAndBrepRows() {
     // In parts, each within a test's time under the sanitizers.
     rows.Add(MakeScript("AttachingUsesInARepresentation", &Part<&AttachInScopeScript, 0, 2>, kEdits));
     rows.Add(MakeScript("AttachingLoopsAndEdgesInARepresentation", &Part<&AttachInScopeScript, 2, 4>, kEdits));
-    rows.Add(MakeScript("AttachingVerticesSurfacesAndShellsInARepresentation", &Part<&AttachInScopeScript, 4, 7>));
+    rows.Add(
+        MakeScript("AttachingVerticesSurfacesAndShellsInARepresentation", &Part<&AttachInScopeScript, 4, 7>, kEdits));
+    rows.Add(Sliced(
+        MakeScript("AttachingVerticesSurfacesAndShellsInARepresentation", &Part<&AttachInScopeScript, 4, 7>, kUndone),
+        2));
     rows.Add(MakeScript("AttachingInARepresentationWithoutUndo", &WithoutUndo<&AttachInScopeScript>, kEdits));
     if (OpenRowsAsked()) {
         // Clean every n, and kept here for its running time under the sanitizers.
