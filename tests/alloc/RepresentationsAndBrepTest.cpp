@@ -548,7 +548,8 @@ AreaRows RepresentationsAndBrepRows() {
     rows.Add(MakeScript("AttachingASolidWithoutUndo", &AttachSolidWithoutUndoScript, kEdits));
     rows.Add(MakeScript("AttachingPolygonVolumes", &AttachPolygonVolumeScript));
     rows.Add(MakeScript("AttachingParts", &AttachPartsScript));
-    rows.Add(MakeScript("AttachingAShellInARepresentation", &AttachShellInScopeScript));
+    rows.Add(MakeScript("AttachingAShellInARepresentation", &AttachShellInScopeScript, kEdits));
+    rows.Add(Sliced(MakeScript("AttachingAShellInARepresentation", &AttachShellInScopeScript, kUndone), 2));
     // In parts, each within a test's time under the sanitizers.
     rows.Add(MakeScript("AttachingUsesInARepresentation", &Part<&AttachInScopeScript, 0, 2>, kEdits));
     rows.Add(MakeScript("AttachingLoopsAndEdgesInARepresentation", &Part<&AttachInScopeScript, 2, 4>, kEdits));
