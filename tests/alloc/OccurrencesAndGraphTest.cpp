@@ -245,7 +245,9 @@ AreaRows OccurrencesAndGraphRows() {
     rows.Add(MakeScript("OccurrenceTreesAttached", &Part<&OccurrenceScript, 4, 6>, kEdits));
     rows.Add(MakeScript("OccurrenceTreesCloned", &Part<&OccurrenceScript, 7, 9>, kEdits));
     rows.Add(MakeScript("OccurrenceTreesMerged", &Part<&OccurrenceScript, 6, 7>, kUndone));
-    rows.Add(MakeScript("OccurrenceTreesMergedWithAllTheyHold", &MergeTreesScript));
+    rows.Add(MakeScript("OccurrenceTreesMergedWithAllTheyHold", &MergeTreesScript, kEdits));
+    // In slices, each within a test's time under the sanitizers.
+    rows.Add(Sliced(MakeScript("OccurrenceTreesMergedWithAllTheyHold", &MergeTreesScript, kUndone), 2));
     rows.Add(MakeScript("OccurrenceSubTreesDeleted", &SubTreeDeletionScript));
     rows.Add(MakeReportedScript("ModelTreesDeleted", &ModelTreesDeletedScript));
     rows.Add(MakeScript("ModelTreesDeleted", &ModelTreesDeletedScript, kUndone));
