@@ -248,7 +248,8 @@ AreaRows OccurrencesAndGraphRows() {
     rows.Add(MakeScript("OccurrenceTreesMergedWithAllTheyHold", &MergeTreesScript, kEdits));
     // In slices, each within a test's time under the sanitizers.
     rows.Add(Sliced(MakeScript("OccurrenceTreesMergedWithAllTheyHold", &MergeTreesScript, kUndone), 2));
-    rows.Add(MakeScript("OccurrenceSubTreesDeleted", &SubTreeDeletionScript));
+    rows.Add(MakeScript("OccurrenceSubTreesDeleted", &SubTreeDeletionScript, kEdits));
+    rows.Add(Sliced(MakeScript("OccurrenceSubTreesDeleted", &SubTreeDeletionScript, kUndone), 3));
     rows.Add(MakeReportedScript("ModelTreesDeleted", &ModelTreesDeletedScript));
     rows.Add(MakeScript("ModelTreesDeleted", &ModelTreesDeletedScript, kUndone));
     return rows;
