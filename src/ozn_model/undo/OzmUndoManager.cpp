@@ -32,6 +32,7 @@ OzmUndoManager::OzmUndoManager(int nUndoCount)
 
 OzmUndoManager::~OzmUndoManager() {
     ReleaseObject();
+    m_pzDerivedStep.reset();
     m_zUndoMem.Clear();
     m_zRedoMem.Clear();
 }
@@ -44,13 +45,10 @@ void OzmUndoManager::Enable(bool bEnable) {
 void OzmUndoManager::SetUndoCount(int nCount) {
     nCount = std::max(nCount, 0);
     CheckForce();
-    {
-        // What reads built is no step, and must not push an older one out.
-        std::unique_ptr<OzmOpMemento> pzDerived = IsOpenStepDerived() ? m_zUndoMem.TakeCurrent() : nullptr;
-        m_zUndoMem.SetCount(nCount);
-        m_zUndoMem.RestoreCurrent(std::move(pzDerived));
-    }
+    // What reads built waits apart, so no count meets it; with no history left it is part of the model as it is.
+    m_zUndoMem.SetCount(nCount);
     m_zRedoMem.SetCount(nCount);
+    if (nCount == 0) DropDerivedStep();
     ReleaseObject_HoldByOther();
     m_nUndoCount = nCount;
 }
@@ -61,6 +59,15 @@ void OzmUndoManager::SetStorageFolderPath(const char* pszFolder, OzmHasAvailable
 }
 
 // ---- Recording ----
+
+OzmOpMementoDeque* OzmUndoManager::RecordTarget() {
+    // What reads built joins the first record that follows it, as the start of the step.
+    if (m_pzDerivedStep && m_bUseUndoMem && !m_bLoading && !m_zUndoMem.IsStoring()) {
+        m_zUndoMem.RestoreCurrent(std::move(m_pzDerivedStep));
+        m_bOpenStepIsDerived = true;
+    }
+    return GetCurrentMem();
+}
 
 bool OzmUndoManager::PrepareToRecord() {
     DropLostHistory();
@@ -112,8 +119,9 @@ void OzmUndoManager::OnPreChange(OzmObject* pObject) {
     try {
         MarkRecorded(pObject);
         const auto zInProgress = st_Override(m_nRecordsInProgress, m_nRecordsInProgress + 1);
-        const bool bOpens = !GetCurrentMem()->IsStoring();
-        GetCurrentMem()->AddModifyOp(pObject);
+        OzmOpMementoDeque* pzTarget = RecordTarget();
+        const bool bOpens = !pzTarget->IsStoring();
+        pzTarget->AddModifyOp(pObject);
         NoteRecord(bOpens);
     } catch (...) {
         Forget(pObject);
@@ -145,8 +153,9 @@ void OzmUndoManager::RecordDeletion(OzmObject* pObject, bool bBySmartPtr) {
     if (!bRecord) return;
     try {
         const auto zInProgress = st_Override(m_nRecordsInProgress, m_nRecordsInProgress + 1);
-        const bool bOpens = !GetCurrentMem()->IsStoring();
-        GetCurrentMem()->AddDeleteOp(pObject, bBySmartPtr);
+        OzmOpMementoDeque* pzTarget = RecordTarget();
+        const bool bOpens = !pzTarget->IsStoring();
+        pzTarget->AddDeleteOp(pObject, bBySmartPtr);
         NoteRecord(bOpens);
         m_bToldDeletionRecorded = true;
     } catch (...) {
@@ -176,8 +185,9 @@ void OzmUndoManager::TakeBackDeletion(OzmObject* pObject) noexcept {
 
 void OzmUndoManager::AddNullOperation() {
     if (!PrepareToRecord()) return;
-    const bool bOpens = !GetCurrentMem()->IsStoring();
-    GetCurrentMem()->AddNullOp();
+    OzmOpMementoDeque* pzTarget = RecordTarget();
+    const bool bOpens = !pzTarget->IsStoring();
+    pzTarget->AddNullOp();
     NoteRecord(bOpens);
 }
 
@@ -197,11 +207,15 @@ void OzmUndoManager::NoteRecord(bool bOpenedStep) {
 
 bool OzmUndoManager::IsKnownToDerivedStep(const OzmObject& zObject) const {
     // Between reads the objects of a derived step keep their dirty flags clear, so that an edit of one reaches us.
-    return !m_bLoading && m_bUseUndoMem && IsOpenStepDerived() &&
+    return !m_bLoading && m_bUseUndoMem && HasDerivedStep() &&
            m_pzRegisteredHeaders->Get(zObject.GetObjectHeader()) != nullptr;
 }
 
 void OzmUndoManager::MakeOpenStepReal() noexcept {
+    if (m_pzDerivedStep && !m_zUndoMem.IsStoring()) {
+        m_zUndoMem.RestoreCurrent(std::move(m_pzDerivedStep));
+        m_bOpenStepIsDerived = true;
+    }
     if (!std::exchange(m_bOpenStepIsDerived, false)) return;
     m_pzRegisteredHeaders->ForEachValue([](const OzmObjectHeader* pHeader) {
         if (OzmObject* pObject = pHeader->GetObject()) OzmObjectAccess::SetDirtyFlag(*pObject, true);
@@ -215,6 +229,19 @@ void OzmUndoManager::SettleDerivedStep() noexcept {
         if (!IsOpenStepDerived() || m_pzRegisteredHeaders->Get(pHeader) == nullptr) continue;
         if (OzmObject* pObject = pHeader->GetObject()) OzmObjectAccess::SetDirtyFlag(*pObject, false);
     }
+    // Out of the deque until an edit follows, so that counting, trimming and closing steps never meet it.
+    if (IsOpenStepDerived() && !m_pzDerivedStep) {
+        m_pzDerivedStep = m_zUndoMem.TakeCurrent();
+        m_bOpenStepIsDerived = false;
+    }
+}
+
+void OzmUndoManager::DropDerivedStep() noexcept {
+    if (!HasDerivedStep()) return;
+    if (IsOpenStepDerived()) m_zUndoMem.TakeCurrent();
+    m_pzDerivedStep.reset();
+    m_bOpenStepIsDerived = false;
+    ResetRegisteredElemSet();
 }
 
 void OzmUndoManager::LoseHistory(const char* pszLogName) noexcept {
@@ -258,6 +285,7 @@ bool OzmUndoManager::RemoveCheckPoint(std::uint64_t nId) {
 void OzmUndoManager::DropSteps() {
     m_zUndoMem.Clear();
     m_zRedoMem.Clear();
+    m_pzDerivedStep.reset();
     ResetRegisteredElemSet();
     m_bHistoryLost = false;
     m_bOpenStepIsDerived = false;
@@ -270,10 +298,10 @@ void OzmUndoManager::Clear() {
 
 void OzmUndoManager::ClearUndo() {
     CheckForce();
-    // What reads built stays, to be taken back before a redo, which expects the model as the last undo left it.
-    std::unique_ptr<OzmOpMemento> pzDerived = IsOpenStepDerived() ? m_zUndoMem.TakeCurrent() : nullptr;
     m_zUndoMem.Clear();
-    m_zUndoMem.RestoreCurrent(std::move(pzDerived));
+    // What reads built stays apart, to be taken back before a redo, which expects the model as the last undo left
+    // it; without a redo it is part of the model as it is.
+    if (m_zRedoMem.IsEmpty()) DropDerivedStep();
     ReleaseObject_HoldByOther();
 }
 
@@ -296,9 +324,11 @@ bool OzmUndoManager::LoadBack(OzmOpMementoDeque& zSource) try {
 }
 
 void OzmUndoManager::RevertDerivedStep() try {
-    if (!IsOpenStepDerived()) return;
+    const std::unique_ptr<OzmOpMemento> pzDerived = m_pzDerivedStep       ? std::move(m_pzDerivedStep)
+                                                    : IsOpenStepDerived() ? m_zUndoMem.TakeCurrent()
+                                                                          : nullptr;
+    if (!pzDerived) return;
     m_bOpenStepIsDerived = false;
-    const std::unique_ptr<OzmOpMemento> pzDerived = m_zUndoMem.TakeCurrent();
     ResetRegisteredElemSet();
     {
         const auto zLoading = st_Override(m_bLoading, true);
@@ -401,7 +431,8 @@ OzmDerivedStateScope::~OzmDerivedStateScope() {
 // ---- Restored objects ----
 
 bool OzmUndoManager::IsIncluded(const OzmObjectHeader* pHeader) const {
-    return m_zUndoMem.IsIncluded(pHeader) || m_zRedoMem.IsIncluded(pHeader);
+    return m_zUndoMem.IsIncluded(pHeader) || m_zRedoMem.IsIncluded(pHeader) ||
+           (m_pzDerivedStep && m_pzDerivedStep->IsIncluded(pHeader));
 }
 
 void OzmUndoManager::HoldObject(std::list<OzmObjectPtr>& zObjects) {

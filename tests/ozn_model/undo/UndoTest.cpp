@@ -792,6 +792,60 @@ TEST(UndoHistory, AnObjectMadeAndLetGoBetweenReadsIsNoEdit) {
     EXPECT_EQ(number(), 2);
 }
 
+// What reads built before recording stopped is no step to undo later: the edits made while it was off stay, whichever
+// way recording stops.
+TEST(UndoHistory, WhatReadsBuiltBeforeRecordingStoppedStaysWithTheUnrecordedEdits) {
+    const std::vector<std::pair<const char*, std::function<void(OzmUndoManager&)>>> stops{
+        {"count 0", [](OzmUndoManager& undo) { undo.SetUndoCount(0); }},
+        {"disable", [](OzmUndoManager& undo) { undo.Enable(false); }},
+    };
+    for (const auto& [name, stop] : stops) {
+        SCOPED_TRACE(name);
+        TestModel model(/*undoCount=*/8);
+        OzmUndoManager& undo = model.Undo();
+        const OzmComponentPtr part = model->CreateComponent(kPartType);
+        const OzmComponentPtr other = model->CreateComponent(kPartType);
+        ASSERT_TRUE(undo.Check());
+        EXPECT_TRUE(part->GetCompRepList().empty());
+        stop(undo);
+        part->AddRepresentation(OzaCreateObject<OzmCompRep>(model.Family()));
+        undo.SetUndoCount(8);
+        undo.Enable(true);
+        other->SetIntegerProperty("Number", 1);
+        ASSERT_TRUE(undo.Check());
+        EXPECT_TRUE(undo.Undo());
+        EXPECT_EQ(part->GetCompRepList().Snapshot().size(), 1U);
+        other->SetIntegerProperty("Number", 2);
+        ASSERT_TRUE(undo.Check());
+        EXPECT_EQ(part->GetCompRepList().Snapshot().size(), 1U);
+    }
+}
+
+// ClearUndo keeps redo, and what reads built after the undo goes back before the redo, while an edit made with
+// recording off in between stays.
+TEST(UndoHistory, ClearingUndoAfterReadsKeepsRedoAndTheReadsOwnState) {
+    TestModel model(/*undoCount=*/8);
+    OzmUndoManager& undo = model.Undo();
+    const OzmComponentPtr part = model->CreateComponent(kPartType);
+    ASSERT_TRUE(undo.Check());
+    part->SetIntegerProperty("Number", 1);
+    ASSERT_TRUE(undo.Check());
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_TRUE(part->GetCompRepList().empty());
+    undo.ClearUndo();
+    EXPECT_FALSE(undo.IsEnableUndo());
+    const auto number = [&] {
+        std::int32_t value = 0;
+        part->GetIntegerProperty("Number", &value);
+        return value;
+    };
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(number(), 1);
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(number(), 0);
+    EXPECT_TRUE(part->GetCompRepList().empty());
+}
+
 TEST_F(Undo, EachSessionHearsOnceThatItsStepsStayInMemory) {
     UndoListener listener(undo);
     undo.SetStorageFolderPath(folder.Path("missing").c_str());

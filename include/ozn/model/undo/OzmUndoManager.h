@@ -126,8 +126,14 @@ private:
     void DropLostHistory();
     void DropSteps();
 
-    /// The open step holds nothing but what reads have built since the last step or playback.
+    /// The open step holds nothing but what reads have built since the last step or playback, while a read builds.
     bool IsOpenStepDerived() const { return m_bOpenStepIsDerived && m_zUndoMem.IsStoring(); }
+    /// What reads have built since the last step or playback, open or waiting apart.
+    bool HasDerivedStep() const { return m_pzDerivedStep || IsOpenStepDerived(); }
+    /// The deque for the next record, which first takes back what reads built, waiting apart, as its open step.
+    OzmOpMementoDeque* RecordTarget();
+    /// Where no history is left: what reads built becomes part of the model as it is, recorded nowhere.
+    void DropDerivedStep() noexcept;
     /// Tells a derived record from an edit, after a record went to the current deque.
     void NoteRecord(bool bOpenedStep);
     /// An object that the open derived step already recorded or made.
@@ -145,6 +151,8 @@ private:
     std::unique_ptr<FlatPointerMap<OzmObjectHeader*>> m_pzRegisteredHeaders;
     OzmOpMementoDeque m_zUndoMem;
     OzmOpMementoDeque m_zRedoMem;
+    /// What reads built, out of the deque between reads and until the next record.
+    std::unique_ptr<OzmOpMemento> m_pzDerivedStep;
     std::vector<OzmObjectPtr> m_zHeldObjects;
     std::vector<const OzmObjectHeader*> m_zBuiltByReads;  ///< Registered by the read under way.
     OzmModelSession* m_pzSession = nullptr;
