@@ -90,12 +90,18 @@ void CallPluginHook(Hook&& hook, const char* pszLogName) {
 /// deletion or of a creation, a listener may refuse it by throwing.
 bool MustGoOnAfterListenerFailure(const OzmModelSession& zSession, const OzmModelEvent& zEvent) noexcept;
 
+/// For a notice that a listener refused after the undo manager heard it: what the manager did at it is taken back.
+void TakeBackRefusedNotice(OzmUndoManager& zUndo, const OzmModelEvent& zEvent) noexcept;
+
 /// Tells the session's listeners of a model event. The undo manager's own failures pass on, as each place that sends
 /// an event is ready for them.
 inline void FireModelEvent(OzmModelSession& zSession, OzmModelEvent& zEvent) {
     zSession.GetModelEventDispatcher()->FireEventShielded(zEvent, zSession.GetUndoManager(), [&] {
         if (OzmChangeUnderWay::IsUnderWay()) return OzmChangeUnderWay::Keep();
-        if (!OzmEditUnderWay::IsUnderWay() && !MustGoOnAfterListenerFailure(zSession, zEvent)) throw;
+        if (!OzmEditUnderWay::IsUnderWay() && !MustGoOnAfterListenerFailure(zSession, zEvent)) {
+            if (OzmUndoManager* pzUndo = zSession.GetUndoManager()) TakeBackRefusedNotice(*pzUndo, zEvent);
+            throw;
+        }
         NoteListenerFailure("OzmModelEventListener::OnNotify");
     });
 }

@@ -109,11 +109,15 @@ void OzmUndoManager::OnCreate(OzmObject* pObject) {
 
 void OzmUndoManager::OnPreChange(OzmObject* pObject) {
     const bool bDeletionUnderWay = OzmObjectAccess::NoteChangeInElementDeletion();
+    m_zToldChange = {};
     if (m_bReleasing) return Rescue(pObject);
     if (!PrepareToRecord() || pObject->IsDirty()) return;
     if (IsKnownToDerivedStep(*pObject)) {
         // Recorded or made in this step already: once is enough, but an edit makes the step one of the caller's.
-        if (m_nDerivedBuilds == 0) MakeOpenStepReal();
+        if (m_nDerivedBuilds == 0) {
+            MakeOpenStepReal();
+            NoteToldChange(pObject, ToldChange::MadeReal);
+        }
         return;
     }
     try {
@@ -121,8 +125,12 @@ void OzmUndoManager::OnPreChange(OzmObject* pObject) {
         const auto zInProgress = st_Override(m_nRecordsInProgress, m_nRecordsInProgress + 1);
         OzmOpMementoDeque* pzTarget = RecordTarget();
         const bool bOpens = !pzTarget->IsStoring();
+        const bool bJoins = m_bOpenStepIsDerived;
         pzTarget->AddModifyOp(pObject);
         NoteRecord(bOpens);
+        if (m_bUseUndoMem && !m_bLoading && m_nDerivedBuilds == 0 && (bOpens || bJoins)) {
+            NoteToldChange(pObject, bOpens ? ToldChange::Opened : ToldChange::MadeReal);
+        }
     } catch (...) {
         Forget(pObject);
         if (OzmObjectAccess::IsDeletionInProgress() || bDeletionUnderWay) {
@@ -132,6 +140,33 @@ void OzmUndoManager::OnPreChange(OzmObject* pObject) {
         m_bHistoryLost |= m_bUndoing;
         RethrowLogged("OzmUndoManager::OnPreChange");
     }
+}
+
+void OzmUndoManager::NoteToldChange(const OzmObject* pObject, ToldChange eWhat) noexcept {
+    m_zToldChange = {pObject, m_zUndoMem.IsStoring() ? m_zUndoMem.GetCurrentMemento()->GetID() : 0, eWhat};
+}
+
+void OzmUndoManager::TakeBackChange(const OzmObject* pObject) noexcept {
+    const auto [pTold, nStep, eWhat] = std::exchange(m_zToldChange, {});
+    if (!pObject || pTold != pObject || !m_zUndoMem.IsStoring() || m_zUndoMem.GetCurrentMemento()->GetID() != nStep) {
+        return;
+    }
+    if (eWhat == ToldChange::Opened) {
+        // The step holds this record alone, of an object that stays as it was.
+        m_zUndoMem.TakeCurrent();
+        Forget(const_cast<OzmObject*>(pObject));
+        return;
+    }
+    // What reads built goes apart again, its objects' flags clear as between reads. The record of the object, if it
+    // joined, brings back the state that the object keeps.
+    m_pzDerivedStep = m_zUndoMem.TakeCurrent();
+    m_pzRegisteredHeaders->ForEachValue([](const OzmObjectHeader* pHeader) {
+        if (OzmObject* pObject = pHeader->GetObject()) OzmObjectAccess::SetDirtyFlag(*pObject, false);
+    });
+}
+
+void TakeBackRefusedNotice(OzmUndoManager& zUndo, const OzmModelEvent& zEvent) noexcept {
+    if (zEvent.m_eEventId == OzmModelEvent::EVENT_PRE_CHANGE) zUndo.TakeBackChange(zEvent.m_pObject);
 }
 
 void OzmUndoManager::RecordDeletion(OzmObject* pObject, bool bBySmartPtr) {

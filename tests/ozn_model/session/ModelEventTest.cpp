@@ -339,5 +339,66 @@ TEST(ModelEvent, AnObjectWhoseEndWasRefusedUndoesAsAnyOther) {
     }
 }
 
+/// A caller's listener that refuses the notices of one kind that match, as a program that vetoes an edit does.
+class RefusingListener final : public OzuEventListener<OzmModelEvent> {
+public:
+    OzmModelEvent::EventId refusing = OzmModelEvent::EVENT_PRE_CHANGE;
+    std::function<bool(const OzmObject*)> refuses;
+
+private:
+    void OnNotify(OzmModelEvent& event) override {
+        if (event.m_eEventId == refusing && refuses && refuses(event.m_pObject)) throw std::runtime_error("refused");
+    }
+};
+
+RefusingListener st_refusing;
+
+// An edit that a listener refuses before it changes anything leaves the history as it was, whether the undo manager
+// heard of it first or not, and whether reads built something before it: redo stays, Check finds no step, and the
+// next Undo takes back the last edit.
+TEST(ModelEvent, ARefusedEditKeepsTheRedoHistory) {
+    RefusingListener onStack;
+    for (RefusingListener* listener : {&st_refusing, &onStack}) {
+        for (const auto& [refusing, afterReads] :
+             {std::pair(OzmModelEvent::EVENT_PRE_CHANGE, false), std::pair(OzmModelEvent::EVENT_PRE_CHANGE, true),
+              std::pair(OzmModelEvent::EVENT_CREATE, false)}) {
+            SCOPED_TRACE(std::string(listener == &onStack ? "on the stack" : "static") + ", event " +
+                         std::to_string(refusing) + (afterReads ? ", after reads" : ""));
+            const TestModel model(/*undoCount=*/20);
+            OzmUndoManager& undo = model.Undo();
+            model->GetModelEventDispatcher()->AddListener(listener);
+            const OzmCompRepPtr rep = AddRep(model);
+            rep->SetIntegerProperty("Number", 1);
+            ASSERT_TRUE(undo.Check());
+            rep->SetIntegerProperty("Number", 2);
+            ASSERT_TRUE(undo.Check());
+            ASSERT_TRUE(undo.Undo());
+            // Reading the lists of a new owner builds its scope.
+            if (afterReads) EXPECT_TRUE(rep->GetOwnerComponent()->GetOccTreeList().empty());
+            const std::string undone = Dump(model);
+
+            listener->refusing = refusing;
+            listener->refuses = [](const OzmObject*) { return true; };
+            if (refusing == OzmModelEvent::EVENT_CREATE) {
+                EXPECT_ANY_THROW(rep->CreateAttribute());
+            } else {
+                EXPECT_ANY_THROW(rep->SetIntegerProperty("Number", 3));
+                if (afterReads) EXPECT_ANY_THROW(rep->GetOwnerComponent()->SetIntegerProperty("Number", 3));
+            }
+            listener->refuses = nullptr;
+            EXPECT_EQ(Dump(model), undone);
+            EXPECT_FALSE(undo.Check());
+            EXPECT_TRUE(undo.IsEnableRedo());
+            ASSERT_TRUE(undo.Redo());
+            std::int32_t number = 0;
+            rep->GetIntegerProperty("Number", &number);
+            EXPECT_EQ(number, 2);
+            ASSERT_TRUE(undo.Undo());
+            EXPECT_EQ(Dump(model), undone);
+            model->GetModelEventDispatcher()->ReleaseListener(listener);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ozn::test

@@ -106,6 +106,7 @@ private:
     friend class OzmCompRep;
     friend class OzmOpMemento;
     friend class OzmDerivedStateScope;
+    friend void TakeBackRefusedNotice(OzmUndoManager& zUndo, const OzmModelEvent& zEvent) noexcept;
 
     /// Makes room to note this many further objects as changed or created, so that an edit that calls it first
     /// needs no memory for noting them.
@@ -120,6 +121,13 @@ private:
     /// For a deletion whose notice was refused after this manager heard it: the object lives on, so what the notice
     /// did to it here is taken back, and a record of its end, which did not come, costs the history.
     void TakeBackDeletion(OzmObject* pObject) noexcept;
+    /// What hearing the last pre-change notice did to the steps: it opened one, or made what reads built one of the
+    /// caller's. A listener after this one that refuses the edit takes it back.
+    enum class ToldChange { None, Opened, MadeReal };
+    void NoteToldChange(const OzmObject* pObject, ToldChange eWhat) noexcept;
+    /// For an edit refused at the pre-change notice of the object, after this manager heard it: the history is as
+    /// before the notice.
+    void TakeBackChange(const OzmObject* pObject) noexcept;
     /// An object that we release may take others with it, unrecorded. Holds one of those if the history needs it.
     void Rescue(OzmObject* pObject);
     void LoseHistory(const char* pszLogName) noexcept;
@@ -174,6 +182,11 @@ private:
     bool m_bToldDeletionWasDirty = false;
     bool m_bToldDeletionWasRegistered = false;
     bool m_bToldDeletionRecorded = false;
+    struct {
+        const OzmObject* pObject = nullptr;
+        std::uint64_t nStep = 0;
+        ToldChange eWhat = ToldChange::None;
+    } m_zToldChange;
 };
 
 }  // namespace ozn
