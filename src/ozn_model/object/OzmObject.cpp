@@ -110,6 +110,11 @@ void OzmObject::DeleteThis() try {
 }
 
 void OzmObject::DeleteThisBySmartPtr() try {
+    // The outermost letting go that opened a step looks at it once the object and what it took along are gone.
+    OzmUndoManager* pzUndo = st_UndoOf(*this);
+    const OzuScopeExit zEnd([pzUndo, bOutermost = pzUndo && !pzUndo->IsLetGoUnderWay()] {
+        if (bOutermost && pzUndo->IsLetGoUnderWay()) pzUndo->EndLetGo();
+    });
     const auto zInProgress = st_CountDeletion();
     TellOfEnd(&OzmObject::PreDeleteBySmartPtr);
     OnFinalize();

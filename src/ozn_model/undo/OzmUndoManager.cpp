@@ -193,9 +193,25 @@ void OzmUndoManager::RecordDeletion(OzmObject* pObject, bool bBySmartPtr) {
         pzTarget->AddDeleteOp(pObject, bBySmartPtr);
         NoteRecord(bOpens);
         m_bToldDeletionRecorded = true;
+        // A letting go that opens a step may turn out to have ended only what nothing in the history knows.
+        if (bBySmartPtr && bOpens && m_bUseUndoMem && !m_bLoading && !m_bUndoing && m_nLetGoStep == 0) {
+            m_nLetGoStep = m_zUndoMem.GetCurrentMemento()->GetID();
+        }
     } catch (...) {
         LoseHistory("OzmUndoManager::OnDelete");
     }
+}
+
+void OzmUndoManager::EndLetGo() noexcept {
+    const std::uint64_t nStep = std::exchange(m_nLetGoStep, 0);
+    if (!m_zUndoMem.IsStoring() || m_zUndoMem.GetCurrentMemento()->GetID() != nStep) return;
+    std::unique_ptr<OzmOpMemento> pzStep = m_zUndoMem.TakeCurrent();
+    // Nothing but ends, of objects that no other step names: what went was outside the model, never linked, and
+    // its end leaves no trace. Anything else that the end changed keeps the step.
+    const bool bNoTrace = pzStep->EachRecord([this](const OzmObjectHeader* pHeader, bool bEnd) {
+        return bEnd && !m_zUndoMem.IsIncluded(pHeader) && !m_zRedoMem.IsIncluded(pHeader);
+    });
+    if (!bNoTrace) m_zUndoMem.RestoreCurrent(std::move(pzStep));
 }
 
 void OzmUndoManager::TakeBackDeletion(OzmObject* pObject) noexcept {

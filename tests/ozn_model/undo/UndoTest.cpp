@@ -846,6 +846,50 @@ TEST(UndoHistory, ClearingUndoAfterReadsKeepsRedoAndTheReadsOwnState) {
     EXPECT_TRUE(part->GetCompRepList().empty());
 }
 
+// An object made in an earlier step and never linked ends as it began, outside the model: letting it go later, after
+// an undo or after reads, leaves the history as it was. One that was linked and then taken out is another matter: its
+// end is recorded, and undo brings it back.
+TEST(UndoHistory, LettingGoOfAnObjectNeverLinkedLeavesNoTraceInALaterStep) {
+    for (const bool afterReads : {false, true}) {
+        SCOPED_TRACE(afterReads ? "after reads" : "after an undo");
+        TestModel model(/*undoCount=*/100);
+        OzmUndoManager& undo = model.Undo();
+        const OzmComponentPtr part = model->CreateComponent(kPartType);
+        OzmCompRepPtr scratch = OzaCreateObject<OzmCompRep>(model.Family());
+        scratch->SetCompRepType(OzmCompRep::BREP_TYPE);
+        OzmCompRepPtr taken = AddRep(model, part);
+        part->SetIntegerProperty("Number", 1);
+        ASSERT_TRUE(undo.Check());
+        taken->DeleteElement();
+        part->SetIntegerProperty("Number", 2);
+        ASSERT_TRUE(undo.Check());
+        const auto number = [&] {
+            std::int32_t value = 0;
+            part->GetIntegerProperty("Number", &value);
+            return value;
+        };
+        if (afterReads) {
+            EXPECT_TRUE(model->CreateComponent(kPartType)->GetCompRepList().empty());
+            ASSERT_TRUE(undo.Check());
+            EXPECT_TRUE(part->GetOccTreeList().empty());
+        } else {
+            ASSERT_TRUE(undo.Undo());
+        }
+
+        scratch = nullptr;
+        EXPECT_FALSE(undo.Check()) << "letting go of an object never linked made a step";
+        EXPECT_EQ(undo.IsEnableRedo(), !afterReads);
+        if (!afterReads) {
+            ASSERT_TRUE(undo.Redo());
+            EXPECT_EQ(number(), 2);
+        }
+        taken = nullptr;
+        EXPECT_TRUE(undo.Check()) << "the end of an element taken out of the model went unrecorded";
+        while (number() != 1) ASSERT_TRUE(undo.Undo());
+        EXPECT_EQ(part->GetCompRepList().Snapshot().size(), 1U);
+    }
+}
+
 TEST_F(Undo, EachSessionHearsOnceThatItsStepsStayInMemory) {
     UndoListener listener(undo);
     undo.SetStorageFolderPath(folder.Path("missing").c_str());

@@ -121,6 +121,9 @@ private:
     /// For a deletion whose notice was refused after this manager heard it: the object lives on, so what the notice
     /// did to it here is taken back, and a record of its end, which did not come, costs the history.
     void TakeBackDeletion(OzmObject* pObject) noexcept;
+    /// After the deletion by smart pointer that opened a step: drops the step if it holds nothing that matters.
+    void EndLetGo() noexcept;
+    bool IsLetGoUnderWay() const noexcept { return m_nLetGoStep != 0; }
     /// What hearing the last pre-change notice did to the steps: it opened one, or made what reads built one of the
     /// caller's. A listener after this one that refuses the edit takes it back.
     enum class ToldChange { None, Opened, MadeReal };
@@ -182,6 +185,7 @@ private:
     bool m_bToldDeletionWasDirty = false;
     bool m_bToldDeletionWasRegistered = false;
     bool m_bToldDeletionRecorded = false;
+    std::uint64_t m_nLetGoStep = 0;  ///< The step that the letting go under way opened.
     struct {
         const OzmObject* pObject = nullptr;
         std::uint64_t nStep = 0;
