@@ -108,7 +108,7 @@ void OzmUndoManager::OnCreate(OzmObject* pObject) {
 }
 
 void OzmUndoManager::OnPreChange(OzmObject* pObject) {
-    const bool bDeletionUnderWay = OzmObjectAccess::NoteChangeInElementDeletion();
+    const bool bDeletionUnderWay = OzmObjectAccess::NoteChangeInElementDeletion(m_pzSession);
     m_zToldChange = {};
     if (m_bReleasing) return Rescue(pObject);
     if (!PrepareToRecord() || pObject->IsDirty()) return;
@@ -133,7 +133,7 @@ void OzmUndoManager::OnPreChange(OzmObject* pObject) {
         }
     } catch (...) {
         Forget(pObject);
-        if (OzmObjectAccess::IsDeletionInProgress() || bDeletionUnderWay) {
+        if (OzmObjectAccess::IsDeletionInProgress(m_pzSession) || bDeletionUnderWay) {
             return LoseHistory("OzmUndoManager::OnPreChange");
         }
         // A load goes on with the edit if something swallows the failure.
@@ -302,8 +302,9 @@ void OzmUndoManager::LoseHistory(const char* pszLogName) noexcept {
 }
 
 void OzmUndoManager::DropLostHistory() {
-    if (m_bHistoryLost && !m_bUndoing && m_nRecordsInProgress == 0 && !OzmObjectAccess::IsDeletionInProgress() &&
-        !OzmObjectAccess::IsElementDeletionInProgress()) {
+    if (m_bHistoryLost && !m_bUndoing && m_nRecordsInProgress == 0 &&
+        !OzmObjectAccess::IsDeletionInProgress(m_pzSession) &&
+        !OzmObjectAccess::IsElementDeletionInProgress(m_pzSession)) {
         DropSteps();
         // Nothing was thrown at the caller, whose edit went through; the listeners are the only ones to tell.
         ThrowOnFailToSaveFile();

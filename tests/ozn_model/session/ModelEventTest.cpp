@@ -400,5 +400,60 @@ TEST(ModelEvent, ARefusedEditKeepsTheRedoHistory) {
     }
 }
 
+// A listener of one session that edits another session while the first one's edit is under way makes an edit of
+// its own: the other session's listeners may refuse it, the refusal reaches the caller of that edit, and the first
+// edit goes to its end unharmed.
+TEST(ModelEvent, AnEditOfAnotherSessionFromAListenerIsAnEditOfItsOwn) {
+    struct Case {
+        const char* name;
+        OzmModelEvent::EventId heard;
+    };
+    for (const Case& test : {Case{"copy of values", OzmModelEvent::EVENT_PRE_CHANGE},
+                             Case{"move of a solid", OzmModelEvent::EVENT_CREATE}}) {
+        SCOPED_TRACE(test.name);
+        const TestModel origin(/*undoCount=*/20), first(/*undoCount=*/20), second(/*undoCount=*/20);
+        const OzmCompRepPtr source = AddRep(first), target = AddRep(first), moved = AddRep(origin);
+        const OzmCompRepPtr stranger = AddRep(second);
+        PrismBuilder::Build(origin.Family(), 3, moved);
+        // With a solid of its own, the target needs no new scope, whose making a listener could still refuse.
+        PrismBuilder::Build(first.Family(), 3, target);
+        for (const char* key : {"A", "B", "C"}) source->SetIntegerProperty(key, 1);
+        first.Undo().Enable(false);
+        ASSERT_TRUE(second.Undo().Check());
+
+        RefusingListener refusing;
+        refusing.refuses = [&](const OzmObject* object) { return object == stranger.Get(); };
+        second->GetModelEventDispatcher()->AddListener(&refusing);
+        int told = 0, refused = 0;
+        struct Editing final : OzuEventListener<OzmModelEvent> {
+            std::function<void(OzmModelEvent&)> onEvent;
+            void OnNotify(OzmModelEvent& event) override { onEvent(event); }
+        } editing;
+        editing.onEvent = [&](OzmModelEvent& event) {
+            if (event.m_eEventId != test.heard || ++told != 2) return;
+            try {
+                stranger->SetIntegerProperty("Number", 5);
+            } catch (...) {
+                ++refused;
+            }
+        };
+        first->GetModelEventDispatcher()->AddListener(&editing);
+        if (test.heard == OzmModelEvent::EVENT_PRE_CHANGE) {
+            EXPECT_EQ(target->CopyPropertiesFrom(source), 3);
+            for (const char* key : {"A", "B", "C"}) EXPECT_TRUE(target->HasProperty(key)) << key;
+        } else {
+            const std::size_t faces = FacesOf(target);
+            EXPECT_NO_THROW(moved->MoveCompRepBrepElement(target, nullptr));
+            EXPECT_EQ(FacesOf(target), 2 * faces);
+        }
+        first->GetModelEventDispatcher()->ReleaseListener(&editing);
+        second->GetModelEventDispatcher()->ReleaseListener(&refusing);
+        EXPECT_GE(told, 2);
+        EXPECT_EQ(refused, 1);
+        EXPECT_FALSE(stranger->HasProperty("Number"));
+        EXPECT_FALSE(second.Undo().Check());
+    }
+}
+
 }  // namespace
 }  // namespace ozn::test
