@@ -792,6 +792,13 @@ TEST(UndoHistory, AnObjectMadeAndLetGoBetweenReadsIsNoEdit) {
     EXPECT_EQ(number(), 2);
 }
 
+/// The element's "Number", 0 when it has none.
+std::int32_t NumberOf(const OzmElementPtr& element) {
+    std::int32_t value = 0;
+    element->GetIntegerProperty("Number", &value);
+    return value;
+}
+
 // What reads built before recording stopped is no step to undo later: the edits made while it was off stay, whichever
 // way recording stops.
 TEST(UndoHistory, WhatReadsBuiltBeforeRecordingStoppedStaysWithTheUnrecordedEdits) {
@@ -834,11 +841,7 @@ TEST(UndoHistory, ClearingUndoAfterReadsKeepsRedoAndTheReadsOwnState) {
     EXPECT_TRUE(part->GetCompRepList().empty());
     undo.ClearUndo();
     EXPECT_FALSE(undo.IsEnableUndo());
-    const auto number = [&] {
-        std::int32_t value = 0;
-        part->GetIntegerProperty("Number", &value);
-        return value;
-    };
+    const auto number = [&] { return NumberOf(part); };
     ASSERT_TRUE(undo.Redo());
     EXPECT_EQ(number(), 1);
     ASSERT_TRUE(undo.Undo());
@@ -863,11 +866,7 @@ TEST(UndoHistory, LettingGoOfAnObjectNeverLinkedLeavesNoTraceInALaterStep) {
         taken->DeleteElement();
         part->SetIntegerProperty("Number", 2);
         ASSERT_TRUE(undo.Check());
-        const auto number = [&] {
-            std::int32_t value = 0;
-            part->GetIntegerProperty("Number", &value);
-            return value;
-        };
+        const auto number = [&] { return NumberOf(part); };
         if (afterReads) {
             EXPECT_TRUE(model->CreateComponent(kPartType)->GetCompRepList().empty());
             ASSERT_TRUE(undo.Check());
