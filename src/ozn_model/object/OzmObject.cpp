@@ -44,11 +44,6 @@ bool OzmObjectAccess::IsElementDeletionInProgress(OzmModelSession* pzSession) no
     return EditStateOf(pzSession).nElementDeletions != 0;
 }
 
-bool OzmObjectAccess::NoteChangeInElementDeletion(OzmModelSession* pzSession) noexcept {
-    OzmEditState& zState = EditStateOf(pzSession);
-    return zState.nElementDeletions != 0 && std::exchange(zState.bElementDeletionChanged, true);
-}
-
 // The header may by now belong to another instance, so it is left alone.
 OzmObject::~OzmObject() { SetObjectFamily(nullptr); }
 

@@ -1,9 +1,18 @@
 #pragma once
 
+#include <utility>
 #include "ozn/model/object/OzmObject.h"
+
 #include "ozn/model/session/OzmModelSession.h"
 
 namespace ozn {
+
+/// The state of the edits under way in the session; objects of no session share one.
+using OzmEditState = OzmModelSession::EditStateForOznInternalUse;
+OzmEditState& SessionlessEditState() noexcept;
+inline OzmEditState& EditStateOf(OzmModelSession* pzSession) noexcept {
+    return pzSession ? pzSession->GetEditStateForOznInternalUse() : SessionlessEditState();
+}
 
 /// The private side of objects and headers, for undo, the session and the creation of objects.
 struct OzmObjectAccess {
@@ -37,7 +46,10 @@ struct OzmObjectAccess {
     };
     static bool IsElementDeletionInProgress(OzmModelSession* pzSession) noexcept;
     /// For a change about to be announced: true when an element's deletion may have changed something before it.
-    static bool NoteChangeInElementDeletion(OzmModelSession* pzSession) noexcept;
+    static bool NoteChangeInElementDeletion(OzmModelSession* pzSession) noexcept {
+        OzmEditState& zState = EditStateOf(pzSession);
+        return zState.nElementDeletions != 0 && std::exchange(zState.bElementDeletionChanged, true);
+    }
     static bool NoteChangeInElementDeletion(const OzmObject& zObject) noexcept {
         return NoteChangeInElementDeletion(GetSession(zObject));
     }
@@ -45,5 +57,9 @@ struct OzmObjectAccess {
     /// Takes back an IncRef and leaves the object alive, even if that was its only reference.
     static void DecRefWithoutTerminate(const OzmObjectHeader& zHeader) noexcept { zHeader.DropReference(); }
 };
+
+inline OzmEditState& EditStateOf(const OzmObject& zObject) noexcept {
+    return EditStateOf(OzmObjectAccess::GetSession(zObject));
+}
 
 }  // namespace ozn

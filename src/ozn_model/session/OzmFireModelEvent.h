@@ -22,13 +22,6 @@ void FireShielded(OzuEventDispatcher<Event>& zDispatcher, Event& zEvent, const c
     zDispatcher.FireEventShielded(zEvent, nullptr, [pszLogName] { NoteListenerFailure(pszLogName); });
 }
 
-/// The state of the edits under way in the session; objects of no session share one.
-using OzmEditState = OzmModelSession::EditStateForOznInternalUse;
-OzmEditState& EditStateOf(OzmModelSession* pzSession) noexcept;
-inline OzmEditState& EditStateOf(const OzmObject& zObject) noexcept {
-    return EditStateOf(OzmObjectAccess::GetSession(zObject));
-}
-
 /// Where an edit of a session stands when a caller's listener or plug-in throws at one of its notices. One policy
 /// answers it, in OnCallerFailure:
 /// - Refusable: nothing has changed yet. What is thrown refuses the edit and passes on, and what the undo manager

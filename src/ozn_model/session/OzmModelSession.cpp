@@ -498,9 +498,6 @@ bool st_IsDeleting(const OzmEditState& zState) noexcept {
     return zState.nDeletions != 0 || zState.nElementDeletions != 0;
 }
 
-/// Of the objects that belong to no session, which no listener hears.
-OzmEditState st_zSessionless;
-
 }  // namespace
 
 void NoteListenerFailure(const char* pszLogName) noexcept {
@@ -515,8 +512,10 @@ void NoteListenerFailure(const char* pszLogName) noexcept {
     }
 }
 
-OzmEditState& EditStateOf(OzmModelSession* pzSession) noexcept {
-    return pzSession ? pzSession->GetEditStateForOznInternalUse() : st_zSessionless;
+OzmEditState& SessionlessEditState() noexcept {
+    // Of the objects that belong to no session, which no listener hears.
+    static OzmEditState s_zSessionless;
+    return s_zSessionless;
 }
 
 OzmEditPhase PhaseOf(OzmModelSession* pzSession, OzmCallerNotice eNotice, const OzmModelEvent* pzEvent) noexcept {

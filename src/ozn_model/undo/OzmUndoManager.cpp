@@ -60,13 +60,12 @@ void OzmUndoManager::SetStorageFolderPath(const char* pszFolder, OzmHasAvailable
 
 // ---- Recording ----
 
-OzmOpMementoDeque* OzmUndoManager::RecordTarget() {
+void OzmUndoManager::RejoinDerivedStep() noexcept {
     // What reads built joins the first record that follows it, as the start of the step.
-    if (m_pzDerivedStep && m_bUseUndoMem && !m_bLoading && !m_zUndoMem.IsStoring()) {
+    if (m_bUseUndoMem && !m_bLoading && !m_zUndoMem.IsStoring()) {
         m_zUndoMem.RestoreCurrent(std::move(m_pzDerivedStep));
         m_bOpenStepIsDerived = true;
     }
-    return GetCurrentMem();
 }
 
 bool OzmUndoManager::PrepareToRecord() {
@@ -109,7 +108,7 @@ void OzmUndoManager::OnCreate(OzmObject* pObject) {
 
 void OzmUndoManager::OnPreChange(OzmObject* pObject) {
     const bool bDeletionUnderWay = OzmObjectAccess::NoteChangeInElementDeletion(m_pzSession);
-    m_zToldChange = {};
+    if (m_zToldChange.pObject) m_zToldChange = {};
     if (m_bReleasing) return Rescue(pObject);
     if (!PrepareToRecord() || pObject->IsDirty()) return;
     if (IsKnownToDerivedStep(*pObject)) {
@@ -256,10 +255,8 @@ void OzmUndoManager::NoteRecord(bool bOpenedStep) {
     }
 }
 
-bool OzmUndoManager::IsKnownToDerivedStep(const OzmObject& zObject) const {
-    // Between reads the objects of a derived step keep their dirty flags clear, so that an edit of one reaches us.
-    return !m_bLoading && m_bUseUndoMem && HasDerivedStep() &&
-           m_pzRegisteredHeaders->Get(zObject.GetObjectHeader()) != nullptr;
+bool OzmUndoManager::IsRegistered(const OzmObject& zObject) const {
+    return m_pzRegisteredHeaders->Get(zObject.GetObjectHeader()) != nullptr;
 }
 
 void OzmUndoManager::MakeOpenStepReal() noexcept {

@@ -142,13 +142,22 @@ private:
     /// What reads have built since the last step or playback, open or waiting apart.
     bool HasDerivedStep() const { return m_pzDerivedStep || IsOpenStepDerived(); }
     /// The deque for the next record, which first takes back what reads built, waiting apart, as its open step.
-    OzmOpMementoDeque* RecordTarget();
+    OzmOpMementoDeque* RecordTarget() {
+        if (m_pzDerivedStep) [[unlikely]]
+            RejoinDerivedStep();
+        return GetCurrentMem();
+    }
+    void RejoinDerivedStep() noexcept;
     /// Where no history is left: what reads built becomes part of the model as it is, recorded nowhere.
     void DropDerivedStep() noexcept;
     /// Tells a derived record from an edit, after a record went to the current deque.
     void NoteRecord(bool bOpenedStep);
     /// An object that the open derived step already recorded or made.
-    bool IsKnownToDerivedStep(const OzmObject& zObject) const;
+    /// Between reads the objects of a derived step keep their dirty flags clear, so that an edit of one reaches us.
+    bool IsKnownToDerivedStep(const OzmObject& zObject) const {
+        return HasDerivedStep() && !m_bLoading && m_bUseUndoMem && IsRegistered(zObject);
+    }
+    bool IsRegistered(const OzmObject& zObject) const;
     /// An edit joins the derived step, which becomes an ordinary one.
     void MakeOpenStepReal() noexcept;
     /// After the outermost read: lets the next edit of what it touched reach the manager.
