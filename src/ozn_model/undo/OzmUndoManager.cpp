@@ -127,7 +127,7 @@ void OzmUndoManager::OnPreChange(OzmObject* pObject) {
         const bool bJoins = m_bOpenStepIsDerived;
         pzTarget->AddModifyOp(pObject);
         NoteRecord(bOpens);
-        if (m_bUseUndoMem && !m_bLoading && m_nDerivedBuilds == 0 && (bOpens || bJoins)) {
+        if ((bOpens || bJoins) && m_nDerivedBuilds == 0 && m_bUseUndoMem && !m_bLoading) {
             NoteToldChange(pObject, bOpens ? ToldChange::Opened : ToldChange::MadeReal);
         }
     } catch (...) {
