@@ -38,7 +38,7 @@ void st_SetOnBoth(OzmElement* pFirst, OzmElement* pSecond, const char* acKey, Se
         pFirst->PreChange();
         pSecond->PreChange();
     }
-    const OzmEditUnderWay zUnderWay;
+    const OzmEditUnderWay zUnderWay(*pFirst), zSecondUnderWay(*pSecond);
     set(*pFirst);
     try {
         set(*pSecond);
@@ -74,11 +74,11 @@ OzmAsmInstPtr OzmAsmInst::GetPrevParentAsmInstInChildAssembly() const { return m
 // ---- The occurrence instance ----
 
 void OzmAsmInst::SetPairOccInst(OzmOccInstPtr pzOccInst) try {
-    OzmChangeUnderWay zChange;
+    OzmChangeUnderWay zChange(*this);
     kOccInstPairing.RemoveAll(*this);
     kOccInstPairing.Replace(pzOccInst, *this);
-    CallPluginHook([&] { GetObjectPlugin()->OnPostAttachOccInstToAsmInst(pzOccInst, this); },
-                   "OzmAsmInst::SetPairOccInst");
+    CallPluginHook(
+        *this, [&] { GetObjectPlugin()->OnPostAttachOccInstToAsmInst(pzOccInst, this); }, "OzmAsmInst::SetPairOccInst");
     zChange.Finish();
 } catch (...) {
     RethrowLogged("OzmAsmInst::SetPairOccInst");

@@ -141,9 +141,10 @@ void OzmAssembly::AddChildAsmInst(const OzmAsmInstPtr& pzChildAsmInst) try {
     OZN_REQUIRE(!pzChild || !st_WouldHoldItself(*this, *pzChild), kWouldHoldItself);
     GetChildAsmInstRUHList().Insert(nullptr, &pzChildAsmInst->m_zParentAssemblyRUH);
     // A plug-in that fails once the link is made hears of it when the placement is whole.
-    OzmChangeUnderWay zChange;
-    CallPluginHook([&] { GetObjectPlugin()->OnPostAttachChildAsmInstToAssembly(pzChildAsmInst.Get(), this); },
-                   "OzmAssembly::AddChildAsmInst");
+    OzmChangeUnderWay zChange(*this);
+    CallPluginHook(
+        *this, [&] { GetObjectPlugin()->OnPostAttachChildAsmInstToAssembly(pzChildAsmInst.Get(), this); },
+        "OzmAssembly::AddChildAsmInst");
     if (!GetObjectPlugin()->OnIsMaintainingRyl3AssemblyStructure()) return zChange.Finish();
     try {
         CreateOccurrenceInstance(pzChildAsmInst);
@@ -159,11 +160,12 @@ void OzmAssembly::AddChildAsmInst(const OzmAsmInstPtr& pzChildAsmInst) try {
 
 void OzmAssembly::RemoveChildAsmInst(const OzmAsmInstPtr& pzChildAsmInst) try {
     if (!IsSetChildAsmInst(pzChildAsmInst)) return;
-    CallPluginHook([&] { GetObjectPlugin()->OnPreDetachChildAsmInstFromAssembly(pzChildAsmInst.Get(), this); },
-                   "OzmAssembly::RemoveChildAsmInst");
+    CallPluginHook(
+        *this, [&] { GetObjectPlugin()->OnPreDetachChildAsmInstFromAssembly(pzChildAsmInst.Get(), this); },
+        "OzmAssembly::RemoveChildAsmInst");
     // Once the occurrence instance has begun to go, the placement goes too: a record that fails after the first change
     // costs the history rather than stopping the removal halfway.
-    const OzmObjectAccess::ElementDeletionScope zRemoval;
+    const OzmObjectAccess::ElementDeletionScope zRemoval(*this);
     if (GetObjectPlugin()->OnIsMaintainingRyl3AssemblyStructure()) DeleteOccurrenceInstance(pzChildAsmInst);
     pzChildAsmInst->m_zParentAssemblyRUH.Detach(true);
 } catch (...) {
@@ -192,9 +194,10 @@ void OzmAssembly::AddParentAsmInst(const OzmAsmInstPtr& pzParentAsmInst) try {
     const OzmAssemblyPtr pzParent = pzParentAsmInst->GetParentAssembly();
     OZN_REQUIRE(!pzParent || !st_WouldHoldItself(*pzParent, *this), kWouldHoldItself);
     GetParentAsmInstRUHList().Insert(nullptr, &pzParentAsmInst->m_zChildAssemblyRUH);
-    OzmChangeUnderWay zChange;
-    CallPluginHook([&] { GetObjectPlugin()->OnPostAttachAssemblyToParentAsmInst(this, pzParentAsmInst.Get()); },
-                   "OzmAssembly::AddParentAsmInst");
+    OzmChangeUnderWay zChange(*this);
+    CallPluginHook(
+        *this, [&] { GetObjectPlugin()->OnPostAttachAssemblyToParentAsmInst(this, pzParentAsmInst.Get()); },
+        "OzmAssembly::AddParentAsmInst");
     if (!GetObjectPlugin()->OnIsMaintainingRyl3AssemblyStructure()) return zChange.Finish();
     try {
         CreateOccurrenceInstance(pzParentAsmInst);
@@ -213,11 +216,12 @@ void OzmAssembly::RemoveParentAsmInst(const OzmAsmInstPtr& pzParentAsmInst) try 
     if (!IsSetParentAsmInst(pzParentAsmInst)) return;
     const OzmAssemblyPtr pzSelf(this);  // The link may be all that holds us.
     // Once the link has gone, so does the occurrence instance that it made, whatever cannot be recorded.
-    const OzmObjectAccess::ElementDeletionScope zRemoval;
-    OzmChangeUnderWay zChange;
+    const OzmObjectAccess::ElementDeletionScope zRemoval(*this);
+    OzmChangeUnderWay zChange(*this);
     pzParentAsmInst->m_zChildAssemblyRUH.Detach(true);
-    CallPluginHook([&] { GetObjectPlugin()->OnPreDetachAssemblyFromParentAsmInst(this, pzParentAsmInst.Get()); },
-                   "OzmAssembly::RemoveParentAsmInst");
+    CallPluginHook(
+        *this, [&] { GetObjectPlugin()->OnPreDetachAssemblyFromParentAsmInst(this, pzParentAsmInst.Get()); },
+        "OzmAssembly::RemoveParentAsmInst");
     if (GetObjectPlugin()->OnIsMaintainingRyl3AssemblyStructure()) DeleteOccurrenceInstance(pzParentAsmInst);
     zChange.Finish();
 } catch (...) {
@@ -235,10 +239,11 @@ void OzmAssembly::RemoveAllParentAsmInst() try {
 // ---- The occurrence side ----
 
 void OzmAssembly::SetPairOccurrence(OzmOccurrencePtr pzOccurrence) try {
-    OzmChangeUnderWay zChange;
+    OzmChangeUnderWay zChange(*this);
     kOccurrencePairing.Replace(pzOccurrence, *this);
-    CallPluginHook([&] { GetObjectPlugin()->OnPostAttachOccurrenceToAssembly(pzOccurrence, this); },
-                   "OzmAssembly::SetPairOccurrence");
+    CallPluginHook(
+        *this, [&] { GetObjectPlugin()->OnPostAttachOccurrenceToAssembly(pzOccurrence, this); },
+        "OzmAssembly::SetPairOccurrence");
     zChange.Finish();
 } catch (...) {
     RethrowLogged("OzmAssembly::SetPairOccurrence");

@@ -53,8 +53,9 @@ void OzmBody::AddAsmInst(const OzmAsmInstPtr& pzAsmInst) try {
     OZN_ASSERT(!pzAsmInst.IsNull());
     GetAsmInstRUHList().Insert(nullptr, &pzAsmInst->m_zBodyRUH);
     // A plug-in that fails once the link is made hears of it when the placement is whole.
-    OzmChangeUnderWay zChange;
-    CallPluginHook([&] { GetObjectPlugin()->OnPostAttachBodyToAsmInst(this, pzAsmInst.Get()); }, "OzmBody::AddAsmInst");
+    OzmChangeUnderWay zChange(*this);
+    CallPluginHook(
+        *this, [&] { GetObjectPlugin()->OnPostAttachBodyToAsmInst(this, pzAsmInst.Get()); }, "OzmBody::AddAsmInst");
     if (!GetObjectPlugin()->OnIsMaintainingRyl3AssemblyStructure()) return zChange.Finish();
     try {
         OzmAssembly::CreateOccurrenceInstance(pzAsmInst);
@@ -71,10 +72,10 @@ void OzmBody::AddAsmInst(const OzmAsmInstPtr& pzAsmInst) try {
 
 void OzmBody::RemoveAsmInst(const OzmAsmInstPtr& pzAsmInst) try {
     if (!IsSetAsmInst(pzAsmInst)) return;
-    CallPluginHook([&] { GetObjectPlugin()->OnPreDetachBodyFromAsmInst(this, pzAsmInst.Get()); },
-                   "OzmBody::RemoveAsmInst");
+    CallPluginHook(
+        *this, [&] { GetObjectPlugin()->OnPreDetachBodyFromAsmInst(this, pzAsmInst.Get()); }, "OzmBody::RemoveAsmInst");
     // As in the assembly's removal of a placement: once begun, it goes to its end.
-    const OzmObjectAccess::ElementDeletionScope zRemoval;
+    const OzmObjectAccess::ElementDeletionScope zRemoval(*this);
     if (GetObjectPlugin()->OnIsMaintainingRyl3AssemblyStructure()) OzmAssembly::DeleteOccurrenceInstance(pzAsmInst);
     pzAsmInst->m_zBodyRUH.Detach(true);
 } catch (...) {
@@ -92,9 +93,10 @@ void OzmBody::RemoveAllAsmInst() try {
 // ---- The representation ----
 
 void OzmBody::SetPairCompRep(OzmCompRepPtr pzCompRep) try {
-    OzmChangeUnderWay zChange;
+    OzmChangeUnderWay zChange(*this);
     kCompRepPairing.Replace(pzCompRep, *this);
-    CallPluginHook([&] { GetObjectPlugin()->OnPostAttachCompRepToBody(pzCompRep, this); }, "OzmBody::SetPairCompRep");
+    CallPluginHook(
+        *this, [&] { GetObjectPlugin()->OnPostAttachCompRepToBody(pzCompRep, this); }, "OzmBody::SetPairCompRep");
     zChange.Finish();
 } catch (...) {
     RethrowLogged("OzmBody::SetPairCompRep");

@@ -67,7 +67,7 @@ void OzmComponentScope::AddRepresentation(const OzmCompRepPtr& pzRep) try {
             CreateElementAliasWithSpecifiedIndex(nIndex != 0 && !LookupElementAliasById(nIndex) ? nIndex : 0, pzRep);
     }
 
-    const OzmEditUnderWay zUnderWay;
+    const OzmEditUnderWay zUnderWay(*this);
     m_zCompRepsRUH.Insert(nullptr, &pzRep->m_zOwnerScopeRUH);
     pzRep->SetId(IncreaseCompRepId());
     if (pzFormerAlias) {

@@ -36,7 +36,7 @@ bool OzmElement::IsDeletedObject() const try { return m_iId >= 0 && GetElementOw
 void OzmElement::DeleteElement() try {
     const OzmElementPtr pzSelf(this);
     {
-        const OzmObjectAccess::ElementDeletionScope zInProgress;
+        const OzmObjectAccess::ElementDeletionScope zInProgress(*this);
         OnDeleteElement();
     }
     OzmObjectHeader* pHeader = GetObjectHeader();

@@ -46,7 +46,7 @@ OzmGenericRUHListRelation* OzmElement::CopyOneAttrUseForNoxInternalUse(OzmGeneri
     if (pzAttrUse && pzAttrUse != pzOrgAttrUse) {
         // Once the use is made, a listener that hears of its move beside the original must not leave it out of both
         // places.
-        const OzmEditUnderWay zUnderWay;
+        const OzmEditUnderWay zUnderWay(*this);
         pzHook->DetachMasterRelation(pzAttrUse);
         pzHook->InsertMasterRelation(pzOrgAttrUse, pzAttrUse);
     }

@@ -172,7 +172,7 @@ void OzmElementOwnerScope::InstallElementAlias(const OzmElementAliasPtr& pzAlias
         pzAlias->PreChange();
         pzElement->PreChange();
     }
-    const OzmEditUnderWay zUnderWay;
+    const OzmEditUnderWay zUnderWay(*this);
     if (nIndex == 0) {
         nIndex = MakeNewAliasIndex();
     } else if (m_nNextAliasIndex <= nIndex) {

@@ -178,7 +178,7 @@ OzmElementOwnerScope::AliasUnloading OzmElementOwnerScope::PrepareToUnloadAllAli
 
 void OzmElementOwnerScope::UnloadAllAlias(AliasUnloading& zPrepared) try {
     // Everything that changes was told of in the preparation.
-    const OzmEditUnderWay zUnderWay;
+    const OzmEditUnderWay zUnderWay(*this);
     const OzmElementOwnerPtr pzAliasOwner = GetOwnerElement();
     for (AliasUnloading::Unbinding& zUnbinding : zPrepared.zUnbindings) {
         const OzmImportedElementBasePtr& pzReference = zUnbinding.pzReference;

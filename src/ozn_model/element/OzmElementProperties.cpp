@@ -87,7 +87,7 @@ std::int32_t OzmElement::CopyPropertiesFrom(const OzmElementPtr& pzSourceElement
     // Past a stored value, or once what the class keeps beside the values was told of in its preparation, no listener
     // stops what the copy still changes.
     std::optional<OzmEditUnderWay> zUnderWay;
-    if (nStored != 0 || zCopyRest) zUnderWay.emplace();
+    if (nStored != 0 || zCopyRest) zUnderWay.emplace(*this);
     return nStored + (zCopyRest ? zCopyRest() : CopyPropertiesOutOfValueMapFrom(pzSourceElement));
 } catch (...) {
     RethrowLogged("OzmElement::CopyPropertiesFrom");
@@ -107,7 +107,7 @@ std::int32_t OzmElement::StorePreparedProperties(std::vector<OzmPropertyValue>& 
         try {
             const std::int32_t iCode = zValue.first();
             SetProperty(iCode, std::move(zValue));
-            if (nCopied++ == 0) zUnderWay.emplace();
+            if (nCopied++ == 0) zUnderWay.emplace(*this);
         } catch (...) {
             st_SkipFailedKey();
         }

@@ -221,7 +221,7 @@ void OzmModel::DetachOccTree(const OzmOccTreePtr& pzOccTree) try {
     if (!pzInst) return;
     {
         // One deletion: once the occurrence has begun to go, its placement goes too.
-        const OzmObjectAccess::ElementDeletionScope zDetaching;
+        const OzmObjectAccess::ElementDeletionScope zDetaching(*this);
         pzInst->GetChildOccurrence()->DeleteElement();
         pzInst->DeleteElement();
     }

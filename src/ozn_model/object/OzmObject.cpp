@@ -14,13 +14,11 @@
 namespace ozn {
 namespace {
 
-int s_nDeletionsInProgress = 0;
-int s_nElementDeletions = 0;
-bool s_bElementDeletionChanged = false;  ///< Whether the outermost element deletion has announced a change.
-
-auto st_CountDeletion() {
-    ++s_nDeletionsInProgress;
-    return OzuScopeExit([] { --s_nDeletionsInProgress; });
+/// Counts the object's deletion in its session's edit state while it runs.
+auto st_CountDeletion(const OzmObject& zObject) {
+    OzmEditState& zState = EditStateOf(zObject);
+    ++zState.nDeletions;
+    return OzuScopeExit([&zState] { --zState.nDeletions; });
 }
 
 OzmUndoManager* st_UndoOf(const OzmObject& zObject) noexcept {
@@ -31,23 +29,19 @@ OzmUndoManager* st_UndoOf(const OzmObject& zObject) noexcept {
 
 }  // namespace
 
-bool OzmObjectAccess::IsDeletionInProgress() noexcept { return s_nDeletionsInProgress != 0; }
-int OzmObjectAccess::CountDeletionsInProgress() noexcept { return s_nDeletionsInProgress; }
-
-OzmObjectAccess::ElementDeletionScope::ElementDeletionScope() noexcept {
-    if (s_nElementDeletions++ == 0) s_bElementDeletionChanged = false;
+bool OzmObjectAccess::IsDeletionInProgress(OzmModelSession* pzSession) noexcept {
+    return EditStateOf(pzSession).nDeletions != 0;
 }
 
-OzmObjectAccess::ElementDeletionScope::~ElementDeletionScope() { --s_nElementDeletions; }
-
-bool OzmObjectAccess::IsElementDeletionInProgress() noexcept { return s_nElementDeletions != 0; }
-
-bool OzmObjectAccess::HasElementDeletionChanged() noexcept {
-    return s_nElementDeletions != 0 && s_bElementDeletionChanged;
+OzmObjectAccess::ElementDeletionScope::ElementDeletionScope(const OzmObject& zObject) noexcept
+    : m_zState(EditStateOf(zObject)) {
+    if (m_zState.nElementDeletions++ == 0) m_zState.bElementDeletionChanged = false;
 }
 
-bool OzmObjectAccess::NoteChangeInElementDeletion() noexcept {
-    return s_nElementDeletions != 0 && std::exchange(s_bElementDeletionChanged, true);
+OzmObjectAccess::ElementDeletionScope::~ElementDeletionScope() { --m_zState.nElementDeletions; }
+
+bool OzmObjectAccess::IsElementDeletionInProgress(OzmModelSession* pzSession) noexcept {
+    return EditStateOf(pzSession).nElementDeletions != 0;
 }
 
 // The header may by now belong to another instance, so it is left alone.
@@ -101,7 +95,7 @@ void OzmObject::TellOfEnd(void (OzmObject::*pfnPreDelete)()) {
 }
 
 void OzmObject::DeleteThis() try {
-    const auto zInProgress = st_CountDeletion();
+    const auto zInProgress = st_CountDeletion(*this);
     TellOfEnd(&OzmObject::PreDelete);
     OnFinalize();
     delete this;
@@ -110,7 +104,12 @@ void OzmObject::DeleteThis() try {
 }
 
 void OzmObject::DeleteThisBySmartPtr() try {
-    const auto zInProgress = st_CountDeletion();
+    // The outermost letting go that opened a step looks at it once the object and what it took along are gone.
+    OzmUndoManager* pzUndo = st_UndoOf(*this);
+    const OzuScopeExit zEnd([pzUndo, bOutermost = pzUndo && !pzUndo->IsLetGoUnderWay()] {
+        if (bOutermost && pzUndo->IsLetGoUnderWay()) pzUndo->EndLetGo();
+    });
+    const auto zInProgress = st_CountDeletion(*this);
     TellOfEnd(&OzmObject::PreDeleteBySmartPtr);
     OnFinalize();
     delete this;
@@ -119,7 +118,7 @@ void OzmObject::DeleteThisBySmartPtr() try {
 }
 
 void OzmObject::DeleteThisWithoutThrowEvent() try {
-    const auto zInProgress = st_CountDeletion();
+    const auto zInProgress = st_CountDeletion(*this);
     OnFinalizeWithoutThrowEvent();
     delete this;
 } catch (...) {

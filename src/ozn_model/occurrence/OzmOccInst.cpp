@@ -43,10 +43,10 @@ OzmOccTreePtr OzmOccInst::GetOwnerOccTree() const {
 void OzmOccInst::Prune() try {
     // The parent's configuration is the deletion's first change: once it is made, the instance goes whatever cannot
     // be recorded, so that a parent is never left configured with the instance still in it.
-    const OzmObjectAccess::ElementDeletionScope zPruning;
+    const OzmObjectAccess::ElementDeletionScope zPruning(*this);
     if (const OzmOccurrencePtr pzParent = GetParentOccurrence(); pzParent && !pzParent->IsConfigured()) {
         pzParent->Configure();
-        OzmObjectAccess::NoteChangeInElementDeletion();  // also when the parent's record was made before
+        OzmObjectAccess::NoteChangeInElementDeletion(*this);  // also when the parent's record was made before
     }
     DeleteElement();
 } catch (...) {

@@ -157,8 +157,8 @@ void OzmOccTree::TakeBackMembersSince(const MemberEnds& zEnds) noexcept {
 
 void OzmOccTree::TakeBackUnfinishedClone() noexcept {
     // Whatever the records cost, the take-back runs to its end; the clone is dropped afterwards by its last holder.
-    const OzmObjectAccess::ElementDeletionScope zTakingBack;
-    OzmObjectAccess::NoteChangeInElementDeletion();
+    const OzmObjectAccess::ElementDeletionScope zTakingBack(*this);
+    OzmObjectAccess::NoteChangeInElementDeletion(*this);
     if (OzmOccTreeScope* pScope = m_zChildScopeRUH.GetRawPair()) {
         TakeBackMembersSince({pScope, nullptr, nullptr});
         try {

@@ -312,8 +312,8 @@ void OzmOccTree::NoteAssyElementsComing(Merging& zMerging) {
 void OzmOccTree::FinishMerging(Merging& zMerging) {
     // From here on nothing needs memory but what a deletion needs, and a record that cannot be made costs the history
     // instead.
-    const OzmObjectAccess::ElementDeletionScope zFinishing;
-    OzmObjectAccess::NoteChangeInElementDeletion();
+    const OzmObjectAccess::ElementDeletionScope zFinishing(*this);
+    OzmObjectAccess::NoteChangeInElementDeletion(*this);
     zMerging.pzScope->TakeOverItems(zMerging.zTakeOver);
     zMerging.pzScope->TakeOverPreparedAliases(*zMerging.zTakeOver.pzSource, zMerging.zTakeOver.zAliases);
     for (const auto& [pzElement, bAtRoot] : zMerging.zAssyElements) {

@@ -69,7 +69,7 @@ OzmOccurrencePtr OzmOccTreeScope::CreateOccurrence(const OzmOccurrencePtr& pzBas
     OzmOccurrencePtr pzOcc = OzaCreateObject<OzmOccurrence>(GetObjectFamily());
     if (pzBase) pzOcc->SetBaseOccurrenceForNoxInternalUse(pzBase);
     // Once the new occurrence hangs on its base, a listener cannot stop the making.
-    const OzmEditUnderWay zUnderWay;
+    const OzmEditUnderWay zUnderWay(*this);
     pzOcc->SetId(iId);
     m_zOccurrencesRUH.Insert(nullptr, &pzOcc->m_zOwnerScopeRUH);
     return pzOcc;
@@ -82,7 +82,7 @@ OzmOccInstPtr OzmOccTreeScope::CreateOccInst(const OzmOccInstPtr& pzBase) try {
     const std::int32_t iId = IncreaseOccInstId();
     OzmOccInstPtr pzInst = OzaCreateObject<OzmOccInst>(GetObjectFamily());
     if (pzBase) pzInst->SetBaseInstanceForNoxInternalUse(pzBase);
-    const OzmEditUnderWay zUnderWay;
+    const OzmEditUnderWay zUnderWay(*this);
     pzInst->SetId(iId);
     m_zOccInstsRUH.Insert(nullptr, &pzInst->m_zOwnerScopeRUH);
     return pzInst;

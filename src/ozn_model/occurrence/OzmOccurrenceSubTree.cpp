@@ -135,7 +135,7 @@ void OzmOccurrence::ReplaceBaseOccurrence(const OzmOccTreePtr& pzNewBaseOccTree,
     OzmElementMap& zMap = pzOldToNew ? *pzOldToNew : zLocalMap;
     st_PrepareOccurrenceMap(pzBaseOcc, pzNewBaseOcc, zMap);
     st_PrepareRebasing(*this, zMap);
-    const OzmEditUnderWay zUnderWay;
+    const OzmEditUnderWay zUnderWay(*this);
     ReplaceBaseOccurrenceAfterMap(&zMap);
 
     // The model's index of the trees it places must name the tree that this placement shows now.
@@ -226,8 +226,8 @@ void OzmOccurrence::CopyChildrenFrom(const OzmOccurrencePtr& pzSource, OzmElemen
         }
     } catch (...) {
         // Whatever the records cost, the take-back runs to its end.
-        const OzmObjectAccess::ElementDeletionScope zTakingBack;
-        OzmObjectAccess::NoteChangeInElementDeletion();
+        const OzmObjectAccess::ElementDeletionScope zTakingBack(*this);
+        OzmObjectAccess::NoteChangeInElementDeletion(*this);
         for (auto it = zEnds.rbegin(); it != zEnds.rend(); ++it) OzmOccTree::TakeBackMembersSince(*it);
         try {
             for (OzmOccurrence* pOcc : zUnconfigured) {
@@ -243,8 +243,8 @@ void OzmOccurrence::CopyChildrenFrom(const OzmOccurrencePtr& pzSource, OzmElemen
     }
 
     // The former children go last, in one deletion that runs to its end once it has begun.
-    const OzmObjectAccess::ElementDeletionScope zReplacing;
-    OzmObjectAccess::NoteChangeInElementDeletion();
+    const OzmObjectAccess::ElementDeletionScope zReplacing(*this);
+    OzmObjectAccess::NoteChangeInElementDeletion(*this);
     for (const OzmOccInstPtr& pzFormer : zFormer) pzFormer->DeleteElement();
 } catch (...) {
     RethrowLogged("OzmOccurrence::CopyChildrenFrom");

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "ozn/model/object/OzmGlobalFuncs.h"
 #include "ozn/model/polygon/OzmPolygonVolume.h"
@@ -18,9 +19,7 @@ bool s_bSkipPreChange = false;
 // A vertex or a triangle that gives a set new sections has changed the model once their elements are made: the
 // sections stay, bound to them. What a listener throws at the notices after that, of the new sections and of the
 // sections that a triangle touches, no longer stops the edit. Nor does it stop the return of edited primitives to
-// their compact form, which follows the edits. One edit runs at a time, as everywhere else.
-std::optional<OzmEditUnderWay> st_zGrownEdit;
-std::optional<OzmEditUnderWay> st_zRestoring;
+// their compact form, which follows the edits. Both are spans of the volume's session's edit state.
 
 void st_SectionPreChange(std::uint64_t nElementId) {
     // The handler serves every mesh in the process, and a section bound without an element carries id 0.
@@ -52,7 +51,11 @@ OzmTriangleSet::OzmTriangleSetSkipPreChangeForInternalUse::~OzmTriangleSetSkipPr
 
 OzmTriangleSet::OzmTriangleSet() { OzmTgSection::s_pfnSectionPreChange = &st_SectionPreChange; }
 
-OzmTriangleSet::~OzmTriangleSet() { ReleaseSectionElements(); }
+OzmTriangleSet::~OzmTriangleSet() {
+    SpanGoingToEnd(m_zGrownEdit, false);
+    SpanGoingToEnd(m_zRestoring, false);
+    ReleaseSectionElements();
+}
 
 bool OzmTriangleSet::IsValid() const { return OzmTgMultiTriangle::IsValid(); }
 
@@ -159,7 +162,7 @@ bool OzmTriangleSet::ConvineExtendedSection(std::uint64_t, const std::uint64_t a
     m_zSectionElements.reserve(nBefore + 2);
     try {
         if (AddSectionElement() && AddSectionElement()) {
-            if (!st_zGrownEdit) st_zGrownEdit.emplace();
+            if (!m_zGrownEdit.pzState) SpanGoingToEnd(m_zGrownEdit, true);
             return true;
         }
     } catch (...) {
@@ -170,14 +173,21 @@ bool OzmTriangleSet::ConvineExtendedSection(std::uint64_t, const std::uint64_t a
     return false;
 }
 
-void OzmTriangleSet::OnGrownEditEnd() noexcept { st_zGrownEdit.reset(); }
+void OzmTriangleSet::SpanGoingToEnd(OpenSpan& zSpan, bool bOpen) noexcept {
+    if (bOpen) {
+        OzmEditState& zState = EditStateOf(m_pzOwnerVolume ? OzmObjectAccess::GetSession(*m_pzOwnerVolume) : nullptr);
+        ++zState.nGoingToEnd;
+        zSpan.pzState = &zState;
+    } else if (zSpan.pzState) {
+        --static_cast<OzmEditState*>(std::exchange(zSpan.pzState, nullptr))->nGoingToEnd;
+    }
+}
+
+void OzmTriangleSet::OnGrownEditEnd() noexcept { SpanGoingToEnd(m_zGrownEdit, false); }
 
 void OzmTriangleSet::OnRestoreRichFormat(bool bBegin) noexcept {
-    if (bBegin) {
-        st_zRestoring.emplace();
-    } else {
-        st_zRestoring.reset();
-    }
+    SpanGoingToEnd(m_zRestoring, false);
+    if (bBegin) SpanGoingToEnd(m_zRestoring, true);
 }
 
 void OzmTriangleSet::ValidateTgSection(bool bUndoing) try {

@@ -52,7 +52,7 @@ void OzmCompRep::DetachFromOwnerComponent() try {
     // Recorded first, so that once the alias has gone the detach itself cannot run out of memory.
     PreChange();
     if (OzmObject* pOwnerScope = m_zOwnerScopeRUH.GetRawPair()) pOwnerScope->PreChange();
-    const OzmEditUnderWay zUnderWay;
+    const OzmEditUnderWay zUnderWay(*this);
     ClearRelationsInElementOwner();
     m_zOwnerScopeRUH.Detach(false);
 } catch (...) {
@@ -151,7 +151,7 @@ void OzmCompRep::ClearScope() try {
     if (BodyOperation* pzOperation = GetActiveBodyOperation()) pzOperation->OnPreClearScope(m_pBody);
     if (const OzmElementOwnerScopePtr pzScope = m_zChildScopeRUH.GetPair()) {
         // A deletion of the contents, like an element's: once it has changed something it goes to its end.
-        const OzmObjectAccess::ElementDeletionScope zInProgress;
+        const OzmObjectAccess::ElementDeletionScope zInProgress(*this);
         pzScope->DeleteElement();
     }
 } catch (...) {

@@ -333,7 +333,7 @@ void OzmCompRep::SwapCompRepContents(OzmCompRepPtr pzTargetCompRep) try {
     for (const auto* pzWaiting : {&zWaitingHere, &zWaitingThere}) {
         for (const OzmImportedElementBasePtr& pzReference : *pzWaiting) pzReference->PreChange();
     }
-    const OzmEditUnderWay zUnderWay;
+    const OzmEditUnderWay zUnderWay(*this);
     // Unloaded contents are waited for by path, and the paths follow the contents. The aliases come last, and go again
     // if a path cannot be made.
     AliasInAdvance zAliasHere(*this), zAliasThere(*pzTargetCompRep);
@@ -410,7 +410,7 @@ void OzmCompRep::TakeContentsFrom(OzmCompRep& zSource, bool bChildren) {
         throw;
     }
 
-    const OzmEditUnderWay zUnderWay;
+    const OzmEditUnderWay zUnderWay(*this);
     pzScope->TakeOverItems(zTakeOver);
     pzScope->TakeOverPreparedAliases(*zTakeOver.pzSource, zTakeOver.zAliases);
     for (const OzmCompRepChildElementPtr& pzChild : zChildren) {
@@ -490,7 +490,7 @@ void OzmCompRep::MergeCompRepWith(OzmCompRepPtr* ppzRepToBeDeleted) try {
             TakeBackLoadIfMade(pzData, zBinding);
             throw;
         }
-        const OzmEditUnderWay zUnderWay;
+        const OzmEditUnderWay zUnderWay(*this);
         for (OzmPropertyValue& zValue : zValues) {
             const std::int32_t iCode = zValue.first();
             SetProperty(iCode, std::move(zValue));
@@ -688,6 +688,8 @@ void OzmCompRep::BrepMove::Report(std::vector<OzmObjectPtr>* pzMovedObjects) {
 
 void OzmCompRep::MoveCompRepBrepElement(OzmCompRepPtr pzTarget, std::vector<OzmObjectPtr>* pzMovedObjects) try {
     OZN_ASSERT(!pzTarget.IsNull());
+    // The target's listeners hear of each object as it joins; their failures, as those of ours, wait for the end.
+    OzmModelSession* pzTargetSession = OzmObjectAccess::GetSession(*pzTarget);
     BrepMove zMove(*this, std::move(pzTarget));
     try {
         zMove.Prepare(pzMovedObjects);
@@ -696,9 +698,10 @@ void OzmCompRep::MoveCompRepBrepElement(OzmCompRepPtr pzTarget, std::vector<OzmO
         throw;
     }
     // From here on the move needs no memory, and so it goes to its end, whatever a listener says.
-    OzmChangeUnderWay zChange;
+    OzmChangeUnderWay zChange(OzmObjectAccess::GetSession(*this)), zJoining(pzTargetSession);
     zMove.Change();
     zMove.Report(pzMovedObjects);
+    zJoining.Finish();
     zChange.Finish();
 } catch (...) {
     RethrowLogged("OzmCompRep::MoveCompRepBrepElement");

@@ -69,7 +69,7 @@ void OzmCompRepScope::AddChildElement(const OzmCompRepChildElementPtr& pzChild) 
     if (pzChild && !NumberingRoom::IsMade()) {
         if (const std::size_t nRoom = PrepareToJoinBackNet(*this, *pzChild); nRoom != 0) zRoom.emplace(nRoom);
     }
-    const OzmEditUnderWay zUnderWay;
+    const OzmEditUnderWay zUnderWay(*this);
     m_zChildElementsRUH.Insert(nullptr, pzChild ? &pzChild->m_zOwnerScopeRUH : nullptr);
 } catch (...) {
     RethrowLogged("OzmCompRepScope::AddChildElement");

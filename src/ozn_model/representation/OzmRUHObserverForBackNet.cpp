@@ -159,7 +159,7 @@ void st_Chain(OzmCompRepScope* pScope, X* pElement) {
     if (!pScope || pElement->GetCompRepBackNet() == pScope->GetBackNet()) return;
     // The link is made; what registering and numbering tell a listener, with undo off each change again, no longer
     // stops the attach.
-    const OzmEditUnderWay zUnderWay;
+    const OzmEditUnderWay zUnderWay(*pElement);
     st_SetBackNetUpToDown(pScope, pElement);
     OzmRUHObserverForBackNet::SetElementId(pScope, pElement);
 }
@@ -192,7 +192,7 @@ template <class Owner, class Use>
 void st_OnUseAttached(Owner* pOwner, Use* pUse) try {
     OzmRUHObserverForUbrBackNet::OnPostAttach(pOwner, pUse);
     if (const OzmCompRepScopePtr pzScope = pOwner->FindBelongingCompRepScope()) {
-        const OzmEditUnderWay zUnderWay;
+        const OzmEditUnderWay zUnderWay(*pzScope);
         st_SetBackNetOfChildren(pzScope.Get(), pUse);
         OzmRUHObserverForBackNet::SetElementId(pzScope.Get(), pUse);
     }

@@ -12,7 +12,8 @@ namespace ozn {
 /// otherwise need new records, and so memory. Nor can a listener that hears of the taking back stop it.
 class OzmUnrecordedScope {
 public:
-    explicit OzmUnrecordedScope(const OzmObject& zObject) : m_pzSession(zObject.GetModelSession()) {
+    explicit OzmUnrecordedScope(const OzmObject& zObject)
+        : m_pzSession(zObject.GetModelSession()), m_zTakingBack(zObject) {
         if (OzmUndoManager* pzUndo = m_pzSession ? m_pzSession->GetUndoManager() : nullptr) {
             m_bMemorize = pzUndo->IsSetMemorize();
             pzUndo->SetMemorize(false);
@@ -29,7 +30,7 @@ public:
 private:
     OzmModelSessionPtr m_pzSession;
     bool m_bMemorize = true;
-    OzmEditUnderWay m_zUnderWay;
+    OzmTakingBack m_zTakingBack;
 };
 
 }  // namespace ozn

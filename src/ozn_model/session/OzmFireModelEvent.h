@@ -22,44 +22,79 @@ void FireShielded(OzuEventDispatcher<Event>& zDispatcher, Event& zEvent, const c
     zDispatcher.FireEventShielded(zEvent, nullptr, [pszLogName] { NoteListenerFailure(pszLogName); });
 }
 
-/// Spans the part of an edit that, once begun, goes to its end. A caller's listener or plug-in that fails in it stops
-/// nothing: the first failure is kept, and Finish, at the end of the outermost such span, throws it, so that the
-/// caller hears of it once the edit is whole; within a deletion that has begun it is logged instead. A span left by an
+/// Where an edit of a session stands when a caller's listener or plug-in throws at one of its notices. One policy
+/// answers it, in OnCallerFailure:
+/// - Refusable: nothing has changed yet. What is thrown refuses the edit and passes on, and what the undo manager
+///   heard of the notice is taken back.
+/// - GoingToEnd: the edit has changed something and goes to its end. What is thrown is kept for the end of the
+///   outermost keeping span, which throws it once the edit is whole, or else logged.
+/// - TakingBack: an undo or redo plays back, or a failed edit is taken back. What is thrown is logged.
+enum class OzmEditPhase { Refusable, GoingToEnd, TakingBack };
+
+/// What the caller heard: a model event, the notice that an object has come over from another session, or a hook
+/// of a plug-in.
+enum class OzmCallerNotice { Event, Joined, Hook };
+
+OzmEditPhase PhaseOf(OzmModelSession* pzSession, OzmCallerNotice eNotice, const OzmModelEvent* pzEvent) noexcept;
+
+/// In the handler of what a caller's listener or plug-in threw: passes it on, keeps it or logs it, as the phase says.
+void OnCallerFailure(OzmModelSession* pzSession, OzmCallerNotice eNotice, const OzmModelEvent* pzEvent,
+                     const char* pszLogName);
+
+/// Spans the part of an edit that, once begun, goes to its end, and keeps the first failure of a caller's listener or
+/// plug-in meanwhile: Finish, at the end of the outermost such span of the session, throws it, so that the caller
+/// hears of it once the edit is whole; within a deletion that has begun it is logged instead. A span left by an
 /// exception logs what it kept.
 class OzmChangeUnderWay {
 public:
-    OzmChangeUnderWay() noexcept;
+    explicit OzmChangeUnderWay(OzmModelSession* pzSession) noexcept : m_zState(EditStateOf(pzSession)) {
+        ++m_zState.nKeeping;
+    }
+    explicit OzmChangeUnderWay(const OzmObject& zObject) noexcept
+        : OzmChangeUnderWay(OzmObjectAccess::GetSession(zObject)) {}
     OzmChangeUnderWay(const OzmChangeUnderWay&) = delete;
     OzmChangeUnderWay& operator=(const OzmChangeUnderWay&) = delete;
     ~OzmChangeUnderWay();
 
     void Finish();
 
-    static bool IsUnderWay() noexcept;
-    /// Keeps the exception being handled, unless one is kept already.
-    static void Keep() noexcept;
-
 private:
+    OzmEditState& m_zState;
     bool m_bFinished = false;
 };
 
-/// Spans the rest of an edit that has told of all it changes, or has made its first change. Without undo nothing marks
-/// an object as told, so its later changes tell of it again; a caller's listener that fails at such a notice, or at
-/// any other in the span, stops nothing: the failure is logged and the edit goes to its end. Before the span, a
-/// listener may still refuse the edit by throwing.
+/// Spans the rest of an edit that has told of all it changes, or has made its first change: the edit goes to its end.
+/// Without undo nothing marks an object as told, so its later changes tell of it again; a caller's listener that fails
+/// at such a notice, or at any other in the span, stops nothing. Before the span, a listener may still refuse the edit
+/// by throwing.
 class OzmEditUnderWay {
 public:
-    OzmEditUnderWay() noexcept { ++s_nDepth; }
+    explicit OzmEditUnderWay(OzmModelSession* pzSession) noexcept : m_zState(EditStateOf(pzSession)) {
+        ++m_zState.nGoingToEnd;
+    }
+    explicit OzmEditUnderWay(const OzmObject& zObject) noexcept : m_zState(EditStateOf(zObject)) {
+        ++m_zState.nGoingToEnd;
+    }
     OzmEditUnderWay(const OzmEditUnderWay&) = delete;
     OzmEditUnderWay& operator=(const OzmEditUnderWay&) = delete;
-    ~OzmEditUnderWay() { --s_nDepth; }
-
-    static bool IsUnderWay() noexcept { return s_nDepth != 0; }
+    ~OzmEditUnderWay() { --m_zState.nGoingToEnd; }
 
 private:
-    // Process-wide as the library's other state, since one thread at a time uses it; a counter per thread would
-    // cost each span a lookup.
-    static constinit inline int s_nDepth = 0;
+    OzmEditState& m_zState;
+};
+
+/// Spans the taking back of an edit that failed: a caller's listener that fails meanwhile stops nothing.
+class OzmTakingBack {
+public:
+    explicit OzmTakingBack(const OzmObject& zObject) noexcept : m_zState(EditStateOf(zObject)) {
+        ++m_zState.nTakingBack;
+    }
+    OzmTakingBack(const OzmTakingBack&) = delete;
+    OzmTakingBack& operator=(const OzmTakingBack&) = delete;
+    ~OzmTakingBack() { --m_zState.nTakingBack; }
+
+private:
+    OzmEditState& m_zState;
 };
 
 /// Whether a caller's listener hears the object's session beside the undo manager. Only such a listener can refuse an
@@ -70,33 +105,26 @@ inline bool IsHeardByCallersListener(const OzmObject& zObject) noexcept {
     return pzSession && pzSession->GetModelEventDispatcher()->CountListener() > (pzSession->GetUndoManager() ? 1 : 0);
 }
 
-/// Calls a hook of a caller's plug-in. Before the call that it serves has changed anything, what the hook throws
-/// passes on and refuses that call; in a change under way it is kept for the change's end, and in a deletion that has
-/// begun it is logged.
+/// Calls a hook of a caller's plug-in on behalf of the object. Before the call that it serves has changed anything,
+/// what the hook throws passes on and refuses that call; in a change under way it is kept for the change's end, and
+/// in a deletion that has begun it is logged.
 template <class Hook>
-void CallPluginHook(Hook&& hook, const char* pszLogName) {
+void CallPluginHook(const OzmObject& zObject, Hook&& hook, const char* pszLogName) {
     try {
         hook();
     } catch (...) {
-        if (OzmObjectAccess::IsDeletionInProgress() || OzmObjectAccess::IsElementDeletionInProgress()) {
-            return NoteListenerFailure(pszLogName);
-        }
-        if (!OzmChangeUnderWay::IsUnderWay()) throw;
-        OzmChangeUnderWay::Keep();
+        OnCallerFailure(OzmObjectAccess::GetSession(zObject), OzmCallerNotice::Hook, nullptr, pszLogName);
     }
 }
 
-/// Whether a listener's failure at this event must not stop the library. Before the first change of an edit, of a
-/// deletion or of a creation, a listener may refuse it by throwing.
-bool MustGoOnAfterListenerFailure(const OzmModelSession& zSession, const OzmModelEvent& zEvent) noexcept;
+/// For a notice that a listener refused after the undo manager heard it: what the manager did at it is taken back.
+void TakeBackRefusedNotice(OzmUndoManager& zUndo, const OzmModelEvent& zEvent) noexcept;
 
 /// Tells the session's listeners of a model event. The undo manager's own failures pass on, as each place that sends
 /// an event is ready for them.
 inline void FireModelEvent(OzmModelSession& zSession, OzmModelEvent& zEvent) {
     zSession.GetModelEventDispatcher()->FireEventShielded(zEvent, zSession.GetUndoManager(), [&] {
-        if (OzmChangeUnderWay::IsUnderWay()) return OzmChangeUnderWay::Keep();
-        if (!OzmEditUnderWay::IsUnderWay() && !MustGoOnAfterListenerFailure(zSession, zEvent)) throw;
-        NoteListenerFailure("OzmModelEventListener::OnNotify");
+        OnCallerFailure(&zSession, OzmCallerNotice::Event, &zEvent, "OzmModelEventListener::OnNotify");
     });
 }
 

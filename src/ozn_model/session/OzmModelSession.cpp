@@ -346,9 +346,8 @@ void OzmModelSession::RegisterObject(OzmObjectPtr pzObject) {
     OZN_ASSERT(!pzObject.IsNull());
     // The object has come over already, so no listener can refuse it any more.
     OzmModelEvent zEvent(OzmModelEvent::EVENT_CREATE, pzObject.Get());
-    m_zModelEventDispatcher.FireEventShielded(zEvent, m_pzUndoManager.get(), [] {
-        if (OzmChangeUnderWay::IsUnderWay()) return OzmChangeUnderWay::Keep();
-        NoteListenerFailure("OzmModelSession::RegisterObject");
+    m_zModelEventDispatcher.FireEventShielded(zEvent, m_pzUndoManager.get(), [&] {
+        OnCallerFailure(this, OzmCallerNotice::Joined, &zEvent, "OzmModelSession::RegisterObject");
     });
 }
 
@@ -360,6 +359,10 @@ void NoteListenerFailureKept(std::exception_ptr pzFailure) noexcept {
     } catch (...) {
         NoteListenerFailure("OzmChangeUnderWay::~OzmChangeUnderWay");
     }
+}
+
+bool st_IsDeleting(const OzmEditState& zState) noexcept {
+    return zState.nDeletions != 0 || zState.nElementDeletions != 0;
 }
 
 }  // namespace
@@ -376,58 +379,78 @@ void NoteListenerFailure(const char* pszLogName) noexcept {
     }
 }
 
-namespace {
-
-struct ChangeState {
-    int nDepth = 0;
-    std::exception_ptr pzKept;
-};
-thread_local ChangeState st_zChange;
-
-}  // namespace
-
-OzmChangeUnderWay::OzmChangeUnderWay() noexcept { ++st_zChange.nDepth; }
-
-OzmChangeUnderWay::~OzmChangeUnderWay() {
-    if (m_bFinished || --st_zChange.nDepth != 0) return;
-    // Left by an exception, which the caller hears of instead.
-    if (st_zChange.pzKept) NoteListenerFailureKept(std::exchange(st_zChange.pzKept, nullptr));
+OzmEditState& SessionlessEditState() noexcept {
+    // Of the objects that belong to no session, which no listener hears.
+    static OzmEditState s_zSessionless;
+    return s_zSessionless;
 }
 
-void OzmChangeUnderWay::Finish() {
-    m_bFinished = true;
-    if (--st_zChange.nDepth != 0 || !st_zChange.pzKept) return;
-    std::exception_ptr pzKept = std::exchange(st_zChange.pzKept, nullptr);
-    // A deletion that has begun goes to its end, so there the failure is only logged.
-    if (OzmObjectAccess::IsDeletionInProgress() || OzmObjectAccess::IsElementDeletionInProgress()) {
-        return NoteListenerFailureKept(std::move(pzKept));
+OzmEditPhase PhaseOf(OzmModelSession* pzSession, OzmCallerNotice eNotice, const OzmModelEvent* pzEvent) noexcept {
+    const OzmEditState& zState = EditStateOf(pzSession);
+    if (zState.nTakingBack != 0) return OzmEditPhase::TakingBack;
+    switch (eNotice) {
+        case OzmCallerNotice::Joined:
+            return OzmEditPhase::GoingToEnd;
+        case OzmCallerNotice::Hook:
+            // A hook serves the call that it names, which has changed nothing before it unless a change that keeps
+            // spans it, or a deletion has begun.
+            return zState.nKeeping != 0 || st_IsDeleting(zState) ? OzmEditPhase::GoingToEnd : OzmEditPhase::Refusable;
+        case OzmCallerNotice::Event:
+            break;
     }
-    std::rethrow_exception(std::move(pzKept));
-}
-
-bool OzmChangeUnderWay::IsUnderWay() noexcept { return st_zChange.nDepth != 0; }
-
-void OzmChangeUnderWay::Keep() noexcept {
-    if (!st_zChange.pzKept) st_zChange.pzKept = std::current_exception();
-}
-
-bool MustGoOnAfterListenerFailure(const OzmModelSession& zSession, const OzmModelEvent& zEvent) noexcept {
-    switch (zEvent.m_eEventId) {
+    if (zState.nKeeping != 0 || zState.nGoingToEnd != 0) return OzmEditPhase::GoingToEnd;
+    switch (pzEvent->m_eEventId) {
         case OzmModelEvent::EVENT_VIEW_CHANGING:
         case OzmModelEvent::EVENT_ATTACH_TO_UBR_BACK_NET:
         case OzmModelEvent::EVENT_DETACH_FROM_UBR_BACK_NET:
             // Sent once the change is made.
-            return true;
+            return OzmEditPhase::GoingToEnd;
         default:
             break;
     }
-    if (const OzmUndoManager* pzUndo = zSession.GetUndoManager(); pzUndo && pzUndo->IsUndoing()) return true;
+    if (const OzmUndoManager* pzUndo = pzSession ? pzSession->GetUndoManager() : nullptr; pzUndo && pzUndo->IsUndoing())
+        return OzmEditPhase::TakingBack;
     // A deletion may be refused when it is told, before it has begun; the deletions that it brings about may not.
-    const int nDeletions = OzmObjectAccess::CountDeletionsInProgress();
-    const bool bDeletionTold = zEvent.m_eEventId == OzmModelEvent::EVENT_DELETE ||
-                               zEvent.m_eEventId == OzmModelEvent::EVENT_DELETE_BY_SMART_PTR;
-    if (nDeletions > 1 || (nDeletions == 1 && !bDeletionTold)) return true;
-    return OzmObjectAccess::HasElementDeletionChanged();
+    const bool bDeletionTold = pzEvent->m_eEventId == OzmModelEvent::EVENT_DELETE ||
+                               pzEvent->m_eEventId == OzmModelEvent::EVENT_DELETE_BY_SMART_PTR;
+    if (zState.nDeletions > 1 || (zState.nDeletions == 1 && !bDeletionTold)) return OzmEditPhase::GoingToEnd;
+    if (zState.nElementDeletions != 0 && zState.bElementDeletionChanged) return OzmEditPhase::GoingToEnd;
+    return OzmEditPhase::Refusable;
+}
+
+void OnCallerFailure(OzmModelSession* pzSession, OzmCallerNotice eNotice, const OzmModelEvent* pzEvent,
+                     const char* pszLogName) {
+    OzmEditState& zState = EditStateOf(pzSession);
+    switch (PhaseOf(pzSession, eNotice, pzEvent)) {
+        case OzmEditPhase::Refusable:
+            if (OzmUndoManager* pzUndo = pzSession ? pzSession->GetUndoManager() : nullptr; pzUndo && pzEvent)
+                TakeBackRefusedNotice(*pzUndo, *pzEvent);
+            throw;
+        case OzmEditPhase::GoingToEnd:
+            // A hook within a deletion is logged at once, as the deletion's end would log it.
+            if (zState.nKeeping != 0 && !(eNotice == OzmCallerNotice::Hook && st_IsDeleting(zState))) {
+                if (!zState.pzKept) zState.pzKept = std::current_exception();
+                return;
+            }
+            return NoteListenerFailure(pszLogName);
+        case OzmEditPhase::TakingBack:
+            return NoteListenerFailure(pszLogName);
+    }
+}
+
+OzmChangeUnderWay::~OzmChangeUnderWay() {
+    if (m_bFinished || --m_zState.nKeeping != 0) return;
+    // Left by an exception, which the caller hears of instead.
+    if (m_zState.pzKept) NoteListenerFailureKept(std::exchange(m_zState.pzKept, nullptr));
+}
+
+void OzmChangeUnderWay::Finish() {
+    m_bFinished = true;
+    if (--m_zState.nKeeping != 0 || !m_zState.pzKept) return;
+    std::exception_ptr pzKept = std::exchange(m_zState.pzKept, nullptr);
+    // A deletion that has begun goes to its end, so there the failure is only logged.
+    if (st_IsDeleting(m_zState)) return NoteListenerFailureKept(std::move(pzKept));
+    std::rethrow_exception(std::move(pzKept));
 }
 
 const OzmHatchingPatternContainer& OzmModelSession::GetHatchingPatternContainer() const try {

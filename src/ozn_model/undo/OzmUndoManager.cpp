@@ -32,6 +32,7 @@ OzmUndoManager::OzmUndoManager(int nUndoCount)
 
 OzmUndoManager::~OzmUndoManager() {
     ReleaseObject();
+    m_pzDerivedStep.reset();
     m_zUndoMem.Clear();
     m_zRedoMem.Clear();
 }
@@ -44,13 +45,10 @@ void OzmUndoManager::Enable(bool bEnable) {
 void OzmUndoManager::SetUndoCount(int nCount) {
     nCount = std::max(nCount, 0);
     CheckForce();
-    {
-        // What reads built is no step, and must not push an older one out.
-        std::unique_ptr<OzmOpMemento> pzDerived = IsOpenStepDerived() ? m_zUndoMem.TakeCurrent() : nullptr;
-        m_zUndoMem.SetCount(nCount);
-        m_zUndoMem.RestoreCurrent(std::move(pzDerived));
-    }
+    // What reads built waits apart, so no count meets it; with no history left it is part of the model as it is.
+    m_zUndoMem.SetCount(nCount);
     m_zRedoMem.SetCount(nCount);
+    if (nCount == 0) DropDerivedStep();
     ReleaseObject_HoldByOther();
     m_nUndoCount = nCount;
 }
@@ -61,6 +59,14 @@ void OzmUndoManager::SetStorageFolderPath(const char* pszFolder, OzmHasAvailable
 }
 
 // ---- Recording ----
+
+void OzmUndoManager::RejoinDerivedStep() noexcept {
+    // What reads built joins the first record that follows it, as the start of the step.
+    if (m_bUseUndoMem && !m_bLoading && !m_zUndoMem.IsStoring()) {
+        m_zUndoMem.RestoreCurrent(std::move(m_pzDerivedStep));
+        m_bOpenStepIsDerived = true;
+    }
+}
 
 bool OzmUndoManager::PrepareToRecord() {
     DropLostHistory();
@@ -101,29 +107,65 @@ void OzmUndoManager::OnCreate(OzmObject* pObject) {
 }
 
 void OzmUndoManager::OnPreChange(OzmObject* pObject) {
-    const bool bDeletionUnderWay = OzmObjectAccess::NoteChangeInElementDeletion();
+    const bool bDeletionUnderWay = OzmObjectAccess::NoteChangeInElementDeletion(m_pzSession);
+    if (m_zToldChange.pObject) m_zToldChange = {};
     if (m_bReleasing) return Rescue(pObject);
     if (!PrepareToRecord() || pObject->IsDirty()) return;
     if (IsKnownToDerivedStep(*pObject)) {
         // Recorded or made in this step already: once is enough, but an edit makes the step one of the caller's.
-        if (m_nDerivedBuilds == 0) MakeOpenStepReal();
+        if (m_nDerivedBuilds == 0) {
+            MakeOpenStepReal();
+            NoteToldChange(pObject, ToldChange::MadeReal);
+        }
         return;
     }
     try {
         MarkRecorded(pObject);
         const auto zInProgress = st_Override(m_nRecordsInProgress, m_nRecordsInProgress + 1);
-        const bool bOpens = !GetCurrentMem()->IsStoring();
-        GetCurrentMem()->AddModifyOp(pObject);
+        OzmOpMementoDeque* pzTarget = RecordTarget();
+        const bool bOpens = !pzTarget->IsStoring();
+        const bool bJoins = m_bOpenStepIsDerived;
+        pzTarget->AddModifyOp(pObject);
         NoteRecord(bOpens);
+        if ((bOpens || bJoins) && m_nDerivedBuilds == 0 && m_bUseUndoMem && !m_bLoading) {
+            NoteToldChange(pObject, bOpens ? ToldChange::Opened : ToldChange::MadeReal);
+        }
     } catch (...) {
         Forget(pObject);
-        if (OzmObjectAccess::IsDeletionInProgress() || bDeletionUnderWay) {
+        if (OzmObjectAccess::IsDeletionInProgress(m_pzSession) || bDeletionUnderWay) {
             return LoseHistory("OzmUndoManager::OnPreChange");
         }
         // A load goes on with the edit if something swallows the failure.
         m_bHistoryLost |= m_bUndoing;
         RethrowLogged("OzmUndoManager::OnPreChange");
     }
+}
+
+void OzmUndoManager::NoteToldChange(const OzmObject* pObject, ToldChange eWhat) noexcept {
+    m_zToldChange = {pObject, m_zUndoMem.IsStoring() ? m_zUndoMem.GetCurrentMemento()->GetID() : 0, eWhat};
+}
+
+void OzmUndoManager::TakeBackChange(const OzmObject* pObject) noexcept {
+    const auto [pTold, nStep, eWhat] = std::exchange(m_zToldChange, {});
+    if (!pObject || pTold != pObject || !m_zUndoMem.IsStoring() || m_zUndoMem.GetCurrentMemento()->GetID() != nStep) {
+        return;
+    }
+    if (eWhat == ToldChange::Opened) {
+        // The step holds this record alone, of an object that stays as it was.
+        m_zUndoMem.TakeCurrent();
+        Forget(const_cast<OzmObject*>(pObject));
+        return;
+    }
+    // What reads built goes apart again, its objects' flags clear as between reads. The record of the object, if it
+    // joined, brings back the state that the object keeps.
+    m_pzDerivedStep = m_zUndoMem.TakeCurrent();
+    m_pzRegisteredHeaders->ForEachValue([](const OzmObjectHeader* pHeader) {
+        if (OzmObject* pObject = pHeader->GetObject()) OzmObjectAccess::SetDirtyFlag(*pObject, false);
+    });
+}
+
+void TakeBackRefusedNotice(OzmUndoManager& zUndo, const OzmModelEvent& zEvent) noexcept {
+    if (zEvent.m_eEventId == OzmModelEvent::EVENT_PRE_CHANGE) zUndo.TakeBackChange(zEvent.m_pObject);
 }
 
 void OzmUndoManager::RecordDeletion(OzmObject* pObject, bool bBySmartPtr) {
@@ -145,13 +187,30 @@ void OzmUndoManager::RecordDeletion(OzmObject* pObject, bool bBySmartPtr) {
     if (!bRecord) return;
     try {
         const auto zInProgress = st_Override(m_nRecordsInProgress, m_nRecordsInProgress + 1);
-        const bool bOpens = !GetCurrentMem()->IsStoring();
-        GetCurrentMem()->AddDeleteOp(pObject, bBySmartPtr);
+        OzmOpMementoDeque* pzTarget = RecordTarget();
+        const bool bOpens = !pzTarget->IsStoring();
+        pzTarget->AddDeleteOp(pObject, bBySmartPtr);
         NoteRecord(bOpens);
         m_bToldDeletionRecorded = true;
+        // A letting go that opens a step may turn out to have ended only what nothing in the history knows.
+        if (bBySmartPtr && bOpens && m_bUseUndoMem && !m_bLoading && !m_bUndoing && m_nLetGoStep == 0) {
+            m_nLetGoStep = m_zUndoMem.GetCurrentMemento()->GetID();
+        }
     } catch (...) {
         LoseHistory("OzmUndoManager::OnDelete");
     }
+}
+
+void OzmUndoManager::EndLetGo() noexcept {
+    const std::uint64_t nStep = std::exchange(m_nLetGoStep, 0);
+    if (!m_zUndoMem.IsStoring() || m_zUndoMem.GetCurrentMemento()->GetID() != nStep) return;
+    std::unique_ptr<OzmOpMemento> pzStep = m_zUndoMem.TakeCurrent();
+    // Nothing but ends, of objects that no other step names: what went was outside the model, never linked, and
+    // its end leaves no trace. Anything else that the end changed keeps the step.
+    const bool bNoTrace = pzStep->EachRecord([this](const OzmObjectHeader* pHeader, bool bEnd) {
+        return bEnd && !m_zUndoMem.IsIncluded(pHeader) && !m_zRedoMem.IsIncluded(pHeader);
+    });
+    if (!bNoTrace) m_zUndoMem.RestoreCurrent(std::move(pzStep));
 }
 
 void OzmUndoManager::TakeBackDeletion(OzmObject* pObject) noexcept {
@@ -176,8 +235,9 @@ void OzmUndoManager::TakeBackDeletion(OzmObject* pObject) noexcept {
 
 void OzmUndoManager::AddNullOperation() {
     if (!PrepareToRecord()) return;
-    const bool bOpens = !GetCurrentMem()->IsStoring();
-    GetCurrentMem()->AddNullOp();
+    OzmOpMementoDeque* pzTarget = RecordTarget();
+    const bool bOpens = !pzTarget->IsStoring();
+    pzTarget->AddNullOp();
     NoteRecord(bOpens);
 }
 
@@ -195,13 +255,15 @@ void OzmUndoManager::NoteRecord(bool bOpenedStep) {
     }
 }
 
-bool OzmUndoManager::IsKnownToDerivedStep(const OzmObject& zObject) const {
-    // Between reads the objects of a derived step keep their dirty flags clear, so that an edit of one reaches us.
-    return !m_bLoading && m_bUseUndoMem && IsOpenStepDerived() &&
-           m_pzRegisteredHeaders->Get(zObject.GetObjectHeader()) != nullptr;
+bool OzmUndoManager::IsRegistered(const OzmObject& zObject) const {
+    return m_pzRegisteredHeaders->Get(zObject.GetObjectHeader()) != nullptr;
 }
 
 void OzmUndoManager::MakeOpenStepReal() noexcept {
+    if (m_pzDerivedStep && !m_zUndoMem.IsStoring()) {
+        m_zUndoMem.RestoreCurrent(std::move(m_pzDerivedStep));
+        m_bOpenStepIsDerived = true;
+    }
     if (!std::exchange(m_bOpenStepIsDerived, false)) return;
     m_pzRegisteredHeaders->ForEachValue([](const OzmObjectHeader* pHeader) {
         if (OzmObject* pObject = pHeader->GetObject()) OzmObjectAccess::SetDirtyFlag(*pObject, true);
@@ -215,6 +277,19 @@ void OzmUndoManager::SettleDerivedStep() noexcept {
         if (!IsOpenStepDerived() || m_pzRegisteredHeaders->Get(pHeader) == nullptr) continue;
         if (OzmObject* pObject = pHeader->GetObject()) OzmObjectAccess::SetDirtyFlag(*pObject, false);
     }
+    // Out of the deque until an edit follows, so that counting, trimming and closing steps never meet it.
+    if (IsOpenStepDerived() && !m_pzDerivedStep) {
+        m_pzDerivedStep = m_zUndoMem.TakeCurrent();
+        m_bOpenStepIsDerived = false;
+    }
+}
+
+void OzmUndoManager::DropDerivedStep() noexcept {
+    if (!HasDerivedStep()) return;
+    if (IsOpenStepDerived()) m_zUndoMem.TakeCurrent();
+    m_pzDerivedStep.reset();
+    m_bOpenStepIsDerived = false;
+    ResetRegisteredElemSet();
 }
 
 void OzmUndoManager::LoseHistory(const char* pszLogName) noexcept {
@@ -224,8 +299,9 @@ void OzmUndoManager::LoseHistory(const char* pszLogName) noexcept {
 }
 
 void OzmUndoManager::DropLostHistory() {
-    if (m_bHistoryLost && !m_bUndoing && m_nRecordsInProgress == 0 && !OzmObjectAccess::IsDeletionInProgress() &&
-        !OzmObjectAccess::IsElementDeletionInProgress()) {
+    if (m_bHistoryLost && !m_bUndoing && m_nRecordsInProgress == 0 &&
+        !OzmObjectAccess::IsDeletionInProgress(m_pzSession) &&
+        !OzmObjectAccess::IsElementDeletionInProgress(m_pzSession)) {
         DropSteps();
         // Nothing was thrown at the caller, whose edit went through; the listeners are the only ones to tell.
         ThrowOnFailToSaveFile();
@@ -258,6 +334,7 @@ bool OzmUndoManager::RemoveCheckPoint(std::uint64_t nId) {
 void OzmUndoManager::DropSteps() {
     m_zUndoMem.Clear();
     m_zRedoMem.Clear();
+    m_pzDerivedStep.reset();
     ResetRegisteredElemSet();
     m_bHistoryLost = false;
     m_bOpenStepIsDerived = false;
@@ -270,10 +347,10 @@ void OzmUndoManager::Clear() {
 
 void OzmUndoManager::ClearUndo() {
     CheckForce();
-    // What reads built stays, to be taken back before a redo, which expects the model as the last undo left it.
-    std::unique_ptr<OzmOpMemento> pzDerived = IsOpenStepDerived() ? m_zUndoMem.TakeCurrent() : nullptr;
     m_zUndoMem.Clear();
-    m_zUndoMem.RestoreCurrent(std::move(pzDerived));
+    // What reads built stays apart, to be taken back before a redo, which expects the model as the last undo left
+    // it; without a redo it is part of the model as it is.
+    if (m_zRedoMem.IsEmpty()) DropDerivedStep();
     ReleaseObject_HoldByOther();
 }
 
@@ -297,9 +374,11 @@ bool OzmUndoManager::LoadBack(OzmOpMementoDeque& zSource) try {
 }
 
 void OzmUndoManager::RevertDerivedStep() try {
-    if (!IsOpenStepDerived()) return;
+    const std::unique_ptr<OzmOpMemento> pzDerived = m_pzDerivedStep       ? std::move(m_pzDerivedStep)
+                                                    : IsOpenStepDerived() ? m_zUndoMem.TakeCurrent()
+                                                                          : nullptr;
+    if (!pzDerived) return;
     m_bOpenStepIsDerived = false;
-    const std::unique_ptr<OzmOpMemento> pzDerived = m_zUndoMem.TakeCurrent();
     ResetRegisteredElemSet();
     {
         const auto zLoading = st_Override(m_bLoading, true);
@@ -405,7 +484,8 @@ OzmDerivedStateScope::~OzmDerivedStateScope() {
 // ---- Restored objects ----
 
 bool OzmUndoManager::IsIncluded(const OzmObjectHeader* pHeader) const {
-    return m_zUndoMem.IsIncluded(pHeader) || m_zRedoMem.IsIncluded(pHeader);
+    return m_zUndoMem.IsIncluded(pHeader) || m_zRedoMem.IsIncluded(pHeader) ||
+           (m_pzDerivedStep && m_pzDerivedStep->IsIncluded(pHeader));
 }
 
 void OzmUndoManager::HoldObject(std::list<OzmObjectPtr>& zObjects) {

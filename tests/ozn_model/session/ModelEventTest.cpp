@@ -339,5 +339,121 @@ TEST(ModelEvent, AnObjectWhoseEndWasRefusedUndoesAsAnyOther) {
     }
 }
 
+/// A caller's listener that refuses the notices of one kind that match, as a program that vetoes an edit does.
+class RefusingListener final : public OzuEventListener<OzmModelEvent> {
+public:
+    OzmModelEvent::EventId refusing = OzmModelEvent::EVENT_PRE_CHANGE;
+    std::function<bool(const OzmObject*)> refuses;
+
+private:
+    void OnNotify(OzmModelEvent& event) override {
+        if (event.m_eEventId == refusing && refuses && refuses(event.m_pObject)) throw std::runtime_error("refused");
+    }
+};
+
+RefusingListener st_refusing;
+
+// An edit that a listener refuses before it changes anything leaves the history as it was, whether the undo manager
+// heard of it first or not, and whether reads built something before it: redo stays, Check finds no step, and the
+// next Undo takes back the last edit.
+TEST(ModelEvent, ARefusedEditKeepsTheRedoHistory) {
+    RefusingListener onStack;
+    for (RefusingListener* listener : {&st_refusing, &onStack}) {
+        for (const auto& [refusing, afterReads] :
+             {std::pair(OzmModelEvent::EVENT_PRE_CHANGE, false), std::pair(OzmModelEvent::EVENT_PRE_CHANGE, true),
+              std::pair(OzmModelEvent::EVENT_CREATE, false)}) {
+            SCOPED_TRACE(std::string(listener == &onStack ? "on the stack" : "static") + ", event " +
+                         std::to_string(refusing) + (afterReads ? ", after reads" : ""));
+            const TestModel model(/*undoCount=*/20);
+            OzmUndoManager& undo = model.Undo();
+            model->GetModelEventDispatcher()->AddListener(listener);
+            const OzmCompRepPtr rep = AddRep(model);
+            rep->SetIntegerProperty("Number", 1);
+            ASSERT_TRUE(undo.Check());
+            rep->SetIntegerProperty("Number", 2);
+            ASSERT_TRUE(undo.Check());
+            ASSERT_TRUE(undo.Undo());
+            // Reading the lists of a new owner builds its scope.
+            if (afterReads) EXPECT_TRUE(rep->GetOwnerComponent()->GetOccTreeList().empty());
+            const std::string undone = Dump(model);
+
+            listener->refusing = refusing;
+            listener->refuses = [](const OzmObject*) { return true; };
+            if (refusing == OzmModelEvent::EVENT_CREATE) {
+                EXPECT_ANY_THROW(rep->CreateAttribute());
+            } else {
+                EXPECT_ANY_THROW(rep->SetIntegerProperty("Number", 3));
+                if (afterReads) EXPECT_ANY_THROW(rep->GetOwnerComponent()->SetIntegerProperty("Number", 3));
+            }
+            listener->refuses = nullptr;
+            EXPECT_EQ(Dump(model), undone);
+            EXPECT_FALSE(undo.Check());
+            EXPECT_TRUE(undo.IsEnableRedo());
+            ASSERT_TRUE(undo.Redo());
+            std::int32_t number = 0;
+            rep->GetIntegerProperty("Number", &number);
+            EXPECT_EQ(number, 2);
+            ASSERT_TRUE(undo.Undo());
+            EXPECT_EQ(Dump(model), undone);
+            model->GetModelEventDispatcher()->ReleaseListener(listener);
+        }
+    }
+}
+
+// A listener of one session that edits another session while the first one's edit is under way makes an edit of
+// its own: the other session's listeners may refuse it, the refusal reaches the caller of that edit, and the first
+// edit goes to its end unharmed.
+TEST(ModelEvent, AnEditOfAnotherSessionFromAListenerIsAnEditOfItsOwn) {
+    struct Case {
+        const char* name;
+        OzmModelEvent::EventId heard;
+    };
+    for (const Case& test : {Case{"copy of values", OzmModelEvent::EVENT_PRE_CHANGE},
+                             Case{"move of a solid", OzmModelEvent::EVENT_CREATE}}) {
+        SCOPED_TRACE(test.name);
+        const TestModel origin(/*undoCount=*/20), first(/*undoCount=*/20), second(/*undoCount=*/20);
+        const OzmCompRepPtr source = AddRep(first), target = AddRep(first), moved = AddRep(origin);
+        const OzmCompRepPtr stranger = AddRep(second);
+        PrismBuilder::Build(origin.Family(), 3, moved);
+        // With a solid of its own, the target needs no new scope, whose making a listener could still refuse.
+        PrismBuilder::Build(first.Family(), 3, target);
+        for (const char* key : {"A", "B", "C"}) source->SetIntegerProperty(key, 1);
+        first.Undo().Enable(false);
+        ASSERT_TRUE(second.Undo().Check());
+
+        RefusingListener refusing;
+        refusing.refuses = [&](const OzmObject* object) { return object == stranger.Get(); };
+        second->GetModelEventDispatcher()->AddListener(&refusing);
+        int told = 0, refused = 0;
+        struct Editing final : OzuEventListener<OzmModelEvent> {
+            std::function<void(OzmModelEvent&)> onEvent;
+            void OnNotify(OzmModelEvent& event) override { onEvent(event); }
+        } editing;
+        editing.onEvent = [&](OzmModelEvent& event) {
+            if (event.m_eEventId != test.heard || ++told != 2) return;
+            try {
+                stranger->SetIntegerProperty("Number", 5);
+            } catch (...) {
+                ++refused;
+            }
+        };
+        first->GetModelEventDispatcher()->AddListener(&editing);
+        if (test.heard == OzmModelEvent::EVENT_PRE_CHANGE) {
+            EXPECT_EQ(target->CopyPropertiesFrom(source), 3);
+            for (const char* key : {"A", "B", "C"}) EXPECT_TRUE(target->HasProperty(key)) << key;
+        } else {
+            const std::size_t faces = FacesOf(target);
+            EXPECT_NO_THROW(moved->MoveCompRepBrepElement(target, nullptr));
+            EXPECT_EQ(FacesOf(target), 2 * faces);
+        }
+        first->GetModelEventDispatcher()->ReleaseListener(&editing);
+        second->GetModelEventDispatcher()->ReleaseListener(&refusing);
+        EXPECT_GE(told, 2);
+        EXPECT_EQ(refused, 1);
+        EXPECT_FALSE(stranger->HasProperty("Number"));
+        EXPECT_FALSE(second.Undo().Check());
+    }
+}
+
 }  // namespace
 }  // namespace ozn::test

@@ -832,6 +832,103 @@ TEST(UndoHistory, AnObjectMadeAndLetGoBetweenReadsIsNoEdit) {
     EXPECT_EQ(number(), 2);
 }
 
+/// The element's "Number", 0 when it has none.
+std::int32_t NumberOf(const OzmElementPtr& element) {
+    std::int32_t value = 0;
+    element->GetIntegerProperty("Number", &value);
+    return value;
+}
+
+// What reads built before recording stopped is no step to undo later: the edits made while it was off stay, whichever
+// way recording stops.
+TEST(UndoHistory, WhatReadsBuiltBeforeRecordingStoppedStaysWithTheUnrecordedEdits) {
+    const std::vector<std::pair<const char*, std::function<void(OzmUndoManager&)>>> stops{
+        {"count 0", [](OzmUndoManager& undo) { undo.SetUndoCount(0); }},
+        {"disable", [](OzmUndoManager& undo) { undo.Enable(false); }},
+    };
+    for (const auto& [name, stop] : stops) {
+        SCOPED_TRACE(name);
+        TestModel model(/*undoCount=*/8);
+        OzmUndoManager& undo = model.Undo();
+        const OzmComponentPtr part = model->CreateComponent(kPartType);
+        const OzmComponentPtr other = model->CreateComponent(kPartType);
+        ASSERT_TRUE(undo.Check());
+        EXPECT_TRUE(part->GetCompRepList().empty());
+        stop(undo);
+        part->AddRepresentation(OzaCreateObject<OzmCompRep>(model.Family()));
+        undo.SetUndoCount(8);
+        undo.Enable(true);
+        other->SetIntegerProperty("Number", 1);
+        ASSERT_TRUE(undo.Check());
+        EXPECT_TRUE(undo.Undo());
+        EXPECT_EQ(part->GetCompRepList().Snapshot().size(), 1U);
+        other->SetIntegerProperty("Number", 2);
+        ASSERT_TRUE(undo.Check());
+        EXPECT_EQ(part->GetCompRepList().Snapshot().size(), 1U);
+    }
+}
+
+// ClearUndo keeps redo, and what reads built after the undo goes back before the redo, while an edit made with
+// recording off in between stays.
+TEST(UndoHistory, ClearingUndoAfterReadsKeepsRedoAndTheReadsOwnState) {
+    TestModel model(/*undoCount=*/8);
+    OzmUndoManager& undo = model.Undo();
+    const OzmComponentPtr part = model->CreateComponent(kPartType);
+    ASSERT_TRUE(undo.Check());
+    part->SetIntegerProperty("Number", 1);
+    ASSERT_TRUE(undo.Check());
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_TRUE(part->GetCompRepList().empty());
+    undo.ClearUndo();
+    EXPECT_FALSE(undo.IsEnableUndo());
+    const auto number = [&] { return NumberOf(part); };
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(number(), 1);
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(number(), 0);
+    EXPECT_TRUE(part->GetCompRepList().empty());
+}
+
+// An object made in an earlier step and never linked ends as it began, outside the model: letting it go later, after
+// an undo or after reads, leaves the history as it was. One that was linked and then taken out is another matter: its
+// end is recorded, and undo brings it back.
+TEST(UndoHistory, LettingGoOfAnObjectNeverLinkedLeavesNoTraceInALaterStep) {
+    for (const bool afterReads : {false, true}) {
+        SCOPED_TRACE(afterReads ? "after reads" : "after an undo");
+        TestModel model(/*undoCount=*/100);
+        OzmUndoManager& undo = model.Undo();
+        const OzmComponentPtr part = model->CreateComponent(kPartType);
+        OzmCompRepPtr scratch = OzaCreateObject<OzmCompRep>(model.Family());
+        scratch->SetCompRepType(OzmCompRep::BREP_TYPE);
+        OzmCompRepPtr taken = AddRep(model, part);
+        part->SetIntegerProperty("Number", 1);
+        ASSERT_TRUE(undo.Check());
+        taken->DeleteElement();
+        part->SetIntegerProperty("Number", 2);
+        ASSERT_TRUE(undo.Check());
+        const auto number = [&] { return NumberOf(part); };
+        if (afterReads) {
+            EXPECT_TRUE(model->CreateComponent(kPartType)->GetCompRepList().empty());
+            ASSERT_TRUE(undo.Check());
+            EXPECT_TRUE(part->GetOccTreeList().empty());
+        } else {
+            ASSERT_TRUE(undo.Undo());
+        }
+
+        scratch = nullptr;
+        EXPECT_FALSE(undo.Check()) << "letting go of an object never linked made a step";
+        EXPECT_EQ(undo.IsEnableRedo(), !afterReads);
+        if (!afterReads) {
+            ASSERT_TRUE(undo.Redo());
+            EXPECT_EQ(number(), 2);
+        }
+        taken = nullptr;
+        EXPECT_TRUE(undo.Check()) << "the end of an element taken out of the model went unrecorded";
+        while (number() != 1) ASSERT_TRUE(undo.Undo());
+        EXPECT_EQ(part->GetCompRepList().Snapshot().size(), 1U);
+    }
+}
+
 TEST_F(Undo, EachSessionHearsOnceThatItsStepsStayInMemory) {
     UndoListener listener(undo);
     undo.SetStorageFolderPath(folder.Path("missing").c_str());

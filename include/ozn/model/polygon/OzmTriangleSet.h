@@ -106,8 +106,21 @@ private:
     bool AddSectionElement();
     void ReleaseSectionElements();
 
+    /// The edit state in which a span is open, if one is. A copy of the set has none open.
+    struct OpenSpan {
+        void* pzState = nullptr;
+        OpenSpan() = default;
+        OpenSpan(const OpenSpan&) noexcept {}
+        OpenSpan& operator=(const OpenSpan&) noexcept { return *this; }
+    };
+    /// Opens or closes, in the edit state of the volume's session, a span in which the mesh's edit goes to its end.
+    /// The span keeps the state it opened in, for the volume may leave its session meanwhile.
+    void SpanGoingToEnd(OpenSpan& zSpan, bool bOpen) noexcept;
+
     OzmPolygonVolume* m_pzOwnerVolume = nullptr;
     std::vector<OzmTriangleSetSectionPtr> m_zSectionElements;  ///< By section.
+    OpenSpan m_zGrownEdit;  ///< A growth of sections spans the rest of the mesh's edit.
+    OpenSpan m_zRestoring;  ///< The return to compact form.
 };
 
 /// The archive form of the mesh. The flag says whether the sections' contents go with it.

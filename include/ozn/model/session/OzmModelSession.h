@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <list>
 #include <memory>
 #include <string>
@@ -40,6 +41,20 @@ public:
     OzmModelPtr GetModel() const { return m_pzModel; }
     /// Swaps in another model. Undo must be off.
     void SetModelForOznInternalUse(OzmModelPtr pzModel);
+
+    /// For the library: how far the edits under way in this session have come, and what a caller's listener or
+    /// plug-in that fails meanwhile may still do to them. Each session has its own, so that an edit that a listener
+    /// of one session makes in another is an edit of its own there.
+    struct EditStateForOznInternalUse {
+        int nGoingToEnd = 0;                   ///< Spans of edits that have changed something and go to their end.
+        int nKeeping = 0;                      ///< Spans that keep the first failure for their end.
+        int nTakingBack = 0;                   ///< Spans that take back an edit that failed.
+        std::exception_ptr pzKept;             ///< That failure.
+        int nDeletions = 0;                    ///< Objects dying, one inside the other.
+        int nElementDeletions = 0;             ///< Element deletions, one inside the other.
+        bool bElementDeletionChanged = false;  ///< The outermost element deletion has announced a change.
+    };
+    EditStateForOznInternalUse& GetEditStateForOznInternalUse() noexcept { return m_zEditState; }
     OzmObjectFamily* GetObjectFamily() const noexcept { return m_pzObjectFamily; }
     /// Null only while the session is being destroyed.
     OzmUndoManager* GetUndoManager() const noexcept { return m_pzUndoManager.get(); }
@@ -181,6 +196,7 @@ private:
     OzmNoxElementOwnerEventDispatcher m_zElementOwnerEventDispatcher;
     OzmAttachedFileMap m_zAttachedFiles;
     std::array<int, 13> m_zWellKnownCodes{};  // 0 until prepared
+    EditStateForOznInternalUse m_zEditState;
 };
 
 }  // namespace ozn

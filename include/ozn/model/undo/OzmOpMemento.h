@@ -49,6 +49,15 @@ public:
     bool IsEmpty() const { return m_zOperations.empty(); }
     int GetOpCount() const { return static_cast<int>(m_zOperations.size()); }
     bool IsSmartPtrOp() const;
+    /// Calls `visit` with the header of each record and whether it is of an object's end, until it answers false.
+    template <class Visit>
+    bool EachRecord(Visit visit) const {
+        for (const Operation& zOperation : m_zOperations) {
+            const bool bEnd = zOperation.nType == 0 || zOperation.nType == 1;
+            if (!visit(zOperation.pHeader, bEnd)) return false;
+        }
+        return true;
+    }
     /// Whether a record is of this object, or refers to it.
     bool IsIncluded(const OzmObjectHeader* pHeader) const;
 

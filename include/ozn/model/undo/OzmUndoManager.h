@@ -106,6 +106,7 @@ private:
     friend class OzmCompRep;
     friend class OzmOpMemento;
     friend class OzmDerivedStateScope;
+    friend void TakeBackRefusedNotice(OzmUndoManager& zUndo, const OzmModelEvent& zEvent) noexcept;
 
     /// Makes room to note this many further objects as changed or created, so that an edit that calls it first
     /// needs no memory for noting them.
@@ -120,18 +121,43 @@ private:
     /// For a deletion whose notice was refused after this manager heard it: the object lives on, so what the notice
     /// did to it here is taken back, and a record of its end, which did not come, costs the history.
     void TakeBackDeletion(OzmObject* pObject) noexcept;
+    /// After the deletion by smart pointer that opened a step: drops the step if it holds nothing that matters.
+    void EndLetGo() noexcept;
+    bool IsLetGoUnderWay() const noexcept { return m_nLetGoStep != 0; }
+    /// What hearing the last pre-change notice did to the steps: it opened one, or made what reads built one of the
+    /// caller's. A listener after this one that refuses the edit takes it back.
+    enum class ToldChange { None, Opened, MadeReal };
+    void NoteToldChange(const OzmObject* pObject, ToldChange eWhat) noexcept;
+    /// For an edit refused at the pre-change notice of the object, after this manager heard it: the history is as
+    /// before the notice.
+    void TakeBackChange(const OzmObject* pObject) noexcept;
     /// An object that we release may take others with it, unrecorded. Holds one of those if the history needs it.
     void Rescue(OzmObject* pObject);
     void LoseHistory(const char* pszLogName) noexcept;
     void DropLostHistory();
     void DropSteps();
 
-    /// The open step holds nothing but what reads have built since the last step or playback.
+    /// The open step holds nothing but what reads have built since the last step or playback, while a read builds.
     bool IsOpenStepDerived() const { return m_bOpenStepIsDerived && m_zUndoMem.IsStoring(); }
+    /// What reads have built since the last step or playback, open or waiting apart.
+    bool HasDerivedStep() const { return m_pzDerivedStep || IsOpenStepDerived(); }
+    /// The deque for the next record, which first takes back what reads built, waiting apart, as its open step.
+    OzmOpMementoDeque* RecordTarget() {
+        if (m_pzDerivedStep) [[unlikely]]
+            RejoinDerivedStep();
+        return GetCurrentMem();
+    }
+    void RejoinDerivedStep() noexcept;
+    /// Where no history is left: what reads built becomes part of the model as it is, recorded nowhere.
+    void DropDerivedStep() noexcept;
     /// Tells a derived record from an edit, after a record went to the current deque.
     void NoteRecord(bool bOpenedStep);
     /// An object that the open derived step already recorded or made.
-    bool IsKnownToDerivedStep(const OzmObject& zObject) const;
+    /// Between reads the objects of a derived step keep their dirty flags clear, so that an edit of one reaches us.
+    bool IsKnownToDerivedStep(const OzmObject& zObject) const {
+        return HasDerivedStep() && !m_bLoading && m_bUseUndoMem && IsRegistered(zObject);
+    }
+    bool IsRegistered(const OzmObject& zObject) const;
     /// An edit joins the derived step, which becomes an ordinary one.
     void MakeOpenStepReal() noexcept;
     /// After the outermost read: lets the next edit of what it touched reach the manager.
@@ -145,6 +171,8 @@ private:
     std::unique_ptr<FlatPointerMap<OzmObjectHeader*>> m_pzRegisteredHeaders;
     OzmOpMementoDeque m_zUndoMem;
     OzmOpMementoDeque m_zRedoMem;
+    /// What reads built, out of the deque between reads and until the next record.
+    std::unique_ptr<OzmOpMemento> m_pzDerivedStep;
     std::vector<OzmObjectPtr> m_zHeldObjects;
     std::vector<const OzmObjectHeader*> m_zBuiltByReads;  ///< Registered by the read under way.
     OzmModelSession* m_pzSession = nullptr;
@@ -166,6 +194,12 @@ private:
     bool m_bToldDeletionWasDirty = false;
     bool m_bToldDeletionWasRegistered = false;
     bool m_bToldDeletionRecorded = false;
+    std::uint64_t m_nLetGoStep = 0;  ///< The step that the letting go under way opened.
+    struct {
+        const OzmObject* pObject = nullptr;
+        std::uint64_t nStep = 0;
+        ToldChange eWhat = ToldChange::None;
+    } m_zToldChange;
 };
 
 }  // namespace ozn
