@@ -110,31 +110,6 @@ void st_RefuseReferencesLeftBehind(const std::vector<const OzmElement*>& zMoving
     }
 }
 
-/// Whether numbering the element anew in a representation changes it: it gets a number there, or, as a shell or a
-/// loop, which have none, a place in the back net.
-bool st_ChangesWithNumbering(const OzmElement& zElement) {
-    return zElement.IsKindOf(&classOzmCompRepChildElement) || zElement.IsKindOf(&classOzmPolygonFace) ||
-           zElement.IsKindOf(&classOzmBrepShell) || zElement.IsKindOf(&classOzmBrepLoop) || zElement.GetId() != 0;
-}
-
-/// Finds, once each, what numbering an element anew in a representation reaches: the element and what it holds. With
-/// `bRecord`, records those that the move changes.
-class RecordVisitor : public OzmCompRepVisitor {
-public:
-    explicit RecordVisitor(bool bRecord) : m_bRecord(bRecord) {}
-    std::size_t GetReachedCount() const { return m_zSeen.size(); }
-
-private:
-    bool OnElementOperation(OzmElement* pElement) override {
-        if (!m_zSeen.insert(pElement).second) return false;
-        if (m_bRecord && st_ChangesWithNumbering(*pElement)) pElement->PreChange();
-        return true;
-    }
-
-    bool m_bRecord;
-    std::unordered_set<const OzmElement*> m_zSeen;
-};
-
 bool st_IsRecordingUndo(const OzmObject& zObject) {
     const OzmModelSessionPtr pzSession = zObject.GetModelSession();
     return pzSession && pzSession->GetUndoManager() && pzSession->GetUndoManager()->IsEnable();
@@ -196,7 +171,7 @@ void st_RecordAhead(OzmObject& zObject) {
 /// Whether the move alters the element itself: it joins the target's back net, is numbered there, or is an attribute
 /// that changes its scope.
 bool st_ChangesWithTheMove(const OzmElement& zElement) {
-    return st_ChangesWithNumbering(zElement) || zElement.IsKindOf(&classOzmAttribute);
+    return ChangesWithNumbering(zElement) || zElement.IsKindOf(&classOzmAttribute);
 }
 
 /// A value that names a hatching pattern of the source session, with what names the target's pattern instead.
@@ -389,15 +364,15 @@ void OzmCompRep::TakeContentsFrom(OzmCompRep& zSource, bool bChildren) {
         if (bChildren) {
             zChildren = pzSourceScope->GetChildElementList().Snapshot();
             // Taking a child in numbers it and what it holds anew, which undo records. Numbering B-rep elements keeps
-            // track of what it reached, in room made here for all of them.
+            // track of what it reached, in room made here for the largest child: each child's numbering forgets only
+            // what the one before it put there.
             const bool bBrep =
                 std::any_of(zChildren.begin(), zChildren.end(),
                             [](const OzmCompRepChildElementPtr& pzChild) { return pzChild->IsBrepElement(); });
             const bool bRecord = st_IsRecordingUndo(*this);
             if (bRecord || bBrep) {
-                RecordVisitor zRecord(bRecord);
-                for (const OzmCompRepChildElementPtr& pzChild : zChildren) zRecord.DoOperation(pzChild.Get());
-                if (bBrep) zRoom.emplace(zRecord.GetReachedCount());
+                const std::size_t nRoom = PrepareNumbering(zChildren, bRecord);
+                if (bBrep) zRoom.emplace(nRoom);
             }
         }
         zTakeOver = pzScope->PrepareTakeOver(pzSourceScope);
@@ -614,7 +589,7 @@ void OzmCompRep::BrepMove::PrepareTarget() {
         st_RecordAhead(*zAlias.pzElement);
         for (const OzmImportedElementBasePtr& pzReference : zAlias.zReferences) st_RecordAhead(*pzReference);
     }
-    zRoom.emplace(zObjects.size());
+    zRoom.emplace(PrepareNumbering(zElements, false));
     st_KeepThoseOf(zObjects, zSource, *pzTarget);
 }
 

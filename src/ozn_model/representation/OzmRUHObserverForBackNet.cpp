@@ -295,12 +295,47 @@ void st_Number(OzmCompRepScope& zScope, OzmElement& zElement, bool bRecord) try 
     RethrowLogged("OzmRUHObserverForBackNet::SetElementIdImpl");
 }
 
+/// Finds, once each, what numbering an element anew reaches, and with `bRecord` records what that changes.
+class RecordNumberingVisitor : public OzmCompRepVisitor {
+public:
+    explicit RecordNumberingVisitor(bool bRecord) : m_bRecord(bRecord) {}
+
+    /// Walks from the element, and answers how many elements that walk reached.
+    std::size_t Walk(OzmElement* pElement) {
+        m_zSeen.Clear();
+        DoOperation(pElement);
+        return m_zSeen.GetCount();
+    }
+
+private:
+    bool OnElementOperation(OzmElement* pElement) override {
+        if (std::exchange(m_zSeen[pElement], true)) return false;
+        if (m_bRecord && ChangesWithNumbering(*pElement)) pElement->PreChange();
+        return true;
+    }
+
+    bool m_bRecord;
+    FlatPointerMap<bool> m_zSeen;
+};
+
 constinit thread_local NumberingRoom* st_pzRoom = nullptr;
 constinit thread_local NumberingRoomPlace* st_pzPlace = nullptr;
 
 }  // namespace
 
 // ---- Numbering ----
+
+bool ChangesWithNumbering(const OzmElement& zElement) {
+    return zElement.IsKindOf(&classOzmCompRepChildElement) || zElement.IsKindOf(&classOzmPolygonFace) ||
+           zElement.IsKindOf(&classOzmBrepShell) || zElement.IsKindOf(&classOzmBrepLoop) || zElement.GetId() != 0;
+}
+
+std::size_t PrepareNumbering(std::span<const OzmCompRepChildElementPtr> zChildren, bool bRecord) {
+    RecordNumberingVisitor zVisitor(bRecord);
+    std::size_t nMost = 0;
+    for (const OzmCompRepChildElementPtr& pzChild : zChildren) nMost = std::max(nMost, zVisitor.Walk(pzChild.Get()));
+    return nMost;
+}
 
 std::size_t PrepareToJoinBackNet(OzmCompRepScope& zScope, OzmCompRepChildElement& zChild) try {
     // A child without an id is numbered by the ids below it, which takes no memory; only one that had an id is
