@@ -75,6 +75,9 @@ void st_ForEachRelated(OzmElement& zElement, Visit visit) {
 /// the move is refused before it has changed anything.
 std::vector<OzmAttributePtr> st_CollectAttributesToTakeAlong(const OzmCompRep& zSource,
                                                              const std::vector<const OzmElement*>& zMoving) {
+    // Most solids have no such links, and then the moving elements need no set to be looked up in.
+    const auto hasLinks = [](const OzmElement* pElement) { return pElement->HasGenericRUHList(); };
+    if (std::none_of(zMoving.begin(), zMoving.end(), hasLinks)) return {};
     const std::unordered_set<const OzmElement*> zIsMoving(zMoving.begin(), zMoving.end());
     const auto isMoving = [&zIsMoving](const OzmElementPtr& pzOther) { return zIsMoving.contains(pzOther.Get()); };
     std::vector<OzmAttributePtr> zTaken;
@@ -217,12 +220,17 @@ struct Cut {
 };
 
 std::vector<Cut> st_PrepareCuts(const std::vector<OzmObjectPtr>& zObjects, const OzmObjectFamily* pzTargetFamily) {
+    // Only the elements with generic relations are looked at, and without any the moving objects need no set.
+    std::vector<OzmElement*> zLinked;
+    for (const OzmObjectPtr& pzObject : zObjects) {
+        auto* pElement = OzaDynamicCast<OzmElement>(pzObject.Get());
+        if (pElement && pElement->HasGenericRUHList()) zLinked.push_back(pElement);
+    }
+    if (zLinked.empty()) return {};
     std::unordered_set<const OzmObject*> zMoving;
     for (const OzmObjectPtr& pzObject : zObjects) zMoving.insert(pzObject.Get());
     std::vector<Cut> zCuts;
-    for (const OzmObjectPtr& pzObject : zObjects) {
-        auto* pElement = OzaDynamicCast<OzmElement>(pzObject.Get());
-        if (!pElement || !pElement->HasGenericRUHList()) continue;
+    for (OzmElement* pElement : zLinked) {
         for (auto it = pElement->GetGruhWholeListBegin(); it.GetCurrentRelation(); ++it) {
             if (zMoving.contains((*it).Get()) || (*it)->GetObjectFamily() == pzTargetFamily) continue;
             const OzmGenericRUHListRelation& zRelation = *it.GetCurrentRelation();
@@ -507,6 +515,8 @@ private:
     std::vector<OzmAttributePtr> zTaken;
     /// Everything that goes to the target with the elements.
     std::vector<OzmObjectPtr> zObjects;
+    /// The elements among them that the source owns.
+    std::vector<const OzmElement*> zComing;
     /// What each side's load for the move did, for taking it back; null for a side that was loaded already.
     SharedDataPtr pzSourceData, pzTargetData;
     AliasBinding zSourceBinding, zTargetBinding;
@@ -554,10 +564,10 @@ void OzmCompRep::BrepMove::FindWhatMoves() {
     // attributes that come along are walked from last, as what they alone reach belongs to them.
     const std::vector<OzmObjectPtr> zStops = st_CollectStops(zSource, *pzScope);
     OzaCollectAllObjectInTopObject({zElements.begin(), zElements.end()}, zStops, &zObjects);
+    zComing = st_ElementsOwnedBy(zSource, zObjects);
     if (bChangesSession) {
-        const std::vector<const OzmElement*> zMoving = st_ElementsOwnedBy(zSource, zObjects);
-        st_RefuseReferencesLeftBehind(zMoving);
-        zTaken = st_CollectAttributesToTakeAlong(zSource, zMoving);
+        st_RefuseReferencesLeftBehind(zComing);
+        zTaken = st_CollectAttributesToTakeAlong(zSource, zComing);
     }
     if (zTaken.empty()) return;
     std::vector<OzmObjectPtr> zFurtherStops = zObjects;
@@ -567,10 +577,11 @@ void OzmCompRep::BrepMove::FindWhatMoves() {
     std::vector<OzmObjectPtr> zFurther;
     OzaCollectAllObjectInTopObject({zTaken.begin(), zTaken.end()}, zFurtherStops, &zFurther);
     zObjects.insert(zObjects.end(), zFurther.begin(), zFurther.end());
+    const std::vector<const OzmElement*> zFurtherComing = st_ElementsOwnedBy(zSource, zFurther);
+    zComing.insert(zComing.end(), zFurtherComing.begin(), zFurtherComing.end());
 }
 
 void OzmCompRep::BrepMove::PrepareTarget() {
-    std::vector<const OzmElement*> zComing = st_ElementsOwnedBy(zSource, zObjects);
     std::sort(zComing.begin(), zComing.end());
     if (!pzTarget->m_zChildScopeRUH.IsPairSet())
         pzNewScope = OzaCreateObject<OzmCompRepScope>(pzTarget->GetObjectFamily());
