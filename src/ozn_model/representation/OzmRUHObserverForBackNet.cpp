@@ -237,6 +237,7 @@ struct NumberingFacts {
     bool bNumbered = false;         ///< It gets a number: a child element of a representation, or a polygon face.
     bool bInBackNet = false;        ///< A shell or a loop, which has no number but a place in the back net.
     bool bReachedOnce = false;      ///< Polygon data, which one walk cannot reach twice.
+    bool bBelowShells = false;      ///< A face, edge or vertex, a use of one, a loop, or a topological surface.
     Shared eShared = Shared::NONE;  ///< An element that uses share, which only its scope's uses renumber.
 };
 
@@ -247,6 +248,9 @@ NumberingFacts st_FactsOf(const OzmRuntimeClass& zClass) {
     zFacts.bInBackNet = is(classOzmBrepShell) || is(classOzmBrepLoop);
     zFacts.bReachedOnce = is(classOzmPolygonVolume) || is(classOzmPolygonFace) || is(classOzmMultiPoint) ||
                           is(classOzmMultiPolyline) || is(classOzmTriangleSetSection);
+    zFacts.bBelowShells = is(classOzmBrepTFace) || is(classOzmBrepFace) || is(classOzmBrepLoop) ||
+                          is(classOzmBrepTEdge) || is(classOzmBrepEdge) || is(classOzmBrepTVertex) ||
+                          is(classOzmBrepVertex) || is(classOzmBrepTSurface);
     if (is(classOzmBrepVertex)) {
         zFacts.eShared = NumberingFacts::Shared::VERTEX;
     } else if (is(classOzmBrepEdge)) {
@@ -494,15 +498,8 @@ void OzmRUHObserverForBackNet::SetElementId(OzmCompRepScope* pScope, OzmElement*
     // through a topological surface that several of its faces share, which needs a volume or a shell above them. From
     // anything else it renumbers without noting what it visited, and so without memory.
     const bool bRenumber = pElement && pElement->GetId() >= 0;
-    const auto isBelowShells = [pElement] {
-        for (const OzmRuntimeClass* pzClass :
-             {&classOzmBrepTFace, &classOzmBrepFace, &classOzmBrepLoop, &classOzmBrepTEdge, &classOzmBrepEdge,
-              &classOzmBrepTVertex, &classOzmBrepVertex, &classOzmBrepTSurface}) {
-            if (pElement->IsKindOf(pzClass)) return true;
-        }
-        return false;
-    };
-    NumberingWalk::Applying(pScope, bRenumber, bRenumber && !isBelowShells()).Walk(pElement);
+    const bool bMayRevisit = bRenumber && !st_FactsOf(*pElement->GetOzmRuntimeClass()).bBelowShells;
+    NumberingWalk::Applying(pScope, bRenumber, bMayRevisit).Walk(pElement);
 } catch (...) {
     RethrowLogged("OzmRUHObserverForBackNet::SetElementId");
 }

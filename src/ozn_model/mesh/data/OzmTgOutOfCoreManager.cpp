@@ -61,7 +61,12 @@ struct Registry {
     std::optional<std::uint32_t> TakeEmptyKey() {
         if (nEmpty == 0) return std::nullopt;
         std::uint32_t key = nLowestEmpty;
-        while (!keys[key].bEmpty) ++key;
+        while (key < keys.size() && !keys[key].bEmpty) ++key;
+        if (key == keys.size()) {
+            // The count was wrong; no key is handed out twice for it.
+            nEmpty = 0;
+            return std::nullopt;
+        }
         Take(keys[key]);
         nLowestEmpty = key + 1;
         return key;
