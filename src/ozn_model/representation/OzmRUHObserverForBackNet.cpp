@@ -241,16 +241,31 @@ struct NumberingFacts {
     Shared eShared = Shared::NONE;  ///< An element that uses share, which only its scope's uses renumber.
 };
 
+bool st_IsNumbered(const OzmRuntimeClass& zClass) {
+    return zClass.IsDerivedFrom(&classOzmCompRepChildElement) || zClass.IsDerivedFrom(&classOzmPolygonFace);
+}
+
+bool st_IsInBackNetUnnumbered(const OzmRuntimeClass& zClass) {
+    return zClass.IsDerivedFrom(&classOzmBrepShell) || zClass.IsDerivedFrom(&classOzmBrepLoop);
+}
+
+bool st_IsBelowShells(const OzmRuntimeClass& zClass) {
+    for (const OzmRuntimeClass* pzKind :
+         {&classOzmBrepTFace, &classOzmBrepFace, &classOzmBrepLoop, &classOzmBrepTEdge, &classOzmBrepEdge,
+          &classOzmBrepTVertex, &classOzmBrepVertex, &classOzmBrepTSurface}) {
+        if (zClass.IsDerivedFrom(pzKind)) return true;
+    }
+    return false;
+}
+
 NumberingFacts st_FactsOf(const OzmRuntimeClass& zClass) {
     const auto is = [&zClass](const OzmRuntimeClass& zKind) { return zClass.IsDerivedFrom(&zKind); };
     NumberingFacts zFacts;
-    zFacts.bNumbered = is(classOzmCompRepChildElement) || is(classOzmPolygonFace);
-    zFacts.bInBackNet = is(classOzmBrepShell) || is(classOzmBrepLoop);
+    zFacts.bNumbered = st_IsNumbered(zClass);
+    zFacts.bInBackNet = st_IsInBackNetUnnumbered(zClass);
     zFacts.bReachedOnce = is(classOzmPolygonVolume) || is(classOzmPolygonFace) || is(classOzmMultiPoint) ||
                           is(classOzmMultiPolyline) || is(classOzmTriangleSetSection);
-    zFacts.bBelowShells = is(classOzmBrepTFace) || is(classOzmBrepFace) || is(classOzmBrepLoop) ||
-                          is(classOzmBrepTEdge) || is(classOzmBrepEdge) || is(classOzmBrepTVertex) ||
-                          is(classOzmBrepVertex) || is(classOzmBrepTSurface);
+    zFacts.bBelowShells = st_IsBelowShells(zClass);
     if (is(classOzmBrepVertex)) {
         zFacts.eShared = NumberingFacts::Shared::VERTEX;
     } else if (is(classOzmBrepEdge)) {
@@ -429,8 +444,8 @@ private:
 // ---- Numbering ----
 
 bool ChangesWithNumbering(const OzmElement& zElement) {
-    const NumberingFacts zFacts = st_FactsOf(*zElement.GetOzmRuntimeClass());
-    return zFacts.bNumbered || zFacts.bInBackNet || zElement.GetId() != 0;
+    const OzmRuntimeClass& zClass = *zElement.GetOzmRuntimeClass();
+    return st_IsNumbered(zClass) || st_IsInBackNetUnnumbered(zClass) || zElement.GetId() != 0;
 }
 
 std::size_t PrepareNumbering(std::span<const OzmCompRepChildElementPtr> zChildren, bool bRecord) {
@@ -498,14 +513,14 @@ void OzmRUHObserverForBackNet::SetElementId(OzmCompRepScope* pScope, OzmElement*
     // through a topological surface that several of its faces share, which needs a volume or a shell above them. From
     // anything else it renumbers without noting what it visited, and so without memory.
     const bool bRenumber = pElement && pElement->GetId() >= 0;
-    const bool bMayRevisit = bRenumber && !st_FactsOf(*pElement->GetOzmRuntimeClass()).bBelowShells;
+    const bool bMayRevisit = bRenumber && !st_IsBelowShells(*pElement->GetOzmRuntimeClass());
     NumberingWalk::Applying(pScope, bRenumber, bMayRevisit).Walk(pElement);
 } catch (...) {
     RethrowLogged("OzmRUHObserverForBackNet::SetElementId");
 }
 
 void OzmRUHObserverForBackNet::SetElementIdImpl(OzmCompRepScope* pScope, OzmElement* pElement) {
-    st_Number(*pScope, *pElement, st_FactsOf(*pElement->GetOzmRuntimeClass()).bNumbered, st_IsRecordingUndo(*pScope));
+    st_Number(*pScope, *pElement, st_IsNumbered(*pElement->GetOzmRuntimeClass()), st_IsRecordingUndo(*pScope));
 }
 
 // ---- Attaching ----
