@@ -436,6 +436,7 @@ const Script& MoveBrepWithoutUndoScript();
 const Script& RepresentationScript();
 const Script& SwapAndDetachScript();
 const Script& MoveContentsWithBrepScript();
+const Script& MoveSolidsOfTwoSizesScript();
 const Script& CloneTakingReferencesScript();
 const Script& MergeWithValuesScript();
 const Script& CloneIntoBareComponentScript();

@@ -19,6 +19,7 @@ std::vector<Scenario> ListenerScenarios() {
     add(MakeScript("MoveBrepAcrossSessionsWithoutUndo", &MoveBrepWithoutUndoScript<1>, kEdits));
     add(MakeScript("RepresentationsClearedAndDeleted", &Part<&RepresentationScript, 9, 11>));
     add(MakeScript("RepresentationsMovedWithBrep", &MoveContentsWithBrepScript));
+    add(MakeScript("SolidsOfTwoSizesMoved", &MoveSolidsOfTwoSizesScript, kEdits));
     add(MakeScript("OccurrenceTreesPlaced", &Part<&OccurrenceScript, 0, 4>));
     add(MakeScript("TriangleSetGrowingSections", &GrowingTriangleSetScript, kEdits));
     add(MakeScript("ReleasingAnAssembly", &ReleasedGraphScript, kEdits));
@@ -48,6 +49,7 @@ std::vector<Scenario> UndoOffListenerScenarios() {
     add("UnloadAndLoadWithoutUndo", &WithoutUndo<&UnloadScript>);
     add("UnloadAndLoadWithLongPathsWithoutUndo", &LongPathUnloadWithoutUndoScript);
     add("RepresentationsMovedWithBrepWithoutUndo", &WithoutUndo<&MoveContentsWithBrepScript>);
+    add("SolidsOfTwoSizesMovedWithoutUndo", &WithoutUndo<&MoveSolidsOfTwoSizesScript>);
     add("RepresentationsClonedTakingReferencesWithoutUndo", &WithoutUndo<&CloneTakingReferencesScript>);
     add("RepresentationsClonedIntoABareComponentWithoutUndo", &WithoutUndo<&CloneIntoBareComponentScript>);
     add("RepresentationsClonedWithTreeAndMovedUnloadedWithoutUndo", &UnloadedCloneWithTreeWithoutUndoScript);

@@ -123,6 +123,33 @@ const Script& MoveContentsWithBrepScript() {
     return script;
 }
 
+// ---- Solids of two sizes moved ----
+
+/// A small solid ahead of a larger one, moved with all other contents, then alone into another session: the numbering
+/// of each must find its room made ahead, however large the solid before it was.
+const Script& MoveSolidsOfTwoSizesScript() {
+    enum { kSolids, kEmpty, kOther };
+    static const Script script{
+        [](Desk& desk) {
+            const TestModel& model = desk.A();
+            const OzmCompRepPtr solids = AddRep(model);
+            PrismBuilder::Build(model.Family(), 3, solids);
+            PrismBuilder::Build(model.Family(), 4, solids);
+            desk.Keep(solids);
+            desk.Keep(AddRep(model));
+            desk.Keep(AddRep(desk.sessions[1]));
+        },
+        {
+            [](Desk& desk) { desk.At<OzmCompRep>(kEmpty)->MoveElementsInCompRepFrom(desk.At<OzmCompRep>(kSolids)); },
+            [](Desk& desk) {
+                desk.At<OzmCompRep>(kEmpty)->MoveCompRepBrepElement(desk.At<OzmCompRep>(kOther), nullptr);
+            },
+        }};
+    return script;
+}
+
+// ---- end of solids of two sizes moved ----
+
 /// A clone that takes over the references to its source: another component refers to the representation and to its
 /// polygon volume.
 const Script& CloneTakingReferencesScript() {
@@ -540,6 +567,7 @@ AreaRows RepresentationsAndBrepRows() {
     rows.Add(MakeScript("RepresentationsMovedWithBrep", &MoveContentsWithBrepScript, kEdits));
     // Each try plays back steps that hold a whole solid: in slices, each within a test's time under the sanitizers.
     rows.Add(Sliced(MakeScript("RepresentationsMovedWithBrep", &MoveContentsWithBrepScript, kUndone), 4));
+    rows.Add(Sliced(MakeScript("SolidsOfTwoSizesMoved", &MoveSolidsOfTwoSizesScript, kEdits), 2));
     rows.Add(MakeScript("RepresentationsClonedTakingReferences", &CloneTakingReferencesScript));
     rows.Add(MakeScript("RepresentationsMergedWithValues", &MergeWithValuesScript));
     rows.Add(MakeScript("RepresentationsClonedIntoABareComponent", &CloneIntoBareComponentScript));

@@ -50,13 +50,19 @@ public:
         Rehash(nBits);
     }
 
-    /// Forgets every key and keeps the room.
+    /// Forgets every key and keeps the room. It costs what the keys held cost, not what the room does, so that a map
+    /// made large for many walks serves each small one at that one's cost.
     void Clear() noexcept {
-        // Buckets lead only to entries, so without entries they are empty already.
-        if (m_zEntries.empty()) return;
+        // Buckets lead only to entries: only those that the entries use need emptying, unless they are most of them.
+        if (m_zEntries.size() * kFewBuckets < m_zBuckets.size()) {
+            for (const Entry& zEntry : m_zEntries) m_zBuckets[BucketOf(zEntry.pKey)] = kNone;
+        } else {
+            std::fill(m_zBuckets.begin(), m_zBuckets.end(), kNone);
+        }
         m_zEntries.clear();
-        std::fill(m_zBuckets.begin(), m_zBuckets.end(), kNone);
     }
+
+    std::size_t GetCount() const noexcept { return m_zEntries.size(); }
 
     template <class Visit>
     void ForEachValue(Visit visit) const {
@@ -72,6 +78,8 @@ private:
 
     static constexpr std::size_t kNone = ~std::size_t{0};
     static constexpr int kGrowthBits = 2;
+    /// Fewer entries than one in this many buckets are cleared one by one.
+    static constexpr std::size_t kFewBuckets = 8;
 
     /// Neighbours in memory get neighbouring buckets. Objects tend to be visited in the order in which they were made,
     /// so that saves most cache misses.

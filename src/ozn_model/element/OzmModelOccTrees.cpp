@@ -294,8 +294,20 @@ OzmOccInstPtr OzmModel::FindPlacementUnderRoot(const OzmOccTreePtr& pzOccTree) c
     const OzmComponentScopePtr pzScope = pzComp ? pzComp->m_zChildScopeRUH.GetPair() : nullptr;
     const OzmOccTreePtr pzCurrent = pzScope ? pzScope->GetCurrentOccTree() : nullptr;
     const OzmOccurrencePtr pzRoot = pzCurrent ? pzCurrent->FindRootOccurrence() : nullptr;
-    if (!pzRoot) return nullptr;
+    const OzmOccurrencePtr pzTreeRoot = pzOccTree ? pzOccTree->FindRootOccurrence() : nullptr;
+    if (!pzRoot || !pzTreeRoot) return nullptr;
+    // Whatever places the tree is derived from its root, so only those occurrences are looked at, however many
+    // trees the root places.
     OzmOccInstPtr pzFound;
+    std::size_t nFound = 0;
+    for (const OzmOccurrencePtr& pzPlaced : pzTreeRoot->GetCurrentDerivedOccurrences()) {
+        OzmOccInstPtr pzInst = pzPlaced->GetParentOccInst();
+        if (!st_IsPlacing(pzInst) || pzInst->GetParentOccurrence() != pzRoot) continue;
+        pzFound = std::move(pzInst);
+        ++nFound;
+    }
+    if (nFound <= 1) return pzFound;
+    // The root places the tree more than once: the last of those placements among its children is the one found.
     for (const OzmOccInstPtr& pzInst : pzRoot->GetChildOccInstListWithoutBuildForNoxInternalUse()) {
         if (!st_IsPlacing(pzInst)) continue;
         const OzmOccurrencePtr pzBase = pzInst->GetChildOccurrence()->GetBaseOccurrence();

@@ -12,6 +12,7 @@
 #include "ozn/model/occurrence/OzmOccTreeScope.h"
 #include "ozn/model/occurrence/OzmOccurrence.h"
 #include "ozn/model/session/OzmModelSession.h"
+#include "ozn/utility/core/OzuScopeExit.h"
 #include "ozn_model/occurrence/OccurrenceSupport.h"
 #include "ozn_model/undo/OzmDerivedStateScope.h"
 
@@ -86,7 +87,13 @@ OzmOccInstPtr OzmOccurrence::GetFirstChildOccInst() try { return GetChildOccInst
 void OzmOccurrence::BuildChildOccInstFromBaseOccurrence() try {
     if (!IsChildOccInstListOmitted() || IsOriginal()) return;
     const OzmDerivedStateScope zDerived(*this);
-    const ChildOccInstRUH* pzBaseChildren = m_zBaseRUH.GetRawPair()->GetChildOccInstRuhList(true);
+    const ChildOccInstRUH* pzBaseChildren;
+    {
+        // Building the base's list first tells this occurrence of each child there, which it takes anyway.
+        m_bBuildingChildren = true;
+        const OzuScopeExit zBuilt([this] { m_bBuildingChildren = false; });
+        pzBaseChildren = m_zBaseRUH.GetRawPair()->GetChildOccInstRuhList(true);
+    }
     if (!IsChildOccInstListOmitted()) return;  // The base has passed its new children on to us.
     for (const OzmOccInstPtr& pzBaseInst : *pzBaseChildren) InsertChildOccInstForBaseOccInst(pzBaseInst);
 } catch (...) {
@@ -121,6 +128,9 @@ void OzmOccurrence::BuildDerivedOccFromParentOccurrence() try {
 
 bool OzmOccurrence::HasBuiltDerivedOccurrence() const {
     for (const OzmOccurrencePtr& pzDerived : m_zDerivedRUH) {
+        // One that waits for this list to build its own takes every child from it then, and passes them on: what is
+        // derived from it need not be asked. That keeps a deep chain of placements from being walked at each level.
+        if (pzDerived->m_bBuildingChildren) continue;
         if (!pzDerived->IsChildOccInstListOmitted() || pzDerived->HasBuiltDerivedOccurrence()) return true;
     }
     return false;
@@ -132,7 +142,7 @@ void OzmOccurrence::InsertChildOccInst(const OzmOccInstPtr& pzChild) try {
     for (const OzmOccurrencePtr& pzDerived : m_zDerivedRUH) {
         if (!pzDerived->IsChildOccInstListOmitted()) {
             pzDerived->InsertChildOccInstForBaseOccInst(pzChild);
-        } else if (pzDerived->HasBuiltDerivedOccurrence()) {
+        } else if (!pzDerived->m_bBuildingChildren && pzDerived->HasBuiltDerivedOccurrence()) {
             // That one will never ask its base again, so the child has to get there now.
             pzDerived->BuildChildOccInstFromBaseOccurrence();
         }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 
 #include "ozn/model/OzmForward.h"
 #include "ozn_model/archive/FlatPointerMap.h"
@@ -48,6 +49,15 @@ private:
     std::optional<NumberingRoom> m_zRoom;
     NumberingRoomPlace* m_pzOuter;
 };
+
+/// Whether numbering the element anew in a representation changes it: it gets a number there, or, as a shell or a
+/// loop, which have none, a place in the back net.
+bool ChangesWithNumbering(const OzmElement& zElement);
+
+/// Walks from each of the children, once each, to what numbering it anew in a representation reaches: the child and
+/// what it holds. With `bRecord` it records those elements that numbering changes. It answers the most elements that
+/// one of these walks reaches, which is the room that numbering the children one by one needs.
+std::size_t PrepareNumbering(std::span<const OzmCompRepChildElementPtr> zChildren, bool bRecord);
 
 /// Readies a child element's joining the back net of `zScope`, before the link is made: with undo on, it records now
 /// the scope and every element that joining will register or renumber there, and it answers how many elements the

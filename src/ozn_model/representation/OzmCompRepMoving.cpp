@@ -75,6 +75,9 @@ void st_ForEachRelated(OzmElement& zElement, Visit visit) {
 /// the move is refused before it has changed anything.
 std::vector<OzmAttributePtr> st_CollectAttributesToTakeAlong(const OzmCompRep& zSource,
                                                              const std::vector<const OzmElement*>& zMoving) {
+    // Most solids have no such links, and then the moving elements need no set to be looked up in.
+    const auto hasLinks = [](const OzmElement* pElement) { return pElement->HasGenericRUHList(); };
+    if (std::none_of(zMoving.begin(), zMoving.end(), hasLinks)) return {};
     const std::unordered_set<const OzmElement*> zIsMoving(zMoving.begin(), zMoving.end());
     const auto isMoving = [&zIsMoving](const OzmElementPtr& pzOther) { return zIsMoving.contains(pzOther.Get()); };
     std::vector<OzmAttributePtr> zTaken;
@@ -109,31 +112,6 @@ void st_RefuseReferencesLeftBehind(const std::vector<const OzmElement*>& zMoving
                     "a moved element is referred to from this session, and a reference cannot follow it into another");
     }
 }
-
-/// Whether numbering the element anew in a representation changes it: it gets a number there, or, as a shell or a
-/// loop, which have none, a place in the back net.
-bool st_ChangesWithNumbering(const OzmElement& zElement) {
-    return zElement.IsKindOf(&classOzmCompRepChildElement) || zElement.IsKindOf(&classOzmPolygonFace) ||
-           zElement.IsKindOf(&classOzmBrepShell) || zElement.IsKindOf(&classOzmBrepLoop) || zElement.GetId() != 0;
-}
-
-/// Finds, once each, what numbering an element anew in a representation reaches: the element and what it holds. With
-/// `bRecord`, records those that the move changes.
-class RecordVisitor : public OzmCompRepVisitor {
-public:
-    explicit RecordVisitor(bool bRecord) : m_bRecord(bRecord) {}
-    std::size_t GetReachedCount() const { return m_zSeen.size(); }
-
-private:
-    bool OnElementOperation(OzmElement* pElement) override {
-        if (!m_zSeen.insert(pElement).second) return false;
-        if (m_bRecord && st_ChangesWithNumbering(*pElement)) pElement->PreChange();
-        return true;
-    }
-
-    bool m_bRecord;
-    std::unordered_set<const OzmElement*> m_zSeen;
-};
 
 bool st_IsRecordingUndo(const OzmObject& zObject) {
     const OzmModelSessionPtr pzSession = zObject.GetModelSession();
@@ -196,7 +174,7 @@ void st_RecordAhead(OzmObject& zObject) {
 /// Whether the move alters the element itself: it joins the target's back net, is numbered there, or is an attribute
 /// that changes its scope.
 bool st_ChangesWithTheMove(const OzmElement& zElement) {
-    return st_ChangesWithNumbering(zElement) || zElement.IsKindOf(&classOzmAttribute);
+    return ChangesWithNumbering(zElement) || zElement.IsKindOf(&classOzmAttribute);
 }
 
 /// A value that names a hatching pattern of the source session, with what names the target's pattern instead.
@@ -242,12 +220,17 @@ struct Cut {
 };
 
 std::vector<Cut> st_PrepareCuts(const std::vector<OzmObjectPtr>& zObjects, const OzmObjectFamily* pzTargetFamily) {
+    // Only the elements with generic relations are looked at, and without any the moving objects need no set.
+    std::vector<OzmElement*> zLinked;
+    for (const OzmObjectPtr& pzObject : zObjects) {
+        auto* pElement = OzaDynamicCast<OzmElement>(pzObject.Get());
+        if (pElement && pElement->HasGenericRUHList()) zLinked.push_back(pElement);
+    }
+    if (zLinked.empty()) return {};
     std::unordered_set<const OzmObject*> zMoving;
     for (const OzmObjectPtr& pzObject : zObjects) zMoving.insert(pzObject.Get());
     std::vector<Cut> zCuts;
-    for (const OzmObjectPtr& pzObject : zObjects) {
-        auto* pElement = OzaDynamicCast<OzmElement>(pzObject.Get());
-        if (!pElement || !pElement->HasGenericRUHList()) continue;
+    for (OzmElement* pElement : zLinked) {
         for (auto it = pElement->GetGruhWholeListBegin(); it.GetCurrentRelation(); ++it) {
             if (zMoving.contains((*it).Get()) || (*it)->GetObjectFamily() == pzTargetFamily) continue;
             const OzmGenericRUHListRelation& zRelation = *it.GetCurrentRelation();
@@ -389,15 +372,15 @@ void OzmCompRep::TakeContentsFrom(OzmCompRep& zSource, bool bChildren) {
         if (bChildren) {
             zChildren = pzSourceScope->GetChildElementList().Snapshot();
             // Taking a child in numbers it and what it holds anew, which undo records. Numbering B-rep elements keeps
-            // track of what it reached, in room made here for all of them.
+            // track of what it reached, in room made here for the largest child: each child's numbering forgets only
+            // what the one before it put there.
             const bool bBrep =
                 std::any_of(zChildren.begin(), zChildren.end(),
                             [](const OzmCompRepChildElementPtr& pzChild) { return pzChild->IsBrepElement(); });
             const bool bRecord = st_IsRecordingUndo(*this);
             if (bRecord || bBrep) {
-                RecordVisitor zRecord(bRecord);
-                for (const OzmCompRepChildElementPtr& pzChild : zChildren) zRecord.DoOperation(pzChild.Get());
-                if (bBrep) zRoom.emplace(zRecord.GetReachedCount());
+                const std::size_t nRoom = PrepareNumbering(zChildren, bRecord);
+                if (bBrep) zRoom.emplace(nRoom);
             }
         }
         zTakeOver = pzScope->PrepareTakeOver(pzSourceScope);
@@ -532,6 +515,8 @@ private:
     std::vector<OzmAttributePtr> zTaken;
     /// Everything that goes to the target with the elements.
     std::vector<OzmObjectPtr> zObjects;
+    /// The elements among them that the source owns.
+    std::vector<const OzmElement*> zComing;
     /// What each side's load for the move did, for taking it back; null for a side that was loaded already.
     SharedDataPtr pzSourceData, pzTargetData;
     AliasBinding zSourceBinding, zTargetBinding;
@@ -579,10 +564,10 @@ void OzmCompRep::BrepMove::FindWhatMoves() {
     // attributes that come along are walked from last, as what they alone reach belongs to them.
     const std::vector<OzmObjectPtr> zStops = st_CollectStops(zSource, *pzScope);
     OzaCollectAllObjectInTopObject({zElements.begin(), zElements.end()}, zStops, &zObjects);
+    zComing = st_ElementsOwnedBy(zSource, zObjects);
     if (bChangesSession) {
-        const std::vector<const OzmElement*> zMoving = st_ElementsOwnedBy(zSource, zObjects);
-        st_RefuseReferencesLeftBehind(zMoving);
-        zTaken = st_CollectAttributesToTakeAlong(zSource, zMoving);
+        st_RefuseReferencesLeftBehind(zComing);
+        zTaken = st_CollectAttributesToTakeAlong(zSource, zComing);
     }
     if (zTaken.empty()) return;
     std::vector<OzmObjectPtr> zFurtherStops = zObjects;
@@ -592,10 +577,11 @@ void OzmCompRep::BrepMove::FindWhatMoves() {
     std::vector<OzmObjectPtr> zFurther;
     OzaCollectAllObjectInTopObject({zTaken.begin(), zTaken.end()}, zFurtherStops, &zFurther);
     zObjects.insert(zObjects.end(), zFurther.begin(), zFurther.end());
+    const std::vector<const OzmElement*> zFurtherComing = st_ElementsOwnedBy(zSource, zFurther);
+    zComing.insert(zComing.end(), zFurtherComing.begin(), zFurtherComing.end());
 }
 
 void OzmCompRep::BrepMove::PrepareTarget() {
-    std::vector<const OzmElement*> zComing = st_ElementsOwnedBy(zSource, zObjects);
     std::sort(zComing.begin(), zComing.end());
     if (!pzTarget->m_zChildScopeRUH.IsPairSet())
         pzNewScope = OzaCreateObject<OzmCompRepScope>(pzTarget->GetObjectFamily());
@@ -614,7 +600,7 @@ void OzmCompRep::BrepMove::PrepareTarget() {
         st_RecordAhead(*zAlias.pzElement);
         for (const OzmImportedElementBasePtr& pzReference : zAlias.zReferences) st_RecordAhead(*pzReference);
     }
-    zRoom.emplace(zObjects.size());
+    zRoom.emplace(PrepareNumbering(zElements, false));
     st_KeepThoseOf(zObjects, zSource, *pzTarget);
 }
 

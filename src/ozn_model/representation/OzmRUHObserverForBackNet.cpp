@@ -1,9 +1,10 @@
 #include "ozn/model/representation/OzmRUHObserverForBackNet.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string>
 #include <type_traits>
-#include <unordered_set>
 #include <utility>
 
 #include "ozn/model/brep/OzmBrep.h"
@@ -35,57 +36,43 @@ bool st_UpdateBackNet(const OzmSmartPtr<X, 1>& pzElement, OzmCompRepBackNet* pBa
     RethrowLogged("st_UpdateBackNet");
 }
 
-/// Goes below an element only when it had to register it, and never on to the geometry of a TSurface or a vertex.
-class SetBackNetVisitor : public OzmBrepVisitor {
+/// The walk of what joining a scope's back net registers, and of what numbering goes on to below, in one of two modes.
+/// Recording, before the link is made: with undo on it records what registering and numbering will change, and it
+/// counts what it reaches, for the room of the numbering. With `bNumbering` it also goes wherever the numbering of the
+/// top element will go: below every element when the top had an id, else below each element that has none yet.
+/// Applying, once the link is made: it registers each element that is not in the back net yet, goes below an element
+/// only when it had to register it, and never on to the geometry of a TSurface or a vertex.
+class JoinBackNetWalk : public OzmBrepVisitor {
 public:
-    explicit SetBackNetVisitor(OzmCompRepScope* pScope) : m_pBackNet(pScope->GetBackNet()) {}
+    enum class Mode : std::uint8_t { RECORD, APPLY };
+
+    static JoinBackNetWalk Applying(OzmCompRepScope& zScope) { return {zScope, Mode::APPLY, false, false, false}; }
+    static JoinBackNetWalk Recording(OzmCompRepScope& zScope, bool bRecord, bool bNumbering = false,
+                                     bool bRenumber = false) {
+        return {zScope, Mode::RECORD, bRecord, bNumbering, bRenumber};
+    }
+
+    std::size_t m_nReached = 0;
 
 private:
+    JoinBackNetWalk(OzmCompRepScope& zScope, Mode eMode, bool bRecord, bool bNumbering, bool bRenumber)
+        : m_pBackNet(zScope.GetBackNet()),
+          m_eMode(eMode),
+          m_bRecord(bRecord),
+          m_bNumbering(bNumbering),
+          m_bRenumber(bRenumber) {}
+
+    /// An element that the back net lists. Applying goes below it only with `bBelow`, once it is registered.
+    template <class X>
+    bool Join(const OzmSmartPtr<X, 1>& pzElement, const char* pszLogName, bool bBelow = true) {
+        return m_eMode == Mode::APPLY ? Register(pzElement, pszLogName) && bBelow : Prepare(pzElement);
+    }
     template <class X>
     bool Register(const OzmSmartPtr<X, 1>& pzElement, const char* pszLogName) try {
         return st_UpdateBackNet(pzElement, m_pBackNet);
     } catch (...) {
         RethrowLogged(pszLogName);
     }
-
-    bool OnVisitVolume(const OzmBrepVolumePtr& pzVolume) override {
-        return Register(pzVolume, "SetBackNetVisitor::OnVisitVolume");
-    }
-    bool OnVisitShell(const OzmBrepShellPtr& pzShell) override {
-        return Register(pzShell, "SetBackNetVisitor::OnVisitShell");
-    }
-    bool OnVisitFace(const OzmBrepFacePtr& pzFace) override {
-        return Register(pzFace, "SetBackNetVisitor::OnVisitFace");
-    }
-    bool OnVisitTSurface(const OzmBrepTSurfacePtr& pzTSurface) override {
-        Register(pzTSurface, "SetBackNetVisitor::OnVisitTSurface");
-        return false;
-    }
-    bool OnVisitLoop(const OzmBrepLoopPtr& pzLoop) override {
-        return Register(pzLoop, "SetBackNetVisitor::OnVisitLoop");
-    }
-    bool OnVisitEdge(const OzmBrepEdgePtr& pzEdge) override {
-        return Register(pzEdge, "SetBackNetVisitor::OnVisitEdge");
-    }
-    bool OnVisitVertex(const OzmBrepVertexPtr& pzVertex) override {
-        Register(pzVertex, "SetBackNetVisitor::OnVisitVertex");
-        return false;
-    }
-
-    OzmCompRepBackNet* m_pBackNet;
-};
-
-/// Walks as SetBackNetVisitor does, and on to the geometry that the numbering reaches below; records with undo on what
-/// the two would change, and counts what it reaches. With `bNumbering` it also goes wherever the numbering of the top
-/// element will go: below every element when the top had an id, else below each element that has none yet.
-class PrepareBackNetVisitor : public OzmBrepVisitor {
-public:
-    PrepareBackNetVisitor(OzmCompRepScope* pScope, bool bRecord, bool bNumbering = false, bool bRenumber = false)
-        : m_pBackNet(pScope->GetBackNet()), m_bRecord(bRecord), m_bNumbering(bNumbering), m_bRenumber(bRenumber) {}
-
-    std::size_t m_nReached = 0;
-
-private:
     template <class X>
     bool Prepare(const OzmSmartPtr<X, 1>& pzElement) {
         OzmCompRepBackNet* pFormer = pzElement->GetCompRepBackNet();
@@ -99,48 +86,64 @@ private:
         }
         return true;
     }
-    /// A use or a geometry below a registered element loses its id in the numbering.
+    /// A use or a geometry, which no back net lists; below a registered element it loses its id in the numbering.
     template <class Part>
-    bool PrepareUse(const OzmSmartPtr<Part, 1>& pzPart) {
+    bool Reach(const OzmSmartPtr<Part, 1>& pzPart) {
+        if (m_eMode == Mode::APPLY) return true;
         ++m_nReached;
         if (m_bRecord && pzPart->GetId() != 0) pzPart->PreChange();
         return true;
     }
 
-    bool OnVisitVolume(const OzmBrepVolumePtr& pzVolume) override { return Prepare(pzVolume); }
-    bool OnVisitShell(const OzmBrepShellPtr& pzShell) override { return Prepare(pzShell); }
-    bool OnVisitTFace(const OzmBrepTFacePtr& pzUse) override { return PrepareUse(pzUse); }
-    bool OnVisitFace(const OzmBrepFacePtr& pzFace) override { return Prepare(pzFace); }
+    bool OnVisitVolume(const OzmBrepVolumePtr& pzVolume) override {
+        return Join(pzVolume, "SetBackNetVisitor::OnVisitVolume");
+    }
+    bool OnVisitShell(const OzmBrepShellPtr& pzShell) override {
+        return Join(pzShell, "SetBackNetVisitor::OnVisitShell");
+    }
+    bool OnVisitTFace(const OzmBrepTFacePtr& pzUse) override { return Reach(pzUse); }
+    bool OnVisitFace(const OzmBrepFacePtr& pzFace) override { return Join(pzFace, "SetBackNetVisitor::OnVisitFace"); }
     // The back net takes no geometry, but the numbering reaches it.
-    bool OnVisitTSurface(const OzmBrepTSurfacePtr& pzTSurface) override { return Prepare(pzTSurface); }
-    bool OnVisitSurface(const OzmBrepSurfacePtr& pzSurface) override { return PrepareUse(pzSurface); }
-    bool OnVisitUVGeom(const OzmBrepUVGeomPtr& pzGeom) override { return PrepareUse(pzGeom); }
-    bool OnVisitCurve(const OzmBrepCurvePtr& pzCurve) override { return PrepareUse(pzCurve); }
-    bool OnVisitPoint(const OzmBrepPointPtr& pzPoint) override { return PrepareUse(pzPoint); }
-    bool OnVisitLoop(const OzmBrepLoopPtr& pzLoop) override { return Prepare(pzLoop); }
-    bool OnVisitTEdge(const OzmBrepTEdgePtr& pzUse) override { return PrepareUse(pzUse); }
-    bool OnVisitEdge(const OzmBrepEdgePtr& pzEdge) override { return Prepare(pzEdge); }
-    bool OnVisitTVertex(const OzmBrepTVertexPtr& pzUse) override { return PrepareUse(pzUse); }
-    bool OnVisitVertex(const OzmBrepVertexPtr& pzVertex) override { return Prepare(pzVertex); }
+    bool OnVisitTSurface(const OzmBrepTSurfacePtr& pzTSurface) override {
+        return Join(pzTSurface, "SetBackNetVisitor::OnVisitTSurface", false);
+    }
+    bool OnVisitSurface(const OzmBrepSurfacePtr& pzSurface) override { return Reach(pzSurface); }
+    bool OnVisitUVGeom(const OzmBrepUVGeomPtr& pzGeom) override { return Reach(pzGeom); }
+    bool OnVisitCurve(const OzmBrepCurvePtr& pzCurve) override { return Reach(pzCurve); }
+    bool OnVisitPoint(const OzmBrepPointPtr& pzPoint) override { return Reach(pzPoint); }
+    bool OnVisitLoop(const OzmBrepLoopPtr& pzLoop) override { return Join(pzLoop, "SetBackNetVisitor::OnVisitLoop"); }
+    bool OnVisitTEdge(const OzmBrepTEdgePtr& pzUse) override { return Reach(pzUse); }
+    bool OnVisitEdge(const OzmBrepEdgePtr& pzEdge) override { return Join(pzEdge, "SetBackNetVisitor::OnVisitEdge"); }
+    bool OnVisitTVertex(const OzmBrepTVertexPtr& pzUse) override { return Reach(pzUse); }
+    bool OnVisitVertex(const OzmBrepVertexPtr& pzVertex) override {
+        return Join(pzVertex, "SetBackNetVisitor::OnVisitVertex", false);
+    }
 
     OzmCompRepBackNet* m_pBackNet;
+    Mode m_eMode;
     bool m_bRecord;
     bool m_bNumbering;
     bool m_bRenumber;
 };
 
-template <class X>
-bool st_TryToPrepareAs(PrepareBackNetVisitor& zVisitor, OzmCompRepChildElement& zChild) {
-    X* pTyped = OzaDynamicCast<X>(&zChild);
-    if (pTyped) zVisitor.VisitUpToDown(OzmSmartPtr<X, 1>(pTyped));
-    return pTyped != nullptr;
+/// Calls `visit` with the child as the kind of B-rep element that a scope holds directly, and tells whether it is one.
+template <class Visit>
+bool st_AsBrepChild(OzmElement& zChild, Visit visit) {
+    const auto as = [&]<class X>(X*) {
+        X* pTyped = OzaDynamicCast<X>(&zChild);
+        if (pTyped) visit(pTyped);
+        return pTyped != nullptr;
+    };
+    return as(static_cast<OzmBrepVertex*>(nullptr)) || as(static_cast<OzmBrepEdge*>(nullptr)) ||
+           as(static_cast<OzmBrepTSurface*>(nullptr)) || as(static_cast<OzmBrepFace*>(nullptr)) ||
+           as(static_cast<OzmBrepVolume*>(nullptr));
 }
 
 /// Registers the element and what is below it. False, with nothing done, when the element is registered there.
 template <class X>
 bool st_SetBackNetUpToDown(OzmCompRepScope* pScope, X* pElement) try {
     if (!pScope || pElement->GetCompRepBackNet() == pScope->GetBackNet()) return false;
-    SetBackNetVisitor(pScope).VisitUpToDown(OzmSmartPtr<X, 1>(pElement));
+    JoinBackNetWalk::Applying(*pScope).VisitUpToDown(OzmSmartPtr<X, 1>(pElement));
     return true;
 } catch (...) {
     RethrowLogged("st_SetBackNetUpToDown");
@@ -148,7 +151,7 @@ bool st_SetBackNetUpToDown(OzmCompRepScope* pScope, X* pElement) try {
 
 template <class Use>
 void st_SetBackNetOfChildren(OzmCompRepScope* pScope, Use* pUse) try {
-    SetBackNetVisitor(pScope).VisitUpToDown(OzmSmartPtr<Use, 1>(pUse));
+    JoinBackNetWalk::Applying(*pScope).VisitUpToDown(OzmSmartPtr<Use, 1>(pUse));
 } catch (...) {
     RethrowLogged("st_SetBackNetOfChildren");
 }
@@ -171,13 +174,6 @@ void st_ChainChild(OzmCompRepScope* pScope, X* pElement) try {
 } catch (...) {
     const std::string strKind = X::_GetOzmClass()->GetClassName().substr(sizeof "OzmBrep" - 1);
     RethrowLogged(("OzmRUHObserverForBackNet::OnPostChainCompRepScopeAnd" + strKind).c_str());
-}
-
-template <class X>
-bool st_TryToChainAs(OzmCompRepScope* pScope, OzmElement* pElement) {
-    X* pTyped = OzaDynamicCast<X>(pElement);
-    if (pTyped) st_ChainChild(pScope, pTyped);
-    return pTyped != nullptr;
 }
 
 template <class Owner, class Part>
@@ -234,15 +230,87 @@ void st_OnShapeChanging(OzmElement* pElement, const char* pszLogName) try {
     RethrowLogged(pszLogName);
 }
 
+/// What the numbering asks of an element's class.
+struct NumberingFacts {
+    enum class Shared : std::uint8_t { NONE, VERTEX, EDGE, FACE };
+
+    bool bNumbered = false;         ///< It gets a number: a child element of a representation, or a polygon face.
+    bool bInBackNet = false;        ///< A shell or a loop, which has no number but a place in the back net.
+    bool bReachedOnce = false;      ///< Polygon data, which one walk cannot reach twice.
+    bool bBelowShells = false;      ///< A face, edge or vertex, a use of one, a loop, or a topological surface.
+    Shared eShared = Shared::NONE;  ///< An element that uses share, which only its scope's uses renumber.
+};
+
+bool st_IsNumbered(const OzmRuntimeClass& zClass) {
+    return zClass.IsDerivedFrom(&classOzmCompRepChildElement) || zClass.IsDerivedFrom(&classOzmPolygonFace);
+}
+
+bool st_IsInBackNetUnnumbered(const OzmRuntimeClass& zClass) {
+    return zClass.IsDerivedFrom(&classOzmBrepShell) || zClass.IsDerivedFrom(&classOzmBrepLoop);
+}
+
+bool st_IsBelowShells(const OzmRuntimeClass& zClass) {
+    for (const OzmRuntimeClass* pzKind :
+         {&classOzmBrepTFace, &classOzmBrepFace, &classOzmBrepLoop, &classOzmBrepTEdge, &classOzmBrepEdge,
+          &classOzmBrepTVertex, &classOzmBrepVertex, &classOzmBrepTSurface}) {
+        if (zClass.IsDerivedFrom(pzKind)) return true;
+    }
+    return false;
+}
+
+NumberingFacts st_FactsOf(const OzmRuntimeClass& zClass) {
+    const auto is = [&zClass](const OzmRuntimeClass& zKind) { return zClass.IsDerivedFrom(&zKind); };
+    NumberingFacts zFacts;
+    zFacts.bNumbered = st_IsNumbered(zClass);
+    zFacts.bInBackNet = st_IsInBackNetUnnumbered(zClass);
+    zFacts.bReachedOnce = is(classOzmPolygonVolume) || is(classOzmPolygonFace) || is(classOzmMultiPoint) ||
+                          is(classOzmMultiPolyline) || is(classOzmTriangleSetSection);
+    zFacts.bBelowShells = st_IsBelowShells(zClass);
+    if (is(classOzmBrepVertex)) {
+        zFacts.eShared = NumberingFacts::Shared::VERTEX;
+    } else if (is(classOzmBrepEdge)) {
+        zFacts.eShared = NumberingFacts::Shared::EDGE;
+    } else if (is(classOzmBrepFace)) {
+        zFacts.eShared = NumberingFacts::Shared::FACE;
+    }
+    return zFacts;
+}
+
+/// The facts of the few classes that one walk meets, each found once.
+class NumberingFactsOfClasses {
+public:
+    const NumberingFacts& Of(const OzmElement& zElement) {
+        const OzmRuntimeClass* pClass = zElement.GetOzmRuntimeClass();
+        for (std::size_t i = 0; i < m_nKnown; ++i) {
+            if (m_zKnown[i].first == pClass) return m_zKnown[i].second;
+        }
+        if (m_nKnown == m_zKnown.size()) return m_zUncounted = st_FactsOf(*pClass);
+        m_zKnown[m_nKnown] = {pClass, st_FactsOf(*pClass)};
+        return m_zKnown[m_nKnown++].second;
+    }
+
+private:
+    std::array<std::pair<const OzmRuntimeClass*, NumberingFacts>, 16> m_zKnown{};
+    std::size_t m_nKnown = 0;
+    NumberingFacts m_zUncounted;
+};
+
 /// False for a vertex, edge or face that has a use outside the scope.
-bool st_IsParentElementOwnerSame(OzmCompRepScope* pScope, OzmElement* pElement) try {
+bool st_IsParentElementOwnerSame(OzmCompRepScope* pScope, OzmElement* pElement, NumberingFacts::Shared eShared) try {
     const auto areAllInScope = [pScope](const auto& zUses) {
         return std::all_of(zUses.begin(), zUses.end(),
                            [pScope](const auto& pzUse) { return pzUse->FindBelongingCompRepScope() == pScope; });
     };
-    if (const auto* pVertex = OzaDynamicCast<OzmBrepVertex>(pElement)) return areAllInScope(pVertex->GetTVertexList());
-    if (const auto* pEdge = OzaDynamicCast<OzmBrepEdge>(pElement)) return areAllInScope(pEdge->GetTEdgeList());
-    if (const auto* pFace = OzaDynamicCast<OzmBrepFace>(pElement)) return areAllInScope(pFace->GetTFaceList());
+    switch (eShared) {
+        case NumberingFacts::Shared::VERTEX:
+            return areAllInScope(static_cast<OzmBrepVertex*>(pElement)->GetTVertexList());
+        case NumberingFacts::Shared::EDGE:
+            return areAllInScope(static_cast<OzmBrepEdge*>(pElement)->GetTEdgeList());
+        case NumberingFacts::Shared::FACE:
+            return areAllInScope(static_cast<OzmBrepFace*>(pElement)->GetTFaceList());
+        case NumberingFacts::Shared::NONE:
+            break;
+    }
     return true;
 } catch (...) {
     RethrowLogged("st_IsParentElementOwnerSame");
@@ -274,17 +342,16 @@ void st_PrepareToJoin(Anchor* pAnchor, Top* pTop) try {
     if constexpr (requires(const Top& zTop) { zTop.GetCompRepBackNet(); }) {
         if (pTop->GetCompRepBackNet() == pzScope->GetBackNet()) return;
     }
-    PrepareBackNetVisitor zVisitor(pzScope.Get(), bRecord, /*bNumbering=*/true, pTop->GetId() >= 0);
-    zVisitor.VisitUpToDown(OzmSmartPtr<Top, 1>(pTop));
-    if (bRecord && zVisitor.m_nReached != 0) pzScope->PreChange();
-    if (bRoom) NumberingRoomPlace::Fill(zVisitor.m_nReached);
+    auto zWalk = JoinBackNetWalk::Recording(*pzScope, bRecord, /*bNumbering=*/true, pTop->GetId() >= 0);
+    zWalk.VisitUpToDown(OzmSmartPtr<Top, 1>(pTop));
+    if (bRecord && zWalk.m_nReached != 0) pzScope->PreChange();
+    if (bRoom) NumberingRoomPlace::Fill(zWalk.m_nReached);
 } catch (...) {
     RethrowLogged("OzmRUHObserverForBackNet::OnPreAttach");
 }
 
 // Undo must bring ids back too, also those of elements that the edit touched in no other way.
-void st_Number(OzmCompRepScope& zScope, OzmElement& zElement, bool bRecord) try {
-    const bool bNumbered = zElement.IsKindOf(&classOzmCompRepChildElement) || zElement.IsKindOf(&classOzmPolygonFace);
+void st_Number(OzmCompRepScope& zScope, OzmElement& zElement, bool bNumbered, bool bRecord) try {
     if (!bNumbered && zElement.GetId() == 0) return;
     if (bRecord) {
         if (bNumbered) zScope.PreChange();
@@ -298,9 +365,95 @@ void st_Number(OzmCompRepScope& zScope, OzmElement& zElement, bool bRecord) try 
 constinit thread_local NumberingRoom* st_pzRoom = nullptr;
 constinit thread_local NumberingRoomPlace* st_pzPlace = nullptr;
 
+/// The numbering walk from an element that joins a representation, in one of two modes. Recording, before the link is
+/// made: it goes, once each, to all that numbering the element anew reaches, the element and what it holds, with
+/// `bRecord` records what numbering changes there, and notes in room of its own the elements that a numbering walk
+/// notes, for the room that numbering needs. Applying, once the link is made: it numbers the element and what is
+/// below it; below a new element it goes only into what has no id yet, below one that had an id into all.
+class NumberingWalk : public OzmCompRepVisitor {
+public:
+    static NumberingWalk Recording(bool bRecord) { return {false, nullptr, true, true, bRecord}; }
+    static NumberingWalk Applying(OzmCompRepScope* pScope, bool bRenumber, bool bMayRevisit) {
+        return {true, pScope, bRenumber, bMayRevisit, pScope && st_IsRecordingUndo(*pScope)};
+    }
+    ~NumberingWalk() override {
+        if (m_pzRoom != &m_zVisited) NumberingRoom::Give();
+    }
+    NumberingWalk(const NumberingWalk&) = delete;
+    NumberingWalk& operator=(const NumberingWalk&) = delete;
+
+    /// Walks from the element afresh, forgetting only what the walk before noted, and answers how many elements this
+    /// one noted.
+    std::size_t Walk(OzmElement* pElement) {
+        m_pzRoom->Clear();
+        DoOperation(pElement);
+        return m_pzRoom->GetCount();
+    }
+
+private:
+    NumberingWalk(bool bApplying, OzmCompRepScope* pScope, bool bRenumber, bool bMayRevisit, bool bRecord)
+        : m_pzCompRepScope(pScope),
+          m_bApplying(bApplying),
+          m_bRenumber(bRenumber),
+          m_bMayRevisit(bMayRevisit),
+          m_bRecord(bRecord),
+          m_pzRoom(bApplying && bRenumber && bMayRevisit ? NumberingRoom::Take() : nullptr) {
+        if (!m_pzRoom) m_pzRoom = &m_zVisited;
+    }
+
+    void OnPreOperation() override try {
+        if (m_bApplying) OZN_ASSERT(m_pzCompRepScope);
+    } catch (...) {
+        RethrowLogged("SetElementIdVisitor::OnPreOperation");
+    }
+
+    bool OnElementOperation(OzmElement* pElement) override try {
+        if (!m_bRenumber && pElement->GetId() >= 0) return false;
+        const NumberingFacts& zFacts = m_zClasses.Of(*pElement);
+        if (m_bRenumber && !IsFirstVisit(pElement, zFacts)) return false;
+        if (!m_bApplying) {
+            const bool bChanges = zFacts.bNumbered || zFacts.bInBackNet || pElement->GetId() != 0;
+            if (m_bRecord && bChanges) pElement->PreChange();
+        } else if (!m_bRenumber || st_IsParentElementOwnerSame(m_pzCompRepScope, pElement, zFacts.eShared)) {
+            st_Number(*m_pzCompRepScope, *pElement, zFacts.bNumbered, m_bRecord);
+        }
+        return true;
+    } catch (...) {
+        RethrowLogged("SetElementIdVisitor::OnElementOperation");
+    }
+
+    /// Only B-rep elements can be reached twice in one walk; the others are renumbered without memory, so that a move
+    /// of polygon data can be made whole. A move that made room ahead keeps track of B-rep elements there.
+    bool IsFirstVisit(const OzmElement* pElement, const NumberingFacts& zFacts) {
+        if (!m_bMayRevisit || zFacts.bReachedOnce) return true;
+        return !std::exchange((*m_pzRoom)[pElement], true);
+    }
+
+    OzmCompRepScope* m_pzCompRepScope;  ///< Null while recording.
+    bool m_bApplying;
+    bool m_bRenumber;
+    bool m_bMayRevisit;
+    bool m_bRecord;                  ///< Asked once for the walk.
+    FlatPointerMap<bool>* m_pzRoom;  ///< The room that an edit made, or m_zVisited.
+    FlatPointerMap<bool> m_zVisited;
+    NumberingFactsOfClasses m_zClasses;
+};
+
 }  // namespace
 
 // ---- Numbering ----
+
+bool ChangesWithNumbering(const OzmElement& zElement) {
+    const OzmRuntimeClass& zClass = *zElement.GetOzmRuntimeClass();
+    return st_IsNumbered(zClass) || st_IsInBackNetUnnumbered(zClass) || zElement.GetId() != 0;
+}
+
+std::size_t PrepareNumbering(std::span<const OzmCompRepChildElementPtr> zChildren, bool bRecord) {
+    NumberingWalk zWalk = NumberingWalk::Recording(bRecord);
+    std::size_t nMost = 0;
+    for (const OzmCompRepChildElementPtr& pzChild : zChildren) nMost = std::max(nMost, zWalk.Walk(pzChild.Get()));
+    return nMost;
+}
 
 std::size_t PrepareToJoinBackNet(OzmCompRepScope& zScope, OzmCompRepChildElement& zChild) try {
     // A child without an id is numbered by the ids below it, which takes no memory; only one that had an id is
@@ -309,14 +462,12 @@ std::size_t PrepareToJoinBackNet(OzmCompRepScope& zScope, OzmCompRepChildElement
     const bool bRenumber = zChild.GetId() >= 0;
     const bool bRecord = st_IsRecordingUndo(zScope);
     if (!bRenumber && !bRecord) return 0;
-    PrepareBackNetVisitor zVisitor(&zScope, bRecord);
+    auto zWalk = JoinBackNetWalk::Recording(zScope, bRecord);
     const bool bBrep =
-        st_TryToPrepareAs<OzmBrepVertex>(zVisitor, zChild) || st_TryToPrepareAs<OzmBrepEdge>(zVisitor, zChild) ||
-        st_TryToPrepareAs<OzmBrepTSurface>(zVisitor, zChild) || st_TryToPrepareAs<OzmBrepFace>(zVisitor, zChild) ||
-        st_TryToPrepareAs<OzmBrepVolume>(zVisitor, zChild);
+        st_AsBrepChild(zChild, [&]<class X>(X* pTyped) { zWalk.VisitUpToDown(OzmSmartPtr<X, 1>(pTyped)); });
     if (bBrep) {
-        if (zVisitor.m_nReached != 0 && bRecord) zScope.PreChange();
-        return bRenumber ? zVisitor.m_nReached : 0;
+        if (zWalk.m_nReached != 0 && bRecord) zScope.PreChange();
+        return bRenumber ? zWalk.m_nReached : 0;
     }
     // A polygon volume's faces are numbered with it; the link records the volume and the scope, and the numbering
     // notes nothing, so they need no room. A cloud or a polyline set is numbered alone.
@@ -357,74 +508,19 @@ void NumberingRoomPlace::Fill(std::size_t nElements) {
     if (st_pzPlace && !st_pzPlace->m_zRoom) st_pzPlace->m_zRoom.emplace(nElements);
 }
 
-class OzmRUHObserverForBackNet::SetElementIdVisitor : public OzmCompRepVisitor {
-public:
-    SetElementIdVisitor(OzmCompRepScope* pScope, bool bRenumber, bool bMayRevisit)
-        : m_pzCompRepScope(pScope),
-          m_bRenumber(bRenumber),
-          m_bMayRevisit(bMayRevisit),
-          m_bRecord(pScope && st_IsRecordingUndo(*pScope)),
-          m_pzRoom(bRenumber && bMayRevisit ? NumberingRoom::Take() : nullptr) {}
-    ~SetElementIdVisitor() override {
-        if (m_pzRoom) NumberingRoom::Give();
-    }
-    SetElementIdVisitor(const SetElementIdVisitor&) = delete;
-    SetElementIdVisitor& operator=(const SetElementIdVisitor&) = delete;
-
-private:
-    void OnPreOperation() override try { OZN_ASSERT(m_pzCompRepScope); } catch (...) {
-        RethrowLogged("SetElementIdVisitor::OnPreOperation");
-    }
-
-    bool OnElementOperation(OzmElement* pElement) override try {
-        if (m_bRenumber ? !IsFirstVisit(pElement) : pElement->GetId() >= 0) return false;
-        if (!m_bRenumber || st_IsParentElementOwnerSame(m_pzCompRepScope, pElement))
-            st_Number(*m_pzCompRepScope, *pElement, m_bRecord);
-        return true;
-    } catch (...) {
-        RethrowLogged("SetElementIdVisitor::OnElementOperation");
-    }
-
-    /// Only B-rep elements can be reached twice in one walk; the others are renumbered without memory, so that a move
-    /// of polygon data can be made whole. A move that made room ahead keeps track of B-rep elements there.
-    bool IsFirstVisit(const OzmElement* pElement) {
-        if (!m_bMayRevisit) return true;
-        for (const OzmRuntimeClass* pzClass : {&classOzmPolygonVolume, &classOzmPolygonFace, &classOzmMultiPoint,
-                                               &classOzmMultiPolyline, &classOzmTriangleSetSection}) {
-            if (pElement->IsKindOf(pzClass)) return true;
-        }
-        if (m_pzRoom) return !std::exchange((*m_pzRoom)[pElement], true);
-        return m_zVisited.insert(pElement).second;
-    }
-
-    OzmCompRepScope* m_pzCompRepScope;
-    bool m_bRenumber;
-    bool m_bMayRevisit;
-    bool m_bRecord;  ///< Asked once for the walk.
-    FlatPointerMap<bool>* m_pzRoom;
-    std::unordered_set<const OzmElement*> m_zVisited;
-};
-
 void OzmRUHObserverForBackNet::SetElementId(OzmCompRepScope* pScope, OzmElement* pElement) try {
     // The walk enters a face, edge or vertex only from its first use, so that it can reach an element twice only
     // through a topological surface that several of its faces share, which needs a volume or a shell above them. From
     // anything else it renumbers without noting what it visited, and so without memory.
     const bool bRenumber = pElement && pElement->GetId() >= 0;
-    const auto isBelowShells = [pElement] {
-        for (const OzmRuntimeClass* pzClass :
-             {&classOzmBrepTFace, &classOzmBrepFace, &classOzmBrepLoop, &classOzmBrepTEdge, &classOzmBrepEdge,
-              &classOzmBrepTVertex, &classOzmBrepVertex, &classOzmBrepTSurface}) {
-            if (pElement->IsKindOf(pzClass)) return true;
-        }
-        return false;
-    };
-    SetElementIdVisitor(pScope, bRenumber, bRenumber && !isBelowShells()).DoOperation(pElement);
+    const bool bMayRevisit = bRenumber && !st_IsBelowShells(*pElement->GetOzmRuntimeClass());
+    NumberingWalk::Applying(pScope, bRenumber, bMayRevisit).Walk(pElement);
 } catch (...) {
     RethrowLogged("OzmRUHObserverForBackNet::SetElementId");
 }
 
 void OzmRUHObserverForBackNet::SetElementIdImpl(OzmCompRepScope* pScope, OzmElement* pElement) {
-    st_Number(*pScope, *pElement, st_IsRecordingUndo(*pScope));
+    st_Number(*pScope, *pElement, st_IsNumbered(*pElement->GetOzmRuntimeClass()), st_IsRecordingUndo(*pScope));
 }
 
 // ---- Attaching ----
@@ -450,11 +546,7 @@ void OzmRUHObserverForUbrBackNet::OnPostDetach(OzmElement* pElement) try {
 
 void OzmRUHObserverForBackNet::OnPostAttach(OzmCompRepScope* pScope, OzmCompRepChildElement* pElement) try {
     OzmRUHObserverForUbrBackNet::OnPostAttach(pScope, pElement);
-    const bool bBrep =
-        st_TryToChainAs<OzmBrepVertex>(pScope, pElement) || st_TryToChainAs<OzmBrepEdge>(pScope, pElement) ||
-        st_TryToChainAs<OzmBrepTSurface>(pScope, pElement) || st_TryToChainAs<OzmBrepFace>(pScope, pElement) ||
-        st_TryToChainAs<OzmBrepVolume>(pScope, pElement);
-    if (bBrep) return;
+    if (st_AsBrepChild(*pElement, [pScope](auto* pTyped) { st_ChainChild(pScope, pTyped); })) return;
     if (pElement->IsKindOf(&classOzmMultiPoint) || pElement->IsKindOf(&classOzmMultiPolyline)) {
         SetElementIdImpl(pScope, pElement);
     } else if (pElement->IsKindOf(&classOzmPolygonVolume)) {

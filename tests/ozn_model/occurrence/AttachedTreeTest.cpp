@@ -98,6 +98,28 @@ TEST(AttachedTree, DeletingATreeLeavesNothingOfItsPlacements) {
     }
 }
 
+TEST(AttachedTree, DetachingLeavesTheLastFurtherPlacementUnderTheRootAttached) {
+    const TestModel model;
+    const OzmOccTreePtr part = AddTree(model);
+    const OzmOccTreePtr assembly = AddTree(model, {part, part});
+    model->AttachOccTree(assembly);
+    model->AttachOccTree(part);
+    const OzmOccurrencePtr root = OccurrenceAt(model->GetCurrentOccTree());
+    const OzmOccInstPtr second = root->AddChildOccurrenceFromOccTree(part);
+    const OzmOccInstPtr third = root->AddChildOccurrenceFromOccTree(part);
+
+    // The assembly's own placements of the part are none of the root's, whichever is found first.
+    model->DetachOccTree(part);
+    EXPECT_EQ(model->GetModelTopOccInstFor(part), third);
+    model->DetachOccTree(part);
+    EXPECT_EQ(model->GetModelTopOccInstFor(part), second);
+    model->DetachOccTree(part);
+    EXPECT_FALSE(model->GetModelTopOccInstFor(part));
+    EXPECT_THAT(TopTrees(model), ElementsAre(assembly));
+    EXPECT_EQ(OccurrenceAt(assembly)->GetChildOccInstList().size(), 2u);
+    EXPECT_EQ(OccurrenceAt(model->GetCurrentOccTree(), {0})->GetChildOccInstList().size(), 2u);
+}
+
 TEST(AttachedTree, UndoAndRedoKeepTheIndexAndCreateNothing) {
     const TestModel model(/*undoCount=*/10);
     const OzmOccTreePtr tree = AddTree(model);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <vector>
 
 #include "support/Documents.h"
 #include "support/ModelDump.h"
@@ -199,6 +200,33 @@ TEST_P(Expansion, IsThatOfEagerCopiesWhetherReadSavedOrCloned) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, Expansion, testing::Range(0, 6));
+
+/// The occurrence that a chain of assemblies reaches `depth` levels down its first children, expanding on the way.
+OzmOccurrencePtr FirstDown(const OzmOccTreePtr& tree, int depth) {
+    OzmOccurrencePtr occurrence = OccurrenceAt(tree);
+    for (int level = 0; level < depth && occurrence; ++level) {
+        const auto children = occurrence->GetChildOccInstList();
+        occurrence = children.empty() ? nullptr : children.front()->GetChildOccurrence();
+    }
+    return occurrence;
+}
+
+TEST(DeepExpansion, EveryLevelOfAChainOfAssembliesGetsWhatItsBottomGains) {
+    // Each assembly places the one before; some are expanded before others above them, some only afterwards.
+    const TestModel model;
+    std::vector<OzmOccTreePtr> chain{AddTree(model)};
+    for (int i = 1; i < 7; ++i) chain.push_back(AddTree(model, {chain.back()}));
+    for (const int expanded : {3, 6, 1}) ASSERT_TRUE(FirstDown(chain[expanded], expanded));
+
+    OccurrenceAt(chain[0])->AddChildOccurrenceFromOccTree(AddTree(model));
+    OccurrenceAt(chain[0])->AddChildOccurrenceFromOccTree(AddTree(model));
+    for (int i = 0; i < 7; ++i) {
+        const OzmOccurrencePtr bottom = FirstDown(chain[i], i);
+        ASSERT_TRUE(bottom) << "assembly " << i;
+        EXPECT_EQ(bottom->GetChildOccInstList().size(), 2u) << "assembly " << i;
+        EXPECT_FALSE(FirstDown(chain[i], i + 2)) << "assembly " << i;
+    }
+}
 
 }  // namespace
 }  // namespace ozn::test

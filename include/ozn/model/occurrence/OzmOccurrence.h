@@ -173,6 +173,8 @@ private:
     UsingOccurrenceRUH::PairRUH m_zRepresentationRUH;
     bool m_bConfigured = false;
     bool m_bBeingDeleted = false;
+    /// While its list is built from its base's: it then takes all of the base's children, and is not stored.
+    bool m_bBuildingChildren = false;
 };
 
 }  // namespace ozn

@@ -60,8 +60,6 @@ struct OZN_API OzmRUHObserverForBackNet : OzmRUHObserverForUbrBackNet {
     static void SetElementId(OzmCompRepScope* pScope, OzmElement* pElement);
 
 private:
-    class SetElementIdVisitor;
-
     static void SetElementIdImpl(OzmCompRepScope* pScope, OzmElement* pElement);
 };
 

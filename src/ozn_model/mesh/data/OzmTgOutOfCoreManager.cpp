@@ -48,19 +48,39 @@ struct Registry {
 
     /// Allocates nothing, since a manager's destructor calls it.
     void GiveBack(std::uint32_t key) noexcept {
+        const bool bWasEmpty = keys[key].bEmpty;
         // Payloads made without a key count on the default one never swapping.
         keys[key] = {.bEmpty = key != DEFAULT_KEY};
+        if (key == DEFAULT_KEY || bWasEmpty) return;
+        ++nEmpty;
+        nLowestEmpty = std::min(nLowestEmpty, key);
     }
 
-    /// The lowest key given back, or none.
+    /// The lowest key given back, or none. Without a key given back this costs nothing, and the search for one begins
+    /// where the last ended, or lower where a key was given back since.
     std::optional<std::uint32_t> TakeEmptyKey() {
-        const auto it = std::find_if(keys.begin(), keys.end(), [](const Key& entry) { return entry.bEmpty; });
-        if (it == keys.end()) return std::nullopt;
-        it->bEmpty = false;
-        return static_cast<std::uint32_t>(it - keys.begin());
+        if (nEmpty == 0) return std::nullopt;
+        std::uint32_t key = nLowestEmpty;
+        while (key < keys.size() && !keys[key].bEmpty) ++key;
+        if (key == keys.size()) {
+            // The count was wrong; no key is handed out twice for it.
+            nEmpty = 0;
+            return std::nullopt;
+        }
+        Take(keys[key]);
+        nLowestEmpty = key + 1;
+        return key;
+    }
+
+    /// The key is in use from now on.
+    void Take(Key& entry) noexcept {
+        if (!std::exchange(entry.bEmpty, false)) return;
+        --nEmpty;
     }
 
     std::vector<Key> keys{DEFAULT_KEY + 1};
+    std::size_t nEmpty = 0;          ///< The keys given back and not taken again.
+    std::uint32_t nLowestEmpty = 0;  ///< No key below it is given back.
     OzuString fileBase;
     std::uint32_t nStoragesMade = 0;
     bool bFailed = false;
@@ -156,7 +176,7 @@ OzmTgOutOfCoreManager* OzmTgOutOfCoreManager::GetInstance(std::uint32_t key) {
         pStorage = std::make_unique<OzmTgOutOfCoreMemoryStorage>(st_MakeSwapPath(registry));
     }
     entry.pManager = new OzmTgOutOfCoreManager(key, entry.nResidentLimit, std::move(pStorage));
-    entry.bEmpty = false;
+    registry.Take(entry);
     return entry.pManager;
 }
 
@@ -173,6 +193,8 @@ void OzmTgOutOfCoreManager::CountUserWithoutManager(std::uint32_t key, bool bAdd
 void OzmTgOutOfCoreManager::FreeStaticObject() {
     Registry& registry = st_Registry();
     registry.keys = std::vector<Registry::Key>(DEFAULT_KEY + 1);
+    registry.nEmpty = 0;
+    registry.nLowestEmpty = 0;
     registry.fileBase = "";
 }
 

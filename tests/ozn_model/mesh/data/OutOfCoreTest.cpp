@@ -2,8 +2,11 @@
 
 #include <deque>
 #include <list>
+#include <memory>
 #include <optional>
 #include <random>
+#include <set>
+#include <vector>
 
 #include "ozn/model/mesh/data/OzmTgOutOfCoreAdditionalData.h"
 #include "ozn/model/mesh/data/OzmTgOutOfCoreManager.h"
@@ -196,6 +199,27 @@ TEST_F(OutOfCore, HandsOutTheLowestFreeKeyButNeverZero) {
     Manager::SetOutOfCoreFileBase(folder.Path("missing").c_str());
     EXPECT_THROW(Manager::GetEmptyManagerKey(5), OzuFileException);
     EXPECT_EQ(Manager::GetEmptyManagerKey(-1).GetKey(), 1u);
+}
+
+TEST_F(OutOfCore, HandsOutTheLowestFreeKeyThroughAnyOrderOfTakingAndGivingBack) {
+    // A plain set of the keys given back, and the next key never handed out, say which key comes next.
+    std::set<std::uint32_t> free;
+    std::uint32_t fresh = 1;
+    std::vector<std::unique_ptr<OzmTgOutOfCoreManagerKeyOwner>> held;
+    std::mt19937 random(7);
+    for (int step = 0; step < 3000; ++step) {
+        if (held.empty() || random() % 5 < 3) {
+            const std::uint32_t expected = free.empty() ? fresh++ : free.extract(free.begin()).value();
+            held.push_back(std::make_unique<OzmTgOutOfCoreManagerKeyOwner>(Manager::GetEmptyManagerKey(-1)));
+            ASSERT_EQ(held.back()->GetKey(), expected) << "step " << step;
+        } else {
+            const std::size_t i = random() % held.size();
+            free.insert(held[i]->GetKey());
+            held[i].reset();
+            std::swap(held[i], held.back());
+            held.pop_back();
+        }
+    }
 }
 
 TEST_F(OutOfCore, OlderPayloadsStillLoadAfterAManagerGotNoStorage) {
