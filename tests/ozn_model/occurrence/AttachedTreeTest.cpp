@@ -105,14 +105,17 @@ TEST(AttachedTree, DetachingLeavesTheLastFurtherPlacementUnderTheRootAttached) {
     model->AttachOccTree(assembly);
     model->AttachOccTree(part);
     const OzmOccurrencePtr root = OccurrenceAt(model->GetCurrentOccTree());
+    const OzmOccInstPtr first = model->GetModelTopOccInstFor(part);
     const OzmOccInstPtr second = root->AddChildOccurrenceFromOccTree(part);
     const OzmOccInstPtr third = root->AddChildOccurrenceFromOccTree(part);
 
-    // The assembly's own placements of the part are none of the root's, whichever is found first.
-    model->DetachOccTree(part);
+    // Placed by hand, the part is found as a reload would find it, by its last placement under the root; the
+    // assembly's own placements of the part are none of the root's, whichever is found first.
     EXPECT_EQ(model->GetModelTopOccInstFor(part), third);
     model->DetachOccTree(part);
     EXPECT_EQ(model->GetModelTopOccInstFor(part), second);
+    model->DetachOccTree(part);
+    EXPECT_EQ(model->GetModelTopOccInstFor(part), first);
     model->DetachOccTree(part);
     EXPECT_FALSE(model->GetModelTopOccInstFor(part));
     EXPECT_THAT(TopTrees(model), ElementsAre(assembly));
