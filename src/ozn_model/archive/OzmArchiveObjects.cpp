@@ -197,6 +197,9 @@ void OzmArchive::WriteRecord(OzmObject* pzObject) try {
     }
     ExecDelaySerialize();
 
+    // Here the hook only reaches the far ends, and the reader has nothing to read. What a caller's class writes after
+    // the base's part belongs to its relation block, where it comes again, so it is dropped here.
+    const TrialSerializationHelper zReachOnly(*this);
     pzObject->SerializeGenericRelations(*this);
     if (IsDerivedClassMode() && zTargets.bDerived) pzObject->SerializeGenericRelationsForDerivedProject(*this);
 } catch (...) {
