@@ -124,6 +124,9 @@ bool OzmArchive::TryToWriteXmObject(OzmObjectPtr pzObject) try {
     }
     ++m_nRootObjectCount;
     WriteTopXmObject(pOb);
+    // Each top object reaches the file as soon as it is written. A caller who closes the file before the archive then
+    // keeps a whole document, and one who writes on learns of the closed file from that write.
+    Flush();
     return true;
 } catch (...) {
     RethrowLogged("OzmArchive::TryToWriteXmObject");
