@@ -58,6 +58,9 @@ bool OzuWinMappedFile::CanServe(bool bForReadOnly, std::uint64_t nPosition, std:
 void* OzuWinMappedFile::GetMappedPointer(std::uint64_t nPosition, std::uint64_t nSize, ViewData& zView,
                                          bool bForReadOnly) {
     if (!CanServe(bForReadOnly, nPosition, nSize)) return nullptr;
+    // Another hand may have cut the file under the mapping, and the pages past its present end cannot be touched: the
+    // system would end the process.
+    if (nPosition + nSize > OzuWinFile::OnGetLength()) return nullptr;
     if (!zView.pAddress || nPosition < zView.nBegin || nPosition + nSize > zView.nEnd) {
         zView.Unmap();
         // One granule makes up for starting early, the other for rounding the size down.
