@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <optional>
 
 #include "ozn/assembly/OzmAsmInst.h"
 #include "ozn/model/element/OzmElement.h"
@@ -202,7 +203,8 @@ void OzmArchive::WriteRecord(OzmObject* pzObject) try {
 
     // Here the hook only reaches the far ends, and the reader has nothing to read. What a caller's class writes after
     // the base's part belongs to its relation block, where it comes again, so it is dropped here.
-    const TrialSerializationHelper zReachOnly(*this);
+    std::optional<TrialSerializationHelper> zReachOnly;
+    if (zTargets.bCallers) zReachOnly.emplace(*this);
     pzObject->SerializeGenericRelations(*this);
     if (IsDerivedClassMode() && zTargets.bDerived) pzObject->SerializeGenericRelationsForDerivedProject(*this);
 } catch (...) {
