@@ -119,11 +119,12 @@ int DescriptorOf(const std::string& path) {
     return -1;
 }
 
-// Another hand cuts the file under its mapping. Touching a page past the file's present end would end the process,
-// so what lies there is refused as any range outside the mapping is; what the file still holds is served.
+// Another hand cuts the file under its mapping. Touching a page past the file's present end would end the process, so
+// what lies there is refused as any range outside the mapping is, by a view made after the cut and by one made
+// before it; what the file still holds is served.
 TEST_F(MappedFile, RefusesWhatACutFileNoLongerHolds) {
-    ASSERT_TRUE(file.PrepareFileMapping(3 * kGranule, false));
-    file.Seek(2 * kGranule, OzuFile::FROM_BEGIN);
+    ASSERT_TRUE(file.PrepareFileMapping(2 * kGranule, false));
+    file.Seek(kGranule + 100, OzuFile::FROM_BEGIN);
     WriteBytes(file, "far");
     file.Seek(0, OzuFile::FROM_BEGIN);
     WriteBytes(file, "near");
@@ -131,12 +132,13 @@ TEST_F(MappedFile, RefusesWhatACutFileNoLongerHolds) {
     ASSERT_GE(descriptor, 0);
     ASSERT_EQ(ftruncate(descriptor, kGranule), 0);
 
-    for (const bool readOnly : {true, false}) {
-        EXPECT_EQ(file.GetDirectBuffer(readOnly, 2 * kGranule, 3), nullptr);
-        EXPECT_EQ(file.GetDirectBuffer(readOnly, kGranule - 2, 3), nullptr);
-    }
-    file.Seek(2 * kGranule, OzuFile::FROM_BEGIN);
-    EXPECT_THROW(ReadBytes(file, 3), OzuRuntimeError);
+    EXPECT_EQ(file.GetDirectBuffer(true, kGranule + 100, 3), nullptr);
+    EXPECT_EQ(file.GetDirectBuffer(true, kGranule - 2, 3), nullptr);
+    file.Seek(kGranule + 100, OzuFile::FROM_BEGIN);
+    EXPECT_EQ(FailureOf([&] { ReadBytes(file, 3); }), "fail to get view.");
+    // The view that wrote before the cut is still there.
+    EXPECT_EQ(FailureOf([&] { WriteBytes(file, "cut"); }), "fail to get view.");
+    EXPECT_EQ(file.GetPosition(), kGranule + 100);
     file.Seek(0, OzuFile::FROM_BEGIN);
     EXPECT_EQ(ReadBytes(file, 4), "near");
 }
