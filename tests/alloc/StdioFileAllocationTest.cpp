@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "CountingNew.h"
 #include "ozn/utility/file/OzuStdioFile.h"
