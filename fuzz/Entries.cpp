@@ -140,7 +140,8 @@ void WalkSession(const OzmModelSessionPtr& session) {
         if (component->GetPropertyType("$Name").GetMajorType() == OZM_PROPTYPE_TEXT)
             component->GetTextProperty("$Name", &name);
         for (const OzmCompRepPtr& rep : component->GetCompRepList()) WalkRepresentation(rep);
-        for (const OzmOccTreePtr& tree : component->GetOccTreeList()) WalkOccurrences(tree, budget);
+        // A damaged id counter may leave no room for the occurrences that a read builds, and the read then refuses.
+        for (const OzmOccTreePtr& tree : component->GetOccTreeList()) Accepted([&] { WalkOccurrences(tree, budget); });
     }
     // A document may put attributes of any type beside the cameras; only a camera may be read as one.
     for (const OzmAttributePtr& attribute : session->GetAttributeOwner()->GetAttributeList()) {
@@ -810,16 +811,24 @@ void UseDamagedSwapFiles(Input input) {
     OzmPointCloud::SetEnableOutOfCore(false);
     if (!LoadBare(SwappingCloud(), [&](OzmArchive& ar) { ar >> *cloud; })) Fail("a stored cloud cannot be loaded");
 
-    // Each poke: a byte choosing the file, three bytes of offset, and the value.
+    // Each poke: a byte choosing the file and what to do, three bytes of offset, and a value. With the choice's top bit
+    // clear the value is written at the offset; with it set the file gets another length, cut at the offset or, for
+    // an odd value, grown by it.
     const std::vector<int> files = OpenFilesIn(SwapFolder());
     if (files.empty()) Fail("the cloud has no swap file");
     Reader reader(input);
     for (int poke = 0; poke < 64 && !reader.AtEnd(); ++poke) {
-        const int file = files[reader.Byte() % files.size()];
+        const std::uint8_t choice = reader.Byte();
+        const int file = files[(choice & 0x7F) % files.size()];
         const off_t length = lseek(file, 0, SEEK_END);
         const auto offset = static_cast<off_t>(reader.Number(3));
         const std::uint8_t value = reader.Byte();
-        if (length > 0 && pwrite(file, &value, 1, offset % length) != 1) Fail("the swap file cannot be damaged");
+        if (choice & 0x80) {
+            const off_t newLength = value & 1 ? length + offset : offset % (length + 1);
+            if (ftruncate(file, newLength) != 0) Fail("the swap file cannot be cut or grown");
+        } else if (length > 0 && pwrite(file, &value, 1, offset % length) != 1) {
+            Fail("the swap file cannot be damaged");
+        }
     }
 
     Accepted([&] {

@@ -122,6 +122,10 @@ void* MapView(OzuFileHandle mapping, std::uint64_t offset, std::uint64_t size, b
 
 void UnmapView(void* pView, std::uint64_t size);
 
+/// Copies to or from a view. False, with the target partly written, where a page of the view lies past the file's
+/// present end, as after another hand has cut the file: touching it would otherwise end the process.
+bool CopyWithView(void* pTarget, const void* pSource, std::size_t count);
+
 // The system record
 
 struct SystemVersion {

@@ -22,6 +22,7 @@ struct OzmArchive::ClassTargets {
     bool bKnown;    ///< The other two have been worked out.
     bool bStored;   ///< The library of its root concrete class is listed.
     bool bDerived;  ///< Its own library is listed, so the ...ForDerivedProject hooks write.
+    bool bCallers;  ///< Its own library is not this one, so its hooks may write where the library's write nothing.
 };
 
 struct OzmArchive::ClassTables {

@@ -167,7 +167,8 @@ OzmArchive::ClassTargets OzmArchive::GetClassTargets(const OzmRuntimeClass* pzCl
     if (!zTargets.bKnown) {
         zTargets = {.bKnown = true,
                     .bStored = m_zTargetLibInfoTable.contains(pzClass->GetRootConcreteClass()->GetLibName()),
-                    .bDerived = m_zTargetLibInfoTable.contains(pzClass->GetLibName())};
+                    .bDerived = m_zTargetLibInfoTable.contains(pzClass->GetLibName()),
+                    .bCallers = pzClass->GetLibName() != OzaGetLibName()};
     }
     return zTargets;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <optional>
 
 #include "ozn/assembly/OzmAsmInst.h"
 #include "ozn/model/element/OzmElement.h"
@@ -124,6 +125,9 @@ bool OzmArchive::TryToWriteXmObject(OzmObjectPtr pzObject) try {
     }
     ++m_nRootObjectCount;
     WriteTopXmObject(pOb);
+    // Each top object reaches the file as soon as it is written. A caller who closes the file before the archive then
+    // keeps a whole document, and one who writes on learns of the closed file from that write.
+    Flush();
     return true;
 } catch (...) {
     RethrowLogged("OzmArchive::TryToWriteXmObject");
@@ -197,6 +201,10 @@ void OzmArchive::WriteRecord(OzmObject* pzObject) try {
     }
     ExecDelaySerialize();
 
+    // Here the hook only reaches the far ends, and the reader has nothing to read. What a caller's class writes after
+    // the base's part belongs to its relation block, where it comes again, so it is dropped here.
+    std::optional<TrialSerializationHelper> zReachOnly;
+    if (zTargets.bCallers) zReachOnly.emplace(*this);
     pzObject->SerializeGenericRelations(*this);
     if (IsDerivedClassMode() && zTargets.bDerived) pzObject->SerializeGenericRelationsForDerivedProject(*this);
 } catch (...) {

@@ -13,6 +13,7 @@
 #include "ozn/model/representation/OzmCompRepScope.h"
 #include "ozn/model/session/OzmModelSession.h"
 #include "ozn_model/component/OwnerScopeLink.h"
+#include "ozn_model/object/OzmPrivateFuncs.h"
 #include "ozn_model/session/OzmFireModelEvent.h"
 
 namespace ozn {
@@ -26,17 +27,20 @@ OzmComponentPtr OzmComponentScope::GetOwnerComponent() const { return m_zOwnerRU
 OzmElementOwnerPtr OzmComponentScope::OnGetOwnerElement() const { return GetOwnerComponent(); }
 
 std::int32_t OzmComponentScope::IncreaseCompRepId() {
+    const std::int32_t iId = OzaNextId(m_iLastCompRepId);
     PreChange();
-    return ++m_iLastCompRepId;
+    return m_iLastCompRepId = iId;
 }
 
 std::int32_t OzmComponentScope::IncreaseOccTreeId() {
+    const std::int32_t iId = OzaNextId(m_iLastOccTreeId);
     PreChange();
-    return ++m_iLastOccTreeId;
+    return m_iLastOccTreeId = iId;
 }
 
 void OzmComponentScope::AddRepresentation(const OzmCompRepPtr& pzRep) try {
     OZN_ASSERT(!pzRep.IsNull());
+    OzaNextId(m_iLastCompRepId);  // Refuses before anything changes when no id is left.
     const bool bListed = pzRep->m_zOwnerScopeRUH.GetRawPair() == this;
     // An alias in the former component's scope would lead every path into the representation there.
     OzmElementAliasPtr pzFormerAlias = bListed ? nullptr : pzRep->GetElementAlias();

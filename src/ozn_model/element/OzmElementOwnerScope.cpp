@@ -12,6 +12,7 @@
 #include "ozn/model/reference/OzmExtraElement.h"
 #include "ozn/model/reference/OzmImportedElementBase.h"
 #include "ozn/model/session/OzmModelSession.h"
+#include "ozn_model/object/OzmPrivateFuncs.h"
 #include "ozn_model/session/OzmFireModelEvent.h"
 
 namespace ozn {
@@ -59,6 +60,7 @@ OzmElementOwnerScope::~OzmElementOwnerScope() = default;
 
 void OzmElementOwnerScope::AddAttribute(const OzmAttributePtr& pzAttribute) {
     OZN_ASSERT(!pzAttribute.IsNull());
+    OzaNextId(m_iLastAttributeId);  // Refuses before the attribute is listed when no id is left.
     m_zAttributesRUH.Insert(nullptr, &pzAttribute->m_zOwnerScopeRUH);
     NumberAttribute(*pzAttribute);
 }
@@ -71,6 +73,7 @@ void OzmElementOwnerScope::ReleaseAttribute(const OzmAttributePtr& pzAttribute) 
 void OzmElementOwnerScope::InsertAttribute(const OzmAttributePtr& pzPosAttribute,
                                            const OzmAttributePtr& pzInsertedAttribute) try {
     OZN_ASSERT(!pzInsertedAttribute.IsNull());
+    OzaNextId(m_iLastAttributeId);  // Refuses before the attribute is listed when no id is left.
     m_zAttributesRUH.Insert(pzPosAttribute ? &pzPosAttribute->m_zOwnerScopeRUH : nullptr,
                             &pzInsertedAttribute->m_zOwnerScopeRUH);
     NumberAttribute(*pzInsertedAttribute);
@@ -85,9 +88,10 @@ void OzmElementOwnerScope::SetAttributeIdForSerialize() {
 }
 
 void OzmElementOwnerScope::NumberAttribute(OzmAttribute& zAttribute) {
+    const std::int32_t iId = OzaNextId(m_iLastAttributeId);
     zAttribute.PreChange();
     PreChange();
-    zAttribute.SetId(++m_iLastAttributeId);
+    zAttribute.SetId(m_iLastAttributeId = iId);
 }
 
 void OzmElementOwnerScope::AddImportedElement(const OzmImportedElementBasePtr& pzElement) try {
@@ -237,6 +241,8 @@ void OzmElementOwnerScope::SerializeContents(OzmArchive& ar) try {
     } else {
         m_nNextAliasIndex = static_cast<std::uint64_t>(ar.ReadValue<std::int64_t>());
         if (bWithAttributeId) ar >> m_iLastAttributeId;
+        // The counter only grows from 0: a negative one would number attributes as not yet numbered.
+        if (m_iLastAttributeId < 0) ar.Fail();
     }
 } catch (...) {
     RethrowLogged("OzmElementOwnerScope::SerializeContents");

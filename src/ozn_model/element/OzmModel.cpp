@@ -50,6 +50,8 @@ void OzmModel::SerializeContents(OzmArchive& ar) try {
         ar << m_nLastComponentId;
     } else {
         ar >> m_nLastComponentId;
+        // The counter only grows from 0: a negative one would give new components the ids of deleted ones.
+        if (m_nLastComponentId < 0) ar.Fail();
     }
     m_zHatchingPatterns.Serialize(ar);
 } catch (...) {

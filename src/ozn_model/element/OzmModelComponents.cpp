@@ -2,6 +2,7 @@
 #include "ozn/model/element/OzmModel.h"
 #include "ozn/model/object/OzmGlobalFuncs.h"
 #include "ozn/model/representation/OzmCompRep.h"
+#include "ozn_model/object/OzmPrivateFuncs.h"
 
 namespace ozn {
 
@@ -15,7 +16,7 @@ void OzmModel::SetLastComponentId(std::int32_t iId) {
 OzmComponentPtr OzmModel::CreateComponent(OzmComponentType eType) try {
     OZN_ASSERT(eType != OZM_COMPONENT_TYPE_UNKNOWN);
     OzmComponentPtr pzComponent = OzaCreateObject<OzmComponent>(GetObjectFamily());
-    SetLastComponentId(m_nLastComponentId + 1);
+    SetLastComponentId(OzaNextId(m_nLastComponentId));
     pzComponent->SetComponentID(m_nLastComponentId);
     pzComponent->SetComponentTypeForInternaluse(eType);
     m_zComponentsRUH.Insert(nullptr, &pzComponent->m_zOwnerModelRUH);
@@ -32,7 +33,7 @@ void OzmModel::AttachComponent(const OzmComponentPtr& pzAttachedComp) try {
     const bool bRenumber = iId < 0 || (pzNamesake && (iId != kModelComponentId || pzNamesake != pzAttachedComp));
     m_zComponentsRUH.Insert(nullptr, &pzAttachedComp->m_zOwnerModelRUH);
     if (bRenumber) {
-        SetLastComponentId(m_nLastComponentId + 1);
+        SetLastComponentId(OzaNextId(m_nLastComponentId));
         pzAttachedComp->SetComponentID(m_nLastComponentId);
     } else if (iId > m_nLastComponentId) {
         SetLastComponentId(iId);

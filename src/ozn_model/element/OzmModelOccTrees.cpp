@@ -14,6 +14,7 @@
 #include "ozn/model/occurrence/OzmOccTree.h"
 #include "ozn/model/occurrence/OzmOccTreeScope.h"
 #include "ozn_model/object/OzmObjectAccess.h"
+#include "ozn_model/object/OzmPrivateFuncs.h"
 
 namespace ozn {
 namespace {
@@ -373,7 +374,8 @@ void OzmModel::RenumberSharedComponentIds() {
     for (const OzmComponentPtr& pzComponent : m_zComponentsRUH) {
         const std::int32_t iId = pzComponent->GetComponentID();
         if (pzComponent.Get() == pzModelComponent || iId < 0 || zTaken.insert(iId).second) continue;
-        pzComponent->SetComponentID(++iHighest);
+        iHighest = OzaNextId(iHighest);
+        pzComponent->SetComponentID(iHighest);
         zTaken.insert(iHighest);
     }
     if (iHighest != m_nLastComponentId) SetLastComponentId(iHighest);

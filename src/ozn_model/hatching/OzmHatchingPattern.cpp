@@ -37,6 +37,20 @@ const OzmMaterialColor* st_ReadColor(OzmArchive& ar) {
     return pzColor;
 }
 
+/// A colour that the session has not handed out becomes known to it, since a save names only the colours that the
+/// session knows. Colours are shared by all sessions, so the pointer stays the same.
+const OzmMaterialColor* st_KnownColor(const OzmMaterialColor* pzColor, OzmModelSession* pzSession) {
+    if (!pzColor || !pzSession || pzSession->GetMaterialColorId(pzColor) != 0) return pzColor;
+    return pzSession->GetMaterialColorInstanceFor(pzColor->GetDefinition());
+}
+
+/// The older format holds colours only when the caller has stored the session's colours ahead of the objects; a
+/// colour that it cannot name is left out, as it is from property values.
+const OzmMaterialColor* st_StoredColor(OzmArchive& ar, const OzmMaterialColor* pzColor) {
+    if (pzColor && ar.GetOznLibVersion() == 1 && ar.GetVoidIndex(pzColor) == 0) return nullptr;
+    return pzColor;
+}
+
 }  // namespace
 
 OzmHatchingPattern::~OzmHatchingPattern() noexcept = default;
@@ -110,7 +124,7 @@ std::int32_t OzmHatchingPattern::AddSubpattern(double dAngle, double dPitch, dou
                                                const OzmMaterialColor* pzColor) try {
     OZN_REQUIRE(std::abs(dAngle) < PI + ZERO_TOL, "- PI - ZERO_TOL < dAngle && dAngle < PI + ZERO_TOL");
     OZN_ASSERT(dPitch > 0);
-    m_zSubpatterns.push_back({dAngle, dPitch, dOffset, pzColor, {}});
+    m_zSubpatterns.push_back({dAngle, dPitch, dOffset, st_KnownColor(pzColor, GetModelSession()), {}});
     return GetSubpatternCount() - 1;
 } catch (...) {
     RethrowLogged("OzmHatchingPattern::AddSubpattern");
@@ -149,7 +163,10 @@ std::int32_t OzmHatchingPattern::AddDashLine(std::int32_t iSubpattern, double dU
 
 void OzmHatchingPattern::CopyPatternFrom(const OzmHatchingPatternPtr& pzOriginal) try {
     OZN_ASSERT(!pzOriginal.IsNull());
-    m_zSubpatterns = pzOriginal->m_zSubpatterns;
+    // The original may belong to another session, whose colours this one has to know before it can save them.
+    std::vector<Subpattern> zCopy = pzOriginal->m_zSubpatterns;
+    for (Subpattern& zSubpattern : zCopy) zSubpattern.pzColor = st_KnownColor(zSubpattern.pzColor, GetModelSession());
+    m_zSubpatterns = std::move(zCopy);
 } catch (...) {
     RethrowLogged("OzmHatchingPattern::CopyPatternFrom");
 }
@@ -184,7 +201,7 @@ void OzmHatchingPattern::Store(OzmArchive& ar) const {
     ar << m_iId << m_strName << GetSubpatternCount();
     for (const Subpattern& zSubpattern : m_zSubpatterns) {
         ar << zSubpattern.dAngle << zSubpattern.dPitch << zSubpattern.dOffset;
-        ar.WriteVoidPtr(zSubpattern.pzColor);
+        ar.WriteVoidPtr(st_StoredColor(ar, zSubpattern.pzColor));
         ar << st_Count(zSubpattern.zLines);
         for (const LinePattern& zLine : zSubpattern.zLines) {
             ar << zLine.dU << zLine.dV << st_Count(zLine.zStrokes);

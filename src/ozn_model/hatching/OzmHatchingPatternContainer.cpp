@@ -224,7 +224,8 @@ std::int32_t OzmHatchingPatternContainer::ReadPatterns(OzmArchive& ar, Place fnP
     for (std::uint64_t nLeft = ar.ReadCount<std::int64_t>(); nLeft > 0; --nLeft) {
         const OzmHatchingPatternPtr pzStored = CreateHatchingPattern();
         pzStored->Serialize(ar);
-        if (!zStoredIds.insert(pzStored->GetId()).second) ar.Fail();
+        // Ids start at 1: a value that names pattern 0 names none, as undo records write it.
+        if (pzStored->GetId() <= 0 || !zStoredIds.insert(pzStored->GetId()).second) ar.Fail();
         ar.SerializePointerSymbol(fnPlace(pzStored).Get());
     }
     return ar.ReadValue<std::int32_t>();

@@ -9,6 +9,7 @@
 #include "ozn/model/occurrence/OzmOccTree.h"
 #include "ozn/model/reference/OzmAssyElement.h"
 #include "ozn_model/component/OwnerScopeLink.h"
+#include "ozn_model/object/OzmPrivateFuncs.h"
 #include "ozn_model/session/OzmFireModelEvent.h"
 
 namespace ozn {
@@ -25,13 +26,15 @@ OzmElementOwnerPtr OzmOccTreeScope::OnGetOwnerElement() const try { return m_zOw
 }
 
 std::int32_t OzmOccTreeScope::IncreaseOccId() {
+    const std::int32_t iId = OzaNextId(m_iLastOccId);
     PreChange();
-    return ++m_iLastOccId;
+    return m_iLastOccId = iId;
 }
 
 std::int32_t OzmOccTreeScope::IncreaseOccInstId() {
+    const std::int32_t iId = OzaNextId(m_iLastOccInstId);
     PreChange();
-    return ++m_iLastOccInstId;
+    return m_iLastOccInstId = iId;
 }
 
 OzmOccurrencePtr OzmOccTreeScope::GetRootOccurrence() try {

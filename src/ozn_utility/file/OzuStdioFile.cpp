@@ -1,5 +1,7 @@
 #include "ozn/utility/file/OzuStdioFile.h"
 
+#include <cerrno>
+#include <new>
 #include <utility>
 
 #include "ozn/utility/error/OzuGuard.h"
@@ -21,8 +23,10 @@ OzuStdioFile::OzuStdioFile() = default;
 
 OzuStdioFile::OzuStdioFile(std::FILE* pFile, const char* acPath) : m_pFile(pFile), m_strPath(acPath) {}
 
-OzuStdioFile::OzuStdioFile(const char* acPath, const char* acMode) {
+OzuStdioFile::OzuStdioFile(const char* acPath, const char* acMode) try {
     if (!Open(acPath, acMode)) OzaThrowFileException(OzuFileException::generic, acPath);
+} catch (...) {
+    RethrowLogged("OzuStdioFile::OzuStdioFile");
 }
 
 OzuStdioFile::~OzuStdioFile() {
@@ -35,7 +39,10 @@ OzuStdioFile::~OzuStdioFile() {
 
 bool OzuStdioFile::Open(const char* acPath, const char* acMode) try {
     AttachFile(nullptr, acPath);
+    errno = 0;
     m_pFile = oza_fopen(acPath, acMode);
+    // The runtime could not make the stream: that is no fault of the file's.
+    if (!m_pFile && errno == ENOMEM) throw std::bad_alloc();
     return IsOpened();
 } catch (...) {
     RethrowLogged("OzuStdioFile::Open");

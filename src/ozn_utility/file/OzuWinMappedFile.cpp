@@ -1,7 +1,6 @@
 #include "ozn/utility/file/OzuWinMappedFile.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -60,10 +59,15 @@ void* OzuWinMappedFile::GetMappedPointer(std::uint64_t nPosition, std::uint64_t 
     if (!CanServe(bForReadOnly, nPosition, nSize)) return nullptr;
     if (!zView.pAddress || nPosition < zView.nBegin || nPosition + nSize > zView.nEnd) {
         zView.Unmap();
+        // Another hand may have cut the file under the mapping, and touching a page past its present end would end the
+        // process. A view therefore covers only what the file holds when it is made.
+        const std::uint64_t nLength = OzuWinFile::OnGetLength();
+        if (nPosition + nSize > nLength) return nullptr;
         // One granule makes up for starting early, the other for rounding the size down.
         const std::uint64_t nGranule = platform::GetViewGranularity();
         const std::uint64_t nBegin = nPosition - nPosition % nGranule;
-        const std::uint64_t nViewSize = std::min((nSize / nGranule + 2) * nGranule, m_nMappingSize - nBegin);
+        const std::uint64_t nViewSize =
+            std::min({(nSize / nGranule + 2) * nGranule, m_nMappingSize - nBegin, nLength - nBegin});
         if (nViewSize == 0 || nViewSize > kMaxViewSize) return nullptr;
         void* pAddress = platform::MapView(m_hMapping, nBegin, nViewSize, bForReadOnly);
         if (!pAddress) return nullptr;
@@ -92,8 +96,10 @@ void OzuWinMappedFile::TransferMapped(bool bForReadOnly, std::uint64_t nCount, C
     Handled([&] {
         void* pView = OnGetDirectBuffer(bForReadOnly, m_nPosition, nCount);
         OZN_REQUIRE(pView, "fail to get view.");
-        copy(pView);
+        const bool bCopied = copy(pView);
         OnReleaseDirectBuffer();
+        // The file was cut under the view after it was made.
+        OZN_REQUIRE(bCopied, "fail to get view.");
         m_nPosition += nCount;
     });
 }
@@ -105,7 +111,7 @@ std::uint64_t OzuWinMappedFile::OnRead(void* pBuffer, std::uint64_t nCount) try 
         m_nPosition += nCount;
         return nCount;
     }
-    TransferMapped(true, nCount, [&](const void* pView) { std::memcpy(pBuffer, pView, nCount); });
+    TransferMapped(true, nCount, [&](const void* pView) { return platform::CopyWithView(pBuffer, pView, nCount); });
     return nCount;
 } catch (...) {
     RethrowLogged("OzuWinMappedFile::OnRead");
@@ -118,7 +124,7 @@ void OzuWinMappedFile::OnWrite(const void* pBuffer, std::uint64_t nCount) try {
         m_nPosition += nCount;
         return;
     }
-    TransferMapped(false, nCount, [&](void* pView) { std::memcpy(pView, pBuffer, nCount); });
+    TransferMapped(false, nCount, [&](void* pView) { return platform::CopyWithView(pView, pBuffer, nCount); });
 } catch (...) {
     RethrowLogged("OzuWinMappedFile::OnWrite");
 }

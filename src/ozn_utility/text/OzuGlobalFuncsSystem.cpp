@@ -1,7 +1,10 @@
+#include <cerrno>
+
 #include "ozn/utility/error/OzuGuard.h"
 #include "ozn/utility/text/OzuGlobalFuncs.h"
 #include "ozn/utility/text/OzuString.h"
 #include "ozn/utility/text/OzuUnicodeUtil.h"
+#include "ozn_utility/error/OutOfMemory.h"
 #include "platform/Platform.h"
 
 namespace ozn {
@@ -24,7 +27,10 @@ std::FILE* oza_fopen(const char* acFileName, const char* acMode) try {
     OZN_REQUIRE(acMode, "acMode != NULL");
     return std::fopen(name.c_str(), acMode);
 } catch (...) {
+    const bool bOutOfMemory = IsCaughtOutOfMemory();
     PushCaught("oza_fopen");
+    // As the runtime says it, so that a caller can tell running out of memory from a file that cannot be opened.
+    if (bOutOfMemory) errno = ENOMEM;
     return nullptr;
 }
 

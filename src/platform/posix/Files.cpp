@@ -5,8 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csetjmp>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -149,5 +153,57 @@ void* MapView(OzuFileHandle mapping, std::uint64_t offset, std::uint64_t size, b
 }
 
 void UnmapView(void* pView, std::uint64_t size) { munmap(pView, size); }
+
+namespace {
+
+/// Where a copy with a view goes on when the system finds a page of the view without file behind it; null while this
+/// thread copies nothing.
+thread_local sigjmp_buf* volatile t_pCutView = nullptr;
+struct sigaction g_zFormerBusHandler;
+
+void st_OnBusError(int nSignal, siginfo_t* pInfo, void* pContext) {
+    if (sigjmp_buf* pCutView = t_pCutView) siglongjmp(*pCutView, 1);
+    // Not a copy of ours: as before we came.
+    const struct sigaction& zFormer = g_zFormerBusHandler;
+    if (zFormer.sa_flags & SA_SIGINFO) {
+        if (zFormer.sa_sigaction) zFormer.sa_sigaction(nSignal, pInfo, pContext);
+    } else if (zFormer.sa_handler == SIG_DFL) {
+        signal(nSignal, SIG_DFL);
+        raise(nSignal);
+    } else if (zFormer.sa_handler != SIG_IGN) {
+        zFormer.sa_handler(nSignal);
+    }
+}
+
+bool st_InstallBusHandler() {
+    struct sigaction zHandler {};
+    zHandler.sa_sigaction = st_OnBusError;
+    // Not blocked while it runs, since it leaves by a jump that restores no signal mask.
+    zHandler.sa_flags = SA_SIGINFO | SA_NODEFER;
+    sigemptyset(&zHandler.sa_mask);
+    return sigaction(SIGBUS, &zHandler, &g_zFormerBusHandler) == 0;
+}
+
+}  // namespace
+
+bool CopyWithView(void* pTarget, const void* pSource, std::size_t count) {
+    static const bool bGuarded = st_InstallBusHandler();
+    if (!bGuarded) {
+        std::memcpy(pTarget, pSource, count);
+        return true;
+    }
+    sigjmp_buf zCutView;
+    if (sigsetjmp(zCutView, 0) != 0) {
+        t_pCutView = nullptr;
+        return false;
+    }
+    // The fences keep the copy between the two stores, which the handler reads.
+    t_pCutView = &zCutView;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    std::memcpy(pTarget, pSource, count);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    t_pCutView = nullptr;
+    return true;
+}
 
 }  // namespace ozn::platform

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <tuple>
@@ -169,5 +170,11 @@ void* MapView(OzuFileHandle mapping, std::uint64_t offset, std::uint64_t size, b
 }
 
 void UnmapView(void* pView, std::uint64_t) { UnmapViewOfFile(pView); }
+
+// A file that a view shows cannot be cut here: the system refuses while the mapping is open.
+bool CopyWithView(void* pTarget, const void* pSource, std::size_t count) {
+    std::memcpy(pTarget, pSource, count);
+    return true;
+}
 
 }  // namespace ozn::platform

@@ -95,6 +95,28 @@ TEST(Component, StoresItsSymbolTypeIdAndCounters) {
     EXPECT_EQ(loaded->CreateComponent(kPartType)->GetComponentID(), 2);
 }
 
+// The model's counter of component ids leads its contents. Damage may make it negative, which would give new
+// components the ids of deleted ones, or leave it no room for another id.
+TEST(Component, TheModelsCounterIsRefusedWhenNegativeAndNeverOverflows) {
+    TestModel model;
+    model->CreateComponent(kPartType);
+    const OzmModelPtr root = model.Model();
+    const ByteVector contents = StoreBare([&](OzmArchive& ar) { root->SerializeContents(ar); });
+    const auto withCounter = [&](std::int32_t counter) {
+        ByteVector damaged = contents;
+        std::copy_n(Bytes().I32(counter).Get().begin(), 4, damaged.begin());
+        return damaged;
+    };
+    EXPECT_EQ(
+        ArchiveFailureOf([&] { LoadBare(withCounter(-2), [&](OzmArchive& ar) { root->SerializeContents(ar); }); }),
+        OzmArchiveException::generic);
+    LoadBare(withCounter(0x7FFFFFFF), [&](OzmArchive& ar) { root->SerializeContents(ar); });
+    EXPECT_EQ(FailureOf([&] { model->CreateComponent(kPartType); }), "iLast < INT32_MAX");
+    TestModel loaded;
+    LoadModel(loaded, SaveModel(model));
+    EXPECT_EQ(loaded->CollectAllComponentInModel(nullptr), 1);
+}
+
 TEST(Component, LoadingIsOneUndoStepAlsoInAnEmptyModel) {
     TestModel source;
     const OzmCompRepPtr rep = AddRep(source);

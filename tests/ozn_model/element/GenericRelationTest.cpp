@@ -549,6 +549,56 @@ TEST(GenericRelation, ACallersClassReadsBackWhatItWritesAfterItsRelations) {
     }
 }
 
+/// A caller's element written as the guide has it: its note follows the base's part, whatever the save is doing.
+class PlainlyNoted : public OzmElementWrapper {
+    OZM_DECLARE_CLASS(PlainlyNoted, OzmElementWrapper);
+
+public:
+    void SerializeGenericRelations(OzmArchive& ar) override {
+        OzmElementWrapper::SerializeGenericRelations(ar);
+        ar.IsStoring() ? ar << note : ar >> note;
+    }
+
+    std::int32_t note = -1;
+};
+OZN_DEFINE_TEST_CLASS(PlainlyNoted);
+
+TEST(GenericRelation, ACallersClassMayWriteAfterItsRelationsWithoutAskingThePhase) {
+    for (const bool related : {false, true}) {
+        for (const auto mode : {OzmArchive::OZN_COMPATIBLE_MODE, OzmArchive::DERIVED_CLASS_MODE}) {
+            for (const bool compress : {false, true}) {
+                SCOPED_TRACE(std::to_string(related) + std::to_string(mode) + std::to_string(compress));
+                const DocumentForm form{.compress = compress, .mode = mode};
+                const TestModel model({PlainlyNoted::_GetOzmClass()});
+                const auto hub = model.Create<PlainlyNoted>(), farEnd = model.Create<PlainlyNoted>();
+                hub->note = 77;
+                farEnd->note = 5;
+                const int code = hub->PrepareGruhMeaningCode("A");
+                if (related) hub->AddGruhPair(farEnd, code, false, true);
+                OzuMemFile file;
+                StoreDocument(file, model.Family(), {hub}, form);
+
+                file.Seek(0, OzuFile::FROM_BEGIN);
+                const TestModel loaded({PlainlyNoted::_GetOzmClass()});
+                OzmDocArchiveMapper mapper;
+                OzmArchive ar(&file, OzmArchive::LOAD, &mapper, loaded.Family(), mode);
+                const auto root = ar.ReadValue<OzmSmartPtr<PlainlyNoted>>();
+                ASSERT_TRUE(root);
+                EXPECT_EQ(root->note, 77);
+                ASSERT_EQ(root->GetGruhWholeListSize(true, false), related ? 1u : 0u);
+                if (related) {
+                    const auto loadedFarEnd =
+                        OzmElementPtr(*root->GetGruhMasterListBegin(code)).DynamicCast<PlainlyNoted>();
+                    ASSERT_TRUE(loadedFarEnd);
+                    EXPECT_EQ(loadedFarEnd->note, 5);
+                }
+                root->RemoveAllGruhPair();
+                hub->RemoveAllGruhPair();
+            }
+        }
+    }
+}
+
 TEST(GenericRelation, UndoRestoresWhatACallersClassWritesAfterItsRelations) {
     const TestModel model(/*undoCount=*/8);
     const auto noted = model.Create<Noted>();

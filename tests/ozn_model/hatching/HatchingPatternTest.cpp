@@ -180,6 +180,9 @@ TEST_F(HatchingPattern, ReaderChecksCountsIdsAndColours) {
     const std::pair<Bytes, std::int32_t> cases[] = {
         {Bytes().I64(2).Raw(Stored(1, "a")).Raw(Stored(1, "b")).I32(1), OzmArchiveException::generic},
         {start().I32(-1), OzmArchiveException::generic},
+        // Values name no pattern by 0, so a stored pattern 0 would be lost by the first undo that restores one.
+        {Bytes().I64(1).Raw(Stored(0, "a")).I32(1), OzmArchiveException::generic},
+        {Bytes().I64(1).Raw(Stored(-2, "a")).I32(1), OzmArchiveException::generic},
         {start().I32(0x7FFFFFFF), OzmArchiveException::endOfFile},
         {start().I32(1).Xyz(0, 1, 0).I32(1), OzmArchiveException::badIndex},
     };

@@ -5,6 +5,7 @@
 #include "ozn/model/element/OzmElementMap.h"
 #include "ozn/model/occurrence/OzmOccTreeScope.h"
 #include "ozn/model/reference/OzmAssyElement.h"
+#include "ozn_model/property/PropertyHolder.h"
 #include "support/Documents.h"
 #include "support/ErrorLog.h"
 #include "support/ModelDump.h"
@@ -455,6 +456,42 @@ TEST_F(Occurrence, ANegativeIdCounterIsRefused) {
                 ArchiveFailureOf([&] { LoadBare(damaged, [&](OzmArchive& ar) { scope->SerializeContents(ar); }); }),
                 OzmArchiveException::generic);
         }
+    }
+}
+
+// A damaged counter may stand at the end of its range. The next id would overflow into one that the next load
+// refuses, so making the object fails instead, and the model still saves as a file that loads.
+TEST_F(Occurrence, ACounterAtTheEndOfItsRangeHandsOutNoFurtherId) {
+    const OzmOccTreePtr tree = car->GetOwnerComponent()->CreateOccTree();
+    const OzmElementOwnerScopePtr treeScope = tree->GetRootOccurrence()->GetOwnerOccTreeScope();
+    const OzmElementOwnerScopePtr componentScope = tree->GetElementOwnerScope();
+    const OzmComponentPtr component = tree->GetOwnerComponent();
+    const struct {
+        const char* counter;
+        OzmElementOwnerScopePtr scope;
+        std::size_t fromEnd;  // where the counter ends, counted from the end of the scope's contents
+        std::function<void()> make;
+    } cases[] = {
+        {"occurrences", treeScope, 4, [&] { tree->CreateOccurrence(nullptr); }},
+        {"placements", treeScope, 0, [&] { tree->CreateOccInst(nullptr); }},
+        {"representations", componentScope, 4, [&] { AddRep(model, component); }},
+        {"trees", componentScope, 0, [&] { component->CreateOccTree(); }},
+        {"attributes", componentScope, 8,
+         [&] {
+             component->CreateAttribute();
+             SaveModel(model);
+         }},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.counter);
+        ByteVector contents = StoreInDocument(model, [&](OzmArchive& ar) { entry.scope->SerializeContents(ar); });
+        const auto end = contents.end() - static_cast<std::ptrdiff_t>(entry.fromEnd);
+        const ByteVector kept = contents;
+        std::copy_n(Bytes().I32(0x7FFFFFFF).Get().begin(), 4, end - 4);
+        LoadFromDocument(model, contents, [&](OzmArchive& ar) { entry.scope->SerializeContents(ar); });
+        EXPECT_EQ(FailureOf(entry.make), "iLast < INT32_MAX");
+        EXPECT_NO_THROW(LoadModel(TestModel(), SaveModel(model)));
+        LoadFromDocument(model, kept, [&](OzmArchive& ar) { entry.scope->SerializeContents(ar); });
     }
 }
 

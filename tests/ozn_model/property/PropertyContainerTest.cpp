@@ -163,6 +163,9 @@ TEST_F(PropertyContainer, AnOlderDocumentLeavesOutTheColoursThatItCannotName) {
     const OzmElementPtr owner = model->GetPropertyOwner();
     owner->SetMaterialColorProperty("$Color", model->GetMaterialColorInstanceForAlpha(0.5));
     owner->SetTextProperty("$Name", "kept");
+    const OzmHatchingPatternPtr pattern = model->ModifyHatchingPatternContainer()->CreatePattern("tinted");
+    pattern->AddSolidLine(pattern->AddSubpattern(0, 1, 0, model->GetMaterialColorInstanceForAlpha(0.5)), 0);
+    owner->SetHatchingPatternProperty("$Hatch", pattern);
     OzuMemFile file;
     StoreDocument(file, model.Family(), {model.Model()}, {.libVersion = 1});
 
@@ -173,6 +176,12 @@ TEST_F(PropertyContainer, AnOlderDocumentLeavesOutTheColoursThatItCannotName) {
     const OzmMaterialColor* colour = nullptr;
     EXPECT_TRUE(reloaded->GetTextProperty("$Name", &name) && name == "kept");
     EXPECT_FALSE(reloaded->GetMaterialColorProperty("$Color", &colour));
+    // A pattern keeps its lines and loses only its colour.
+    OzmHatchingPatternPtr hatch;
+    ASSERT_TRUE(reloaded->GetHatchingPatternProperty("$Hatch", &hatch));
+    ASSERT_EQ(hatch->GetSubpatternCount(), 1);
+    EXPECT_EQ(hatch->GetSubpatternColor(0), nullptr);
+    EXPECT_EQ(hatch->GetLinePatternCount(0), 1);
 }
 
 TEST_F(PropertyContainer, LongListsComeBackSortedByKey) {

@@ -342,6 +342,8 @@ TEST(Representation, CopiesIntoAnotherSessionNameThatSessionsColoursAndPatterns)
     const OzmCompRepPtr source = AddRep(from), target = AddRep(to);
     to->ModifyHatchingPatternContainer()->CreatePattern("other");
     const OzmHatchingPatternPtr bricks = from->ModifyHatchingPatternContainer()->CreatePattern("bricks");
+    const OzmMaterialColor* mortar = from->GetMaterialColorInstanceForAlpha(0.75);
+    bricks->AddSolidLine(bricks->AddSubpattern(0, 1, 0, mortar), 0);
     const OzmMultiPointPtr points = OzaCreateMultiPoint(source);
     for (const OzmElementPtr& element : {OzmElementPtr(source), OzmElementPtr(points)}) {
         element->SetMaterialColorProperty("Color", from->GetMaterialColorInstanceForAlpha(0.25));
@@ -357,6 +359,7 @@ TEST(Representation, CopiesIntoAnotherSessionNameThatSessionsColoursAndPatterns)
         OzmHatchingPatternPtr pattern;
         ASSERT_TRUE(element->GetHatchingPatternProperty("Hatch", &pattern));
         EXPECT_EQ(pattern, to->GetHatchingPatternContainer().Find("bricks"));
+        EXPECT_NE(to->GetMaterialColorId(pattern->GetSubpatternColor(0)), 0);
         const OzmMaterialColor* color = nullptr;
         ASSERT_TRUE(element->GetMaterialColorProperty("Color", &color));
         EXPECT_NE(to->GetMaterialColorId(color), 0);

@@ -29,6 +29,7 @@
 #include "ozn/model/representation/OzmCompRep.h"
 #include "ozn/model/session/OzmSessionHandle.h"
 #include "ozn/utility/file/OzuMemFile.h"
+#include "ozn/utility/file/OzuStdioFile.h"
 #include "support/CodePage.h"
 #include "support/Documents.h"
 #include "support/ErrorLog.h"
@@ -89,6 +90,26 @@ TEST(ModelSession, AFailedCreationLeavesNothingBehind) {
     EXPECT_EQ(FailureOf([] { OzmModelSession::CreateModel(new OzmRuntimeClassTable); }),
               "m_zRuntimeClassArray.size() > nClassID");
     EXPECT_EQ(OzmSingleton::s_pzSingleton, nullptr);
+}
+
+// A caller who closes the disk file first and lets the archive go without closing it keeps the whole document: each
+// top object reaches the file once it is written. A write after that finds the file closed and says so.
+TEST(ModelSession, AFileClosedBeforeItsArchiveHoldsTheWholeDocument) {
+    TestModel model;
+    AddTree(model, {AddTree(model)});
+    const ByteVector expected = SaveModel(model);
+    const ScratchFolder folder;
+    const std::string path = folder.Path("saved");
+    {
+        OzuStdioFile file(path.c_str(), "wb");
+        OzmDocArchiveMapper mapper;
+        OzmArchive ar(&file, OzmArchive::STORE, &mapper, model.Family());
+        model->Serialize(ar);
+        file.Close();
+        EXPECT_THROW(ar << model->GetModelComponentForNoxInternalUse(), OzuException);
+    }
+    OzuStdioFile saved(path.c_str(), "rb");
+    EXPECT_EQ(BytesOf(saved), expected);
 }
 
 TEST(ModelSession, AHandleDoesNotKeepItAlive) {

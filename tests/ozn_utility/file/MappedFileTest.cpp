@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <random>
 
 #include "ozn/utility/file/OzuPartialFile.h"
 #include "ozn/utility/file/OzuWinMappedFile.h"
 #include "support/ErrorLog.h"
 #include "support/TestFiles.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace ozn::test {
 namespace {
@@ -102,6 +107,42 @@ TEST_F(MappedFile, LendsOneDirectBufferAtATime) {
     file.Seek(kGranule - 2, OzuFile::FROM_BEGIN);
     EXPECT_EQ(ReadBytes(file, 4), "view");
 }
+
+#ifndef _WIN32
+/// The descriptor through which this process holds the file that had this path, which may be gone from the folder.
+int DescriptorOf(const std::string& path) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (!error && target.starts_with(path)) return std::stoi(entry.path().filename().string());
+    }
+    return -1;
+}
+
+// Another hand cuts the file under its mapping. Touching a page past the file's present end would end the process, so
+// what lies there is refused as any range outside the mapping is, by a view made after the cut and by one made
+// before it; what the file still holds is served.
+TEST_F(MappedFile, RefusesWhatACutFileNoLongerHolds) {
+    ASSERT_TRUE(file.PrepareFileMapping(2 * kGranule, false));
+    file.Seek(kGranule + 100, OzuFile::FROM_BEGIN);
+    WriteBytes(file, "far");
+    file.Seek(0, OzuFile::FROM_BEGIN);
+    WriteBytes(file, "near");
+    const int descriptor = DescriptorOf(folder.Path("mapped"));
+    ASSERT_GE(descriptor, 0);
+    ASSERT_EQ(ftruncate(descriptor, kGranule), 0);
+
+    EXPECT_EQ(file.GetDirectBuffer(true, kGranule + 100, 3), nullptr);
+    EXPECT_EQ(file.GetDirectBuffer(true, kGranule - 2, 3), nullptr);
+    file.Seek(kGranule + 100, OzuFile::FROM_BEGIN);
+    EXPECT_EQ(FailureOf([&] { ReadBytes(file, 3); }), "fail to get view.");
+    // The view that wrote before the cut is still there.
+    EXPECT_EQ(FailureOf([&] { WriteBytes(file, "cut"); }), "fail to get view.");
+    EXPECT_EQ(file.GetPosition(), kGranule + 100);
+    file.Seek(0, OzuFile::FROM_BEGIN);
+    EXPECT_EQ(ReadBytes(file, 4), "near");
+}
+#endif
 
 }  // namespace
 }  // namespace ozn::test
