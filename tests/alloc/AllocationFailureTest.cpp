@@ -3600,10 +3600,7 @@ std::vector<Scenario> ScriptedScenarios() {
     const auto add = [&](std::vector<Scenario> rows) { all.insert(all.end(), rows.begin(), rows.end()); };
     add(MakeScript("AssemblyGraph", &AssemblyGraphScript<false>, kEdits));
     all.push_back(Make<MoveModelWork<true>>("ModelMovedAsANewModel"));
-    if (const char* open = std::getenv("OZN_ALLOCATION_TEST_OPEN"); open && *open == '1') {
-        // A move into a model that has components of its own is not yet sound after a failure part-way.
-        all.push_back(Make<MoveModelWork<false>>("ModelMovedIntoADesign"));
-    }
+    all.push_back(Make<MoveModelWork<false>>("ModelMovedIntoADesign"));
     add(MakeScript("OccurrenceTreesPlaced", &Part<&OccurrenceScript, 0, 4>, kUndone));
     add(MakeScript("OccurrenceTreesAttached", &Part<&OccurrenceScript, 4, 9>, kUndone));
     add(MakeScript("PropertyValues", &PropertyScript));
