@@ -115,6 +115,18 @@ Objects st_Collect(const Objects& zTops, Objects zStops) {
     }
 }
 
+/// The placements of the model's top trees under its own root, with the occurrences that they place there.
+Objects st_GetTopPlacements(OzmModel& zModel) {
+    Objects zPlacements;
+    const OzmOccTreePtr pzCurrent = zModel.GetCurrentOccTree();
+    if (!pzCurrent) return zPlacements;
+    for (const OzmOccInstPtr& pzInst : pzCurrent->GetRootOccurrence()->GetChildOccInstList()) {
+        zPlacements.push_back(pzInst);
+        if (const OzmOccurrencePtr pzChild = pzInst->GetChildOccurrence()) zPlacements.push_back(pzChild);
+    }
+    return zPlacements;
+}
+
 /// What leaves a model whose own component stays. Everything else that leaves is held by these.
 Objects st_GetLeavingObjects(OzmModel& zModel, const std::vector<OzmOccTreePtr>& zTopTrees) {
     const OzmComponentPtr pzModelComponent = zModel.GetModelComponentForNoxInternalUse();
@@ -167,6 +179,17 @@ bool st_AreParted(const OzmObject& zObject, const OzmSmartPtr<T>& pzOther) {
     return pzOther && pzOther->GetObjectFamily() != zObject.GetObjectFamily();
 }
 
+/// The first item of the list that is parted from the object. Each cut leaves the list, so the callers look again
+/// rather than copy the list: by now the move is under way, and a copy that could not be made would leave the
+/// sessions tied together.
+template <class List>
+typename List::value_type st_FindParted(const OzmObject& zObject, const List& zList) {
+    for (const auto& pzItem : zList) {
+        if (st_AreParted(zObject, pzItem)) return pzItem;
+    }
+    return nullptr;
+}
+
 void st_CutLinksOfOccurrence(OzmOccurrence& zOccurrence) {
     if (st_AreParted(zOccurrence, zOccurrence.GetRepresentation())) {
         zOccurrence.SetRepresentationWithoutConfigureForNoxInternalUse(nullptr);
@@ -183,8 +206,8 @@ void st_CutLinksOfStayingObject(OzmObject* pObject) {
     if (auto* pOccurrence = OzaDynamicCast<OzmOccurrence>(pObject)) {
         st_CutLinksOfOccurrence(*pOccurrence);
     } else if (const auto* pRep = OzaDynamicCast<OzmCompRep>(pObject)) {
-        for (const OzmOccurrencePtr& pzUser : pRep->GetUsingOccurrenceList().Snapshot()) {
-            if (st_AreParted(*pRep, pzUser)) pzUser->SetRepresentationWithoutConfigureForNoxInternalUse(nullptr);
+        while (const OzmOccurrencePtr pzUser = st_FindParted(*pRep, pRep->GetUsingOccurrenceList())) {
+            pzUser->SetRepresentationWithoutConfigureForNoxInternalUse(nullptr);
         }
     } else if (auto* pReference = OzaDynamicCast<OzmImportedElementBase>(pObject)) {
         const OzmElementAliasPtr pzAlias = pReference->GetReferredElementAlias();
@@ -193,8 +216,9 @@ void st_CutLinksOfStayingObject(OzmObject* pObject) {
             pReference->ForgetAliasForOznInternalUse();
         }
     } else if (const auto* pAlias = OzaDynamicCast<OzmElementAlias>(pObject)) {
-        for (const OzmImportedElementBasePtr& pzReference : pAlias->GetElementReferenceList().Snapshot()) {
-            if (st_AreParted(*pAlias, pzReference)) pzReference->DeleteElement();
+        while (const OzmImportedElementBasePtr pzReference =
+                   st_FindParted(*pAlias, pAlias->GetElementReferenceList())) {
+            pzReference->DeleteElement();
         }
     }
 }
@@ -218,21 +242,33 @@ Objects st_MoveComponents(const OzmModelSessionPtr& pzSource, const OzmModelSess
     pzSourceModel->CollectTopComponentOccTree(&zTopTrees);
     const Objects zLeaving = st_GetLeavingObjects(*pzSourceModel, zTopTrees);
 
-    for (const OzmOccTreePtr& pzTree : zTopTrees) {
-        pzSourceModel->DetachOccTree(pzTree);
-        pzTarget->AttachOccTree(pzTree);
-    }
-    pzSourceModel->MoveComponentForOznInternalUse(pzTarget->GetModel());
-
-    // Collected only now, when it is settled what stays, what has been deleted and what has been made on the way.
+    // Collected while nothing has changed yet, so that running out of memory here leaves both sessions as they were.
+    // The placements of the top trees are about to go, and are neither entered nor listed: through them the model's
+    // own tree would reach what leaves.
+    Objects zStops = st_GetTopPlacements(*pzSourceModel);
+    const std::size_t nPlacements = zStops.size();
     Objects zStaying;
-    OzaCollectAllObjectInTopObject({pzSourceModel}, zLeaving, &zStaying);
-    Objects zMoved = st_Collect(zLeaving, zStaying);
+    st_Append(zStops, zLeaving);
+    OzaCollectAllObjectInTopObject({pzSourceModel}, zStops, &zStaying);
+    zStops.resize(nPlacements);
+    st_Append(zStops, zStaying);
+    Objects zMoved = st_Collect(zLeaving, std::move(zStops));
     std::erase_if(zMoved, [&](const OzmObjectPtr& pz) { return pz->GetObjectFamily() == pzTarget->GetObjectFamily(); });
+
+    for (const OzmOccTreePtr& pzTree : zTopTrees) pzSourceModel->DetachOccTree(pzTree);
+    pzSourceModel->MoveComponentForOznInternalUse(pzTarget->GetModel());
+    // What the move deleted on the way stays where it was; what it made belongs to the target already.
+    const auto isDeleted = [](const OzmObjectPtr& pz) {
+        return OzaDynamicCast<OzmElement>(pz.Get()) && pz->IsDeletedObject();
+    };
+    std::erase_if(zMoved, isDeleted);
+    std::erase_if(zStaying, isDeleted);
 
     OzaMergeMaterialColor(pzSource, pzTarget);
     st_ReplaceCopiedPatterns(*pzTarget, zPatternMap);
     RehomeObjects(zMoved, *pzTarget, zPatternMap);
+    // Once the trees belong to the target, what places them there is made in the target's own session.
+    for (const OzmOccTreePtr& pzTree : zTopTrees) pzTarget->AttachOccTree(pzTree);
     for (const OzmObjectPtr& pzObject : zStaying) st_CutLinksOfStayingObject(pzObject.Get());
     zReloaded.UnloadAgain();
     return zMoved;

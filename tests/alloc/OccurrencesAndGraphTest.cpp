@@ -284,10 +284,8 @@ AreaRows OccurrencesAndGraphRows() {
     rows.Add(MakeScript("AssemblyGraph", &AssemblyGraphScript<false>, kEdits));
     rows.Add(MakeScript("AssemblyGraphRemoving", &AssemblyGraphScript<true>, kEdits));
     rows.scripted.push_back(Make<MoveModelWork<true>>("ModelMovedAsANewModel"));
-    if (OpenRowsAsked()) {
-        // A move into a model that has components of its own is not yet sound after a failure part-way.
-        rows.scripted.push_back(Make<MoveModelWork<false>>("ModelMovedIntoADesign"));
-    }
+    // In slices, each within a test's time under the sanitizers.
+    rows.Add(Sliced({Make<MoveModelWork<false>>("ModelMovedIntoADesign")}, 2));
     // The undo and redo of the longer scripts, in parts that each take every n under the sanitizers in good time.
     rows.Add(MakeScript("AssemblyGraphPlaced", &Part<&AssemblyGraphScript<false>, 0, 4>, kUndone));
     rows.Add(MakeScript("AssemblyGraphMovedAndDeleted", &PartAfter<&AssemblyGraphScript<false>, 4, 8>, kUndone));

@@ -48,23 +48,37 @@ void OzmModel::MoveComponentForOznInternalUse(OzmModelPtr pzTargetModel) try {
     MoveModelComponentContents(*pzOwnComponent, *pzTargetModel->GetModelComponentForNoxInternalUse());
 
     OzmModel& zTarget = *pzTargetModel;
-    std::unordered_set<std::int32_t> zTakenIds;
-    for (const OzmComponentPtr& pzComponent : zTarget.m_zComponentsRUH) zTakenIds.insert(pzComponent->GetComponentID());
-
     std::vector<OzmComponentPtr> zComponents;
     CollectAllComponentInModel(&zComponents);
+
+    // The ids are chosen and the prior states recorded before the first component leaves: from then on, running out
+    // of memory would leave components of one model tied to those of the other.
+    std::unordered_set<std::int32_t> zTakenIds;
+    for (const OzmComponentPtr& pzComponent : zTarget.m_zComponentsRUH) zTakenIds.insert(pzComponent->GetComponentID());
+    std::vector<std::int32_t> zIds;
+    zIds.reserve(zComponents.size());
+    std::int32_t nLastId = zTarget.m_nLastComponentId;
     for (const OzmComponentPtr& pzComponent : zComponents) {
-        pzComponent->m_zOwnerModelRUH.Detach(false);
-        const std::int32_t iId = pzComponent->GetComponentID();
+        std::int32_t iId = pzComponent->GetComponentID();
         if (zTakenIds.contains(iId)) {
-            zTarget.SetLastComponentId(zTarget.m_nLastComponentId + 1);
-            pzComponent->SetComponentID(zTarget.m_nLastComponentId);
-        } else if (iId > zTarget.m_nLastComponentId) {
-            zTarget.SetLastComponentId(iId);
+            iId = ++nLastId;
+        } else if (iId > nLastId) {
+            nLastId = iId;
         }
-        zTakenIds.insert(pzComponent->GetComponentID());
-        zTarget.m_zComponentsRUH.Insert(nullptr, &pzComponent->m_zOwnerModelRUH);
+        zTakenIds.insert(iId);
+        zIds.push_back(iId);
     }
+    PreChange();
+    zTarget.PreChange();
+    for (const OzmComponentPtr& pzComponent : zComponents) pzComponent->PreChange();
+
+    for (std::size_t i = 0; i < zComponents.size(); ++i) {
+        OzmComponent& zComponent = *zComponents[i];
+        zComponent.m_zOwnerModelRUH.Detach(false);
+        if (zIds[i] != zComponent.GetComponentID()) zComponent.SetComponentID(zIds[i]);
+        zTarget.m_zComponentsRUH.Insert(nullptr, &zComponent.m_zOwnerModelRUH);
+    }
+    if (nLastId != zTarget.m_nLastComponentId) zTarget.SetLastComponentId(nLastId);
     SetLastComponentId(0);
 } catch (...) {
     RethrowLogged("OzmModel::MoveComponentForOznInternalUse");
