@@ -203,6 +203,72 @@ std::string ListenerRowName(const testing::TestParamInfo<ListenerRow>& info) {
            (row.throws == FailingListener::Throws::CallersOwn ? "CallersOwnException" : "");
 }
 
+// ---- A listener that refuses the deletions that the library makes on its own ----
+
+/// Refuses the n-th notice of an object's end that it hears while armed, and keeps nothing: it cannot know of the
+/// objects that a call deletes on its own.
+class RefusingEndsListener final : public OzmModelEventListener {
+public:
+    std::uint64_t n = 0, heard = 0;
+
+private:
+    void Hear() {
+        if (++heard == n) throw std::bad_alloc();
+    }
+    void OnDelete(OzmObject*) override { Hear(); }
+};
+
+// Transforming an unloaded solid loads it and unloads it again, which deletes scopes and geometry that the caller never
+// asked to delete: the empty scope that the load replaces, what the move replaces, and the loaded scope at the end. A
+// listener that refuses any of those ends refuses the call at most, and the session with all its objects still goes
+// when the caller lets go.
+TEST(ListenerFailureOfEnds, RefusedEndsInATransformOfAnUnloadedSolidLeaveNothingBehind) {
+    for (const bool undo : {true, false}) {
+        const auto transform = [&](std::uint64_t n, RefusingEndsListener& listener) {
+            const TestModel model(/*undoCount=*/20);
+            if (!undo) model.Undo().Enable(false);
+            const OzmCompRepPtr rep = AddRep(model);
+            PrismBuilder::Build(model.Family(), 3, rep);
+            {
+                ScopeFileFactory factory;
+                rep->UnloadToTemporaryFile(&factory);
+            }
+            model.Undo().Check();
+            const std::string before = Dump(model);
+            model->GetModelEventDispatcher()->AddListener(&listener);
+            listener.n = n;
+            listener.heard = 0;
+            bool failed = false;
+            try {
+                rep->TransformCompRep(1e-9, kMoved);
+            } catch (const OzuException&) {
+                failed = true;
+            }
+            listener.n = 0;
+            model->GetModelEventDispatcher()->ReleaseListener(&listener);
+            if (failed) EXPECT_EQ(Dump(model), before) << "refused at end " << n;
+            EXPECT_EQ(CheckSound(model), "");
+            return listener.heard;
+        };
+        RefusingEndsListener listener;
+        const std::uint64_t total = transform(0, listener);
+        ASSERT_GT(total, 0u);
+        for (std::uint64_t n = 1; n <= total; ++n) {
+            // What is made on first use stays for good, so only what a second try loses again is a leak.
+            std::int64_t lost = 0;
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                const std::int64_t live = Counter::Live();
+                transform(n, listener);
+                lost = Counter::Live() - live;
+                if (lost <= 0) break;
+            }
+            EXPECT_LE(lost, 0) << (undo ? "undo on" : "undo off") << ": refused at end " << n << " of " << total;
+        }
+    }
+}
+
+// ---- End of the listener that refuses the deletions that the library makes on its own ----
+
 INSTANTIATE_TEST_SUITE_P(Scripted, ListenerFailure, testing::ValuesIn(ListenerRows()), ListenerRowName);
 
 }  // namespace ozn::test::alloc

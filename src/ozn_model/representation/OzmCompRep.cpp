@@ -132,6 +132,8 @@ OzmAttributePtr OzmCompRep::CreateAttribute() try {
 void OzmCompRep::TransformCompRep(double dZeroTol, const double adTransform[16]) try {
     OZN_ASSERT(dZeroTol > 0);
     OZN_REQUIRE(adTransform, "adTransform != NULL");
+    // Loading, moving and unloading again replace scopes and geometry that the caller never asked to delete.
+    const OzmOwnDeletions zOwnDeletions(*this);
     if (!IsLoaded() && !GetActiveBodyOperation()) return TransformUnloaded(dZeroTol, adTransform);
     std::unique_ptr<OzmCompRepUnloadedDataFactory> pzFactory;
     if (!IsLoaded()) pzFactory = CreateFactoryLike(LoadContents());

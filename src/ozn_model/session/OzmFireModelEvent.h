@@ -97,6 +97,22 @@ private:
     OzmEditState& m_zState;
 };
 
+/// Spans a call that deletes objects on its own, which the caller never asked to delete: a listener that refuses
+/// such an end, or a notice from within it, stops nothing, and the object goes all the same. The call's other
+/// notices can still refuse it as before.
+class OzmOwnDeletions {
+public:
+    explicit OzmOwnDeletions(const OzmObject& zObject) noexcept : m_zState(EditStateOf(zObject)) {
+        ++m_zState.nOwnDeletions;
+    }
+    OzmOwnDeletions(const OzmOwnDeletions&) = delete;
+    OzmOwnDeletions& operator=(const OzmOwnDeletions&) = delete;
+    ~OzmOwnDeletions() { --m_zState.nOwnDeletions; }
+
+private:
+    OzmEditState& m_zState;
+};
+
 /// Whether a caller's listener hears the object's session beside the undo manager. Only such a listener can refuse an
 /// edit, so only then need an edit tell of what it changes ahead of the changes that tell of it anyway.
 inline bool IsHeardByCallersListener(const OzmObject& zObject) noexcept {

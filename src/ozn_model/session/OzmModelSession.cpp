@@ -414,6 +414,9 @@ OzmEditPhase PhaseOf(OzmModelSession* pzSession, OzmCallerNotice eNotice, const 
     const bool bDeletionTold = pzEvent->m_eEventId == OzmModelEvent::EVENT_DELETE ||
                                pzEvent->m_eEventId == OzmModelEvent::EVENT_DELETE_BY_SMART_PTR;
     if (zState.nDeletions > 1 || (zState.nDeletions == 1 && !bDeletionTold)) return OzmEditPhase::GoingToEnd;
+    // What a call deletes on its own is no object that the listener knows of, so it cannot keep it either.
+    if (zState.nOwnDeletions != 0 && (bDeletionTold || zState.nDeletions != 0 || zState.nElementDeletions != 0))
+        return OzmEditPhase::GoingToEnd;
     if (zState.nElementDeletions != 0 && zState.bElementDeletionChanged) return OzmEditPhase::GoingToEnd;
     return OzmEditPhase::Refusable;
 }

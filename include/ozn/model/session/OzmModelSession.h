@@ -53,6 +53,7 @@ public:
         int nDeletions = 0;                    ///< Objects dying, one inside the other.
         int nElementDeletions = 0;             ///< Element deletions, one inside the other.
         bool bElementDeletionChanged = false;  ///< The outermost element deletion has announced a change.
+        int nOwnDeletions = 0;                 ///< Spans of a call whose deletions the library makes on its own.
     };
     EditStateForOznInternalUse& GetEditStateForOznInternalUse() noexcept { return m_zEditState; }
     OzmObjectFamily* GetObjectFamily() const noexcept { return m_pzObjectFamily; }
