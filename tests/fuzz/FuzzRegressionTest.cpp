@@ -19,6 +19,10 @@ Input BytesOf(std::string_view bytes) { return {reinterpret_cast<const std::uint
 TEST(FuzzRegressions, EachFindingIsNowLoadedOrRefused) {
     for (const auto& [path, bytes] : kRegressions) {
         SCOPED_TRACE(path);
+#ifdef _WIN32
+        // That entry cuts swap files under their mappings, which the system does not let happen here.
+        if (path.starts_with("swap_files/")) continue;
+#endif
         const Entry* entry = FindEntry(path.substr(0, path.find('/')));
         ASSERT_NE(entry, nullptr);
         EXPECT_NO_THROW(entry->run(BytesOf(bytes)));
