@@ -567,7 +567,7 @@ AreaRows RepresentationsAndBrepRows() {
     rows.Add(MakeScript("RepresentationsMovedWithBrep", &MoveContentsWithBrepScript, kEdits));
     // Each try plays back steps that hold a whole solid: in slices, each within a test's time under the sanitizers.
     rows.Add(Sliced(MakeScript("RepresentationsMovedWithBrep", &MoveContentsWithBrepScript, kUndone), 4));
-    rows.Add(Sliced(MakeScript("SolidsOfTwoSizesMoved", &MoveSolidsOfTwoSizesScript, kEdits), 2));
+    rows.Add(Sliced(MakeScript("SolidsOfTwoSizesMoved", &MoveSolidsOfTwoSizesScript, kEdits), 4));
     rows.Add(MakeScript("RepresentationsClonedTakingReferences", &CloneTakingReferencesScript));
     rows.Add(MakeScript("RepresentationsMergedWithValues", &MergeWithValuesScript));
     rows.Add(MakeScript("RepresentationsClonedIntoABareComponent", &CloneIntoBareComponentScript));
