@@ -200,7 +200,9 @@ void st_CutLinksOfOccurrence(OzmOccurrence& zOccurrence) {
     }
 }
 
-void st_CutLinksOfStayingObject(OzmObject* pObject) {
+/// A reference that stays but whose target has left is noted in `zStranded`, which has room for it: it goes once every
+/// link is cut, as it would with its target's alias.
+void st_CutLinksOfStayingObject(OzmObject* pObject, Objects& zStranded) {
     if (auto* pElement = OzaDynamicCast<OzmElement>(pObject)) CutRelationsOutOfSession(*pElement);
 
     if (auto* pOccurrence = OzaDynamicCast<OzmOccurrence>(pObject)) {
@@ -214,6 +216,7 @@ void st_CutLinksOfStayingObject(OzmObject* pObject) {
         if (pzAlias ? st_AreParted(*pReference, pzAlias)
                     : st_AreParted(*pReference, pReference->GetReferredAliasPath().GetRootElement())) {
             pReference->ForgetAliasForOznInternalUse();
+            zStranded.emplace_back(pReference);
         }
     } else if (const auto* pAlias = OzaDynamicCast<OzmElementAlias>(pObject)) {
         while (const OzmImportedElementBasePtr pzReference =
@@ -254,6 +257,9 @@ Objects st_MoveComponents(const OzmModelSessionPtr& pzSource, const OzmModelSess
     st_Append(zStops, zStaying);
     Objects zMoved = st_Collect(zLeaving, std::move(zStops));
     std::erase_if(zMoved, [&](const OzmObjectPtr& pz) { return pz->GetObjectFamily() == pzTarget->GetObjectFamily(); });
+    Objects zStranded;
+    zStranded.reserve(std::ranges::count_if(
+        zStaying, [](const OzmObjectPtr& pz) { return OzaDynamicCast<OzmImportedElementBase>(pz.Get()) != nullptr; }));
 
     for (const OzmOccTreePtr& pzTree : zTopTrees) pzSourceModel->DetachOccTree(pzTree);
     pzSourceModel->MoveComponentForOznInternalUse(pzTarget->GetModel());
@@ -269,8 +275,11 @@ Objects st_MoveComponents(const OzmModelSessionPtr& pzSource, const OzmModelSess
     RehomeObjects(zMoved, *pzTarget, zPatternMap);
     // Once the trees belong to the target, what places them there is made in the target's own session.
     for (const OzmOccTreePtr& pzTree : zTopTrees) pzTarget->AttachOccTree(pzTree);
-    for (const OzmObjectPtr& pzObject : zStaying) st_CutLinksOfStayingObject(pzObject.Get());
+    for (const OzmObjectPtr& pzObject : zStaying) st_CutLinksOfStayingObject(pzObject.Get(), zStranded);
     zReloaded.UnloadAgain();
+    // Bound to nothing now, these references go as they would have gone with their target's alias. Should that fail,
+    // they stay, unbound.
+    for (const OzmObjectPtr& pzReference : zStranded) static_cast<OzmElement&>(*pzReference).DeleteElement();
     return zMoved;
 }
 

@@ -2,7 +2,11 @@
 #include <gmock/gmock.h>
 
 #include "ozn/assembly/OzaMoveModel.h"
+#include "ozn/model/occurrence/OzmOccurrence.h"
+#include "ozn/model/polygon/OzmPolygonVolume.h"
 #include "ozn/model/reference/OzmAlienSelectionManager.h"
+#include "ozn/model/reference/OzmImportedElement.h"
+#include "ozn/model/representation/OzaHandleCompRep.h"
 #include "support/ErrorLog.h"
 #include "support/References.h"
 #include "support/ScopeFiles.h"
@@ -37,6 +41,81 @@ ByteVector AttachedFile(const TestModel& model, const std::string& id) {
     OzuMemFile file;
     model->GetModelAttachedFile(id, &file);
     return BytesOf(file);
+}
+
+/// Every link of the session's objects that leads out of it, found by walking all of them.
+std::vector<std::string> LinksOut(const TestModel& model) {
+    std::vector<std::string> links;
+    const auto check = [&](const OzmObject& from, const OzmObject* to, const char* link) {
+        if (to && to->GetObjectFamily() != model.Family()) {
+            links.push_back(std::string(from.GetOzmRuntimeClass()->GetClassName()) + ' ' + link);
+        }
+    };
+    for (const OzmObjectPtr& object : ObjectsOf(model)) {
+        check(*object, object.Get(), "itself");
+        if (const auto element = object.DynamicCast<OzmElement>()) {
+            check(*object, element->GetElementOwner().Get(), "owner");
+            check(*object, element->GetElementAlias().Get(), "alias");
+            for (auto it = element->GetGruhWholeListBegin(); it.GetCurrentRelation(); ++it) {
+                check(*object, (*it).Get(), "relation");
+            }
+        }
+        if (const auto reference = object.DynamicCast<OzmImportedElementBase>()) {
+            check(*object, reference->GetReferredElementAlias().Get(), "referred alias");
+            check(*object, reference->GetReferredAliasPath().GetRootElement().Get(), "path");
+            check(*object, reference->GetSpecifyingOccurrence().Get(), "occurrence");
+        }
+        if (const auto alias = object.DynamicCast<OzmElementAlias>()) {
+            check(*object, alias->GetRegisteredElement().Get(), "element");
+            check(*object, alias->GetAliasPath().GetRootElement().Get(), "path");
+            for (const OzmImportedElementBasePtr& reference : alias->GetElementReferenceList()) {
+                check(*object, reference.Get(), "reference");
+            }
+        }
+        if (const auto owner = object.DynamicCast<OzmElementOwner>()) {
+            for (const OzmElementAliasPtr& alias : owner->GetElementAliasList()) check(*object, alias.Get(), "alias");
+            for (const OzmImportedElementBasePtr& reference : owner->GetImportedElementBaseList()) {
+                check(*object, reference.Get(), "reference");
+            }
+        }
+        if (const auto occurrence = object.DynamicCast<OzmOccurrence>()) {
+            check(*object, occurrence->GetRepresentation().Get(), "representation");
+            check(*object, occurrence->GetBaseOccurrence().Get(), "base");
+        }
+    }
+    return links;
+}
+
+/// The references of the session that stand for nothing: bound to no alias, and waiting for none.
+int UnboundReferences(const TestModel& model) {
+    int count = 0;
+    for (const OzmObjectPtr& object : ObjectsOf(model)) {
+        const auto reference = object.DynamicCast<OzmImportedElementBase>();
+        count +=
+            reference && !reference->GetReferredElementAlias() && !reference->GetReferredAliasPath().GetRootElement();
+    }
+    return count;
+}
+
+/// Every relation between elements of the session, as "master -name-> slave", sorted. A reference goes by what it
+/// stands for.
+std::vector<std::string> Relations(const TestModel& model) {
+    const auto name = [](const OzmElementPtr& element) {
+        const auto reference = element.DynamicCast<OzmImportedElementBase>();
+        return reference ? '@' + NameOf(reference->GetReferredElement()) : NameOf(element);
+    };
+    std::vector<std::string> relations;
+    for (const OzmObjectPtr& object : ObjectsOf(model)) {
+        const auto element = object.DynamicCast<OzmElement>();
+        if (!element) continue;
+        for (auto it = element->GetGruhMasterWholeListBegin(); it.GetCurrentRelation(); ++it) {
+            relations.push_back(name(element) + " -" +
+                                element->GetGruhKeyStringFromMeaningCode(it.GetCurrentMeaningCode()).GetString() +
+                                "-> " + name(*it));
+        }
+    }
+    std::ranges::sort(relations);
+    return relations;
 }
 
 TEST(MoveModel, ComponentsKeepTheirIdsWhereTheyAreFreeAndTopTreesAreAttachedAnew) {
@@ -79,8 +158,7 @@ TEST(MoveModel, TheModelsOwnAttributesKeepTheirSubjectsAndWhatRefersToThem) {
     unloaded->UnloadToTemporaryFile(&factory);
 
     OzaMoveModelToExistingModel(source.Session(), target.Session(), nullptr);
-    EXPECT_EQ(shared->GetModelSession(), source.Session());
-    EXPECT_FALSE(shared->GetReferredElementAlias());
+    EXPECT_FALSE(shared->GetElementOwner());
     source.Close();
     unloaded->LoadTemporaryFile();
 
@@ -227,6 +305,68 @@ TEST(MoveModel, ARefusedMoveChangesNothing) {
               "pzSource != pzTarget");
     EXPECT_EQ(Dump(source), before);
     EXPECT_TRUE(source.Undo().Undo());
+}
+
+// What the source's own component and its representation refer to in what leaves goes from the source, and the
+// target refers to nothing that stays: neither session reaches into the other, and each goes on saving and loading.
+TEST(MoveModel, NeitherSessionKeepsALinkIntoTheOther) {
+    for (const auto move : kBothMoves) {
+        const TestModel source(/*undoCount=*/4), target;
+        target.Undo().Enable(false);
+        Named(target->GetModelComponentForNoxInternalUse()->CreateAttribute(), "resident")
+            ->AddElementProperty("Subject", AddRep(target));
+        const OzmComponentPtr own = source->GetModelComponentForNoxInternalUse();
+        const OzmCompRepPtr part = Named(AddRep(source), "part"), ownRep = own->GetFirstCompRep();
+        const OzmAttributePtr partNote = Named(part->CreateAttribute(), "partNote");
+        const OzmAttributePtr ownRepNote = Named(ownRep->CreateAttribute(), "ownRepNote");
+        AddNote(own, {Named(OzaCreatePolygonVolume(part), "volume"), ownRepNote});
+        own->CreateImportedElement(partNote->PrepareElementAlias());
+        Named(ownRep->CreateAttribute(), "mark")->AddElementProperty("Subject", partNote);
+        partNote->AddElementProperty("Subject", ownRepNote);
+        source.Undo().Check();
+
+        move(source.Session(), target.Session(), nullptr);
+        for (const TestModel* model : {&source, &target}) {
+            EXPECT_THAT(LinksOut(*model), testing::IsEmpty());
+            EXPECT_EQ(UnboundReferences(*model), 0);
+            const TestModel loaded = Reloaded(*model);
+            EXPECT_EQ(Dump(loaded, Detail::Stored), Dump(*model, Detail::Stored));
+            AddNote(loaded->GetModelComponentForNoxInternalUse(), {AddRep(loaded)});
+            EXPECT_EQ(Dump(Reloaded(loaded), Detail::Stored), Dump(loaded, Detail::Stored));
+        }
+        // What stays in the source is no subject of the note any more.
+        if (move == &OzaMoveModelToExistingModel) EXPECT_THAT(Subjects(target), ElementsAre("part/volume"));
+        EXPECT_FALSE(source.Undo().Undo());
+    }
+}
+
+// The relations among the model's own component, its references and the components that move all come along.
+TEST(MoveModel, RelationsWhoseEndsBothMoveComeAlong) {
+    for (const auto move : kBothMoves) {
+        TestModel source, target;
+        const OzmComponentPtr own = Named(source->GetModelComponentForNoxInternalUse(), "model");
+        const OzmCompRepPtr part = AddRep(source);
+        const OzmElementPtr component = Named(part->GetOwnerComponent(), "component");
+        const OzmElementPtr first =
+            own->CreateImportedElement(Named(OzaCreatePolygonVolume(part), "one")->PrepareElementAlias());
+        const OzmElementPtr second =
+            own->CreateImportedElement(Named(OzaCreatePolygonVolume(part), "two")->PrepareElementAlias());
+        const OzmElementPtr note = Named(own->CreateAttribute(), "note");
+        const OzmElementPtr ownElement = own;
+        for (const auto& [master, slave, key] : {std::tuple{first, second, "Next"},
+                                                 {first, note, "Describes"},
+                                                 {ownElement, component, "Holds"},
+                                                 {component, ownElement, "Uses"}}) {
+            ASSERT_NE(master->AddGruhPair(slave, master->PrepareGruhMeaningCode(key), false, true), nullptr);
+        }
+        const std::vector<std::string> before = Relations(source);
+        ASSERT_EQ(before.size(), 4u);
+
+        move(source.Session(), target.Session(), nullptr);
+        EXPECT_EQ(Relations(target), before);
+        EXPECT_EQ(Relations(Reloaded(target)), before);
+        EXPECT_THAT(Relations(source), testing::IsEmpty());
+    }
 }
 
 /// Allows a relation between any two elements.

@@ -1,5 +1,9 @@
 // Giving a model's components to another model.
+#include <algorithm>
+#include <functional>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "ozn/model/attribute/OzmAttribute.h"
 #include "ozn/model/component/OzmComponent.h"
@@ -12,19 +16,65 @@
 namespace ozn {
 namespace {
 
-/// The new reference takes the place of the old one for all that lead to that.
-void st_ReplaceReference(const OzmImportedElementBasePtr& pzOld, OzmElementOwner& zOwner) {
-    const OzmImportedElementBasePtr pzNew =
-        pzOld->CreateLikeReferenceForOznInternalUse(zOwner, pzOld->GetSpecifyingOccurrence());
-    if (!pzNew) return;
-    pzNew->CopyPropertiesFrom(pzOld);
-    for (auto it = pzOld->GetGruhSlaveWholeListBegin(); it.GetCurrentRelation(); ++it) {
-        const OzmGenericRUHListRelation& zRelation = *it.GetCurrentRelation();
-        (*it)->InsertGruhPair(pzNew, it.GetCurrentMeaningCode(), zRelation.IsIncRefForMasterElement(),
-                              zRelation.IsIncRefForSlaveElement(), pzOld);
+using Twins = std::vector<std::pair<const OzmElement*, OzmImportedElementBasePtr>>;
+
+/// The reference that takes the place of this element, or the element itself.
+OzmElementPtr st_SuccessorOf(const Twins& zTwins, const OzmElementPtr& pzElement) {
+    const auto it = std::ranges::lower_bound(zTwins, pzElement.Get(), std::less<>{}, &Twins::value_type::first);
+    if (it != zTwins.end() && it->first == pzElement.Get()) return it->second;
+    return pzElement;
+}
+
+/// The new references take the places of the old ones for all that lead to them and all that they lead to; a relation
+/// between two old references joins their successors.
+void st_ReplaceReferences(OzmComponent& zSource, OzmElementOwner& zOwner) {
+    const std::vector<OzmImportedElementBasePtr> zOld = zSource.GetImportedElementBaseList().Snapshot();
+    Twins zTwins;
+    zTwins.reserve(zOld.size());
+    for (const OzmImportedElementBasePtr& pzOld : zOld) {
+        const OzmImportedElementBasePtr pzNew =
+            pzOld->CreateLikeReferenceForOznInternalUse(zOwner, pzOld->GetSpecifyingOccurrence());
+        if (!pzNew) continue;
+        pzNew->CopyPropertiesFrom(pzOld);
+        zTwins.emplace_back(pzOld.Get(), pzNew);
     }
-    if (const OzmElementAliasPtr pzAlias = pzOld->GetElementAlias()) {
-        OzmElementAlias::ReplaceAliasOfElementReference(pzAlias, pzNew->PrepareElementAlias());
+    std::ranges::sort(zTwins, std::less<>{}, &Twins::value_type::first);
+
+    for (const OzmImportedElementBasePtr& pzOld : zOld) {
+        const OzmElementPtr pzNew = st_SuccessorOf(zTwins, pzOld);
+        if (pzNew == pzOld) continue;
+        for (auto it = pzOld->GetGruhSlaveWholeListBegin(); it.GetCurrentRelation(); ++it) {
+            const OzmElementPtr pzMaster = *it;
+            // A relation from another old reference is made from that side, between the two successors.
+            if (st_SuccessorOf(zTwins, pzMaster) != pzMaster) continue;
+            const OzmGenericRUHListRelation& zRelation = *it.GetCurrentRelation();
+            pzMaster->InsertGruhPair(pzNew, it.GetCurrentMeaningCode(), zRelation.IsIncRefForMasterElement(),
+                                     zRelation.IsIncRefForSlaveElement(), pzOld);
+        }
+        for (auto it = pzOld->GetGruhMasterWholeListBegin(); it.GetCurrentRelation(); ++it) {
+            const OzmGenericRUHListRelation& zRelation = *it.GetCurrentRelation();
+            pzNew->AddGruhPair(st_SuccessorOf(zTwins, *it), it.GetCurrentMeaningCode(),
+                               zRelation.IsIncRefForMasterElement(), zRelation.IsIncRefForSlaveElement());
+        }
+        if (const OzmElementAliasPtr pzAlias = pzOld->GetElementAlias()) {
+            OzmElementAlias::ReplaceAliasOfElementReference(pzAlias, pzNew->PrepareElementAlias());
+        }
+    }
+}
+
+/// The other relations of the model's own component go over to the other model's as its attribute uses do: the far
+/// ends move too, and a relation left behind would tie the two sessions together, and then be cut.
+void st_CopyOtherRelations(OzmComponent& zSource, OzmComponent& zTarget) {
+    const OzmElementPtr pzTarget(&zTarget);
+    for (auto it = zSource.GetGruhWholeListBegin(); it.GetCurrentRelation(); ++it) {
+        const OzmGenericRUHListRelation& zRelation = *it.GetCurrentRelation();
+        const bool bMaster = zRelation.GetMasterElement() == &zSource;
+        OzmElementPtr pzOther = *it;
+        if (!bMaster && pzOther->IsKindOf(&classOzmAttribute)) continue;
+        if (pzOther == &zSource) pzOther = pzTarget;
+        const OzmElementPtr& pzMaster = bMaster ? pzTarget : pzOther;
+        pzMaster->AddGruhPair(bMaster ? pzOther : pzTarget, it.GetCurrentMeaningCode(),
+                              zRelation.IsIncRefForMasterElement(), zRelation.IsIncRefForSlaveElement());
     }
 }
 
@@ -32,13 +82,12 @@ void st_ReplaceReference(const OzmImportedElementBasePtr& pzOld, OzmElementOwner
 
 void OzmModel::MoveModelComponentContents(OzmComponent& zSource, OzmComponent& zTarget) {
     zTarget.CopyAttrUseFrom(&zSource, false);
+    st_CopyOtherRelations(zSource, zTarget);
     zTarget.CopyPropertiesFrom(&zSource);
     for (const OzmAttributePtr& pzAttribute : zSource.GetAttributeList().Snapshot()) zTarget.AddAttribute(pzAttribute);
     for (const OzmExtraElementPtr& pzExtra : zSource.GetExtraElementList().Snapshot()) zTarget.AddExtraElement(pzExtra);
     zTarget.GetChildScope()->TakeOverAliasesFrom(zSource.GetChildScope());
-    for (const OzmImportedElementBasePtr& pzReference : zSource.GetImportedElementBaseList().Snapshot()) {
-        st_ReplaceReference(pzReference, zTarget);
-    }
+    st_ReplaceReferences(zSource, zTarget);
 }
 
 void OzmModel::MoveComponentForOznInternalUse(OzmModelPtr pzTargetModel) try {
