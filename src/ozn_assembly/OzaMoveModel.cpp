@@ -15,6 +15,7 @@
 #include "ozn/model/occurrence/OzmOccTree.h"
 #include "ozn/model/reference/OzmExtraElement.h"
 #include "ozn/model/reference/OzmImportedElementBase.h"
+#include "ozn/model/relation/OzmGenericRUHList.h"
 #include "ozn/model/representation/OzmCompRep.h"
 #include "ozn/model/representation/OzmCompRepUnloadedData.h"
 #include "ozn/model/undo/OzmUndoManager.h"
@@ -174,57 +175,84 @@ private:
 // ---- Parting what stays from what has moved ----
 // A link that remained would let an edit, an undo or the end of either session reach into the other.
 
-template <class T>
-bool st_AreParted(const OzmObject& zObject, const OzmSmartPtr<T>& pzOther) {
-    return pzOther && pzOther->GetObjectFamily() != zObject.GetObjectFamily();
-}
-
-/// The first item of the list that is parted from the object. Each cut leaves the list, so the callers look again
-/// rather than copy the list: by now the move is under way, and a copy that could not be made would leave the
-/// sessions tied together.
-template <class List>
-typename List::value_type st_FindParted(const OzmObject& zObject, const List& zList) {
-    for (const auto& pzItem : zList) {
-        if (st_AreParted(zObject, pzItem)) return pzItem;
+/// Tells what has left, or has been made in the target, from what stays. It knows what leaves before the objects
+/// change their family, so that what stays is parted from it before anything that needs memory: a failure after that
+/// leaves each session holding only its own.
+class Parting {
+public:
+    Parting(const Objects& zMoving, const OzmObjectFamily* pTarget) : m_pTarget(pTarget) {
+        m_zMoving.reserve(zMoving.size());
+        for (const OzmObjectPtr& pzObject : zMoving) m_zMoving.insert(pzObject.Get());
     }
-    return nullptr;
-}
 
-void st_CutLinksOfOccurrence(OzmOccurrence& zOccurrence) {
-    if (st_AreParted(zOccurrence, zOccurrence.GetRepresentation())) {
-        zOccurrence.SetRepresentationWithoutConfigureForNoxInternalUse(nullptr);
-    }
-    if (const OzmOccInstPtr pzPlacing = zOccurrence.GetParentOccInst();
-        pzPlacing && st_AreParted(zOccurrence, zOccurrence.GetBaseOccurrence())) {
-        pzPlacing->DeleteElement();
-    }
-}
+    /// A reference that stays but whose target has left is noted in `zStranded`, which has room for it: it goes once
+    /// every link is cut, as it would with its target's alias.
+    void CutLinksOfStayingObject(OzmObject* pObject, Objects& zStranded) const {
+        if (auto* pElement = OzaDynamicCast<OzmElement>(pObject)) CutRelations(*pElement);
 
-/// A reference that stays but whose target has left is noted in `zStranded`, which has room for it: it goes once every
-/// link is cut, as it would with its target's alias.
-void st_CutLinksOfStayingObject(OzmObject* pObject, Objects& zStranded) {
-    if (auto* pElement = OzaDynamicCast<OzmElement>(pObject)) CutRelationsOutOfSession(*pElement);
-
-    if (auto* pOccurrence = OzaDynamicCast<OzmOccurrence>(pObject)) {
-        st_CutLinksOfOccurrence(*pOccurrence);
-    } else if (const auto* pRep = OzaDynamicCast<OzmCompRep>(pObject)) {
-        while (const OzmOccurrencePtr pzUser = st_FindParted(*pRep, pRep->GetUsingOccurrenceList())) {
-            pzUser->SetRepresentationWithoutConfigureForNoxInternalUse(nullptr);
-        }
-    } else if (auto* pReference = OzaDynamicCast<OzmImportedElementBase>(pObject)) {
-        const OzmElementAliasPtr pzAlias = pReference->GetReferredElementAlias();
-        if (pzAlias ? st_AreParted(*pReference, pzAlias)
-                    : st_AreParted(*pReference, pReference->GetReferredAliasPath().GetRootElement())) {
-            pReference->ForgetAliasForOznInternalUse();
-            zStranded.emplace_back(pReference);
-        }
-    } else if (const auto* pAlias = OzaDynamicCast<OzmElementAlias>(pObject)) {
-        while (const OzmImportedElementBasePtr pzReference =
-                   st_FindParted(*pAlias, pAlias->GetElementReferenceList())) {
-            pzReference->DeleteElement();
+        if (auto* pOccurrence = OzaDynamicCast<OzmOccurrence>(pObject)) {
+            CutLinksOfOccurrence(*pOccurrence);
+        } else if (const auto* pRep = OzaDynamicCast<OzmCompRep>(pObject)) {
+            while (const OzmOccurrencePtr pzUser = FindParted(pRep->GetUsingOccurrenceList())) {
+                pzUser->SetRepresentationWithoutConfigureForNoxInternalUse(nullptr);
+            }
+        } else if (auto* pReference = OzaDynamicCast<OzmImportedElementBase>(pObject)) {
+            const OzmElementAliasPtr pzAlias = pReference->GetReferredElementAlias();
+            if (pzAlias ? IsParted(pzAlias) : IsParted(pReference->GetReferredAliasPath().GetRootElement())) {
+                pReference->ForgetAliasForOznInternalUse();
+                zStranded.emplace_back(pReference);
+            }
+        } else if (const auto* pAlias = OzaDynamicCast<OzmElementAlias>(pObject)) {
+            while (const OzmImportedElementBasePtr pzReference = FindParted(pAlias->GetElementReferenceList())) {
+                pzReference->DeleteElement();
+            }
         }
     }
-}
+
+private:
+    template <class T>
+    bool IsParted(const OzmSmartPtr<T>& pzOther) const {
+        return pzOther && (pzOther->GetObjectFamily() == m_pTarget || m_zMoving.contains(pzOther.Get()));
+    }
+
+    /// The first item of the list that is parted. Each cut leaves the list, so the callers look again rather than copy
+    /// the list: by now the move is under way, and a copy that could not be made would leave the sessions tied
+    /// together.
+    template <class List>
+    typename List::value_type FindParted(const List& zList) const {
+        for (const auto& pzItem : zList) {
+            if (IsParted(pzItem)) return pzItem;
+        }
+        return nullptr;
+    }
+
+    void CutLinksOfOccurrence(OzmOccurrence& zOccurrence) const {
+        if (IsParted(zOccurrence.GetRepresentation())) {
+            zOccurrence.SetRepresentationWithoutConfigureForNoxInternalUse(nullptr);
+        }
+        if (const OzmOccInstPtr pzPlacing = zOccurrence.GetParentOccInst();
+            pzPlacing && IsParted(zOccurrence.GetBaseOccurrence())) {
+            pzPlacing->DeleteElement();
+        }
+    }
+
+    /// Walks on past each relation before it goes, for the same reason.
+    void CutRelations(OzmElement& zElement) const {
+        if (!zElement.HasGenericRUHList()) return;
+        for (auto it = zElement.GetGruhWholeListBegin(); it.GetCurrentRelation();) {
+            const OzmGenericRUHListRelation& zRelation = *it.GetCurrentRelation();
+            const bool bParted = IsParted(*it);
+            const std::int32_t iCode = it.GetCurrentMeaningCode();
+            ++it;
+            if (!bParted) continue;
+            const OzmElementPtr pzMaster = zRelation.GetMasterElement(), pzSlave = zRelation.GetSlaveElement();
+            pzMaster->RemoveGruhPair(pzSlave, iCode);
+        }
+    }
+
+    const OzmObjectFamily* m_pTarget;
+    std::unordered_set<const OzmObject*> m_zMoving;
+};
 
 /// The model's own component and its references have copied values that name the source's patterns.
 void st_ReplaceCopiedPatterns(OzmModelSession& zTarget, const OzmHatchingPatternMap& zPatternMap) {
@@ -235,8 +263,32 @@ void st_ReplaceCopiedPatterns(OzmModelSession& zTarget, const OzmHatchingPattern
     }
 }
 
+/// Leaves both sessions' changes unrecorded while it lives. The source's history goes with the move, and of the target
+/// only what joins it, or was made in it by the move, is touched, all of which joins as created.
+class UnrecordedSessions {
+public:
+    UnrecordedSessions(OzmModelSession& zSource, OzmModelSession& zTarget)
+        : m_zSource(*zSource.GetUndoManager()),
+          m_zTarget(*zTarget.GetUndoManager()),
+          m_bSource(m_zSource.IsSetMemorize()),
+          m_bTarget(m_zTarget.IsSetMemorize()) {
+        m_zSource.SetMemorize(false);
+        m_zTarget.SetMemorize(false);
+    }
+    UnrecordedSessions(const UnrecordedSessions&) = delete;
+    UnrecordedSessions& operator=(const UnrecordedSessions&) = delete;
+    ~UnrecordedSessions() {
+        m_zSource.SetMemorize(m_bSource);
+        m_zTarget.SetMemorize(m_bTarget);
+    }
+
+private:
+    OzmUndoManager &m_zSource, &m_zTarget;
+    bool m_bSource, m_bTarget;
+};
+
 /// Returns the objects that have joined the target.
-Objects st_MoveComponents(const OzmModelSessionPtr& pzSource, const OzmModelSessionPtr& pzTarget) {
+Objects st_MoveComponents(const OzmModelSessionPtr& pzSource, const OzmModelSessionPtr& pzTarget, bool& bUnderWay) {
     const OzmModelPtr pzSourceModel = pzSource->GetModel();
     OzmHatchingPatternMap zPatternMap;
     OzaMergeHatchingPatternContainer(pzSource, pzTarget, zPatternMap);
@@ -257,10 +309,14 @@ Objects st_MoveComponents(const OzmModelSessionPtr& pzSource, const OzmModelSess
     st_Append(zStops, zStaying);
     Objects zMoved = st_Collect(zLeaving, std::move(zStops));
     std::erase_if(zMoved, [&](const OzmObjectPtr& pz) { return pz->GetObjectFamily() == pzTarget->GetObjectFamily(); });
+    // Made while nothing has changed yet, as is the room for the references that the move strands.
+    const Parting zParting(zMoved, pzTarget->GetObjectFamily());
     Objects zStranded;
-    zStranded.reserve(std::ranges::count_if(
-        zStaying, [](const OzmObjectPtr& pz) { return OzaDynamicCast<OzmImportedElementBase>(pz.Get()) != nullptr; }));
+    const auto nReferences = std::ranges::count_if(
+        zStaying, [](const OzmObjectPtr& pz) { return OzaDynamicCast<OzmImportedElementBase>(pz.Get()) != nullptr; });
+    zStranded.reserve(static_cast<std::size_t>(nReferences));
 
+    bUnderWay = true;
     for (const OzmOccTreePtr& pzTree : zTopTrees) pzSourceModel->DetachOccTree(pzTree);
     pzSourceModel->MoveComponentForOznInternalUse(pzTarget->GetModel());
     // What the move deleted on the way stays where it was; what it made belongs to the target already.
@@ -270,16 +326,20 @@ Objects st_MoveComponents(const OzmModelSessionPtr& pzSource, const OzmModelSess
     std::erase_if(zMoved, isDeleted);
     std::erase_if(zStaying, isDeleted);
 
+    {
+        // Unrecorded, so that no record needs memory.
+        const UnrecordedSessions zUnrecorded(*pzSource, *pzTarget);
+        for (const OzmObjectPtr& pzObject : zStaying) zParting.CutLinksOfStayingObject(pzObject.Get(), zStranded);
+        // Bound to nothing now, these references go as they would have gone with their target's alias.
+        for (const OzmObjectPtr& pzReference : zStranded) static_cast<OzmElement&>(*pzReference).DeleteElement();
+    }
+
     OzaMergeMaterialColor(pzSource, pzTarget);
     st_ReplaceCopiedPatterns(*pzTarget, zPatternMap);
     RehomeObjects(zMoved, *pzTarget, zPatternMap);
     // Once the trees belong to the target, what places them there is made in the target's own session.
     for (const OzmOccTreePtr& pzTree : zTopTrees) pzTarget->AttachOccTree(pzTree);
-    for (const OzmObjectPtr& pzObject : zStaying) st_CutLinksOfStayingObject(pzObject.Get(), zStranded);
     zReloaded.UnloadAgain();
-    // Bound to nothing now, these references go as they would have gone with their target's alias. Should that fail,
-    // they stay, unbound.
-    for (const OzmObjectPtr& pzReference : zStranded) static_cast<OzmElement&>(*pzReference).DeleteElement();
     return zMoved;
 }
 
@@ -288,7 +348,15 @@ Objects st_MoveComponents(const OzmModelSessionPtr& pzSource, const OzmModelSess
 void OzaMoveModelToExistingModel(OzmModelSessionPtr pzSource, OzmModelSessionPtr pzTarget,
                                  std::vector<OzmObjectPtr>* pzMovedObjects) try {
     st_RequireTwoSessions(pzSource, pzTarget);
-    const Objects zMoved = st_MoveComponents(pzSource, pzTarget);
+    bool bUnderWay = false;
+    Objects zMoved;
+    try {
+        zMoved = st_MoveComponents(pzSource, pzTarget, bUnderWay);
+    } catch (...) {
+        // The source's history goes as it would have gone with the move: parts of the move were not recorded.
+        if (bUnderWay) pzSource->GetUndoManager()->Clear();
+        throw;
+    }
     pzSource->GetUndoManager()->Clear();
     OzaMergeModelAttachedFile(pzSource, pzTarget);
     ReportMovedObjects(zMoved, pzMovedObjects);

@@ -236,7 +236,7 @@ template const Script& AssemblyGraphScript<true>();
 void BuildDesign(const TestModel& model, const char* pattern) {
     const OzmComponentPtr part = model->CreateComponent(kPartType);
     const OzmCompRepPtr rep = AddRep(model, part);
-    PrismBuilder::Build(model.Family(), 3, rep);
+    const OzmBrepVolumePtr solid = PrismBuilder::Build(model.Family(), 3, rep);
     const OzmOccTreePtr partTree = part->CreateOccTree(rep);
     const OzmOccTreePtr topTree = model->CreateComponent(OzmComponentType{2})->CreateOccTree();
     topTree->GetRootOccurrence()->AddChildOccurrenceFromOccTree(partTree);
@@ -245,6 +245,9 @@ void BuildDesign(const TestModel& model, const char* pattern) {
     hatch->AddSolidLine(hatch->AddSubpattern(0.5, 2, 0, nullptr), 0);
     const OzmAttributePtr note = model->GetModelComponentForNoxInternalUse()->CreateAttribute();
     note->SetHatchingPatternProperty("Hatch", hatch);
+    // A reference that stays with the source when the solid leaves it.
+    model->GetModelComponentForNoxInternalUse()->GetFirstCompRep()->CreateAttribute()->AddElementProperty("Subject",
+                                                                                                          solid);
     BytesFile file(ByteVector{1, 2, 3});
     model->AddModelAttachedFile(pattern, &file);
 }

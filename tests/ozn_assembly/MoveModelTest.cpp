@@ -311,8 +311,9 @@ TEST(MoveModel, ARefusedMoveChangesNothing) {
 // target refers to nothing that stays: neither session reaches into the other, and each goes on saving and loading.
 TEST(MoveModel, NeitherSessionKeepsALinkIntoTheOther) {
     for (const auto move : kBothMoves) {
-        const TestModel source(/*undoCount=*/4), target;
-        target.Undo().Enable(false);
+        const bool intoNew = move == &OzaMoveModelToNewModel;
+        const TestModel source(/*undoCount=*/4), target(/*undoCount=*/4);
+        if (intoNew) target.Undo().Enable(false);
         Named(target->GetModelComponentForNoxInternalUse()->CreateAttribute(), "resident")
             ->AddElementProperty("Subject", AddRep(target));
         const OzmComponentPtr own = source->GetModelComponentForNoxInternalUse();
@@ -334,9 +335,17 @@ TEST(MoveModel, NeitherSessionKeepsALinkIntoTheOther) {
             AddNote(loaded->GetModelComponentForNoxInternalUse(), {AddRep(loaded)});
             EXPECT_EQ(Dump(Reloaded(loaded), Detail::Stored), Dump(loaded, Detail::Stored));
         }
-        // What stays in the source is no subject of the note any more.
-        if (move == &OzaMoveModelToExistingModel) EXPECT_THAT(Subjects(target), ElementsAre("part/volume"));
         EXPECT_FALSE(source.Undo().Undo());
+        if (intoNew) continue;
+        // What stays in the source is no subject of the note any more.
+        EXPECT_THAT(Subjects(target), ElementsAre("part/volume"));
+        const std::string moved = Dump(target);
+        ASSERT_TRUE(target.Undo().Check());
+        ASSERT_TRUE(target.Undo().Undo());
+        EXPECT_EQ(FindNamed(target, "note"), nullptr);
+        ASSERT_TRUE(target.Undo().Redo());
+        EXPECT_EQ(Dump(target), moved);
+        EXPECT_EQ(Dump(Reloaded(target), Detail::Stored), Dump(target, Detail::Stored));
     }
 }
 

@@ -94,14 +94,15 @@ void OzmModel::MoveComponentForOznInternalUse(OzmModelPtr pzTargetModel) try {
     OZN_ASSERT(!pzTargetModel.IsNull());
     if (pzTargetModel == this) return;
     const OzmComponentPtr pzOwnComponent = GetModelComponentForNoxInternalUse();
-    MoveModelComponentContents(*pzOwnComponent, *pzTargetModel->GetModelComponentForNoxInternalUse());
+    const OzmComponentPtr pzTargetComponent = pzTargetModel->GetModelComponentForNoxInternalUse();
 
     OzmModel& zTarget = *pzTargetModel;
     std::vector<OzmComponentPtr> zComponents;
     CollectAllComponentInModel(&zComponents);
 
-    // The ids are chosen and the prior states recorded before the first component leaves: from then on, running out
-    // of memory would leave components of one model tied to those of the other.
+    // The ids are chosen and the prior states recorded before the own component's contents go over and the first
+    // component leaves: from then on, running out of memory would leave what the target holds tied to components that
+    // the source still has.
     std::unordered_set<std::int32_t> zTakenIds;
     for (const OzmComponentPtr& pzComponent : zTarget.m_zComponentsRUH) zTakenIds.insert(pzComponent->GetComponentID());
     std::vector<std::int32_t> zIds;
@@ -120,6 +121,9 @@ void OzmModel::MoveComponentForOznInternalUse(OzmModelPtr pzTargetModel) try {
     PreChange();
     zTarget.PreChange();
     for (const OzmComponentPtr& pzComponent : zComponents) pzComponent->PreChange();
+    pzOwnComponent->PreChange();
+    pzTargetComponent->PreChange();
+    MoveModelComponentContents(*pzOwnComponent, *pzTargetComponent);
 
     for (std::size_t i = 0; i < zComponents.size(); ++i) {
         OzmComponent& zComponent = *zComponents[i];
