@@ -182,7 +182,8 @@ class Parting {
 public:
     Parting(const Objects& zMoving, const OzmObjectFamily* pTarget) : m_pTarget(pTarget) {
         m_zMoving.reserve(zMoving.size());
-        for (const OzmObjectPtr& pzObject : zMoving) m_zMoving.insert(pzObject.Get());
+        for (const OzmObjectPtr& pzObject : zMoving) m_zMoving.push_back(pzObject.Get());
+        std::ranges::sort(m_zMoving);
     }
 
     /// A reference that stays but whose target has left is noted in `zStranded`, which has room for it: it goes once
@@ -212,7 +213,8 @@ public:
 private:
     template <class T>
     bool IsParted(const OzmSmartPtr<T>& pzOther) const {
-        return pzOther && (pzOther->GetObjectFamily() == m_pTarget || m_zMoving.contains(pzOther.Get()));
+        return pzOther && (pzOther->GetObjectFamily() == m_pTarget ||
+                           std::ranges::binary_search(m_zMoving, static_cast<const OzmObject*>(pzOther.Get())));
     }
 
     /// The first item of the list that is parted. Each cut leaves the list, so the callers look again rather than copy
@@ -251,7 +253,7 @@ private:
     }
 
     const OzmObjectFamily* m_pTarget;
-    std::unordered_set<const OzmObject*> m_zMoving;
+    std::vector<const OzmObject*> m_zMoving;  // Sorted.
 };
 
 /// The model's own component and its references have copied values that name the source's patterns.
