@@ -1,0 +1,667 @@
+// Random editing against a model of the test's own. Each action changes the library's model and, from what the action
+// is documented to do, a plain model of maps and lists beside it; after every action, undo, redo, save and load, and
+// move into another session, what the library answers through its public reads must equal the plain model.
+// OZN_TEST_STEPS sets the number of actions for each seed, OZN_TEST_SEEDS the number of seeds.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "ozn/assembly/OzaMoveModel.h"
+#include "ozn/model/attribute/OzmAttribute.h"
+#include "ozn/model/component/OzmComponent.h"
+#include "ozn/model/occurrence/OzmOccInst.h"
+#include "ozn/model/occurrence/OzmOccTree.h"
+#include "ozn/model/occurrence/OzmOccurrence.h"
+#include "ozn/model/polygon/OzmMultiPoint.h"
+#include "ozn/model/polygon/OzmPolygonVolume.h"
+#include "ozn/model/representation/OzaHandleCompRep.h"
+#include "support/Documents.h"
+#include "support/ScopeFiles.h"
+#include "support/TestSolid.h"
+
+namespace ozn::test {
+namespace {
+
+int FromEnvironment(const char* name, int fallback) {
+    const char* text = std::getenv(name);
+    return text ? std::atoi(text) : fallback;
+}
+
+// ---- The plain model ----
+
+/// A tree by its component's name and its place in the component's list of trees.
+using TreeKey = std::pair<std::string, int>;
+
+struct PlainRep {
+    int type = 0;
+    bool loaded = true;
+    int solids = 0, volumes = 0, clouds = 0;
+    auto operator<=>(const PlainRep&) const = default;
+};
+
+struct PlainPlacement {
+    TreeKey child;
+    double x = 0;
+    auto operator<=>(const PlainPlacement&) const = default;
+};
+
+struct PlainTree {
+    int rep = -1;  ///< The place of the root's representation in the component's list; -1 for none.
+    std::vector<PlainPlacement> children;
+    auto operator<=>(const PlainTree&) const = default;
+};
+
+struct PlainComponent {
+    int type = 0;
+    std::map<std::string, std::string> values;
+    std::vector<PlainRep> reps;
+    std::vector<PlainTree> trees;
+    std::vector<std::string> attributes;  ///< The value of each, in the owner's order.
+    auto operator<=>(const PlainComponent&) const = default;
+};
+
+struct Plain {
+    std::map<std::string, PlainComponent> components;
+    std::set<TreeKey> attached;  ///< Placed under the current tree's root, once each.
+    auto operator<=>(const Plain&) const = default;
+};
+
+/// The contents of an unloaded representation are out of sight.
+Plain Visible(Plain plain) {
+    for (auto& [name, component] : plain.components) {
+        for (PlainRep& rep : component.reps) {
+            if (!rep.loaded) rep.solids = rep.volumes = rep.clouds = 0;
+        }
+    }
+    return plain;
+}
+
+std::string Text(const Plain& plain) {
+    std::ostringstream out;
+    for (const auto& [name, component] : plain.components) {
+        out << name << " type " << component.type << '\n';
+        for (const auto& [key, value] : component.values) out << "  " << key << " = " << value << '\n';
+        for (const PlainRep& rep : component.reps) {
+            out << "  rep " << rep.type << (rep.loaded ? "" : " unloaded") << ' ' << rep.solids << ' ' << rep.volumes
+                << ' ' << rep.clouds << '\n';
+        }
+        for (const PlainTree& tree : component.trees) {
+            out << "  tree on " << tree.rep << ':';
+            for (const PlainPlacement& p : tree.children)
+                out << ' ' << p.child.first << '/' << p.child.second << '@' << p.x;
+            out << '\n';
+        }
+        for (const std::string& value : component.attributes) out << "  attribute " << value << '\n';
+    }
+    for (const TreeKey& key : plain.attached) out << "attached " << key.first << '/' << key.second << '\n';
+    return out.str();
+}
+
+// ---- What the library answers ----
+
+constexpr char kValueKey[] = "Value";
+const std::array<std::string, 3> kKeys{"Note", "Count", "Mass"};
+
+std::string NameOf(const OzmElementPtr& element) {
+    std::string name;
+    element->GetTextProperty("$Name", &name);
+    return name;
+}
+
+std::vector<OzmComponentPtr> ComponentsOf(const TestModel& model) {
+    std::vector<OzmComponentPtr> all, components;
+    model->CollectAllComponentInModel(&all);
+    for (const OzmComponentPtr& component : all) {
+        if (!model->IsModelComponentForOznInternalUse(component)) components.push_back(component);
+    }
+    return components;
+}
+
+template <class List, class T>
+int PlaceIn(const List& list, const T& item) {
+    int i = 0;
+    for (const auto& each : list) {
+        if (each == item) return i;
+        ++i;
+    }
+    return -1;
+}
+
+TreeKey KeyOf(const OzmOccTreePtr& tree) {
+    return {NameOf(tree->GetOwnerComponent()), PlaceIn(tree->GetOwnerComponent()->GetOccTreeList(), tree)};
+}
+
+double XOf(const OzmOccInstPtr& placement) {
+    double matrix[16] = {};
+    return placement->GetTransformationProperty("$Xform", matrix) ? matrix[12] : 0;
+}
+
+std::string ValueOf(const OzmElementPtr& element, const std::string& key) {
+    std::string text;
+    std::int32_t count = 0;
+    double mass = 0;
+    if (key == "Note" && element->GetTextProperty(key, &text)) return text;
+    if (key == "Count" && element->GetIntegerProperty(key, &count)) return std::to_string(count);
+    if (key == "Mass" && element->GetFloatingPointProperty(key, &mass)) return std::to_string(mass);
+    return {};
+}
+
+Plain Read(const TestModel& model) {
+    Plain plain;
+    std::set<std::int32_t> ids;
+    for (const OzmComponentPtr& component : ComponentsOf(model)) {
+        EXPECT_GT(component->GetComponentID(), 0);
+        EXPECT_TRUE(ids.insert(component->GetComponentID()).second)
+            << "two components of id " << component->GetComponentID();
+        PlainComponent& plainComponent = plain.components[NameOf(component)];
+        plainComponent.type = component->GetType();
+        for (const std::string& key : kKeys) {
+            if (std::string value = ValueOf(component, key); !value.empty()) plainComponent.values[key] = value;
+        }
+        const auto reps = component->GetCompRepList();
+        for (const OzmCompRepPtr& rep : reps) {
+            PlainRep& plainRep = plainComponent.reps.emplace_back();
+            plainRep.type = rep->GetCompRepType();
+            plainRep.loaded = rep->IsLoaded();
+            if (!plainRep.loaded) continue;
+            for (const OzmCompRepChildElementPtr& child : rep->GetChildElementList()) {
+                plainRep.solids += child.DynamicCast<OzmBrepVolume>() != nullptr;
+                plainRep.volumes += child.DynamicCast<OzmPolygonVolume>() != nullptr;
+                plainRep.clouds += child.DynamicCast<OzmMultiPoint>() != nullptr;
+            }
+        }
+        for (const OzmOccTreePtr& tree : component->GetOccTreeList()) {
+            PlainTree& plainTree = plainComponent.trees.emplace_back();
+            const OzmOccurrencePtr root = tree->GetRootOccurrence();
+            plainTree.rep = root->GetRepresentation() ? PlaceIn(reps, root->GetRepresentation()) : -1;
+            for (const OzmOccInstPtr& placement : root->GetChildOccInstList()) {
+                const OzmOccurrencePtr base = placement->GetChildOccurrence()->GetBaseOccurrence();
+                plainTree.children.push_back({KeyOf(base->GetOwnerOccTree()), XOf(placement)});
+            }
+        }
+        for (const OzmAttributePtr& attribute : component->GetAttributeList()) {
+            plainComponent.attributes.push_back(ValueOf(attribute, "Note"));
+        }
+    }
+    std::vector<OzmOccTreePtr> attached;
+    model->CollectTopComponentOccTree(&attached);
+    for (const OzmOccTreePtr& tree : attached) plain.attached.insert(KeyOf(tree));
+    return plain;
+}
+
+// ---- The run ----
+
+class ShadowRun {
+public:
+    explicit ShadowRun(std::uint32_t seed) : m_random(seed) { Restart(std::make_unique<TestModel>(kUndoCount)); }
+
+    void Act() {
+        const int roll = Below(100);
+        if (roll < 60) {
+            for (int i = Below(3); i >= 0; --i) ASSERT_NO_FATAL_FAILURE(Edit());
+            return Check();
+        }
+        if (roll < 75) return Undo();
+        if (roll < 87) return Redo();
+        if (roll < 95) return SaveAndLoad();
+        return Move();
+    }
+
+    const std::string& History() const { return m_history; }
+
+private:
+    static constexpr int kUndoCount = 100;
+
+    int Below(std::size_t n) { return static_cast<int>(m_random() % n); }
+    const TestModel& Model() const { return *m_model; }
+
+    void Compare(const char* when) const {
+        const Plain read = Read(Model());
+        ASSERT_EQ(Text(read), Text(Visible(m_plain))) << when;
+    }
+
+    // Picks among the plain model's items; the library's item is found by the same place.
+    PlainComponent* PickComponent(std::string* name) {
+        if (m_plain.components.empty()) return nullptr;
+        auto it = std::next(m_plain.components.begin(), Below(m_plain.components.size()));
+        *name = it->first;
+        return &it->second;
+    }
+    OzmComponentPtr ComponentNamed(const std::string& name) const {
+        for (const OzmComponentPtr& component : ComponentsOf(Model())) {
+            if (NameOf(component) == name) return component;
+        }
+        ADD_FAILURE() << "no component " << name;
+        return nullptr;
+    }
+    template <class List>
+    static auto At(const List& list, int place) {
+        auto it = list.begin();
+        std::advance(it, place);
+        return *it;
+    }
+    OzmOccTreePtr TreeAt(const TreeKey& key) const {
+        return At(ComponentNamed(key.first)->GetOccTreeList(), key.second);
+    }
+    std::vector<TreeKey> AllTrees() const {
+        std::vector<TreeKey> keys;
+        for (const auto& [name, component] : m_plain.components) {
+            for (int i = 0; i < std::ssize(component.trees); ++i) keys.emplace_back(name, i);
+        }
+        return keys;
+    }
+    /// Whether `from` places `to`, however far down, or is it.
+    bool Reaches(const TreeKey& from, const TreeKey& to) const {
+        if (from == to) return true;
+        for (const PlainPlacement& p : m_plain.components.at(from.first).trees[from.second].children) {
+            if (Reaches(p.child, to)) return true;
+        }
+        return false;
+    }
+
+    /// One edit; returns false with nothing done when the model offers no occasion for it.
+    using Action = bool (ShadowRun::*)();
+    void Edit() {
+        static const std::vector<std::pair<const char*, Action>> actions{
+            {"NewComponent", &ShadowRun::NewComponent},
+            {"SetValue", &ShadowRun::SetValue},
+            {"RemoveValue", &ShadowRun::RemoveValue},
+            {"AddRep", &ShadowRun::AddRep},
+            {"AddChild", &ShadowRun::AddChild},
+            {"DeleteChild", &ShadowRun::DeleteChild},
+            {"Unload", &ShadowRun::Unload},
+            {"Load", &ShadowRun::Load},
+            {"AddAttribute", &ShadowRun::AddAttribute},
+            {"SetAttribute", &ShadowRun::SetAttribute},
+            {"DeleteAttribute", &ShadowRun::DeleteAttribute},
+            {"NewTree", &ShadowRun::NewTree},
+            {"Place", &ShadowRun::Place},
+            {"MovePlacement", &ShadowRun::MovePlacement},
+            {"Prune", &ShadowRun::Prune},
+            {"Attach", &ShadowRun::Attach},
+            {"Detach", &ShadowRun::Detach},
+            {"DeleteComponent", &ShadowRun::DeleteComponent},
+        };
+        for (;;) {
+            const auto& [name, action] = actions[Below(actions.size())];
+            if (!(this->*action)()) continue;
+            m_history.append(name).append(" ");
+            ASSERT_NO_FATAL_FAILURE(Compare(name));
+            return;
+        }
+    }
+
+    bool NewComponent() {
+        const std::string name = "c" + std::to_string(++m_names);
+        const int type = 1 + Below(3);
+        const OzmComponentPtr component = Model()->CreateComponent(OzmComponentType(type));
+        component->SetTextProperty("$Name", name);
+        m_plain.components[name].type = type;
+        return true;
+    }
+
+    bool SetValue() {
+        std::string name;
+        PlainComponent* component = PickComponent(&name);
+        if (!component) return false;
+        const std::string& key = kKeys[Below(kKeys.size())];
+        const int number = Below(1000);
+        const OzmComponentPtr real = ComponentNamed(name);
+        if (key == "Note") real->SetTextProperty(key, "n" + std::to_string(number));
+        if (key == "Count") real->SetIntegerProperty(key, number);
+        if (key == "Mass") real->SetFloatingPointProperty(key, number / 4.0);
+        component->values[key] = ValueOf(real, key);  // the text form of the number, as read
+        EXPECT_EQ(component->values[key], key == "Note"    ? "n" + std::to_string(number)
+                                          : key == "Count" ? std::to_string(number)
+                                                           : std::to_string(number / 4.0));
+        return true;
+    }
+
+    bool RemoveValue() {
+        std::string name;
+        PlainComponent* component = PickComponent(&name);
+        if (!component || component->values.empty()) return false;
+        const std::string key = std::next(component->values.begin(), Below(component->values.size()))->first;
+        EXPECT_TRUE(ComponentNamed(name)->RemoveProperty(key));
+        component->values.erase(key);
+        return true;
+    }
+
+    bool AddRep() {
+        std::string name;
+        PlainComponent* component = PickComponent(&name);
+        if (!component) return false;
+        const auto type = Below(2) ? OzmCompRep::BREP_TYPE : OzmCompRep::POLYGON_TYPE;
+        const OzmCompRepPtr rep = OzaCreateObject<OzmCompRep>(Model().Family());
+        rep->SetCompRepType(type);
+        ComponentNamed(name)->AddRepresentation(rep);
+        component->reps.push_back({.type = type});
+        return true;
+    }
+
+    /// A loaded representation, by its place.
+    OzmCompRepPtr PickRep(PlainRep** plain, bool loaded = true) {
+        std::vector<std::pair<std::string, int>> places;
+        for (const auto& [name, component] : m_plain.components) {
+            for (int i = 0; i < std::ssize(component.reps); ++i) {
+                if (component.reps[i].loaded == loaded) places.emplace_back(name, i);
+            }
+        }
+        if (places.empty()) return nullptr;
+        const auto& [name, i] = places[Below(places.size())];
+        *plain = &m_plain.components[name].reps[i];
+        return At(ComponentNamed(name)->GetCompRepList(), i);
+    }
+
+    bool AddChild() {
+        PlainRep* plain = nullptr;
+        const OzmCompRepPtr rep = PickRep(&plain);
+        if (!rep) return false;
+        switch (Below(3)) {
+            case 0:
+                // A solid grows inside the representation, or is built apart and added whole.
+                if (Below(2)) {
+                    PrismBuilder::Build(Model().Family(), 3 + Below(3), rep);
+                } else {
+                    rep->AddChildElement(PrismBuilder::Build(Model().Family(), 3 + Below(3)));
+                }
+                ++plain->solids;
+                break;
+            case 1:
+                OzaCreatePolygonVolume(rep);
+                ++plain->volumes;
+                break;
+            default:
+                OzaCreateMultiPoint(rep);
+                ++plain->clouds;
+        }
+        return true;
+    }
+    bool DeleteChild() {
+        PlainRep* plain = nullptr;
+        const OzmCompRepPtr rep = PickRep(&plain);
+        if (!rep || rep->GetChildElementList().empty()) return false;
+        const OzmCompRepChildElementPtr child =
+            At(rep->GetChildElementList(), Below(plain->solids + plain->volumes + plain->clouds));
+        plain->solids -= child.DynamicCast<OzmBrepVolume>() != nullptr;
+        plain->volumes -= child.DynamicCast<OzmPolygonVolume>() != nullptr;
+        plain->clouds -= child.DynamicCast<OzmMultiPoint>() != nullptr;
+        child->DeleteElement();
+        return true;
+    }
+
+    bool Unload() {
+        PlainRep* plain = nullptr;
+        const OzmCompRepPtr rep = PickRep(&plain);
+        if (!rep) return false;
+        ScopeFileFactory factory;
+        rep->UnloadToTemporaryFile(&factory);
+        plain->loaded = false;
+        return true;
+    }
+
+    bool Load() {
+        PlainRep* plain = nullptr;
+        const OzmCompRepPtr rep = PickRep(&plain, /*loaded=*/false);
+        if (!rep) return false;
+        rep->LoadTemporaryFile();
+        plain->loaded = true;
+        return true;
+    }
+
+    bool AddAttribute() {
+        std::string name;
+        PlainComponent* component = PickComponent(&name);
+        if (!component) return false;
+        const std::string value = "a" + std::to_string(Below(1000));
+        ComponentNamed(name)->CreateAttribute()->SetTextProperty("Note", value);
+        component->attributes.push_back(value);
+        return true;
+    }
+
+    OzmAttributePtr PickAttribute(std::string** value) {
+        std::string name;
+        PlainComponent* component = PickComponent(&name);
+        if (!component || component->attributes.empty()) return nullptr;
+        const int i = Below(component->attributes.size());
+        *value = &component->attributes[i];
+        return At(ComponentNamed(name)->GetAttributeList(), i);
+    }
+
+    bool SetAttribute() {
+        std::string* value = nullptr;
+        const OzmAttributePtr attribute = PickAttribute(&value);
+        if (!attribute) return false;
+        *value = "a" + std::to_string(Below(1000));
+        attribute->SetTextProperty("Note", *value);
+        return true;
+    }
+
+    bool DeleteAttribute() {
+        std::string name;
+        PlainComponent* component = PickComponent(&name);
+        if (!component || component->attributes.empty()) return false;
+        const int i = Below(component->attributes.size());
+        At(ComponentNamed(name)->GetAttributeList(), i)->DeleteElement();
+        component->attributes.erase(component->attributes.begin() + i);
+        return true;
+    }
+
+    bool NewTree() {
+        std::string name;
+        PlainComponent* component = PickComponent(&name);
+        if (!component) return false;
+        const int rep = component->reps.empty() || Below(3) == 0 ? -1 : Below(component->reps.size());
+        const OzmComponentPtr real = ComponentNamed(name);
+        real->CreateOccTree(rep < 0 ? nullptr : At(real->GetCompRepList(), rep));
+        component->trees.push_back({.rep = rep, .children = {}});
+        return true;
+    }
+
+    bool Place() {
+        const std::vector<TreeKey> trees = AllTrees();
+        if (trees.empty()) return false;
+        const TreeKey parent = trees[Below(trees.size())], child = trees[Below(trees.size())];
+        const double x = Below(100);
+        if (Reaches(child, parent)) {
+            // A tree cannot come to place itself: refused, and nothing changes.
+            EXPECT_THROW(TreeAt(parent)->GetRootOccurrence()->AddChildOccurrenceFromOccTree(TreeAt(child)),
+                         OzuRuntimeError);
+        } else {
+            const OzmOccInstPtr placement =
+                TreeAt(parent)->GetRootOccurrence()->AddChildOccurrenceFromOccTree(TreeAt(child));
+            const double matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, 0, 0, 1};
+            placement->SetTransformationProperty("$Xform", matrix);
+            m_plain.components[parent.first].trees[parent.second].children.push_back({child, x});
+        }
+        return true;
+    }
+
+    PlainPlacement* PickPlacement(OzmOccInstPtr* real, TreeKey* parent = nullptr) {
+        std::vector<std::pair<TreeKey, int>> places;
+        for (const TreeKey& key : AllTrees()) {
+            for (int i = 0; i < std::ssize(m_plain.components[key.first].trees[key.second].children); ++i)
+                places.emplace_back(key, i);
+        }
+        if (places.empty()) return nullptr;
+        const auto& [key, i] = places[Below(places.size())];
+        if (parent) *parent = key;
+        *real = At(TreeAt(key)->GetRootOccurrence()->GetChildOccInstList(), i);
+        return &m_plain.components[key.first].trees[key.second].children[i];
+    }
+
+    bool MovePlacement() {
+        OzmOccInstPtr placement;
+        PlainPlacement* plain = PickPlacement(&placement);
+        if (!plain) return false;
+        plain->x = Below(100);
+        const double matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, plain->x, 0, 0, 1};
+        placement->SetTransformationProperty("$Xform", matrix);
+        return true;
+    }
+
+    bool Prune() {
+        OzmOccInstPtr placement;
+        TreeKey parent;
+        PlainPlacement* plain = PickPlacement(&placement, &parent);
+        if (!plain) return false;
+        placement->Prune();
+        auto& children = m_plain.components[parent.first].trees[parent.second].children;
+        children.erase(children.begin() + (plain - children.data()));
+        return true;
+    }
+
+    bool Attach() {
+        const std::vector<TreeKey> trees = AllTrees();
+        if (trees.empty()) return false;
+        const TreeKey key = trees[Below(trees.size())];
+        Model()->AttachOccTree(TreeAt(key));
+        m_plain.attached.insert(key);
+        return true;
+    }
+
+    bool Detach() {
+        if (m_plain.attached.empty()) return false;
+        const TreeKey key = *std::next(m_plain.attached.begin(), Below(m_plain.attached.size()));
+        Model()->DetachOccTree(TreeAt(key));
+        m_plain.attached.erase(key);
+        return true;
+    }
+
+    /// A component goes with its trees, and so do the placements of those trees elsewhere.
+    bool DeleteComponent() {
+        std::string name;
+        if (!PickComponent(&name) || Below(3)) return false;
+        ComponentNamed(name)->DeleteElement();
+        m_plain.components.erase(name);
+        std::erase_if(m_plain.attached, [&](const TreeKey& key) { return key.first == name; });
+        for (auto& [other, component] : m_plain.components) {
+            for (PlainTree& tree : component.trees)
+                std::erase_if(tree.children, [&](const PlainPlacement& p) { return p.child.first == name; });
+        }
+        return true;
+    }
+
+    void Check() {
+        const bool closed = Model().Undo().Check();
+        if (m_plain != m_states[m_position]) ASSERT_TRUE(closed) << "a change made no step";
+        if (!closed) return;
+        m_states.resize(++m_position);
+        m_states.push_back(m_plain);
+        if (m_states.size() > kUndoCount) {
+            m_states.erase(m_states.begin());
+            --m_position;
+        }
+    }
+
+    void Undo() {
+        for (int i = Below(3); i >= 0 && m_position > 0; --i) {
+            ASSERT_TRUE(Model().Undo().Undo());
+            m_plain = m_states[--m_position];
+            m_history += "undo ";
+            ASSERT_NO_FATAL_FAILURE(Compare("after an undo"));
+        }
+    }
+
+    void Redo() {
+        for (int i = Below(3); i >= 0 && m_position + 1 < m_states.size(); --i) {
+            ASSERT_TRUE(Model().Undo().Redo());
+            m_plain = m_states[++m_position];
+            m_history += "redo ";
+            ASSERT_NO_FATAL_FAILURE(Compare("after a redo"));
+        }
+    }
+
+    /// A document holds only loaded representations: they are loaded first, as the guide asks.
+    void LoadAll() {
+        PlainRep* plain = nullptr;
+        while (const OzmCompRepPtr rep = PickRep(&plain, /*loaded=*/false)) {
+            rep->LoadTemporaryFile();
+            plain->loaded = true;
+        }
+        Check();
+    }
+
+    /// Goes on with `model`, whose history the plain model does not know.
+    void Restart(std::unique_ptr<TestModel> model) {
+        m_model = std::move(model);
+        // The model's own component, which holds the attached trees, is made on first use, and its making is a step
+        // of its own; it is made here, so that no undo goes back before it.
+        (*m_model)->GetCurrentOccTree();
+        m_model->Undo().Check();
+        m_states = {m_plain};
+        m_position = 0;
+    }
+
+    void SaveAndLoad() {
+        ASSERT_NO_FATAL_FAILURE(LoadAll());
+        const ByteVector bytes = SaveModel(Model(), /*compress=*/Below(2));
+        ASSERT_NO_FATAL_FAILURE(Compare("after saving"));
+        auto loaded = std::make_unique<TestModel>(kUndoCount);
+        LoadModel(*loaded, bytes);
+        m_history += "save+load ";
+        ASSERT_EQ(Text(Read(*loaded)), Text(m_plain)) << "after loading";
+        // The load is a step of its own; the run goes on from there, or with the model that was saved.
+        if (Below(2)) Restart(std::move(loaded));
+        ASSERT_EQ(SaveModel(Model()), SaveModel(Model())) << "two saves of one model";
+    }
+
+    void Move() {
+        ASSERT_NO_FATAL_FAILURE(LoadAll());
+        auto target = std::make_unique<TestModel>();
+        if (Below(2)) {
+            m_history += "move ";
+            OzaMoveModelToNewModel(Model().Session(), target->Session(), nullptr);
+        } else {
+            // Another design, of other names, that the move joins.
+            Plain theirs;
+            const int count = 1 + Below(3);
+            for (int i = 0; i < count; ++i) {
+                const std::string name = "t" + std::to_string(++m_names);
+                target->Session()->CreateComponent(OzmComponentType(1))->SetTextProperty("$Name", name);
+                theirs.components[name].type = 1;
+            }
+            m_history += "move into ";
+            OzaMoveModelToExistingModel(Model().Session(), target->Session(), nullptr);
+            m_plain.components.merge(theirs.components);
+        }
+        ASSERT_EQ(Text(Read(Model())), Text(Plain{})) << "the source after a move";
+        ASSERT_NO_FATAL_FAILURE(Restart(std::move(target)));
+        Model().Undo().SetUndoCount(kUndoCount);
+        Model().Undo().Enable(true);
+        ASSERT_NO_FATAL_FAILURE(Compare("after a move"));
+    }
+
+    std::mt19937 m_random;
+    std::unique_ptr<TestModel> m_model;
+    Plain m_plain;
+    std::vector<Plain> m_states;  ///< At the check points that undo can reach.
+    std::size_t m_position = 0;   ///< Of the present state in m_states.
+    int m_names = 0;
+    std::string m_history;
+};
+
+using ShadowModel = testing::TestWithParam<std::uint32_t>;
+
+TEST_P(ShadowModel, AnswersAsAPlainModelThroughUndoSavesAndMoves) {
+    const int steps = FromEnvironment("OZN_TEST_STEPS", 200);
+    ShadowRun run(GetParam());
+    for (int i = 0; i < steps; ++i) {
+        try {
+            ASSERT_NO_FATAL_FAILURE(run.Act()) << "action " << i << " after " << run.History();
+        } catch (...) {
+            FAIL() << "action " << i << " threw after " << run.History();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ShadowModel,
+                         testing::Range(0u, static_cast<std::uint32_t>(FromEnvironment("OZN_TEST_SEEDS", 4))));
+
+}  // namespace
+}  // namespace ozn::test
