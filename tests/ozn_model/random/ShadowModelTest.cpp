@@ -21,6 +21,7 @@
 #include "ozn/model/polygon/OzmPolygonVolume.h"
 #include "ozn/model/representation/OzaHandleCompRep.h"
 #include "support/Documents.h"
+#include "support/ErrorLog.h"
 #include "support/ScopeFiles.h"
 #include "support/TestSolid.h"
 
@@ -286,6 +287,9 @@ private:
             {"Attach", &ShadowRun::Attach},
             {"Detach", &ShadowRun::Detach},
             {"DeleteComponent", &ShadowRun::DeleteComponent},
+            {"SwapContents", &ShadowRun::SwapContents},
+            {"MoveContents", &ShadowRun::MoveContents},
+            {"ClearContents", &ShadowRun::ClearContents},
         };
         for (;;) {
             const auto& [name, action] = actions[Below(actions.size())];
@@ -392,6 +396,53 @@ private:
         plain->volumes -= child.DynamicCast<OzmPolygonVolume>() != nullptr;
         plain->clouds -= child.DynamicCast<OzmMultiPoint>() != nullptr;
         child->DeleteElement();
+        return true;
+    }
+
+    /// Any representation, loaded or not, by its place.
+    OzmCompRepPtr PickAnyRep(PlainRep** plain) {
+        std::vector<std::pair<std::string, int>> places;
+        for (const auto& [name, component] : m_plain.components) {
+            for (int i = 0; i < std::ssize(component.reps); ++i) places.emplace_back(name, i);
+        }
+        if (places.empty()) return nullptr;
+        const auto& [name, i] = places[Below(places.size())];
+        *plain = &m_plain.components[name].reps[i];
+        return At(ComponentNamed(name)->GetCompRepList(), i);
+    }
+
+    bool SwapContents() {
+        PlainRep *first = nullptr, *second = nullptr;
+        const OzmCompRepPtr one = PickRep(&first), other = PickRep(&second);
+        // B-rep representations swap only through a body operation of their own.
+        if (!one || one == other || first->type != OzmCompRep::POLYGON_TYPE || second->type != first->type)
+            return false;
+        one->SwapCompRepContents(other);
+        std::swap(first->solids, second->solids);
+        std::swap(first->volumes, second->volumes);
+        std::swap(first->clouds, second->clouds);
+        return true;
+    }
+
+    /// Loads both, and the target takes all that the source held.
+    bool MoveContents() {
+        PlainRep *target = nullptr, *source = nullptr;
+        const OzmCompRepPtr to = PickAnyRep(&target), from = PickAnyRep(&source);
+        if (!to || to == from) return false;
+        to->MoveElementsInCompRepFrom(from);
+        target->loaded = source->loaded = true;
+        target->solids += std::exchange(source->solids, 0);
+        target->volumes += std::exchange(source->volumes, 0);
+        target->clouds += std::exchange(source->clouds, 0);
+        return true;
+    }
+
+    bool ClearContents() {
+        PlainRep* plain = nullptr;
+        const OzmCompRepPtr rep = PickRep(&plain);
+        if (!rep) return false;
+        rep->ClearScope();
+        plain->solids = plain->volumes = plain->clouds = 0;
         return true;
     }
 
@@ -652,10 +703,13 @@ TEST_P(ShadowModel, AnswersAsAPlainModelThroughUndoSavesAndMoves) {
     const int steps = FromEnvironment("OZN_TEST_STEPS", 200);
     ShadowRun run(GetParam());
     for (int i = 0; i < steps; ++i) {
+        const ErrorLog log;
         try {
             ASSERT_NO_FATAL_FAILURE(run.Act()) << "action " << i << " after " << run.History();
         } catch (...) {
-            FAIL() << "action " << i << " threw after " << run.History();
+            const std::vector<std::string> names = log.Names();
+            FAIL() << "action " << i << " failed in " << (names.empty() ? "?" : names.back()) << " with \""
+                   << log.Message() << "\" after " << run.History();
         }
     }
 }
