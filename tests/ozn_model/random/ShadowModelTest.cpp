@@ -4,12 +4,15 @@
 // OZN_TEST_STEPS sets the number of actions for each seed, OZN_TEST_SEEDS the number of seeds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
 #include <set>
 #include <sstream>
+#include <tuple>
+#include <utility>
 
 #include "ozn/assembly/OzaMoveModel.h"
 #include "ozn/model/attribute/OzmAttribute.h"
@@ -68,7 +71,7 @@ struct PlainComponent {
 
 struct Plain {
     std::map<std::string, PlainComponent> components;
-    std::set<TreeKey> attached;  ///< Placed under the current tree's root, once each.
+    std::multiset<TreeKey> attached;  ///< Placed under the current tree's root.
     auto operator<=>(const Plain&) const = default;
 };
 
@@ -190,8 +193,17 @@ Plain Read(const TestModel& model) {
         }
     }
     std::vector<OzmOccTreePtr> attached;
-    model->CollectTopComponentOccTree(&attached);
+    const std::int32_t count = model->CollectTopComponentOccTree(&attached);
+    EXPECT_EQ(count, std::ssize(attached));
     for (const OzmOccTreePtr& tree : attached) plain.attached.insert(KeyOf(tree));
+    // The instance that places an attached tree, and none for the others.
+    for (const OzmComponentPtr& component : ComponentsOf(model)) {
+        for (const OzmOccTreePtr& tree : component->GetOccTreeList()) {
+            const OzmOccInstPtr top = model->GetModelTopOccInstFor(tree);
+            EXPECT_EQ(top != nullptr, plain.attached.contains(KeyOf(tree)));
+            if (top) EXPECT_EQ(top->GetChildOccurrence()->GetBaseOccurrence()->GetOwnerOccTree(), tree);
+        }
+    }
     return plain;
 }
 
@@ -290,6 +302,10 @@ private:
             {"SwapContents", &ShadowRun::SwapContents},
             {"MoveContents", &ShadowRun::MoveContents},
             {"ClearContents", &ShadowRun::ClearContents},
+            {"DeleteTree", &ShadowRun::DeleteTree},
+            {"CloneTree", &ShadowRun::CloneTree},
+            {"DeleteRep", &ShadowRun::DeleteRep},
+            {"MergeReps", &ShadowRun::MergeReps},
         };
         for (;;) {
             const auto& [name, action] = actions[Below(actions.size())];
@@ -446,6 +462,102 @@ private:
         return true;
     }
 
+    /// Whether a tree of the component shows the representation at this place.
+    bool IsUsed(const PlainComponent& component, int rep) const {
+        return std::any_of(component.trees.begin(), component.trees.end(),
+                           [&](const PlainTree& tree) { return tree.rep == rep; });
+    }
+    /// The representation at `place` of the component has gone.
+    static void Forget(PlainComponent& component, int place) {
+        component.reps.erase(component.reps.begin() + place);
+        for (PlainTree& tree : component.trees) tree.rep -= tree.rep > place;
+    }
+    /// A representation that no tree shows, by its component and place.
+    OzmCompRepPtr PickUnusedRep(std::string* name, int* place) {
+        std::vector<std::pair<std::string, int>> places;
+        for (const auto& [owner, component] : m_plain.components) {
+            for (int i = 0; i < std::ssize(component.reps); ++i) {
+                if (!IsUsed(component, i)) places.emplace_back(owner, i);
+            }
+        }
+        if (places.empty()) return nullptr;
+        std::tie(*name, *place) = places[Below(places.size())];
+        return At(ComponentNamed(*name)->GetCompRepList(), *place);
+    }
+
+    bool DeleteRep() {
+        std::string name;
+        int place = 0;
+        const OzmCompRepPtr rep = PickUnusedRep(&name, &place);
+        if (!rep) return false;
+        rep->DeleteElement();
+        Forget(m_plain.components[name], place);
+        return true;
+    }
+
+    /// The target takes the other's children, whatever their type, and the other goes.
+    bool MergeReps() {
+        PlainRep* target = nullptr;
+        const OzmCompRepPtr to = PickAnyRep(&target);
+        std::string name;
+        int place = 0;
+        OzmCompRepPtr from = PickUnusedRep(&name, &place);
+        if (!to || !from || to == from) return false;
+        const PlainRep source = m_plain.components[name].reps[place];
+        to->MergeCompRepWith(&from);
+        EXPECT_FALSE(from);
+        target->loaded = true;
+        target->solids += source.solids;
+        target->volumes += source.volumes;
+        target->clouds += source.clouds;
+        // The target's place may shift too, so it is counted before the source is forgotten.
+        Forget(m_plain.components[name], place);
+        return true;
+    }
+
+    /// A tree goes with the instances that place it.
+    bool DeleteTree() {
+        const std::vector<TreeKey> trees = AllTrees();
+        if (trees.empty()) return false;
+        const TreeKey gone = trees[Below(trees.size())];
+        TreeAt(gone)->DeleteElement();
+        auto& own = m_plain.components[gone.first].trees;
+        own.erase(own.begin() + gone.second);
+        const auto renumber = [&](TreeKey key) {
+            if (key.first == gone.first && key.second > gone.second) --key.second;
+            return key;
+        };
+        std::multiset<TreeKey> attached;
+        for (const TreeKey& key : m_plain.attached) {
+            if (key != gone) attached.insert(renumber(key));
+        }
+        m_plain.attached = attached;
+        for (auto& [owner, component] : m_plain.components) {
+            for (PlainTree& tree : component.trees) {
+                std::erase_if(tree.children, [&](const PlainPlacement& p) { return p.child == gone; });
+                for (PlainPlacement& p : tree.children) p.child = renumber(p.child);
+            }
+        }
+        return true;
+    }
+
+    /// A copy with the same placements, in another component or the same, whose root shows one of its
+    /// representations.
+    bool CloneTree() {
+        const std::vector<TreeKey> trees = AllTrees();
+        std::string name;
+        PlainComponent* owner = PickComponent(&name);
+        if (trees.empty() || !owner || owner->reps.empty()) return false;
+        const TreeKey original = trees[Below(trees.size())];
+        const int rep = Below(owner->reps.size());
+        const OzmComponentPtr real = ComponentNamed(name);
+        TreeAt(original)->CreateCloneIntoComponent(real, At(real->GetCompRepList(), rep), nullptr);
+        PlainTree copy = m_plain.components[original.first].trees[original.second];
+        copy.rep = rep;
+        owner->trees.push_back(copy);
+        return true;
+    }
+
     bool Unload() {
         PlainRep* plain = nullptr;
         const OzmCompRepPtr rep = PickRep(&plain);
@@ -571,8 +683,14 @@ private:
         const std::vector<TreeKey> trees = AllTrees();
         if (trees.empty()) return false;
         const TreeKey key = trees[Below(trees.size())];
-        Model()->AttachOccTree(TreeAt(key));
-        m_plain.attached.insert(key);
+        // Attaching places a tree once; by hand it may be placed again.
+        if (Below(3)) {
+            Model()->AttachOccTree(TreeAt(key));
+            if (!m_plain.attached.contains(key)) m_plain.attached.insert(key);
+        } else {
+            Model()->GetCurrentOccTree()->GetRootOccurrence()->AddChildOccurrenceFromOccTree(TreeAt(key));
+            m_plain.attached.insert(key);
+        }
         return true;
     }
 
@@ -580,7 +698,7 @@ private:
         if (m_plain.attached.empty()) return false;
         const TreeKey key = *std::next(m_plain.attached.begin(), Below(m_plain.attached.size()));
         Model()->DetachOccTree(TreeAt(key));
-        m_plain.attached.erase(key);
+        m_plain.attached.erase(m_plain.attached.find(key));
         return true;
     }
 
@@ -639,14 +757,18 @@ private:
     }
 
     /// Goes on with `model`, whose history the plain model does not know.
-    void Restart(std::unique_ptr<TestModel> model) {
-        m_model = std::move(model);
+    void Restart(std::unique_ptr<TestModel> model, const TestModel* moveFrom = nullptr) {
+        std::unique_ptr<TestModel> source = std::exchange(m_model, std::move(model));
         // The model's own component, which holds the attached trees, is made on first use, and its making is a step
         // of its own; it is made here, so that no undo goes back before it.
         (*m_model)->GetCurrentOccTree();
         m_model->Undo().Check();
         m_states = {m_plain};
         m_position = 0;
+        if (moveFrom) {
+            OzaMoveModelToExistingModel(moveFrom->Session(), m_model->Session(), nullptr);
+            EXPECT_EQ(Text(Read(*moveFrom)), Text(Plain{})) << "the source after a move";
+        }
     }
 
     void SaveAndLoad() {
@@ -664,28 +786,33 @@ private:
 
     void Move() {
         ASSERT_NO_FATAL_FAILURE(LoadAll());
-        auto target = std::make_unique<TestModel>();
         if (Below(2)) {
+            auto target = std::make_unique<TestModel>();
             m_history += "move ";
             OzaMoveModelToNewModel(Model().Session(), target->Session(), nullptr);
-        } else {
-            // Another design, of other names, that the move joins.
-            Plain theirs;
-            const int count = 1 + Below(3);
-            for (int i = 0; i < count; ++i) {
-                const std::string name = "t" + std::to_string(++m_names);
-                target->Session()->CreateComponent(OzmComponentType(1))->SetTextProperty("$Name", name);
-                theirs.components[name].type = 1;
-            }
-            m_history += "move into ";
-            OzaMoveModelToExistingModel(Model().Session(), target->Session(), nullptr);
-            m_plain.components.merge(theirs.components);
+            ASSERT_EQ(Text(Read(Model())), Text(Plain{})) << "the source after a move";
+            ASSERT_NO_FATAL_FAILURE(Restart(std::move(target)));
+            Model().Undo().SetUndoCount(kUndoCount);
+            Model().Undo().Enable(true);
+            return Compare("after a move");
         }
-        ASSERT_EQ(Text(Read(Model())), Text(Plain{})) << "the source after a move";
-        ASSERT_NO_FATAL_FAILURE(Restart(std::move(target)));
-        Model().Undo().SetUndoCount(kUndoCount);
-        Model().Undo().Enable(true);
-        ASSERT_NO_FATAL_FAILURE(Compare("after a move"));
+        // Another design, of other names, that the move joins as one step of its history.
+        auto target = std::make_unique<TestModel>(kUndoCount);
+        Plain theirs;
+        for (int i = Below(3); i >= 0; --i) {
+            const std::string name = "t" + std::to_string(++m_names);
+            (*target)->CreateComponent(OzmComponentType(1))->SetTextProperty("$Name", name);
+            theirs.components[name].type = 1;
+        }
+        m_history += "move into ";
+        Plain moved = std::exchange(m_plain, theirs);
+        ASSERT_NO_FATAL_FAILURE(Restart(std::move(target), m_model.get()));
+        m_plain.components.merge(moved.components);
+        // The top trees are attached anew: once each.
+        for (const TreeKey& key : std::set<TreeKey>(moved.attached.begin(), moved.attached.end()))
+            m_plain.attached.insert(key);
+        ASSERT_NO_FATAL_FAILURE(Compare("after a move into another model"));
+        Check();
     }
 
     std::mt19937 m_random;
