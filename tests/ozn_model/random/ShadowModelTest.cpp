@@ -108,7 +108,6 @@ std::string Text(const Plain& plain) {
 
 // ---- What the library answers ----
 
-constexpr char kValueKey[] = "Value";
 const std::array<std::string, 3> kKeys{"Note", "Count", "Mass"};
 
 std::string NameOf(const OzmElementPtr& element) {
