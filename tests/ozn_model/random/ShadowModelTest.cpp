@@ -210,7 +210,10 @@ Plain Read(const TestModel& model) {
 
 class ShadowRun {
 public:
-    explicit ShadowRun(std::uint32_t seed) : m_random(seed) { Restart(std::make_unique<TestModel>(kUndoCount)); }
+    /// One seed in three keeps only a step or a few, so that the limit cuts the history all the time.
+    explicit ShadowRun(std::uint32_t seed) : m_random(seed), m_undoCount(seed % 3 == 1 ? 1 + seed / 3 % 3 : 100) {
+        Restart(std::make_unique<TestModel>(m_undoCount));
+    }
 
     void Act() {
         const int roll = Below(100);
@@ -220,15 +223,14 @@ public:
         }
         if (roll < 75) return Undo();
         if (roll < 87) return Redo();
-        if (roll < 95) return SaveAndLoad();
-        return Move();
+        if (roll < 94) return SaveAndLoad();
+        if (roll < 98) return Move();
+        return LowerTheLimit();
     }
 
     const std::string& History() const { return m_history; }
 
 private:
-    static constexpr int kUndoCount = 100;
-
     int Below(std::size_t n) { return static_cast<int>(m_random() % n); }
     const TestModel& Model() const { return *m_model; }
 
@@ -715,20 +717,42 @@ private:
         return true;
     }
 
+    /// Closes the step, which now and then is tied to the one before it, so that the two go back and forth as one.
     void Check() {
-        const bool closed = Model().Undo().Check();
-        if (m_plain != m_states[m_position]) ASSERT_TRUE(closed) << "a change made no step";
+        const bool changed = m_plain != m_states[m_position];
+        const bool tied = changed && m_tie && Model().Undo().RemoveCheckPoint(m_tie);
+        if (changed && m_tie) EXPECT_TRUE(tied) << "a handle of the last step was refused";
+        std::uint64_t id = 0;
+        const bool closed = Model().Undo().Check(&id);
+        if (changed) ASSERT_TRUE(closed) << "a change made no step";
         if (!closed) return;
+        m_tie = Below(3) == 0 ? id : 0;
         m_states.resize(++m_position);
         m_states.push_back(m_plain);
-        if (m_states.size() > kUndoCount) {
-            m_states.erase(m_states.begin());
+        if (tied) {
+            m_states.erase(m_states.end() - 2);
             --m_position;
+            m_history += "(tied) ";
         }
+        Trim();
+    }
+
+    /// The manager keeps so many steps, tied steps counting as one.
+    void Trim() {
+        for (; m_states.size() > std::size_t(m_undoCount) + 1; --m_position) m_states.erase(m_states.begin());
+    }
+
+    void LowerTheLimit() {
+        if (m_undoCount < 2 || m_position + 1 != m_states.size()) return;
+        m_undoCount = 1 + Below(m_undoCount - 1);
+        Model().Undo().SetUndoCount(m_undoCount);
+        m_history += "limit " + std::to_string(m_undoCount) + ' ';
+        Trim();
     }
 
     void Undo() {
         for (int i = Below(3); i >= 0 && m_position > 0; --i) {
+            m_tie = 0;
             ASSERT_TRUE(Model().Undo().Undo());
             m_plain = m_states[--m_position];
             m_history += "undo ";
@@ -738,6 +762,7 @@ private:
 
     void Redo() {
         for (int i = Below(3); i >= 0 && m_position + 1 < m_states.size(); --i) {
+            m_tie = 0;
             ASSERT_TRUE(Model().Undo().Redo());
             m_plain = m_states[++m_position];
             m_history += "redo ";
@@ -764,6 +789,7 @@ private:
         m_model->Undo().Check();
         m_states = {m_plain};
         m_position = 0;
+        m_tie = 0;
         if (moveFrom) {
             OzaMoveModelToExistingModel(moveFrom->Session(), m_model->Session(), nullptr);
             EXPECT_EQ(Text(Read(*moveFrom)), Text(Plain{})) << "the source after a move";
@@ -774,7 +800,7 @@ private:
         ASSERT_NO_FATAL_FAILURE(LoadAll());
         const ByteVector bytes = SaveModel(Model(), /*compress=*/Below(2));
         ASSERT_NO_FATAL_FAILURE(Compare("after saving"));
-        auto loaded = std::make_unique<TestModel>(kUndoCount);
+        auto loaded = std::make_unique<TestModel>(m_undoCount);
         LoadModel(*loaded, bytes);
         m_history += "save+load ";
         ASSERT_EQ(Text(Read(*loaded)), Text(m_plain)) << "after loading";
@@ -791,12 +817,12 @@ private:
             OzaMoveModelToNewModel(Model().Session(), target->Session(), nullptr);
             ASSERT_EQ(Text(Read(Model())), Text(Plain{})) << "the source after a move";
             ASSERT_NO_FATAL_FAILURE(Restart(std::move(target)));
-            Model().Undo().SetUndoCount(kUndoCount);
+            Model().Undo().SetUndoCount(m_undoCount);
             Model().Undo().Enable(true);
             return Compare("after a move");
         }
         // Another design, of other names, that the move joins as one step of its history.
-        auto target = std::make_unique<TestModel>(kUndoCount);
+        auto target = std::make_unique<TestModel>(m_undoCount);
         Plain theirs;
         for (int i = Below(3); i >= 0; --i) {
             const std::string name = "t" + std::to_string(++m_names);
@@ -819,6 +845,8 @@ private:
     Plain m_plain;
     std::vector<Plain> m_states;  ///< At the check points that undo can reach.
     std::size_t m_position = 0;   ///< Of the present state in m_states.
+    int m_undoCount;
+    std::uint64_t m_tie = 0;  ///< A handle of the last step, to be tied to the next one.
     int m_names = 0;
     std::string m_history;
 };
