@@ -26,6 +26,7 @@
 #include "support/Documents.h"
 #include "support/ErrorLog.h"
 #include "support/ScopeFiles.h"
+#include "support/TestFiles.h"
 #include "support/TestSolid.h"
 
 namespace ozn::test {
@@ -211,7 +212,8 @@ Plain Read(const TestModel& model) {
 class ShadowRun {
 public:
     /// One seed in three keeps only a step or a few, so that the limit cuts the history all the time.
-    explicit ShadowRun(std::uint32_t seed) : m_random(seed), m_undoCount(seed % 3 == 1 ? 1 + seed / 3 % 3 : 100) {
+    explicit ShadowRun(std::uint32_t seed)
+        : m_random(seed), m_seed(seed), m_undoCount(seed % 3 == 1 ? 1 + seed / 3 % 3 : 100) {
         Restart(std::make_unique<TestModel>(m_undoCount));
     }
 
@@ -783,6 +785,8 @@ private:
     /// Goes on with `model`, whose history the plain model does not know.
     void Restart(std::unique_ptr<TestModel> model, const TestModel* moveFrom = nullptr) {
         std::unique_ptr<TestModel> source = std::exchange(m_model, std::move(model));
+        // One seed in four keeps its steps in files.
+        if (m_seed % 4 == 3) m_model->Undo().SetStorageFolderPath(m_folder.Path().c_str());
         // The model's own component, which holds the attached trees, is made on first use, and its making is a step
         // of its own; it is made here, so that no undo goes back before it.
         (*m_model)->GetCurrentOccTree();
@@ -841,6 +845,8 @@ private:
     }
 
     std::mt19937 m_random;
+    std::uint32_t m_seed;
+    ScratchFolder m_folder;
     std::unique_ptr<TestModel> m_model;
     Plain m_plain;
     std::vector<Plain> m_states;  ///< At the check points that undo can reach.
