@@ -306,6 +306,7 @@ private:
             {"MoveContents", &ShadowRun::MoveContents},
             {"ClearContents", &ShadowRun::ClearContents},
             {"DeleteTree", &ShadowRun::DeleteTree},
+            {"SolidIntoUnloaded", &ShadowRun::SolidIntoUnloaded},
             {"CloneTree", &ShadowRun::CloneTree},
             {"DeleteRep", &ShadowRun::DeleteRep},
             {"MergeReps", &ShadowRun::MergeReps},
@@ -558,6 +559,15 @@ private:
         PlainTree copy = m_plain.components[original.first].trees[original.second];
         copy.rep = rep;
         owner->trees.push_back(copy);
+        return true;
+    }
+
+    /// Its next load would lose the solid, so it is refused, and nothing changes.
+    bool SolidIntoUnloaded() {
+        PlainRep* plain = nullptr;
+        const OzmCompRepPtr rep = PickRep(&plain, /*loaded=*/false);
+        if (!rep) return false;
+        EXPECT_THROW(rep->AddChildElement(PrismBuilder::Build(Model().Family(), 3)), OzuRuntimeError);
         return true;
     }
 
