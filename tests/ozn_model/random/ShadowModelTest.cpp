@@ -16,6 +16,7 @@
 
 #include "ozn/assembly/OzaMoveModel.h"
 #include "ozn/model/attribute/OzmAttribute.h"
+#include "ozn/model/color/OzmMaterialColor.h"
 #include "ozn/model/component/OzmComponent.h"
 #include "ozn/model/occurrence/OzmOccInst.h"
 #include "ozn/model/occurrence/OzmOccTree.h"
@@ -109,7 +110,7 @@ std::string Text(const Plain& plain) {
 
 // ---- What the library answers ----
 
-const std::array<std::string, 3> kKeys{"Note", "Count", "Mass"};
+const std::array<std::string, 4> kKeys{"Note", "Count", "Mass", "$Color"};
 
 std::string NameOf(const OzmElementPtr& element) {
     std::string name;
@@ -152,6 +153,8 @@ std::string ValueOf(const OzmElementPtr& element, const std::string& key) {
     if (key == "Note" && element->GetTextProperty(key, &text)) return text;
     if (key == "Count" && element->GetIntegerProperty(key, &count)) return std::to_string(count);
     if (key == "Mass" && element->GetFloatingPointProperty(key, &mass)) return std::to_string(mass);
+    if (const OzmMaterialColor* color = nullptr; key == "$Color" && element->GetMaterialColorProperty(key, &color))
+        return color ? color->GetDefinitionAsText() : "none";
     return {};
 }
 
@@ -306,6 +309,7 @@ private:
             {"MoveContents", &ShadowRun::MoveContents},
             {"ClearContents", &ShadowRun::ClearContents},
             {"DeleteTree", &ShadowRun::DeleteTree},
+            {"CopyValues", &ShadowRun::CopyValues},
             {"SolidIntoUnloaded", &ShadowRun::SolidIntoUnloaded},
             {"CloneTree", &ShadowRun::CloneTree},
             {"DeleteRep", &ShadowRun::DeleteRep},
@@ -329,20 +333,51 @@ private:
         return true;
     }
 
+    /// Sets a value of the key; a colour may come from another session. Returns its text as read.
+    std::string SetValueOf(const OzmElementPtr& element, const std::string& key) {
+        const int number = Below(1000);
+        if (key == "Note") element->SetTextProperty(key, "n" + std::to_string(number));
+        if (key == "Count") element->SetIntegerProperty(key, number);
+        if (key == "Mass") element->SetFloatingPointProperty(key, number / 4.0);
+        if (key == "$Color") {
+            const TestModel& from = Below(2) ? Model() : m_other;
+            element->SetMaterialColorProperty(key, from->GetMaterialColorInstanceForRGB({number / 1000.0, 0.5, 0.25}));
+        }
+        const std::string value = ValueOf(element, key);
+        EXPECT_EQ(value,
+                  key == "Note"    ? "n" + std::to_string(number)
+                  : key == "Count" ? std::to_string(number)
+                  : key == "Mass"
+                      ? std::to_string(number / 4.0)
+                      : Model()->GetMaterialColorInstanceForRGB({number / 1000.0, 0.5, 0.25})->GetDefinitionAsText());
+        return value;
+    }
+
     bool SetValue() {
         std::string name;
         PlainComponent* component = PickComponent(&name);
         if (!component) return false;
         const std::string& key = kKeys[Below(kKeys.size())];
-        const int number = Below(1000);
-        const OzmComponentPtr real = ComponentNamed(name);
-        if (key == "Note") real->SetTextProperty(key, "n" + std::to_string(number));
-        if (key == "Count") real->SetIntegerProperty(key, number);
-        if (key == "Mass") real->SetFloatingPointProperty(key, number / 4.0);
-        component->values[key] = ValueOf(real, key);  // the text form of the number, as read
-        EXPECT_EQ(component->values[key], key == "Note"    ? "n" + std::to_string(number)
-                                          : key == "Count" ? std::to_string(number)
-                                                           : std::to_string(number / 4.0));
+        component->values[key] = SetValueOf(ComponentNamed(name), key);
+        return true;
+    }
+
+    /// Takes the values of a component of another session, which overwrite those of the same keys; the name is
+    /// set back.
+    bool CopyValues() {
+        std::string name;
+        PlainComponent* component = PickComponent(&name);
+        if (!component) return false;
+        const OzmComponentPtr source = m_other->CreateComponent(OzmComponentType(1));
+        std::map<std::string, std::string> values;
+        for (const std::string& key : kKeys) {
+            if (Below(2)) values[key] = SetValueOf(source, key);
+        }
+        const OzmComponentPtr target = ComponentNamed(name);
+        target->CopyPropertiesFrom(source);
+        target->SetTextProperty("$Name", name);
+        source->DeleteElement();
+        for (const auto& [key, value] : values) component->values[key] = value;
         return true;
     }
 
@@ -858,6 +893,7 @@ private:
     std::uint32_t m_seed;
     ScratchFolder m_folder;
     std::unique_ptr<TestModel> m_model;
+    TestModel m_other;  ///< Of colours and values that come from elsewhere.
     Plain m_plain;
     std::vector<Plain> m_states;  ///< At the check points that undo can reach.
     std::size_t m_position = 0;   ///< Of the present state in m_states.
