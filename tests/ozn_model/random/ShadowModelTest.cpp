@@ -18,6 +18,8 @@
 #include "ozn/model/attribute/OzmAttribute.h"
 #include "ozn/model/color/OzmMaterialColor.h"
 #include "ozn/model/component/OzmComponent.h"
+#include "ozn/model/hatching/OzmHatchingPattern.h"
+#include "ozn/model/hatching/OzmHatchingPatternContainer.h"
 #include "ozn/model/occurrence/OzmOccInst.h"
 #include "ozn/model/occurrence/OzmOccTree.h"
 #include "ozn/model/occurrence/OzmOccurrence.h"
@@ -110,7 +112,7 @@ std::string Text(const Plain& plain) {
 
 // ---- What the library answers ----
 
-const std::array<std::string, 4> kKeys{"Note", "Count", "Mass", "$Color"};
+const std::array<std::string, 5> kKeys{"Note", "Count", "Mass", "$Color", "Hatch"};
 
 std::string NameOf(const OzmElementPtr& element) {
     std::string name;
@@ -155,6 +157,11 @@ std::string ValueOf(const OzmElementPtr& element, const std::string& key) {
     if (key == "Mass" && element->GetFloatingPointProperty(key, &mass)) return std::to_string(mass);
     if (const OzmMaterialColor* color = nullptr; key == "$Color" && element->GetMaterialColorProperty(key, &color))
         return color ? color->GetDefinitionAsText() : "none";
+    if (OzmHatchingPatternPtr pattern; key == "Hatch" && element->GetHatchingPatternProperty(key, &pattern)) {
+        if (!pattern) return "none";
+        const OzmMaterialColor* color = pattern->GetSubpatternCount() ? pattern->GetSubpatternColor(0) : nullptr;
+        return pattern->GetName() + " in " + (color ? color->GetDefinitionAsText() : "none");
+    }
     return {};
 }
 
@@ -169,6 +176,11 @@ Plain Read(const TestModel& model) {
         plainComponent.type = component->GetType();
         for (const std::string& key : kKeys) {
             if (std::string value = ValueOf(component, key); !value.empty()) plainComponent.values[key] = value;
+        }
+        // A pattern is one of the session's own.
+        if (OzmHatchingPatternPtr pattern; component->GetHatchingPatternProperty("Hatch", &pattern) && pattern) {
+            EXPECT_EQ(pattern->GetModelSession(), model.Session().Get());
+            EXPECT_EQ(model->GetHatchingPatternContainer().FindHatchingPattern(pattern->GetId()), pattern);
         }
         const auto reps = component->GetCompRepList();
         for (const OzmCompRepPtr& rep : reps) {
@@ -334,8 +346,19 @@ private:
     }
 
     /// Sets a value of the key; a colour may come from another session. Returns its text as read.
-    std::string SetValueOf(const OzmElementPtr& element, const std::string& key) {
+    std::string SetValueOf(const TestModel& home, const OzmElementPtr& element, const std::string& key) {
         const int number = Below(1000);
+        if (key == "Hatch") {
+            // Each pattern has a shape of its own, so that no other session takes it for one of its own.
+            const std::string name = "p" + std::to_string(++m_names);
+            const OzmHatchingPatternPtr pattern = home->ModifyHatchingPatternContainer()->CreatePattern(name);
+            pattern->AddSubpattern(m_names / 1e4, 1, 0, home->GetMaterialColorInstanceForRGB({number / 1000.0, 0, 1}));
+            pattern->AddSolidLine(0, 0);
+            element->SetHatchingPatternProperty(key, pattern);
+            const std::string value = ValueOf(element, key);
+            EXPECT_EQ(value, name + " in " + pattern->GetSubpatternColor(0)->GetDefinitionAsText());
+            return value;
+        }
         if (key == "Note") element->SetTextProperty(key, "n" + std::to_string(number));
         if (key == "Count") element->SetIntegerProperty(key, number);
         if (key == "Mass") element->SetFloatingPointProperty(key, number / 4.0);
@@ -358,7 +381,7 @@ private:
         PlainComponent* component = PickComponent(&name);
         if (!component) return false;
         const std::string& key = kKeys[Below(kKeys.size())];
-        component->values[key] = SetValueOf(ComponentNamed(name), key);
+        component->values[key] = SetValueOf(Model(), ComponentNamed(name), key);
         return true;
     }
 
@@ -371,7 +394,7 @@ private:
         const OzmComponentPtr source = m_other->CreateComponent(OzmComponentType(1));
         std::map<std::string, std::string> values;
         for (const std::string& key : kKeys) {
-            if (Below(2)) values[key] = SetValueOf(source, key);
+            if (Below(2)) values[key] = SetValueOf(m_other, source, key);
         }
         const OzmComponentPtr target = ComponentNamed(name);
         target->CopyPropertiesFrom(source);
@@ -853,9 +876,27 @@ private:
         LoadModel(*loaded, bytes);
         m_history += "save+load ";
         ASSERT_EQ(Text(Read(*loaded)), Text(m_plain)) << "after loading";
+        if (Below(4) == 0) ASSERT_NO_FATAL_FAILURE(SaveAndLoadInTheOlderFormat());
         // The load is a step of its own; the run goes on from there, or with the model that was saved.
         if (Below(2)) Restart(std::move(loaded));
         ASSERT_EQ(SaveModel(Model()), SaveModel(Model())) << "two saves of one model";
+    }
+
+    /// That format holds no colours unless the caller stores them first: colour values and the colours of the
+    /// patterns' subpatterns are left out.
+    void SaveAndLoadInTheOlderFormat() {
+        OzuMemFile file;
+        StoreDocument(file, Model().Family(), {Model().Model()}, {.libVersion = 1});
+        const TestModel loaded;
+        BytesFile bytes(BytesOf(file));
+        LoadDocument(loaded, bytes);
+        Plain expected = m_plain;
+        for (auto& [name, component] : expected.components) {
+            component.values.erase("$Color");
+            if (auto it = component.values.find("Hatch"); it != component.values.end())
+                it->second = it->second.substr(0, it->second.find(" in ")) + " in none";
+        }
+        ASSERT_EQ(Text(Read(loaded)), Text(expected)) << "after loading the older format";
     }
 
     void Move() {
