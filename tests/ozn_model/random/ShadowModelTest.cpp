@@ -70,6 +70,7 @@ struct PlainComponent {
     std::vector<PlainRep> reps;
     std::vector<PlainTree> trees;
     std::vector<std::string> attributes;  ///< The value of each, in the owner's order.
+    std::set<std::pair<int, int>> links;  ///< Relations from one attribute to another, by their places.
     auto operator<=>(const PlainComponent&) const = default;
 };
 
@@ -105,6 +106,7 @@ std::string Text(const Plain& plain) {
             out << '\n';
         }
         for (const std::string& value : component.attributes) out << "  attribute " << value << '\n';
+        for (const auto& [master, slave] : component.links) out << "  link " << master << " to " << slave << '\n';
     }
     for (const TreeKey& key : plain.attached) out << "attached " << key.first << '/' << key.second << '\n';
     return out.str();
@@ -112,6 +114,7 @@ std::string Text(const Plain& plain) {
 
 // ---- What the library answers ----
 
+constexpr char kLinkKey[] = "Link";
 const std::array<std::string, 5> kKeys{"Note", "Count", "Mass", "$Color", "Hatch"};
 
 std::string NameOf(const OzmElementPtr& element) {
@@ -203,8 +206,14 @@ Plain Read(const TestModel& model) {
                 plainTree.children.push_back({KeyOf(base->GetOwnerOccTree()), XOf(placement)});
             }
         }
-        for (const OzmAttributePtr& attribute : component->GetAttributeList()) {
+        const std::vector<OzmAttributePtr> attributes(component->GetAttributeList().begin(),
+                                                      component->GetAttributeList().end());
+        for (const OzmAttributePtr& attribute : attributes)
             plainComponent.attributes.push_back(ValueOf(attribute, "Note"));
+        for (int i = 0; i < std::ssize(attributes); ++i) {
+            for (int j = 0; j < std::ssize(attributes); ++j) {
+                if (attributes[i]->FindConnectingRelation(kLinkKey, attributes[j])) plainComponent.links.emplace(i, j);
+            }
         }
     }
     std::vector<OzmOccTreePtr> attached;
@@ -322,6 +331,7 @@ private:
             {"ClearContents", &ShadowRun::ClearContents},
             {"DeleteTree", &ShadowRun::DeleteTree},
             {"CopyValues", &ShadowRun::CopyValues},
+            {"Link", &ShadowRun::Link},
             {"SolidIntoUnloaded", &ShadowRun::SolidIntoUnloaded},
             {"CloneTree", &ShadowRun::CloneTree},
             {"DeleteRep", &ShadowRun::DeleteRep},
@@ -683,6 +693,31 @@ private:
         const int i = Below(component->attributes.size());
         At(ComponentNamed(name)->GetAttributeList(), i)->DeleteElement();
         component->attributes.erase(component->attributes.begin() + i);
+        // Its relations go with it.
+        std::set<std::pair<int, int>> links;
+        for (const auto& [master, slave] : component->links) {
+            if (master != i && slave != i) links.emplace(master - (master > i), slave - (slave > i));
+        }
+        component->links = links;
+        return true;
+    }
+
+    /// Relates two attributes of one component, holding either end or none; or takes a relation away.
+    bool Link() {
+        std::string name;
+        PlainComponent* component = PickComponent(&name);
+        if (!component || component->attributes.size() < 2) return false;
+        const int master = Below(component->attributes.size()), slave = Below(component->attributes.size());
+        if (master == slave) return false;
+        const auto attributes = ComponentNamed(name)->GetAttributeList();
+        const OzmAttributePtr from = At(attributes, master), to = At(attributes, slave);
+        if (component->links.erase({master, slave})) {
+            EXPECT_TRUE(from->RemoveGruhPair(to, from->PrepareGruhMeaningCode(kLinkKey)));
+        } else {
+            const bool holdsMaster = Below(2), holdsSlave = Below(2);
+            EXPECT_TRUE(from->AddGruhPair(to, from->PrepareGruhMeaningCode(kLinkKey), holdsMaster, holdsSlave));
+            component->links.emplace(master, slave);
+        }
         return true;
     }
 
@@ -883,7 +918,8 @@ private:
     }
 
     /// That format holds no colours unless the caller stores them first: colour values and the colours of the
-    /// patterns' subpatterns are left out.
+    /// patterns' subpatterns are left out. Nor does it hold the keys of relation kinds, so the relations come back
+    /// under kinds of their own, which no key finds.
     void SaveAndLoadInTheOlderFormat() {
         OzuMemFile file;
         StoreDocument(file, Model().Family(), {Model().Model()}, {.libVersion = 1});
@@ -893,6 +929,7 @@ private:
         Plain expected = m_plain;
         for (auto& [name, component] : expected.components) {
             component.values.erase("$Color");
+            component.links.clear();
             if (auto it = component.values.find("Hatch"); it != component.values.end())
                 it->second = it->second.substr(0, it->second.find(" in ")) + " in none";
         }
