@@ -48,7 +48,9 @@ using TreeKey = std::pair<std::string, int>;
 struct PlainRep {
     int type = 0;
     bool loaded = true;
-    int solids = 0, volumes = 0, clouds = 0;
+    /// Each child by the label that the test gave it, whose first letter names its kind: s for a solid, v for a
+    /// polygon volume, p for a multi-point.
+    std::multiset<std::string> children;
     auto operator<=>(const PlainRep&) const = default;
 };
 
@@ -84,7 +86,7 @@ struct Plain {
 Plain Visible(Plain plain) {
     for (auto& [name, component] : plain.components) {
         for (PlainRep& rep : component.reps) {
-            if (!rep.loaded) rep.solids = rep.volumes = rep.clouds = 0;
+            if (!rep.loaded) rep.children.clear();
         }
     }
     return plain;
@@ -96,8 +98,9 @@ std::string Text(const Plain& plain) {
         out << name << " type " << component.type << '\n';
         for (const auto& [key, value] : component.values) out << "  " << key << " = " << value << '\n';
         for (const PlainRep& rep : component.reps) {
-            out << "  rep " << rep.type << (rep.loaded ? "" : " unloaded") << ' ' << rep.solids << ' ' << rep.volumes
-                << ' ' << rep.clouds << '\n';
+            out << "  rep " << rep.type << (rep.loaded ? "" : " unloaded") << ':';
+            for (const std::string& label : rep.children) out << ' ' << label;
+            out << '\n';
         }
         for (const PlainTree& tree : component.trees) {
             out << "  tree on " << tree.rep << ':';
@@ -168,6 +171,13 @@ std::string ValueOf(const OzmElementPtr& element, const std::string& key) {
     return {};
 }
 
+std::string KindOf(const OzmCompRepChildElementPtr& child) {
+    if (child.DynamicCast<OzmBrepVolume>()) return "s";
+    if (child.DynamicCast<OzmPolygonVolume>()) return "v";
+    if (child.DynamicCast<OzmMultiPoint>()) return "p";
+    return "?";
+}
+
 Plain Read(const TestModel& model) {
     Plain plain;
     std::set<std::int32_t> ids;
@@ -192,9 +202,9 @@ Plain Read(const TestModel& model) {
             plainRep.loaded = rep->IsLoaded();
             if (!plainRep.loaded) continue;
             for (const OzmCompRepChildElementPtr& child : rep->GetChildElementList()) {
-                plainRep.solids += child.DynamicCast<OzmBrepVolume>() != nullptr;
-                plainRep.volumes += child.DynamicCast<OzmPolygonVolume>() != nullptr;
-                plainRep.clouds += child.DynamicCast<OzmMultiPoint>() != nullptr;
+                const std::string label = ValueOf(child, "Note");
+                EXPECT_EQ(label.substr(0, 1), KindOf(child));
+                plainRep.children.insert(label);
             }
         }
         for (const OzmOccTreePtr& tree : component->GetOccTreeList()) {
@@ -432,7 +442,7 @@ private:
         const OzmCompRepPtr rep = OzaCreateObject<OzmCompRep>(Model().Family());
         rep->SetCompRepType(type);
         ComponentNamed(name)->AddRepresentation(rep);
-        component->reps.push_back({.type = type});
+        component->reps.push_back({.type = type, .loaded = true, .children = {}});
         return true;
     }
 
@@ -462,28 +472,37 @@ private:
                 } else {
                     rep->AddChildElement(PrismBuilder::Build(Model().Family(), 3 + Below(3)));
                 }
-                ++plain->solids;
                 break;
             case 1:
                 OzaCreatePolygonVolume(rep);
-                ++plain->volumes;
                 break;
             default:
                 OzaCreateMultiPoint(rep);
-                ++plain->clouds;
         }
+        // The newest child comes last.
+        OzmCompRepChildElementPtr child;
+        for (const OzmCompRepChildElementPtr& each : rep->GetChildElementList()) child = each;
+        const std::string label = KindOf(child) + std::to_string(++m_names);
+        child->SetTextProperty("Note", label);
+        plain->children.insert(label);
         return true;
     }
+
+    OzmCompRepChildElementPtr ChildLabelled(const OzmCompRepPtr& rep, const std::string& label) const {
+        for (const OzmCompRepChildElementPtr& child : rep->GetChildElementList()) {
+            if (ValueOf(child, "Note") == label) return child;
+        }
+        ADD_FAILURE() << "no child " << label;
+        return nullptr;
+    }
+
     bool DeleteChild() {
         PlainRep* plain = nullptr;
         const OzmCompRepPtr rep = PickRep(&plain);
-        if (!rep || rep->GetChildElementList().empty()) return false;
-        const OzmCompRepChildElementPtr child =
-            At(rep->GetChildElementList(), Below(plain->solids + plain->volumes + plain->clouds));
-        plain->solids -= child.DynamicCast<OzmBrepVolume>() != nullptr;
-        plain->volumes -= child.DynamicCast<OzmPolygonVolume>() != nullptr;
-        plain->clouds -= child.DynamicCast<OzmMultiPoint>() != nullptr;
-        child->DeleteElement();
+        if (!rep || plain->children.empty()) return false;
+        const auto label = std::next(plain->children.begin(), Below(plain->children.size()));
+        ChildLabelled(rep, *label)->DeleteElement();
+        plain->children.erase(label);
         return true;
     }
 
@@ -506,9 +525,7 @@ private:
         if (!one || one == other || first->type != OzmCompRep::POLYGON_TYPE || second->type != first->type)
             return false;
         one->SwapCompRepContents(other);
-        std::swap(first->solids, second->solids);
-        std::swap(first->volumes, second->volumes);
-        std::swap(first->clouds, second->clouds);
+        std::swap(first->children, second->children);
         return true;
     }
 
@@ -519,9 +536,7 @@ private:
         if (!to || to == from) return false;
         to->MoveElementsInCompRepFrom(from);
         target->loaded = source->loaded = true;
-        target->solids += std::exchange(source->solids, 0);
-        target->volumes += std::exchange(source->volumes, 0);
-        target->clouds += std::exchange(source->clouds, 0);
+        target->children.merge(source->children);
         return true;
     }
 
@@ -530,7 +545,7 @@ private:
         const OzmCompRepPtr rep = PickRep(&plain);
         if (!rep) return false;
         rep->ClearScope();
-        plain->solids = plain->volumes = plain->clouds = 0;
+        plain->children.clear();
         return true;
     }
 
@@ -579,9 +594,7 @@ private:
         to->MergeCompRepWith(&from);
         EXPECT_FALSE(from);
         target->loaded = true;
-        target->solids += source.solids;
-        target->volumes += source.volumes;
-        target->clouds += source.clouds;
+        target->children.insert(source.children.begin(), source.children.end());
         // The target's place may shift too, so it is counted before the source is forgotten.
         Forget(m_plain.components[name], place);
         return true;
