@@ -25,6 +25,7 @@
 #include "ozn/model/occurrence/OzmOccurrence.h"
 #include "ozn/model/polygon/OzmMultiPoint.h"
 #include "ozn/model/polygon/OzmPolygonVolume.h"
+#include "ozn/model/reference/OzmImportedElementBase.h"
 #include "ozn/model/representation/OzaHandleCompRep.h"
 #include "support/Documents.h"
 #include "support/ErrorLog.h"
@@ -51,6 +52,8 @@ struct PlainRep {
     /// Each child by the label that the test gave it, whose first letter names its kind: s for a solid, v for a
     /// polygon volume, p for a multi-point.
     std::multiset<std::string> children;
+    /// Children deleted by themselves, whose aliases stay with the contents, and so do references to them.
+    std::multiset<std::string> deleted;
     auto operator<=>(const PlainRep&) const = default;
 };
 
@@ -73,6 +76,7 @@ struct PlainComponent {
     std::vector<PlainTree> trees;
     std::vector<std::string> attributes;  ///< The value of each, in the owner's order.
     std::set<std::pair<int, int>> links;  ///< Relations from one attribute to another, by their places.
+    std::vector<std::string> references;  ///< The label of what each refers to, in the owner's order.
     auto operator<=>(const PlainComponent&) const = default;
 };
 
@@ -82,11 +86,19 @@ struct Plain {
     auto operator<=>(const Plain&) const = default;
 };
 
-/// The contents of an unloaded representation are out of sight.
+/// The contents of an unloaded representation are out of sight, and a reference to what is unloaded or gone
+/// describes nothing.
 Plain Visible(Plain plain) {
+    std::set<std::string> present;
     for (auto& [name, component] : plain.components) {
         for (PlainRep& rep : component.reps) {
             if (!rep.loaded) rep.children.clear();
+            present.insert(rep.children.begin(), rep.children.end());
+        }
+    }
+    for (auto& [name, component] : plain.components) {
+        for (std::string& target : component.references) {
+            if (!present.contains(target)) target = "none";
         }
     }
     return plain;
@@ -110,6 +122,7 @@ std::string Text(const Plain& plain) {
         }
         for (const std::string& value : component.attributes) out << "  attribute " << value << '\n';
         for (const auto& [master, slave] : component.links) out << "  link " << master << " to " << slave << '\n';
+        for (const std::string& target : component.references) out << "  refers to " << target << '\n';
     }
     for (const TreeKey& key : plain.attached) out << "attached " << key.first << '/' << key.second << '\n';
     return out.str();
@@ -215,6 +228,11 @@ Plain Read(const TestModel& model) {
                 const OzmOccurrencePtr base = placement->GetChildOccurrence()->GetBaseOccurrence();
                 plainTree.children.push_back({KeyOf(base->GetOwnerOccTree()), XOf(placement)});
             }
+        }
+        for (const OzmImportedElementBasePtr& reference : component->GetImportedElementBaseList()) {
+            const OzmElementPtr target = reference->GetReferredElement();
+            plainComponent.references.push_back(target && !target->IsDeletedObject() ? ValueOf(target, "Note")
+                                                                                     : "none");
         }
         const std::vector<OzmAttributePtr> attributes(component->GetAttributeList().begin(),
                                                       component->GetAttributeList().end());
@@ -342,6 +360,8 @@ private:
             {"DeleteTree", &ShadowRun::DeleteTree},
             {"CopyValues", &ShadowRun::CopyValues},
             {"Link", &ShadowRun::Link},
+            {"Refer", &ShadowRun::Refer},
+            {"DeleteReference", &ShadowRun::DeleteReference},
             {"SolidIntoUnloaded", &ShadowRun::SolidIntoUnloaded},
             {"CloneTree", &ShadowRun::CloneTree},
             {"DeleteRep", &ShadowRun::DeleteRep},
@@ -442,7 +462,7 @@ private:
         const OzmCompRepPtr rep = OzaCreateObject<OzmCompRep>(Model().Family());
         rep->SetCompRepType(type);
         ComponentNamed(name)->AddRepresentation(rep);
-        component->reps.push_back({.type = type, .loaded = true, .children = {}});
+        component->reps.push_back({.type = type, .loaded = true, .children = {}, .deleted = {}});
         return true;
     }
 
@@ -502,7 +522,46 @@ private:
         if (!rep || plain->children.empty()) return false;
         const auto label = std::next(plain->children.begin(), Below(plain->children.size()));
         ChildLabelled(rep, *label)->DeleteElement();
+        plain->deleted.insert(*label);
         plain->children.erase(label);
+        return true;
+    }
+
+    /// A representation's aliases go with its contents, and so do the references bound to them; a reference to an
+    /// element deleted by itself stays, and describes nothing.
+    /// The references that wait for an unloaded representation's contents stay, and describe nothing.
+    void DropReferencesTo(const PlainRep& rep) {
+        if (!rep.loaded) return;
+        for (auto& [name, component] : m_plain.components) {
+            std::erase_if(component.references, [&](const std::string& label) {
+                return rep.children.contains(label) || rep.deleted.contains(label);
+            });
+        }
+    }
+
+    /// A component refers to a child of a representation, through the child's alias.
+    bool Refer() {
+        std::string name;
+        PlainComponent* component = PickComponent(&name);
+        PlainRep* plain = nullptr;
+        const OzmCompRepPtr rep = PickRep(&plain);
+        if (!component || !rep || plain->children.empty()) return false;
+        const std::string label = *std::next(plain->children.begin(), Below(plain->children.size()));
+        const OzmCompRepChildElementPtr target = ChildLabelled(rep, label);
+        const OzmElementAliasPtr alias =
+            target->GetElementAlias() ? target->GetElementAlias() : rep->CreateElementAlias(target);
+        ComponentNamed(name)->CreateElementReference(nullptr, alias);
+        component->references.push_back(label);
+        return true;
+    }
+
+    bool DeleteReference() {
+        std::string name;
+        PlainComponent* component = PickComponent(&name);
+        if (!component || component->references.empty()) return false;
+        const int i = Below(component->references.size());
+        At(ComponentNamed(name)->GetImportedElementBaseList(), i)->DeleteElement();
+        component->references.erase(component->references.begin() + i);
         return true;
     }
 
@@ -526,6 +585,7 @@ private:
             return false;
         one->SwapCompRepContents(other);
         std::swap(first->children, second->children);
+        std::swap(first->deleted, second->deleted);
         return true;
     }
 
@@ -536,6 +596,7 @@ private:
         if (!to || to == from) return false;
         to->MoveElementsInCompRepFrom(from);
         target->loaded = source->loaded = true;
+        // The aliases of deleted children stay behind, and so do the references bound to them.
         target->children.merge(source->children);
         return true;
     }
@@ -545,7 +606,9 @@ private:
         const OzmCompRepPtr rep = PickRep(&plain);
         if (!rep) return false;
         rep->ClearScope();
+        DropReferencesTo(*plain);
         plain->children.clear();
+        plain->deleted.clear();
         return true;
     }
 
@@ -578,6 +641,7 @@ private:
         const OzmCompRepPtr rep = PickUnusedRep(&name, &place);
         if (!rep) return false;
         rep->DeleteElement();
+        DropReferencesTo(m_plain.components[name].reps[place]);
         Forget(m_plain.components[name], place);
         return true;
     }
@@ -595,6 +659,11 @@ private:
         EXPECT_FALSE(from);
         target->loaded = true;
         target->children.insert(source.children.begin(), source.children.end());
+        // The aliases of the other's deleted children go with it, and so do the references bound to them.
+        PlainRep gone = source;
+        gone.loaded = true;  // for the merge
+        gone.children.clear();
+        DropReferencesTo(gone);
         // The target's place may shift too, so it is counted before the source is forgotten.
         Forget(m_plain.components[name], place);
         return true;
@@ -826,6 +895,7 @@ private:
         std::string name;
         if (!PickComponent(&name) || Below(3)) return false;
         ComponentNamed(name)->DeleteElement();
+        for (const PlainRep& rep : m_plain.components[name].reps) DropReferencesTo(rep);
         m_plain.components.erase(name);
         std::erase_if(m_plain.attached, [&](const TreeKey& key) { return key.first == name; });
         for (auto& [other, component] : m_plain.components) {
@@ -923,10 +993,12 @@ private:
         auto loaded = std::make_unique<TestModel>(m_undoCount);
         LoadModel(*loaded, bytes);
         m_history += "save+load ";
-        ASSERT_EQ(Text(Read(*loaded)), Text(m_plain)) << "after loading";
+        ASSERT_EQ(Text(Read(*loaded)), Text(Visible(m_plain))) << "after loading";
         if (Below(4) == 0) ASSERT_NO_FATAL_FAILURE(SaveAndLoadInTheOlderFormat());
         // The load is a step of its own; the run goes on from there, or with the model that was saved.
-        if (Below(2)) Restart(std::move(loaded));
+        if (Below(2)) {
+            Restart(std::move(loaded));
+        }
         ASSERT_EQ(SaveModel(Model()), SaveModel(Model())) << "two saves of one model";
     }
 
@@ -939,7 +1011,7 @@ private:
         const TestModel loaded;
         BytesFile bytes(BytesOf(file));
         LoadDocument(loaded, bytes);
-        Plain expected = m_plain;
+        Plain expected = Visible(m_plain);
         for (auto& [name, component] : expected.components) {
             component.values.erase("$Color");
             component.links.clear();
