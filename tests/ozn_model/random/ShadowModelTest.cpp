@@ -973,9 +973,6 @@ private:
         std::unique_ptr<TestModel> source = std::exchange(m_model, std::move(model));
         // One seed in four keeps its steps in files.
         if (m_seed % 4 == 3) m_model->Undo().SetStorageFolderPath(m_folder.Path().c_str());
-        // The model's own component, which holds the attached trees, is made on first use, and its making is a step
-        // of its own; it is made here, so that no undo goes back before it.
-        (*m_model)->GetCurrentOccTree();
         m_model->Undo().Check();
         m_states = {m_plain};
         m_position = 0;
