@@ -58,11 +58,11 @@ OzmComponentPtr OzmModel::GetModelComponentForNoxInternalUse() try {
     OzmComponentPtr pzComponent = OzaCreateObject<OzmComponent>(GetObjectFamily());
     pzComponent->SetComponentID(kModelComponentId);
     pzComponent->SetComponentTypeForInternaluse(OZM_COMPONENT_TYPE_MODEL);
-    m_zComponentsRUH.Insert(m_zComponentsRUH.GetFirstRUH(), &pzComponent->m_zOwnerModelRUH);
-
+    // Whole before it joins: a failure on the way leaves the model without it, as before the read.
     const OzmCompRepPtr pzRep = OzaCreateObject<OzmCompRep>(GetObjectFamily());
     pzComponent->AddRepresentation(pzRep);
     pzComponent->CreateOccTree(pzRep);
+    m_zComponentsRUH.Insert(m_zComponentsRUH.GetFirstRUH(), &pzComponent->m_zOwnerModelRUH);
     return pzComponent;
 } catch (...) {
     RethrowLogged("OzmModel::GetModelComponentForNoxInternalUse");
