@@ -20,11 +20,13 @@
 #include "ozn/model/component/OzmComponent.h"
 #include "ozn/model/hatching/OzmHatchingPattern.h"
 #include "ozn/model/hatching/OzmHatchingPatternContainer.h"
+#include "ozn/model/mesh/creator/OzmTgMultiTriangleCreator.h"
 #include "ozn/model/occurrence/OzmOccInst.h"
 #include "ozn/model/occurrence/OzmOccTree.h"
 #include "ozn/model/occurrence/OzmOccurrence.h"
 #include "ozn/model/polygon/OzmMultiPoint.h"
 #include "ozn/model/polygon/OzmPolygonVolume.h"
+#include "ozn/model/polygon/OzmTriangleSet.h"
 #include "ozn/model/reference/OzmImportedElementBase.h"
 #include "ozn/model/representation/OzaHandleCompRep.h"
 #include "support/Documents.h"
@@ -82,7 +84,8 @@ struct PlainComponent {
 
 struct Plain {
     std::map<std::string, PlainComponent> components;
-    std::multiset<TreeKey> attached;  ///< Placed under the current tree's root.
+    std::multiset<TreeKey> attached;                ///< Placed under the current tree's root.
+    std::map<std::string, std::int64_t> triangles;  ///< Of each polygon volume over a triangle set, by its label.
     auto operator<=>(const Plain&) const = default;
 };
 
@@ -111,7 +114,10 @@ std::string Text(const Plain& plain) {
         for (const auto& [key, value] : component.values) out << "  " << key << " = " << value << '\n';
         for (const PlainRep& rep : component.reps) {
             out << "  rep " << rep.type << (rep.loaded ? "" : " unloaded") << ':';
-            for (const std::string& label : rep.children) out << ' ' << label;
+            for (const std::string& label : rep.children) {
+                out << ' ' << label;
+                if (const auto it = plain.triangles.find(label); it != plain.triangles.end()) out << '/' << it->second;
+            }
             out << '\n';
         }
         for (const PlainTree& tree : component.trees) {
@@ -218,6 +224,10 @@ Plain Read(const TestModel& model) {
                 const std::string label = ValueOf(child, "Note");
                 EXPECT_EQ(label.substr(0, 1), KindOf(child));
                 plainRep.children.insert(label);
+                if (const auto volume = child.DynamicCast<OzmPolygonVolume>()) {
+                    if (const OzmTriangleSet* mesh = volume->GetTriangleSetNotForEdit())
+                        plain.triangles[label] = mesh->GetValidTriangleCount();
+                }
             }
         }
         for (const OzmOccTreePtr& tree : component->GetOccTreeList()) {
@@ -360,6 +370,8 @@ private:
             {"DeleteTree", &ShadowRun::DeleteTree},
             {"CopyValues", &ShadowRun::CopyValues},
             {"Link", &ShadowRun::Link},
+            {"AddTriangle", &ShadowRun::AddTriangle},
+            {"RemoveTriangle", &ShadowRun::RemoveTriangle},
             {"Refer", &ShadowRun::Refer},
             {"DeleteReference", &ShadowRun::DeleteReference},
             {"SolidIntoUnloaded", &ShadowRun::SolidIntoUnloaded},
@@ -494,7 +506,13 @@ private:
                 }
                 break;
             case 1:
-                OzaCreatePolygonVolume(rep);
+                if (const OzmPolygonVolumePtr volume = OzaCreatePolygonVolume(rep); Below(2)) {
+                    // A mesh of one triangle, made by the bulk creator; only a made mesh takes further triangles.
+                    OzmTgMultiTriangleCreator creator;
+                    for (int i = 0; i < 3; ++i) creator.AddPoint(float(i), float(i * i), 0, nullptr);
+                    creator.AddTriangle(0, 1, 2, nullptr);
+                    EXPECT_TRUE(creator.Create(volume->InitializePolygonSetByTriangleSet(), nullptr, nullptr));
+                }
                 break;
             default:
                 OzaCreateMultiPoint(rep);
@@ -505,6 +523,8 @@ private:
         const std::string label = KindOf(child) + std::to_string(++m_names);
         child->SetTextProperty("Note", label);
         plain->children.insert(label);
+        if (const auto volume = child.DynamicCast<OzmPolygonVolume>(); volume && volume->GetTriangleSetNotForEdit())
+            m_plain.triangles[label] = 1;
         return true;
     }
 
@@ -524,6 +544,49 @@ private:
         ChildLabelled(rep, *label)->DeleteElement();
         plain->deleted.insert(*label);
         plain->children.erase(label);
+        return true;
+    }
+
+    /// A polygon volume over a triangle set in a loaded representation, fetched for change.
+    OzmTriangleSet* PickMesh(std::string* label) {
+        PlainRep* plain = nullptr;
+        const OzmCompRepPtr rep = PickRep(&plain);
+        if (!rep) return nullptr;
+        std::vector<std::string> meshes;
+        for (const std::string& child : plain->children) {
+            if (m_plain.triangles.contains(child)) meshes.push_back(child);
+        }
+        if (meshes.empty()) return nullptr;
+        *label = meshes[Below(meshes.size())];
+        return ChildLabelled(rep, *label).DynamicCast<OzmPolygonVolume>()->GetTriangleSet();
+    }
+
+    /// Meshes answer false where the rest throws.
+    bool AddTriangle() {
+        std::string label;
+        OzmTriangleSet* mesh = PickMesh(&label);
+        if (!mesh) return false;
+        std::int64_t corners[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            const float point[3] = {float(Below(100)), float(i), float(m_plain.triangles[label])};
+            EXPECT_TRUE(mesh->AddVertex(point, &corners[i]));
+        }
+        std::int64_t triangle = 0;
+        EXPECT_TRUE(mesh->AddTriangle(corners, &triangle));
+        ++m_plain.triangles[label];
+        return true;
+    }
+
+    bool RemoveTriangle() {
+        std::string label;
+        OzmTriangleSet* mesh = PickMesh(&label);
+        if (!mesh || m_plain.triangles[label] == 0) return false;
+        std::vector<std::int64_t> valid;
+        for (auto it = mesh->GetBeginTriangle(); it != mesh->GetEndTriangle(); ++it) valid.push_back(it.GetIndex());
+        EXPECT_EQ(std::ssize(valid), m_plain.triangles[label]);
+        if (valid.empty()) return false;
+        EXPECT_TRUE(mesh->RemoveTriangle(valid[Below(valid.size())]));
+        --m_plain.triangles[label];
         return true;
     }
 
@@ -1001,7 +1064,7 @@ private:
 
     /// That format holds no colours unless the caller stores them first: colour values and the colours of the
     /// patterns' subpatterns are left out. Nor does it hold the keys of relation kinds, so the relations come back
-    /// under kinds of their own, which no key finds.
+    /// under kinds of their own, which no key finds. Triangle sets are stored as plain polygons.
     void SaveAndLoadInTheOlderFormat() {
         OzuMemFile file;
         StoreDocument(file, Model().Family(), {Model().Model()}, {.libVersion = 1});
@@ -1009,6 +1072,7 @@ private:
         BytesFile bytes(BytesOf(file));
         LoadDocument(loaded, bytes);
         Plain expected = Visible(m_plain);
+        expected.triangles.clear();
         for (auto& [name, component] : expected.components) {
             component.values.erase("$Color");
             component.links.clear();
@@ -1042,6 +1106,7 @@ private:
         Plain moved = std::exchange(m_plain, theirs);
         ASSERT_NO_FATAL_FAILURE(Restart(std::move(target), m_model.get()));
         m_plain.components.merge(moved.components);
+        m_plain.triangles.merge(moved.triangles);
         // The top trees are attached anew: once each.
         for (const TreeKey& key : std::set<TreeKey>(moved.attached.begin(), moved.attached.end()))
             m_plain.attached.insert(key);
