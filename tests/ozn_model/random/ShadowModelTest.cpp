@@ -86,6 +86,7 @@ struct Plain {
     std::map<std::string, PlainComponent> components;
     std::multiset<TreeKey> attached;                ///< Placed under the current tree's root.
     std::map<std::string, std::int64_t> triangles;  ///< Of each polygon volume over a triangle set, by its label.
+    std::map<std::string, std::string> hatches;     ///< The pattern of each child that has one, by its label.
     auto operator<=>(const Plain&) const = default;
 };
 
@@ -117,6 +118,8 @@ std::string Text(const Plain& plain) {
             for (const std::string& label : rep.children) {
                 out << ' ' << label;
                 if (const auto it = plain.triangles.find(label); it != plain.triangles.end()) out << '/' << it->second;
+                if (const auto it = plain.hatches.find(label); it != plain.hatches.end())
+                    out << " [" << it->second << ']';
             }
             out << '\n';
         }
@@ -197,6 +200,14 @@ std::string KindOf(const OzmCompRepChildElementPtr& child) {
     return "?";
 }
 
+/// A pattern is one of the session's own.
+void ExpectOwnPattern(const TestModel& model, const OzmElementPtr& element) {
+    if (OzmHatchingPatternPtr pattern; element->GetHatchingPatternProperty("Hatch", &pattern) && pattern) {
+        EXPECT_EQ(pattern->GetModelSession(), model.Session().Get());
+        EXPECT_EQ(model->GetHatchingPatternContainer().FindHatchingPattern(pattern->GetId()), pattern);
+    }
+}
+
 Plain Read(const TestModel& model) {
     Plain plain;
     std::set<std::int32_t> ids;
@@ -209,11 +220,7 @@ Plain Read(const TestModel& model) {
         for (const std::string& key : kKeys) {
             if (std::string value = ValueOf(component, key); !value.empty()) plainComponent.values[key] = value;
         }
-        // A pattern is one of the session's own.
-        if (OzmHatchingPatternPtr pattern; component->GetHatchingPatternProperty("Hatch", &pattern) && pattern) {
-            EXPECT_EQ(pattern->GetModelSession(), model.Session().Get());
-            EXPECT_EQ(model->GetHatchingPatternContainer().FindHatchingPattern(pattern->GetId()), pattern);
-        }
+        ExpectOwnPattern(model, component);
         const auto reps = component->GetCompRepList();
         for (const OzmCompRepPtr& rep : reps) {
             PlainRep& plainRep = plainComponent.reps.emplace_back();
@@ -224,6 +231,8 @@ Plain Read(const TestModel& model) {
                 const std::string label = ValueOf(child, "Note");
                 EXPECT_EQ(label.substr(0, 1), KindOf(child));
                 plainRep.children.insert(label);
+                if (std::string hatch = ValueOf(child, "Hatch"); !hatch.empty()) plain.hatches[label] = hatch;
+                ExpectOwnPattern(model, child);
                 if (const auto volume = child.DynamicCast<OzmPolygonVolume>()) {
                     if (const OzmTriangleSet* mesh = volume->GetTriangleSetNotForEdit())
                         plain.triangles[label] = mesh->GetValidTriangleCount();
@@ -525,6 +534,8 @@ private:
         plain->children.insert(label);
         if (const auto volume = child.DynamicCast<OzmPolygonVolume>(); volume && volume->GetTriangleSetNotForEdit())
             m_plain.triangles[label] = 1;
+        // Unloaded contents that name a pattern are loaded and unloaded again by a move that renumbers it.
+        if (Below(3) == 0) m_plain.hatches[label] = SetValueOf(Model(), child, "Hatch");
         return true;
     }
 
@@ -1073,6 +1084,7 @@ private:
         LoadDocument(loaded, bytes);
         Plain expected = Visible(m_plain);
         expected.triangles.clear();
+        for (auto& [label, hatch] : expected.hatches) hatch = hatch.substr(0, hatch.find(" in ")) + " in none";
         for (auto& [name, component] : expected.components) {
             component.values.erase("$Color");
             component.links.clear();
@@ -1082,8 +1094,9 @@ private:
         ASSERT_EQ(Text(Read(loaded)), Text(expected)) << "after loading the older format";
     }
 
+    /// Unloaded representations stay unloaded, also where the target gives a moved pattern another id.
     void Move() {
-        ASSERT_NO_FATAL_FAILURE(LoadAll());
+        if (Below(2)) ASSERT_NO_FATAL_FAILURE(LoadAll());
         if (Below(2)) {
             auto target = std::make_unique<TestModel>();
             m_history += "move ";
@@ -1099,14 +1112,18 @@ private:
         Plain theirs;
         for (int i = Below(3); i >= 0; --i) {
             const std::string name = "t" + std::to_string(++m_names);
-            (*target)->CreateComponent(OzmComponentType(1))->SetTextProperty("$Name", name);
+            const OzmComponentPtr component = (*target)->CreateComponent(OzmComponentType(1));
+            component->SetTextProperty("$Name", name);
             theirs.components[name].type = 1;
+            // A pattern of the target's own, whose id one of the moved patterns may have had.
+            if (Below(2)) theirs.components[name].values["Hatch"] = SetValueOf(*target, component, "Hatch");
         }
         m_history += "move into ";
         Plain moved = std::exchange(m_plain, theirs);
         ASSERT_NO_FATAL_FAILURE(Restart(std::move(target), m_model.get()));
         m_plain.components.merge(moved.components);
         m_plain.triangles.merge(moved.triangles);
+        m_plain.hatches.merge(moved.hatches);
         // The top trees are attached anew: once each.
         for (const TreeKey& key : std::set<TreeKey>(moved.attached.begin(), moved.attached.end()))
             m_plain.attached.insert(key);
