@@ -24,6 +24,7 @@
 #include "ozn/model/occurrence/OzmOccInst.h"
 #include "ozn/model/occurrence/OzmOccTree.h"
 #include "ozn/model/occurrence/OzmOccurrence.h"
+#include "ozn/model/point_cloud/OzmPointCloud.h"
 #include "ozn/model/polygon/OzmMultiPoint.h"
 #include "ozn/model/polygon/OzmPolygonVolume.h"
 #include "ozn/model/polygon/OzmTriangleSet.h"
@@ -87,6 +88,7 @@ struct Plain {
     std::multiset<TreeKey> attached;                ///< Placed under the current tree's root.
     std::map<std::string, std::int64_t> triangles;  ///< Of each polygon volume over a triangle set, by its label.
     std::map<std::string, std::string> hatches;     ///< The pattern of each child that has one, by its label.
+    std::map<std::string, std::uint64_t> points;    ///< Of each multi-point, by its label.
     auto operator<=>(const Plain&) const = default;
 };
 
@@ -120,6 +122,7 @@ std::string Text(const Plain& plain) {
                 if (const auto it = plain.triangles.find(label); it != plain.triangles.end()) out << '/' << it->second;
                 if (const auto it = plain.hatches.find(label); it != plain.hatches.end())
                     out << " [" << it->second << ']';
+                if (const auto it = plain.points.find(label); it != plain.points.end()) out << " #" << it->second;
             }
             out << '\n';
         }
@@ -232,6 +235,8 @@ Plain Read(const TestModel& model) {
                 EXPECT_EQ(label.substr(0, 1), KindOf(child));
                 plainRep.children.insert(label);
                 if (std::string hatch = ValueOf(child, "Hatch"); !hatch.empty()) plain.hatches[label] = hatch;
+                if (const auto points = child.DynamicCast<OzmMultiPoint>())
+                    plain.points[label] = points->GetAllPoint(0, nullptr);
                 ExpectOwnPattern(model, child);
                 if (const auto volume = child.DynamicCast<OzmPolygonVolume>()) {
                     if (const OzmTriangleSet* mesh = volume->GetTriangleSetNotForEdit())
@@ -380,6 +385,8 @@ private:
             {"CopyValues", &ShadowRun::CopyValues},
             {"Link", &ShadowRun::Link},
             {"AddTriangle", &ShadowRun::AddTriangle},
+            {"AddPoints", &ShadowRun::AddPoints},
+            {"ToCloud", &ShadowRun::ToCloud},
             {"RemoveTriangle", &ShadowRun::RemoveTriangle},
             {"Refer", &ShadowRun::Refer},
             {"DeleteReference", &ShadowRun::DeleteReference},
@@ -536,6 +543,7 @@ private:
             m_plain.triangles[label] = 1;
         // Unloaded contents that name a pattern are loaded and unloaded again by a move that renumbers it.
         if (Below(3) == 0) m_plain.hatches[label] = SetValueOf(Model(), child, "Hatch");
+        if (child.DynamicCast<OzmMultiPoint>()) m_plain.points[label] = 0;
         return true;
     }
 
@@ -570,6 +578,42 @@ private:
         if (meshes.empty()) return nullptr;
         *label = meshes[Below(meshes.size())];
         return ChildLabelled(rep, *label).DynamicCast<OzmPolygonVolume>()->GetTriangleSet();
+    }
+
+    /// A multi-point in a loaded representation.
+    OzmMultiPointPtr PickPoints(std::string* label) {
+        PlainRep* plain = nullptr;
+        const OzmCompRepPtr rep = PickRep(&plain);
+        if (!rep) return nullptr;
+        std::vector<std::string> labels;
+        for (const std::string& child : plain->children) {
+            if (m_plain.points.contains(child)) labels.push_back(child);
+        }
+        if (labels.empty()) return nullptr;
+        *label = labels[Below(labels.size())];
+        return ChildLabelled(rep, *label).DynamicCast<OzmMultiPoint>();
+    }
+
+    /// A cloud takes its new points in with its update, which comes before the step closes.
+    bool AddPoints() {
+        std::string label;
+        const OzmMultiPointPtr points = PickPoints(&label);
+        if (!points) return false;
+        const int count = 1 + Below(20);
+        for (int i = 0; i < count; ++i) points->AddPoint({double(Below(50)), double(i), 0.5});
+        if (points->GetMultiPointType() == OzmMultiPoint::CLOUD_TYPE)
+            EXPECT_TRUE(points->ModifyPointCloud()->UpdatePointCloud());
+        m_plain.points[label] += count;
+        return true;
+    }
+
+    bool ToCloud() {
+        std::string label;
+        const OzmMultiPointPtr points = PickPoints(&label);
+        if (!points || points->GetMultiPointType() == OzmMultiPoint::CLOUD_TYPE || m_plain.points[label] == 0)
+            return false;
+        points->ConvertToCloudType();
+        return true;
     }
 
     /// Meshes answer false where the rest throws.
@@ -1124,6 +1168,7 @@ private:
         m_plain.components.merge(moved.components);
         m_plain.triangles.merge(moved.triangles);
         m_plain.hatches.merge(moved.hatches);
+        m_plain.points.merge(moved.points);
         // The top trees are attached anew: once each.
         for (const TreeKey& key : std::set<TreeKey>(moved.attached.begin(), moved.attached.end()))
             m_plain.attached.insert(key);
