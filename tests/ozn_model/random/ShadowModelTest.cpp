@@ -385,6 +385,7 @@ private:
             {"CopyValues", &ShadowRun::CopyValues},
             {"Link", &ShadowRun::Link},
             {"AddTriangle", &ShadowRun::AddTriangle},
+            {"Nest", &ShadowRun::Nest},
             {"AddPoints", &ShadowRun::AddPoints},
             {"ToCloud", &ShadowRun::ToCloud},
             {"RemoveTriangle", &ShadowRun::RemoveTriangle},
@@ -997,6 +998,20 @@ private:
             Model()->GetCurrentOccTree()->GetRootOccurrence()->AddChildOccurrenceFromOccTree(TreeAt(key));
             m_plain.attached.insert(key);
         }
+        return true;
+    }
+
+    /// Moves one top placement of the current tree under another's occurrence: its tree is no longer a top tree
+    /// there.
+    bool Nest() {
+        if (m_plain.attached.size() < 2) return false;
+        const OzmOccurrencePtr root = Model()->GetCurrentOccTree()->GetRootOccurrence();
+        const std::vector<OzmOccInstPtr> tops(root->GetChildOccInstList().begin(), root->GetChildOccInstList().end());
+        const int above = Below(tops.size()), below = Below(tops.size());
+        if (above == below) return false;
+        tops[above]->GetChildOccurrence()->AttachChildOccInst(tops[below]);
+        const TreeKey key = KeyOf(tops[below]->GetChildOccurrence()->GetBaseOccurrence()->GetOwnerOccTree());
+        m_plain.attached.erase(m_plain.attached.find(key));
         return true;
     }
 
