@@ -226,6 +226,18 @@ const Script& ModelTreesDeletedScript() {
     return script;
 }
 
+/// The model's own component made by the reads that first ask for it, between edits that then use it.
+const Script& ModelComponentMadeByReadsScript() {
+    enum { kWheel };
+    static const Script script{[](Desk& desk) { desk.Keep(AddTree(desk.A())); },
+                               {
+                                   [](Desk& desk) { desk.A()->GetCurrentOccTree(); },
+                                   [](Desk& desk) { desk.A()->AttachOccTree(desk.At<OzmOccTree>(kWheel)); },
+                                   [](Desk& desk) { desk.A()->GetAttributeOwner()->CreateAttribute(); },
+                               }};
+    return script;
+}
+
 template const Script& AssemblyGraphScript<false>();
 template const Script& AssemblyGraphScript<true>();
 
@@ -309,6 +321,7 @@ AreaRows OccurrencesAndGraphRows() {
     rows.Add(Sliced(MakeScript("OccurrenceSubTreesDeleted", &SubTreeDeletionScript, kUndone), 3));
     rows.Add(MakeReportedScript("ModelTreesDeleted", &ModelTreesDeletedScript));
     rows.Add(MakeScript("ModelTreesDeleted", &ModelTreesDeletedScript, kUndone));
+    rows.Add(MakeScript("ModelComponentMadeByReads", &ModelComponentMadeByReadsScript));
     return rows;
 }
 

@@ -3,6 +3,7 @@
 #include "ozn/model/object/OzmGlobalFuncs.h"
 #include "ozn/model/representation/OzmCompRep.h"
 #include "ozn_model/object/OzmPrivateFuncs.h"
+#include "ozn_model/undo/OzmDerivedStateScope.h"
 
 namespace ozn {
 
@@ -52,14 +53,16 @@ OzmComponentPtr OzmModel::LookupComponentByID(std::int32_t iId) const {
 OzmComponentPtr OzmModel::GetModelComponentForNoxInternalUse() try {
     if (OzmComponentPtr pzFound = LookupComponentByID(kModelComponentId)) return pzFound;
 
+    // Made on first use, from nothing the caller chose: no step of the caller's, as for other state built by reads.
+    const OzmDerivedStateScope zDerived(*this);
     OzmComponentPtr pzComponent = OzaCreateObject<OzmComponent>(GetObjectFamily());
     pzComponent->SetComponentID(kModelComponentId);
     pzComponent->SetComponentTypeForInternaluse(OZM_COMPONENT_TYPE_MODEL);
-    m_zComponentsRUH.Insert(m_zComponentsRUH.GetFirstRUH(), &pzComponent->m_zOwnerModelRUH);
-
+    // Whole before it joins: a failure on the way leaves the model without it, as before the read.
     const OzmCompRepPtr pzRep = OzaCreateObject<OzmCompRep>(GetObjectFamily());
     pzComponent->AddRepresentation(pzRep);
     pzComponent->CreateOccTree(pzRep);
+    m_zComponentsRUH.Insert(m_zComponentsRUH.GetFirstRUH(), &pzComponent->m_zOwnerModelRUH);
     return pzComponent;
 } catch (...) {
     RethrowLogged("OzmModel::GetModelComponentForNoxInternalUse");

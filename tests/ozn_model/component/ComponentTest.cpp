@@ -1,7 +1,11 @@
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "ozn/model/element/OzmElementMap.h"
+#include "ozn/model/occurrence/OzmOccInst.h"
 #include "ozn/model/occurrence/OzmOccTree.h"
+#include "ozn/model/occurrence/OzmOccurrence.h"
 #include "ozn/model/reference/OzmAlienSelectionManager.h"
 #include "ozn/model/reference/OzmImportedElementBase.h"
 #include "support/Documents.h"
@@ -52,6 +56,55 @@ TEST(Component, ModelNumbersItsComponentsAndMakesItsOwnOnFirstUse) {
     EXPECT_TRUE(model.Model()->IsDeletedObject() && rep->IsDeletedObject() && tree->IsDeletedObject());
     EXPECT_EQ(first->GetComponentID(), -1);
     EXPECT_EQ(model->CreateComponent(kPartType)->GetComponentID(), 1);
+}
+
+// The model's own component, with its representation and tree, is made by whichever read first asks for it. That is
+// no edit of the caller's: it opens no step, ends no redo, and the next Undo still takes back the caller's last edit.
+TEST(Component, TheModelsOwnComponentMadeByAReadIsNoStep) {
+    const std::vector<std::pair<const char*, std::function<void(OzmModelSession&)>>> reads{
+        {"GetCurrentOccTree", [](OzmModelSession& session) { session.GetCurrentOccTree(); }},
+        {"GetAttributeOwner", [](OzmModelSession& session) { session.GetAttributeOwner(); }},
+        {"GetPropertyOwner", [](OzmModelSession& session) { session.GetPropertyOwner(); }},
+        {"CollectTopComponentOccTree",
+         [](OzmModelSession& session) {
+             std::vector<OzmOccTreePtr> trees;
+             session.CollectTopComponentOccTree(&trees);
+         }},
+    };
+    for (const auto& [name, read] : reads) {
+        SCOPED_TRACE(name);
+        TestModel model(/*undoCount=*/10);
+        const OzmComponentPtr part = model->CreateComponent(kPartType);
+        ASSERT_TRUE(model.Undo().Check());
+        part->SetIntegerProperty("Number", 1);
+        ASSERT_TRUE(model.Undo().Check());
+        ASSERT_TRUE(model.Undo().Undo());
+
+        read(*model.Session());
+        EXPECT_TRUE(model.Undo().IsEnableRedo());
+        EXPECT_FALSE(model.Undo().Check());
+        ASSERT_TRUE(model.Undo().Redo());
+        std::int32_t number = 0;
+        EXPECT_TRUE(part->GetIntegerProperty("Number", &number) && number == 1);
+        ASSERT_TRUE(model.Undo().Undo());
+        EXPECT_FALSE(part->HasProperty("Number"));
+        ASSERT_TRUE(model.Undo().Undo());
+        EXPECT_EQ(model->CollectAllComponentInModel(nullptr), 0);
+
+        // Made again by the next read, it goes with the edit that follows.
+        const OzmOccTreePtr tree = model->CreateComponent(kPartType)->CreateOccTree();
+        model->AttachOccTree(tree);
+        ASSERT_TRUE(model.Undo().Check());
+        EXPECT_EQ(model->CollectTopComponentOccTree(nullptr), 1);
+        ASSERT_TRUE(model.Undo().Undo());
+        EXPECT_EQ(model->CollectTopComponentOccTree(nullptr), 0);
+        ASSERT_TRUE(model.Undo().Redo());
+        EXPECT_EQ(model->GetModelTopOccInstFor(tree)->GetChildOccurrence()->GetBaseOccurrence(),
+                  tree->GetRootOccurrence());
+        TestModel loaded;
+        LoadModel(loaded, SaveModel(model));
+        EXPECT_EQ(loaded->CollectTopComponentOccTree(nullptr), 1);
+    }
 }
 
 TEST(Component, AttachingNeverRepeatsAnId) {
