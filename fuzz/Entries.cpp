@@ -106,6 +106,10 @@ void WalkGeometry(const OzmCompRepChildElementPtr& element) {
 
 void WalkRepresentation(const OzmCompRepPtr& rep) {
     for (const OzmCompRepChildElementPtr& element : rep->GetChildElementList()) WalkGeometry(element);
+    // An element added takes the next id there. A damaged element id may leave none, and the edit then refuses.
+    const OzmMultiPointPtr points = OzaCreateObject<OzmMultiPoint>(rep->GetObjectFamily());
+    if (Accepted([&] { rep->AddChildElement(points); }) && points->GetId() <= 0)
+        Fail("an element added to a representation took an id outside the range");
 }
 
 /// Valid nested placements expand exponentially, so the walk stops after this many occurrences.
