@@ -106,6 +106,10 @@ void WalkGeometry(const OzmCompRepChildElementPtr& element) {
 
 void WalkRepresentation(const OzmCompRepPtr& rep) {
     for (const OzmCompRepChildElementPtr& element : rep->GetChildElementList()) WalkGeometry(element);
+    // An element added takes the next id there. A damaged element id may leave none, and the edit then refuses.
+    const OzmMultiPointPtr points = OzaCreateObject<OzmMultiPoint>(rep->GetObjectFamily());
+    if (Accepted([&] { rep->AddChildElement(points); }) && points->GetId() <= 0)
+        Fail("an element added to a representation took an id outside the range");
 }
 
 /// Valid nested placements expand exponentially, so the walk stops after this many occurrences.
@@ -795,8 +799,23 @@ const Bytes& SwappingCloud() {
     return stored;
 }
 
-/// Loads a cloud that swaps, damages its swap files as the input says, and uses it: every 13th point, searches,
-/// moves, an update and a save.
+/// Draws the points of each leaf of the cloud as a viewer does, which reads them where the cloud keeps them.
+void DrawLeaves(const OzmPointCloud& cloud) {
+    const auto touch = [](void*, std::uint32_t nPoints, float* aPoint, float*, std::uint8_t*) {
+        volatile float sum = 0;
+        for (std::uint32_t i = 0; i < 3 * nPoints; ++i) sum = sum + aPoint[i];
+        return true;
+    };
+    OzmTgPointArrayIt part;
+    if (!cloud.GetTopPointCloudPart(part)) return;
+    for (++part; part.IsMosptNodeWithMospt(); ++part) {
+        const std::int32_t count = cloud.GetLastIndexToBeDraw(part, 0);
+        if (count > 0) cloud.AccessRawPointDrawData(part, static_cast<std::uint32_t>(count), nullptr, touch);
+    }
+}
+
+/// Loads a cloud that swaps, draws it, damages its swap files as the input says, and uses it: drawing, every 13th
+/// point, searches, moves, an update and a save.
 void UseDamagedSwapFiles(Input input) {
     const CleanErrorLog log;
     OzmTgOutOfCoreManager::SetOutOfCoreFileBase(SwapFolder().c_str());
@@ -814,6 +833,8 @@ void UseDamagedSwapFiles(Input input) {
     // Each poke: a byte choosing the file and what to do, three bytes of offset, and a value. With the choice's top bit
     // clear the value is written at the offset; with it set the file gets another length, cut at the offset or, for
     // an odd value, grown by it.
+    // What is drawn before the damage leaves views of the swap files that a cut may then reach past.
+    Accepted([&] { DrawLeaves(*cloud); });
     const std::vector<int> files = OpenFilesIn(SwapFolder());
     if (files.empty()) Fail("the cloud has no swap file");
     Reader reader(input);
@@ -831,6 +852,7 @@ void UseDamagedSwapFiles(Input input) {
         }
     }
 
+    Accepted([&] { DrawLeaves(*cloud); });
     Accepted([&] {
         float point[3];
         for (std::uint64_t i = 0; i < cloud->GetPointNum(); i += 13) cloud->GetPoint(i, point);

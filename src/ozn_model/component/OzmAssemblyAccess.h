@@ -2,6 +2,7 @@
 
 #include "ozn/model/component/OzmComponent.h"
 #include "ozn/model/representation/OzmCompRep.h"
+#include "ozn/model/representation/OzmCompRepScope.h"
 
 namespace ozn {
 
@@ -32,6 +33,12 @@ struct OzmAssemblyAccess {
     static bool WouldLoseNewBrepChild(const OzmCompRep& zRep) { return zRep.WouldLoseNewBrepChild(); }
     static void AddChildElement(OzmCompRep& zRep, const OzmCompRepChildElementPtr& pzChild) {
         zRep.AddChildElement(pzChild);
+    }
+    /// Refuses, before a link, numbering in the scope that takes more ids than it has left. The ids are counted only
+    /// when few are left.
+    template <class Count>
+    static void RequireIdsToNumber(const OzmCompRepScope& zScope, Count&& count) {
+        if (zScope.IsShortOfIds()) zScope.RequireIdsLeft(count());
     }
     static void MoveToComponent(OzmCompRep& zRep, const OzmComponentPtr& pzComponent) {
         zRep.MoveToComponent(pzComponent);

@@ -64,4 +64,12 @@ std::size_t PrepareNumbering(std::span<const OzmCompRepChildElementPtr> zChildre
 /// numbering may walk, for its room: 0 when the numbering needs none.
 std::size_t PrepareToJoinBackNet(OzmCompRepScope& zScope, OzmCompRepChildElement& zChild);
 
+/// Refuses, before the links are made, taking the children into `zScope` when numbering them there may take more ids
+/// than its counter has left, which a damaged file can bring about. Only a counter near its end has them counted.
+void RequireIdsToTakeIn(OzmCompRepScope& zScope, std::span<const OzmCompRepChildElementPtr> zChildren);
+
+/// Tells the links of B-rep parts, which do not look for their scope unless they must, that some counter has few ids
+/// left and they must count what they number.
+void NoteFewIdsLeft() noexcept;
+
 }  // namespace ozn

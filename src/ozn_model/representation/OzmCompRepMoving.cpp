@@ -382,6 +382,7 @@ void OzmCompRep::TakeContentsFrom(OzmCompRep& zSource, bool bChildren) {
                 const std::size_t nRoom = PrepareNumbering(zChildren, bRecord);
                 if (bBrep) zRoom.emplace(nRoom);
             }
+            RequireIdsToTakeIn(*pzScope, zChildren);
         }
         zTakeOver = pzScope->PrepareTakeOver(pzSourceScope);
     } catch (...) {
@@ -600,6 +601,7 @@ void OzmCompRep::BrepMove::PrepareTarget() {
         st_RecordAhead(*zAlias.pzElement);
         for (const OzmImportedElementBasePtr& pzReference : zAlias.zReferences) st_RecordAhead(*pzReference);
     }
+    if (!pzNewScope) RequireIdsToTakeIn(*pzTarget->GetCompRepScope(), zElements);
     zRoom.emplace(PrepareNumbering(zElements, false));
     st_KeepThoseOf(zObjects, zSource, *pzTarget);
 }

@@ -13,6 +13,7 @@
 #include "ozn_model/brep/topology/OzmBrepAccess.h"
 #include "ozn_model/component/OwnerScopeLink.h"
 #include "ozn_model/component/OzmAssemblyAccess.h"
+#include "ozn_model/object/OzmPrivateFuncs.h"
 #include "ozn_model/representation/NumberingRoom.h"
 #include "ozn_model/session/OzmFireModelEvent.h"
 
@@ -65,6 +66,11 @@ void OzmCompRepScope::AddChildElement(const OzmCompRepChildElementPtr& pzChild) 
         PreChange();
         pzChild->PreChange();
     }
+    // A counter near its end refuses a child whose numbering may take more ids than are left; a move has asked so of
+    // all it takes in before it began.
+    if (pzChild && IsShortOfIds() && pzChild->GetOwnerCompRepScope().Get() != this) {
+        RequireIdsToTakeIn(*this, {&pzChild, 1});
+    }
     std::optional<NumberingRoom> zRoom;
     if (pzChild && !NumberingRoom::IsMade()) {
         if (const std::size_t nRoom = PrepareToJoinBackNet(*this, *pzChild); nRoom != 0) zRoom.emplace(nRoom);
@@ -82,7 +88,7 @@ OzmPolygonVolumePtr OzmCompRepScope::CreateUnloadedPolygonVolumeForNoxInternalUs
     OzmPolygonVolumePtr pzVolume = OzaCreateObject<OzmPolygonVolume>(GetObjectFamily());
     AddChildElement(pzVolume);
     pzVolume->SetId(iId);
-    m_iLastElementId = std::max(m_iLastElementId, iId);
+    SetLastElementId(std::max(m_iLastElementId, iId));
     pzVolume->SetUnloadedVolumeActualIndex(iId);
     return pzVolume;
 } catch (...) {
@@ -142,7 +148,11 @@ void OzmCompRepScope::SerializeContents(OzmArchive& ar) try {
     } else {
         PrepareFileStorage();
         if (bWithFiles) ar >> m_zAttachedFiles;
-        if (ar.IsUndoing()) ar >> m_iLastElementId;
+        if (ar.IsUndoing()) {
+            std::int32_t iLast = 0;
+            ar >> iLast;
+            SetLastElementId(iLast);
+        }
     }
 } catch (...) {
     RethrowLogged("OzmCompRepScope::SerializeContents");
@@ -189,7 +199,22 @@ void OzmCompRepScope::RaiseElementIdCounter() {
         zVisitor.Note(*pzChild);
         zVisitor.DoOperation(pzChild.Get());
     }
-    m_iLastElementId = std::max(m_iLastElementId, zVisitor.iHighestId);
+    SetLastElementId(std::max(m_iLastElementId, zVisitor.iHighestId));
+}
+
+std::int32_t OzmCompRepScope::IncreaseBrepIdNearTheEnd() {
+    SetLastElementId(OzaNextId(m_iLastElementId));
+    return m_iLastElementId;
+}
+
+void OzmCompRepScope::SetLastElementId(std::int32_t iId) {
+    m_iLastElementId = iId;
+    if (IsShortOfIds()) NoteFewIdsLeft();
+}
+
+void OzmCompRepScope::RequireIdsLeft(std::size_t nIds) const {
+    OZN_REQUIRE(nIds <= static_cast<std::size_t>(INT32_MAX - static_cast<std::int64_t>(m_iLastElementId)),
+                "iLast < INT32_MAX");
 }
 
 }  // namespace ozn

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -17,6 +18,7 @@
 #include "ozn/model/representation/OzmCompRepVisitor.h"
 #include "ozn/model/session/OzmModelSession.h"
 #include "ozn/model/undo/OzmUndoManager.h"
+#include "ozn_model/component/OzmAssemblyAccess.h"
 #include "ozn_model/representation/NumberingRoom.h"
 #include "ozn_model/session/OzmFireModelEvent.h"
 
@@ -324,6 +326,12 @@ bool st_IsRecordingUndo(const OzmObject& zObject) {
     return pzUndo && pzUndo->IsEnable();
 }
 
+/// Set once a counter in this process has few ids left. Until then no link needs to count the ids it takes.
+constinit std::atomic<bool> st_bFewIdsLeft{false};
+
+template <class Top, class Anchor>
+void st_RequireIdsToJoin(Anchor* pAnchor, Top* pTop);
+
 /// Before a link that brings `pTop` and what is below it into the scope that `pAnchor` belongs to, readies what the
 /// post-attach hook will do there, so that once the link is made nothing needs memory: with undo on it records all
 /// that registering and numbering will change, and for a shell that had an id it makes the room that numbering it
@@ -331,6 +339,7 @@ bool st_IsRecordingUndo(const OzmObject& zObject) {
 /// not registered there; a use, which no back net lists, is numbered in any case.
 template <class Top, class Anchor>
 void st_PrepareToJoin(Anchor* pAnchor, Top* pTop) try {
+    if (st_bFewIdsLeft.load(std::memory_order_relaxed)) st_RequireIdsToJoin(pAnchor, pTop);
     // The relation has just recorded the element, so that it is dirty exactly when undo records this edit. Most links
     // need neither records nor room, and pay for no more than that question.
     const bool bRoom = std::is_same_v<Top, OzmBrepShell> && pTop->GetId() >= 0;
@@ -390,6 +399,9 @@ public:
         return m_pzRoom->GetCount();
     }
 
+    /// While recording: the elements that the walks so far reached that numbering gives an id, each once a walk.
+    std::size_t m_nNumbered = 0;
+
 private:
     NumberingWalk(bool bApplying, OzmCompRepScope* pScope, bool bRenumber, bool bMayRevisit, bool bRecord)
         : m_pzCompRepScope(pScope),
@@ -414,6 +426,7 @@ private:
         if (!m_bApplying) {
             const bool bChanges = zFacts.bNumbered || zFacts.bInBackNet || pElement->GetId() != 0;
             if (m_bRecord && bChanges) pElement->PreChange();
+            if (zFacts.bNumbered) ++m_nNumbered;
         } else if (!m_bRenumber || st_IsParentElementOwnerSame(m_pzCompRepScope, pElement, zFacts.eShared)) {
             st_Number(*m_pzCompRepScope, *pElement, zFacts.bNumbered, m_bRecord);
         }
@@ -439,9 +452,46 @@ private:
     NumberingFactsOfClasses m_zClasses;
 };
 
+/// At least as many ids as numbering the element in a representation takes: numbering it anew reaches no more.
+std::size_t st_CountIds(OzmElement& zTop) {
+    NumberingWalk zWalk = NumberingWalk::Recording(false);
+    zWalk.Walk(&zTop);
+    return zWalk.m_nNumbered;
+}
+
+/// Refuses the link of `pTop` into the scope that `pAnchor` belongs to when there are too few ids left for numbering
+/// it there. A part that is registered there already is not numbered again.
+template <class Top, class Anchor>
+void st_RequireIdsToJoin(Anchor* pAnchor, Top* pTop) {
+    const OzmCompRepScopePtr pzScope = pAnchor->FindBelongingCompRepScope();
+    if (!pzScope) return;
+    if constexpr (requires(const Top& zTop) { zTop.GetCompRepBackNet(); }) {
+        if (pTop->GetCompRepBackNet() == pzScope->GetBackNet()) return;
+    }
+    OzmAssemblyAccess::RequireIdsToNumber(*pzScope, [pTop] { return st_CountIds(*pTop); });
+}
+
 }  // namespace
 
 // ---- Numbering ----
+
+void NoteFewIdsLeft() noexcept { st_bFewIdsLeft.store(true, std::memory_order_relaxed); }
+
+void RequireIdsToTakeIn(OzmCompRepScope& zScope, std::span<const OzmCompRepChildElementPtr> zChildren) try {
+    OzmAssemblyAccess::RequireIdsToNumber(zScope, [&] {
+        std::size_t nIds = 0;
+        for (const OzmCompRepChildElementPtr& pzChild : zChildren) {
+            // A B-rep child that the scope's back net holds already is not numbered again.
+            bool bRegistered = false;
+            st_AsBrepChild(*pzChild,
+                           [&](auto* pTyped) { bRegistered = pTyped->GetCompRepBackNet() == zScope.GetBackNet(); });
+            if (!bRegistered) nIds += st_CountIds(*pzChild);
+        }
+        return nIds;
+    });
+} catch (...) {
+    RethrowLogged("OzmRUHObserverForBackNet::RequireIdsToTakeIn");
+}
 
 bool ChangesWithNumbering(const OzmElement& zElement) {
     const OzmRuntimeClass& zClass = *zElement.GetOzmRuntimeClass();
@@ -567,7 +617,9 @@ void OzmRUHObserverForBackNet::OnPreAttach(OzmPolygonVolume* pVolume, OzmPolygon
     // The relation records the volume and the face itself; numbering the face after the link also changes the
     // scope's counter.
     const OzmCompRepScopePtr pzScope = pVolume->GetOwnerCompRepScope();
-    if (pzScope && st_IsRecordingUndo(*pzScope)) pzScope->PreChange();
+    if (!pzScope) return;
+    OzmAssemblyAccess::RequireIdsToNumber(*pzScope, [] { return std::size_t{1}; });
+    if (st_IsRecordingUndo(*pzScope)) pzScope->PreChange();
 } catch (...) {
     RethrowLogged("OzmRUHObserverForBackNet::OnPreAttach");
 }

@@ -78,6 +78,9 @@ void* OzuWinMappedFile::GetMappedPointer(std::uint64_t nPosition, std::uint64_t 
 }
 
 void* OzuWinMappedFile::OnGetDirectBuffer(bool bForReadOnly, std::uint64_t nPosition, std::uint64_t nSize) {
+    // The holder of a buffer touches it without the guard of this file's own copies. A view made before another hand
+    // cut the file may reach past its present end, and so none is handed out for bytes that the file no longer holds.
+    if (IsMapped() && !RangeEndsBy(nPosition, nSize, OzuWinFile::OnGetLength())) return nullptr;
     return GetMappedPointer(nPosition, nSize, bForReadOnly ? m_zReadView : m_zWriteView, bForReadOnly);
 }
 
@@ -94,7 +97,8 @@ template <class Copy>
 void OzuWinMappedFile::TransferMapped(bool bForReadOnly, std::uint64_t nCount, Copy copy) {
     if (nCount == 0 && CanServe(bForReadOnly, m_nPosition, 0)) return;
     Handled([&] {
-        void* pView = OnGetDirectBuffer(bForReadOnly, m_nPosition, nCount);
+        // The copy is guarded against a file cut under its view, and needs no look at the file's length.
+        void* pView = GetMappedPointer(m_nPosition, nCount, bForReadOnly ? m_zReadView : m_zWriteView, bForReadOnly);
         OZN_REQUIRE(pView, "fail to get view.");
         const bool bCopied = copy(pView);
         OnReleaseDirectBuffer();

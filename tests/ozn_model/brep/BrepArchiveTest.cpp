@@ -1,9 +1,11 @@
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "BrepTestSupport.h"
 #include "ozn/model/archive/OzmNurbsArchive.h"
 #include "ozn/model/brep/geometry/OzmGeomDumpFileWriter.h"
+#include "ozn/model/polygon/OzmPolygonVolume.h"
 #include "ozn/model/representation/OzmCompRepScopeSerializer.h"
 #include "support/Documents.h"
 #include "support/ModelDump.h"
@@ -99,6 +101,83 @@ TEST_F(BrepArchive, AModelOfEitherVersionComesBackWithItsWholeBackNet) {
         EXPECT_EQ(CensusOf(FirstRep(loaded)), Census(7, 1));
         EXPECT_EQ(FirstRep(loaded)->IncreaseBrepId(), version == 1 ? 1 : 6);
     }
+}
+
+// A damaged document may number an element at the end of the id range. Whatever would take an id there is refused
+// before it changes anything, so that the model saves as before and its save loads.
+TEST_F(BrepArchive, ElementIdsAtTheEndOfTheirRangeAreHandedOutNoFurther) {
+    rep->AddChildElement(Disc(model).volume);
+    constexpr std::int32_t kMarker = 0x7FFF0123;
+    rep->CreateUnloadedPolygonVolumeForNoxInternalUse(kMarker);
+    const ByteVector saved = SaveModel(model);
+    const auto damagedTo = [&saved](std::int32_t last) {
+        ByteVector damaged = saved;
+        const ByteVector marker = Bytes().I32(kMarker).Get(), end = Bytes().I32(last).Get();
+        for (auto at = damaged.begin();
+             (at = std::search(at, damaged.end(), marker.begin(), marker.end())) != damaged.end();) {
+            at = std::copy(end.begin(), end.end(), at);
+        }
+        return damaged;
+    };
+
+    // Each row readies its edit in the loaded model, and the edit is what must fail.
+    using Edit = std::function<void()>;
+    const struct {
+        const char* edit;
+        std::function<Edit(const TestModel&, const OzmCompRepPtr&)> ready;
+    } edits[] = {
+        {"a solid",
+         [](const TestModel& m, const OzmCompRepPtr& r) -> Edit {
+             return [&m, r] { r->AddChildElement(Disc(m).volume); };
+         }},
+        {"a shell of a solid there",
+         [](const TestModel& m, const OzmCompRepPtr& r) -> Edit {
+             const auto shell = m.Create<OzmBrepShell>();
+             const auto tface = m.Create<OzmBrepTFace>();
+             shell->AddTFace(tface);
+             m.Create<OzmBrepFace>()->AddTFace(tface);
+             return [shell, r] { r->GetBackNet()->GetBrepVolumeList().front()->AddShell(shell); };
+         }},
+        {"a face of a mesh there",
+         [](const TestModel&, const OzmCompRepPtr& r) -> Edit {
+             for (const OzmCompRepChildElementPtr& child : r->GetChildElementList()) {
+                 if (const auto volume = child.DynamicCast<OzmPolygonVolume>())
+                     return [volume] { volume->CreateFace(0); };
+             }
+             return {};
+         }},
+        {"the solids of another representation",
+         [](const TestModel& m, const OzmCompRepPtr& r) -> Edit {
+             const OzmCompRepPtr other = AddRep(m);
+             other->AddChildElement(Disc(m).volume);
+             return [other, r] { r->MoveElementsInCompRepFrom(other); };
+         }},
+        {"an id", [](const TestModel&, const OzmCompRepPtr& r) -> Edit { return [r] { r->IncreaseBrepId(); }; }},
+    };
+    for (const bool undo : {false, true}) {
+        for (const auto& entry : edits) {
+            SCOPED_TRACE(std::string(entry.edit) + (undo ? ", with undo" : ""));
+            const TestModel loaded;
+            LoadModel(loaded, damagedTo(INT32_MAX));
+            const Edit edit = entry.ready(loaded, FirstRep(loaded));
+            loaded.Undo().Enable(undo);
+            const std::string before = Dump(loaded, Detail::Stored);
+            EXPECT_EQ(FailureOf(edit), "iLast < INT32_MAX");
+            EXPECT_EQ(Dump(loaded, Detail::Stored), before);
+            const TestModel reloaded;
+            LoadModel(reloaded, SaveModel(loaded));
+            EXPECT_EQ(Dump(reloaded, Detail::Stored), before);
+        }
+    }
+
+    // A disc takes five ids: the last of the range is handed out, and no further one.
+    const TestModel loaded;
+    LoadModel(loaded, damagedTo(INT32_MAX - 5));
+    const Disc disc(loaded);
+    FirstRep(loaded)->AddChildElement(disc.volume);
+    EXPECT_EQ(disc.tsurface->GetId(), INT32_MAX);
+    EXPECT_EQ(FailureOf([&] { FirstRep(loaded)->AddChildElement(Disc(loaded).volume); }), "iLast < INT32_MAX");
+    EXPECT_NO_THROW(LoadModel(TestModel(), SaveModel(loaded)));
 }
 
 // A face taken out of its shell stays in the back net while a caller holds it, and an alias or a relation may still

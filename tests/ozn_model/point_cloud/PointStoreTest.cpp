@@ -9,6 +9,7 @@
 
 #include "ozn/model/point_cloud/OzmTgMosptNode.h"
 #include "support/AssertHook.h"
+#include "support/ErrorLog.h"
 #include "support/TestCloud.h"
 #include "support/TestFiles.h"
 
@@ -259,6 +260,35 @@ std::string BytesOf(std::initializer_list<T> values) {
     std::string bytes;
     for (const T value : values) bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
     return bytes;
+}
+
+// Another hand cuts the swap file under points that were drawn from it before. The view made then would reach past the
+// file's end, so drawing refuses as reading does, instead of handing it out.
+TEST(PointStore, DrawsNoPointsFromASwapFileCutUnderThem) {
+    const ScratchFolder folder;
+    OzmTgOutOfCoreManager::SetOutOfCoreFileBase(folder.Path().c_str());
+    const auto owner = OzmTgOutOfCoreManager::GetEmptyManagerKey(1);
+    AssertHook hook;
+    OzmTgMosptNodePointData payload(owner.GetKey());
+    payload.ModifyArrays().m_vPoint.assign(3 * 1000, 0.25f);
+    payload.ModifyWork().resize(1000);
+    ASSERT_TRUE(payload.Inactivate());
+    const auto draw = [](void*, std::uint32_t, float* aPoint, float*, std::uint8_t*) { return aPoint[2999] == 0.25f; };
+    ASSERT_TRUE(payload.AccessRawPointDrawData(1000, nullptr, draw));
+
+    // The cut leaves the record's head, and so the record, in the file, and the points past its end.
+    const std::string points = BytesOf<float>({0.25f, 0.25f, 0.25f, 0.25f});
+    bool cut = false;
+    for (const int file : OpenFilesIn(folder.Path())) {
+        std::string content(static_cast<std::size_t>(lseek(file, 0, SEEK_END)), '\0');
+        ASSERT_EQ(pread(file, content.data(), content.size(), 0), static_cast<ssize_t>(content.size()));
+        const std::size_t at = content.find(points);
+        if (at == std::string::npos) continue;
+        ASSERT_EQ(ftruncate(file, static_cast<off_t>(at + 16)), 0);
+        cut = true;
+    }
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(FailureOf([&] { payload.AccessRawPointDrawData(1000, nullptr, draw); }), "fail to get view.");
 }
 
 TEST(PointStore, RefusesASwappedGridThatItsSwapFileChanged) {

@@ -142,6 +142,30 @@ TEST_F(MappedFile, RefusesWhatACutFileNoLongerHolds) {
     file.Seek(0, OzuFile::FROM_BEGIN);
     EXPECT_EQ(ReadBytes(file, 4), "near");
 }
+
+// Whoever holds a direct buffer touches it without the guard of the file's own copies, so a view made before the cut
+// hands out no buffer past the file's present end; what the file still holds it does hand out.
+TEST_F(MappedFile, HandsOutNoBufferPastTheEndOfACutFile) {
+    ASSERT_TRUE(file.PrepareFileMapping(2 * kGranule, false));
+    WriteBytes(file, "near");
+    file.Seek(kGranule + 100, OzuFile::FROM_BEGIN);
+    WriteBytes(file, "far");
+    file.Seek(kGranule + 100, OzuFile::FROM_BEGIN);
+    ASSERT_EQ(ReadBytes(file, 3), "far");
+    const int descriptor = DescriptorOf(folder.Path("mapped"));
+    ASSERT_GE(descriptor, 0);
+    ASSERT_EQ(ftruncate(descriptor, kGranule), 0);
+
+    for (const bool forReadOnly : {true, false}) {
+        SCOPED_TRACE(forReadOnly ? "read view" : "write view");
+        EXPECT_EQ(file.GetDirectBuffer(forReadOnly, kGranule + 100, 3), nullptr);
+        EXPECT_EQ(file.GetDirectBuffer(forReadOnly, kGranule - 2, 3), nullptr);
+        const void* near = file.GetDirectBuffer(forReadOnly, 0, 4);
+        ASSERT_NE(near, nullptr);
+        EXPECT_EQ(std::memcmp(near, "near", 4), 0);
+        file.ReleaseDirectBuffer();
+    }
+}
 #endif
 
 }  // namespace

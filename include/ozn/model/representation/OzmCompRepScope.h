@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_set>
 
@@ -30,8 +31,12 @@ public:
     static OzmCompRepScopePtr StaticCastFromBackNetToCompRepScope(OzmCompRepBackNet* pBackNet);
     static OzmCompRepPtr StaticCastFromBackNetToCompRep(OzmCompRepBackNet* pBackNet);
 
-    /// The next element id, from 1 on. It announces no change. A loaded scope goes on from its highest id.
-    std::int32_t IncreaseBrepId() { return ++m_iLastElementId; }
+    /// The next element id, from 1 on. It announces no change. A loaded scope goes on from its highest id. With no id
+    /// left, which a damaged file can bring about, it refuses and the counter stays.
+    std::int32_t IncreaseBrepId() {
+        if (m_iLastElementId >= kFewIdsLeftFrom - 1) return IncreaseBrepIdNearTheEnd();
+        return ++m_iLastElementId;
+    }
 
     const OzmAttachedFileMap& GetAttachedFileMap() const { return m_zAttachedFiles; }
     /// Announces a change of the scope. Call it again for each undo step.
@@ -63,6 +68,16 @@ private:
     friend class OzmCompRepChildElement;
     friend class OzmCompRepScopeSerializer;
     friend struct OzmAssemblyAccess;
+
+    /// From here on so few ids are left that a link counts those that its numbering takes before it is made. Only a
+    /// damaged file, or more ids handed out than any design has elements, brings a counter here.
+    static constexpr std::int32_t kFewIdsLeftFrom = INT32_MAX - (std::int32_t{1} << 30);
+
+    std::int32_t IncreaseBrepIdNearTheEnd();
+    void SetLastElementId(std::int32_t iId);
+    bool IsShortOfIds() const noexcept { return m_iLastElementId >= kFewIdsLeftFrom; }
+    /// Refuses numbering that takes more ids than are left, before anything changes.
+    void RequireIdsLeft(std::size_t nIds) const;
 
     OzmPolygonVolumePtr CreateUnloadedPolygonVolumeForNoxInternalUse(std::int32_t iId);
     void PrepareFileStorage();
