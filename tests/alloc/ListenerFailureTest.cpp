@@ -305,7 +305,8 @@ const EndsRow kEndsRows[] = {
 class ListenerFailureOfEnds : public testing::TestWithParam<std::tuple<EndsRow, bool>> {};
 
 TEST_P(ListenerFailureOfEnds, RefusedEndsThatACallMakesOnItsOwnLeaveNothingBehind) {
-    const auto& [row, undo] = GetParam();
+    const EndsRow& row = std::get<0>(GetParam());
+    const bool undo = std::get<1>(GetParam());
     RefusedEnd end;
     RefusingEndsListener hereListener(end), awayListener(end);
     std::string expected;
