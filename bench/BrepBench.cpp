@@ -1,5 +1,6 @@
 #include "Workloads.h"
 #include "support/Documents.h"
+#include "support/ScopeFiles.h"
 #include "support/TestAssembly.h"
 #include "support/TestSolid.h"
 
@@ -60,6 +61,17 @@ void Delete(benchmark::State& state) {
     ExpectFaces(state, solid.rep, 0);
 }
 
+void UnloadAndLoad(benchmark::State& state) {
+    Solid solid(state);
+    solid.BuildInScope();
+    test::ScopeFileFactory factory;
+    for ([[maybe_unused]] auto _ : state) {
+        solid.rep->UnloadToTemporaryFile(&factory);
+        solid.rep->LoadTemporaryFile();
+    }
+    ExpectFaces(state, solid.rep, state.range(0));
+}
+
 void BothSizes(benchmark::internal::Benchmark* pBenchmark) { ThreeFreshRuns(pBenchmark->Arg(10'000)->Arg(100'000)); }
 
 BENCHMARK(BuildInScope)->Name("brep-build-in-scope")->Apply(BothSizes);
@@ -67,6 +79,7 @@ BENCHMARK(BuildAndAttach)->Name("brep-build-and-attach")->Apply(BothSizes);
 BENCHMARK(Save)->Name("brep-save")->Apply(BothSizes);
 BENCHMARK(Load)->Name("brep-load")->Apply(BothSizes);
 BENCHMARK(Delete)->Name("brep-delete")->Apply(BothSizes);
+BENCHMARK(UnloadAndLoad)->Name("brep-unload-and-load")->Apply(BothSizes);
 
 }  // namespace
 }  // namespace ozn::bench

@@ -1,6 +1,7 @@
 // The listener-failure sweep: a caller's listener or plug-in that throws at the n-th notice of a scripted row, before
 // or after the undo manager hears it.
 #include "alloc/AllocationHarness.h"
+#include "ozn/model/representation/OzmCompRepCloningPolicy.h"
 
 namespace ozn::test::alloc {
 
@@ -205,67 +206,160 @@ std::string ListenerRowName(const testing::TestParamInfo<ListenerRow>& info) {
 
 // ---- A listener that refuses the deletions that the library makes on its own ----
 
-/// Refuses the n-th notice of an object's end that it hears while armed, and keeps nothing: it cannot know of the
-/// objects that a call deletes on its own.
-class RefusingEndsListener final : public OzmModelEventListener {
-public:
+/// Which end the listeners of a desk refuse, counted over all of them.
+struct RefusedEnd {
     std::uint64_t n = 0, heard = 0;
-
-private:
-    void Hear() {
-        if (++heard == n) throw std::bad_alloc();
-    }
-    void OnDelete(OzmObject*) override { Hear(); }
 };
 
-// Transforming an unloaded solid loads it and unloads it again, which deletes scopes and geometry that the caller never
-// asked to delete: the empty scope that the load replaces, what the move replaces, and the loaded scope at the end. A
-// listener that refuses any of those ends refuses the call at most, and the session with all its objects still goes
-// when the caller lets go.
-TEST(ListenerFailureOfEnds, RefusedEndsInATransformOfAnUnloadedSolidLeaveNothingBehind) {
-    for (const bool undo : {true, false}) {
-        const auto transform = [&](std::uint64_t n, RefusingEndsListener& listener) {
-            const TestModel model(/*undoCount=*/20);
-            if (!undo) model.Undo().Enable(false);
+/// Refuses the n-th notice of an object's end that the listeners sharing `end` hear, and keeps nothing: it cannot know
+/// of the objects that a call deletes on its own.
+class RefusingEndsListener final : public OzmModelEventListener {
+public:
+    explicit RefusingEndsListener(RefusedEnd& end) : m_end(end) {}
+
+private:
+    void OnDelete(OzmObject*) override {
+        if (++m_end.heard == m_end.n) throw std::bad_alloc();
+    }
+    RefusedEnd& m_end;
+};
+
+/// Two sessions with undo on or off. Here: `rep` and `second`, each a prism unloaded to a file; `plain`, a prism left
+/// loaded; `squares`, a polygon set and an attribute unloaded to a file and shown by `tree`, since solids are not
+/// cloned; and `home`, a bare component. Away: `far`, a prism unloaded to a file.
+struct EndsDesk {
+    explicit EndsDesk(bool undo) : here(/*undoCount=*/20), away(/*undoCount=*/20) {
+        for (const TestModel* model : {&here, &away}) {
+            if (!undo) model->Undo().Enable(false);
+        }
+        const auto prism = [](const TestModel& model, bool unload) {
             const OzmCompRepPtr rep = AddRep(model);
             PrismBuilder::Build(model.Family(), 3, rep);
-            {
-                ScopeFileFactory factory;
-                rep->UnloadToTemporaryFile(&factory);
-            }
-            model.Undo().Check();
-            const std::string before = Dump(model);
-            model->GetModelEventDispatcher()->AddListener(&listener);
-            listener.n = n;
-            listener.heard = 0;
-            bool failed = false;
-            try {
-                rep->TransformCompRep(1e-9, kMoved);
-            } catch (const OzuException&) {
-                failed = true;
-            }
-            listener.n = 0;
-            model->GetModelEventDispatcher()->ReleaseListener(&listener);
-            if (failed) EXPECT_EQ(Dump(model), before) << "refused at end " << n;
-            EXPECT_EQ(CheckSound(model), "");
-            return listener.heard;
+            ScopeFileFactory factory;
+            if (unload) rep->UnloadToTemporaryFile(&factory);
+            return rep;
         };
-        RefusingEndsListener listener;
-        const std::uint64_t total = transform(0, listener);
-        ASSERT_GT(total, 0u);
-        for (std::uint64_t n = 1; n <= total; ++n) {
-            // What is made on first use stays for good, so only what a second try loses again is a leak.
-            std::int64_t lost = 0;
-            for (int attempt = 0; attempt < 2; ++attempt) {
-                const std::int64_t live = Counter::Live();
-                transform(n, listener);
-                lost = Counter::Live() - live;
-                if (lost <= 0) break;
-            }
-            EXPECT_LE(lost, 0) << (undo ? "undo on" : "undo off") << ": refused at end " << n << " of " << total;
+        rep = prism(here, true);
+        second = prism(here, true);
+        squares = AddRep(here);
+        FillSquare(
+            *OzaCreatePolygonVolume(squares)->InitializePolygonSetByDefaultPolygonSet(OZM_NORM_VEC_MODE_PER_TVERTEX));
+        squares->CreateAttribute()->SetIntegerProperty("Number", 7);
+        tree = squares->GetOwnerComponent()->CreateOccTree(squares);
+        {
+            ScopeFileFactory factory;
+            squares->UnloadToTemporaryFile(&factory);
         }
+        plain = prism(here, false);
+        home = here->CreateComponent(kPartType);
+        far = prism(away, true);
+        here.Undo().Check();
+        away.Undo().Check();
+    }
+
+    std::string State() const { return Dump(here) + "\n---- away ----\n" + Dump(away); }
+
+    const TestModel here, away;
+    OzmCompRepPtr rep, second, plain, squares, far;
+    OzmOccTreePtr tree;
+    OzmComponentPtr home;
+};
+
+struct EndsRow {
+    const char* name;
+    void (*call)(EndsDesk&);
+};
+
+// Each call deletes scopes or geometry that the caller never asked to delete: loading unloaded contents replaces the
+// empty scope that a read made, unloading contents deletes the scope that held them, also where a call unloads again
+// what it loaded for its work, and a transform replaces geometry. A listener that refuses any of those ends refuses the
+// call at most, leaving the desk as it was, or the call goes to its end as it would have; and the sessions with all
+// their objects still go when the caller lets go. A swap of contents deletes nothing, and has no row.
+const EndsRow kEndsRows[] = {
+    {"TransformOfAnUnloadedSolid", [](EndsDesk& desk) { desk.rep->TransformCompRep(1e-9, kMoved); }},
+    {"LoadOfAnUnloadedSolid", [](EndsDesk& desk) { desk.rep->LoadTemporaryFile(); }},
+    {"UnloadOfALoadedSolid",
+     [](EndsDesk& desk) {
+         ScopeFileFactory factory;
+         desk.plain->UnloadToTemporaryFile(&factory);
+     }},
+    {"CloneOfUnloadedContents",
+     [](EndsDesk& desk) {
+         const OzmCompRepCloningPolicy policy;
+         desk.squares->CreateClone(desk.home, &policy, nullptr);
+     }},
+    {"CloneWithTreeOfUnloadedContents",
+     [](EndsDesk& desk) { desk.squares->CreateCloneIntoComponent(desk.tree, desk.home, nullptr); }},
+    {"MoveOfAllContentsBetweenUnloadedSolids",
+     [](EndsDesk& desk) { desk.second->MoveElementsInCompRepFrom(desk.rep); }},
+    {"MergeOfUnloadedSolids",
+     [](EndsDesk& desk) {
+         OzmCompRepPtr merged = desk.rep;
+         desk.second->MergeCompRepWith(&merged);
+     }},
+    {"BrepMoveBetweenUnloadedSolids", [](EndsDesk& desk) { desk.rep->MoveCompRepBrepElement(desk.second, nullptr); }},
+    {"BrepMoveOfAnUnloadedSolidIntoAnotherSession",
+     [](EndsDesk& desk) { desk.rep->MoveCompRepBrepElement(desk.far, nullptr); }},
+};
+
+class ListenerFailureOfEnds : public testing::TestWithParam<std::tuple<EndsRow, bool>> {};
+
+TEST_P(ListenerFailureOfEnds, RefusedEndsThatACallMakesOnItsOwnLeaveNothingBehind) {
+    const EndsRow& row = std::get<0>(GetParam());
+    const bool undo = std::get<1>(GetParam());
+    RefusedEnd end;
+    RefusingEndsListener hereListener(end), awayListener(end);
+    std::string expected;
+    // Runs the row with the n-th end refused, none for 0, and says how many ends its listeners heard.
+    const auto run = [&](std::uint64_t n) {
+        EndsDesk desk(undo);
+        const std::string before = desk.State();
+        desk.here->GetModelEventDispatcher()->AddListener(&hereListener);
+        desk.away->GetModelEventDispatcher()->AddListener(&awayListener);
+        end = {n, 0};
+        bool failed = false;
+        const ErrorLog log;
+        try {
+            row.call(desk);
+        } catch (const OzuException&) {
+            failed = true;
+        }
+        end.n = 0;
+        desk.here->GetModelEventDispatcher()->ReleaseListener(&hereListener);
+        desk.away->GetModelEventDispatcher()->ReleaseListener(&awayListener);
+        if (n == 0) {
+            EXPECT_FALSE(failed) << testing::PrintToString(log.Texts());
+            expected = desk.State();
+        } else {
+            const std::string state = desk.State();
+            const std::string& wanted = failed ? before : expected;
+            EXPECT_EQ(state, wanted) << "refused at end " << n << (failed ? ", failed: " : ", went on: ")
+                                     << FirstDifference(wanted, state);
+        }
+        EXPECT_EQ(CheckSound(desk.here), "") << "refused at end " << n;
+        EXPECT_EQ(CheckSound(desk.away), "") << "refused at end " << n;
+        return end.heard;
+    };
+    const std::uint64_t total = run(0);
+    ASSERT_GT(total, 0u);
+    for (std::uint64_t n = 1; n <= total; ++n) {
+        // What is made on first use stays for good, so only what a second try loses again is a leak.
+        std::int64_t lost = 0;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const std::int64_t live = Counter::Live();
+            run(n);
+            lost = Counter::Live() - live;
+            if (lost <= 0) break;
+        }
+        EXPECT_LE(lost, 0) << "refused at end " << n << " of " << total;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Calls, ListenerFailureOfEnds, testing::Combine(testing::ValuesIn(kEndsRows), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<EndsRow, bool>>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "" : "WithoutUndo");
+                         });
 
 // ---- End of the listener that refuses the deletions that the library makes on its own ----
 

@@ -11,6 +11,7 @@
 #include "ozn/utility/core/OzuScopeExit.h"
 #include "ozn/utility/error/OzuErrorLog.h"
 #include "ozn_model/representation/OzmUnrecordedScope.h"
+#include "ozn_model/session/OzmFireModelEvent.h"
 
 namespace ozn {
 
@@ -53,6 +54,8 @@ void OzmCompRep::UnloadByUsingExistingDataForNoxInternalUse(UnloadedDataPtr pzEx
 void OzmCompRep::UnloadContents(SharedDataPtr pzData) {
     if (!pzData || !IsLoaded()) return;
     const OzmCompRepPtr pzThis = this;
+    // The caller asks for the contents to wait in the holder; the scope that held them is the library's to delete.
+    const OzmOwnDeletions zOwnDeletions(*this);
     PreChange();
     if (BodyOperation* pzOperation = GetActiveBodyOperation()) {
         pzOperation->OnPrepareUnloading(m_pBody, &pzData->pzHolder);
@@ -104,6 +107,8 @@ OzmCompRep::SharedDataPtr OzmCompRep::RebuildContents(AliasBinding* pzBinding) {
     if (BodyOperation* pzOperation = GetActiveBodyOperation()) pzOperation->OnPreLoadTemporaryFile(m_pBody);
     if (IsLoaded()) return nullptr;
 
+    // The load replaces the scope that a read may have made, which no caller asked to delete.
+    const OzmOwnDeletions zOwnDeletions(*this);
     PreChange();
     SharedDataPtr pzData = m_pzUnloadedData;
     if (BodyOperation* pzOperation = GetActiveBodyOperation()) pzOperation->OnLoadTemporaryFile(m_pBody);
@@ -200,6 +205,8 @@ void OzmCompRep::TransformUnloaded(double dZeroTol, const double adTransform[16]
 }
 
 void OzmCompRep::UnloadAgain(SharedDataPtr pzData, OzmElementOwnerScope::AliasUnloading& zUnloading) {
+    // The contents were loaded for the call only, and go again as they came.
+    const OzmOwnDeletions zOwnDeletions(*this);
     GetChildScope()->UnloadAllAlias(zUnloading);
     // From here on the holder may be the only copy of the contents, whatever fails.
     const OzuScopeExit zKeepHolder([&] { m_pzUnloadedData = std::move(pzData); });
