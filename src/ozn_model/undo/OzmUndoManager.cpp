@@ -111,7 +111,11 @@ void OzmUndoManager::OnPreChange(OzmObject* pObject) {
     const bool bDeletionUnderWay = OzmObjectAccess::NoteChangeInElementDeletion(m_pzSession);
     if (m_zToldChange.pObject) m_zToldChange = {};
     if (m_bReleasing) return Rescue(pObject);
-    if (!PrepareToRecord()) return NoteUnrecordedEdit();
+    if (!PrepareToRecord()) {
+        if (!m_bMemorize) [[unlikely]]
+            NoteUnrecordedEdit();
+        return;
+    }
     if (pObject->IsDirty()) return;
     if (IsKnownToDerivedStep(*pObject)) {
         // Recorded or made in this step already: once is enough, but an edit makes the step one of the caller's.
@@ -180,7 +184,8 @@ void OzmUndoManager::RecordDeletion(OzmObject* pObject, bool bBySmartPtr) {
     const bool bWasDirty = pObject->IsDirty();
     const bool bWasRegistered = m_pzRegisteredHeaders->Erase(pObject->GetObjectHeader());
     const bool bRecord = !pObject->IsDirty() && !bKnown && PrepareToRecord();
-    if (!pObject->IsDirty() && !bRecord) NoteUnrecordedEdit();
+    if (!m_bMemorize && !pObject->IsDirty()) [[unlikely]]
+        NoteUnrecordedEdit();
     // From here on the object is falling apart, and must be neither recorded nor rescued.
     if (bRecord || m_bReleasing) OzmObjectAccess::SetDirtyFlag(*pObject, true);
     // A listener after this one may still refuse the deletion. A dirty object tells Forget of its end, which ends
