@@ -4,6 +4,7 @@
 #include "ozn/model/element/OzmElementOwner.h"
 #include "ozn/model/reference/OzmImportedElementBase.h"
 #include "ozn/model/relation/OzmGenericRUHList.h"
+#include "ozn_model/representation/OzmUnrecordedScope.h"
 #include "ozn_model/session/OzmFireModelEvent.h"
 
 namespace ozn {
@@ -53,6 +54,32 @@ OzmGenericRUHListRelation* OzmElement::CopyOneAttrUseForNoxInternalUse(OzmGeneri
     return pzAttrUse;
 } catch (...) {
     RethrowLogged("OzmElement::CopyOneAttrUseForNoxInternalUse");
+}
+
+void OzmElement::CopyAttrUsesToMergeForNoxInternalUse(const OzmElement& zSource, CopiedAttrUses* pzMade) {
+    for (auto it = zSource.GetGruhSlaveWholeListBegin(); it.GetCurrentRelation(); ++it) {
+        OzmGenericRUHListRelation* pzUse = it.GetCurrentRelation();
+        const OzmElementPtr pzMaster = pzUse->GetMasterElement();
+        if (!pzMaster || !pzMaster->IsKindOf(&classOzmAttribute)) continue;
+        const std::int32_t iCode = pzUse->GetMasterRelationHook()->GetMeaningCode();
+        // A use that this element has already is not taken back.
+        const bool bHad = pzMaster->FindConnectingRelation(iCode, this) != nullptr;
+        pzMade->reserve(pzMade->size() + 1);
+        CopyOneAttrUseForNoxInternalUse(pzUse, false);
+        if (!bHad) pzMade->emplace_back(pzMaster, iCode);
+    }
+}
+
+void OzmElement::TakeBackCopiedAttrUsesForNoxInternalUse(const CopiedAttrUses& zMade, const char* pszLogName) noexcept {
+    // A failure that has cost the history meanwhile would have the taking back record anew.
+    const OzmUnrecordedScope zUnrecorded(*this);
+    for (auto it = zMade.rbegin(); it != zMade.rend(); ++it) {
+        try {
+            it->first->RemoveGruhPair(this, it->second);
+        } catch (...) {
+            ClearCaught(pszLogName, "a copied attribute use stays");
+        }
+    }
 }
 
 void OzmElement::CopyElementReferenceRelationFrom(const OzmElementPtr& pzSource) try {

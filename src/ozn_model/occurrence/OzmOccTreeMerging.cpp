@@ -100,7 +100,7 @@ struct OzmOccTree::Merging {
     std::vector<MemberEnds> zEnds;
 
     /// The attribute uses copied from the source that this tree did not have.
-    std::vector<std::pair<OzmElementPtr, std::int32_t>> zUses;
+    CopiedAttrUses zUses;
     /// The assembly elements that come here naming an occurrence that stays in the source, and whether that is its
     /// root.
     std::vector<std::pair<OzmAssyElementPtr, bool>> zAssyElements;
@@ -215,31 +215,11 @@ void OzmOccTree::TakeOverPlacement(Merging& zMerging, std::size_t nPlaced) {
     }
 }
 
-void OzmOccTree::CopyAttrUsesToMerge(Merging& zMerging) {
-    for (auto it = zMerging.pzSource->GetGruhSlaveWholeListBegin(); it.GetCurrentRelation(); ++it) {
-        OzmGenericRUHListRelation* pzUse = it.GetCurrentRelation();
-        const OzmElementPtr pzMaster = pzUse->GetMasterElement();
-        if (!pzMaster || !pzMaster->IsKindOf(&classOzmAttribute)) continue;
-        const std::int32_t iCode = pzUse->GetMasterRelationHook()->GetMeaningCode();
-        // A use that this tree has already is not taken back.
-        const bool bHad = pzMaster->FindConnectingRelation(iCode, this) != nullptr;
-        zMerging.zUses.reserve(zMerging.zUses.size() + 1);
-        CopyOneAttrUseForNoxInternalUse(pzUse, false);
-        if (!bHad) zMerging.zUses.emplace_back(pzMaster, iCode);
-    }
-}
-
 void OzmOccTree::TakeBackMerging(Merging& zMerging) noexcept {
     // Everything that changes back was recorded on the way. A failure that has cost the history meanwhile would have
     // the taking back record anew, so it goes unrecorded.
     const OzmUnrecordedScope zUnrecorded(*this);
-    for (auto it = zMerging.zUses.rbegin(); it != zMerging.zUses.rend(); ++it) {
-        try {
-            it->first->RemoveGruhPair(this, it->second);
-        } catch (...) {
-            ClearCaught("OzmOccTree::MergeOccTreeWith", "a copied attribute use stays");
-        }
-    }
+    TakeBackCopiedAttrUsesForNoxInternalUse(zMerging.zUses, "OzmOccTree::MergeOccTreeWith");
     // The members made in other trees first, which lets go of their links to the members that came.
     for (auto it = zMerging.zEnds.rbegin(); it != zMerging.zEnds.rend(); ++it) TakeBackMembersSince(*it);
     try {
@@ -351,7 +331,7 @@ void OzmOccTree::MergeOccTreeWith(OzmOccTreePtr* ppzTreeToBeDeleted) try {
 
         for (std::size_t i = 0; i < zMerging.zComing.size(); ++i) ImmigrateOccInst(zMerging, i);
         for (std::size_t i = 0; i < zMerging.zPlaced.size(); ++i) TakeOverPlacement(zMerging, i);
-        if (zMerging.bSameComponent) CopyAttrUsesToMerge(zMerging);
+        if (zMerging.bSameComponent) CopyAttrUsesToMergeForNoxInternalUse(*zMerging.pzSource, &zMerging.zUses);
         NoteAssyElementsComing(zMerging);
 
         OzmCompRepPtr pzSourceRep = zMerging.pzSourceRoot->GetRepresentation();

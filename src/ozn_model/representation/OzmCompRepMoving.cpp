@@ -425,21 +425,6 @@ void OzmCompRep::MoveElementsInCompRepFrom(const OzmCompRepPtr& pzSource) try {
     RethrowLogged("OzmCompRep::MoveElementsInCompRepFrom");
 }
 
-void OzmCompRep::CopyAttrUsesToMerge(const OzmCompRep& zOther,
-                                     std::vector<std::pair<OzmElementPtr, std::int32_t>>* pzMade) {
-    for (auto it = zOther.GetGruhSlaveWholeListBegin(); it.GetCurrentRelation(); ++it) {
-        OzmGenericRUHListRelation* pzUse = it.GetCurrentRelation();
-        const OzmElementPtr pzMaster = pzUse->GetMasterElement();
-        if (!pzMaster || !pzMaster->IsKindOf(&classOzmAttribute)) continue;
-        const std::int32_t iCode = pzUse->GetMasterRelationHook()->GetMeaningCode();
-        // A use that this representation has already is not taken back.
-        const bool bHad = pzMaster->FindConnectingRelation(iCode, this) != nullptr;
-        pzMade->reserve(pzMade->size() + 1);
-        CopyOneAttrUseForNoxInternalUse(pzUse, false);
-        if (!bHad) pzMade->emplace_back(pzMaster, iCode);
-    }
-}
-
 void OzmCompRep::MergeCompRepWith(OzmCompRepPtr* ppzRepToBeDeleted) try {
     OZN_REQUIRE(ppzRepToBeDeleted, "ppzRepToBeDeleted != NULL");
     const OzmCompRepPtr pzOther = *ppzRepToBeDeleted;
@@ -458,18 +443,15 @@ void OzmCompRep::MergeCompRepWith(OzmCompRepPtr* ppzRepToBeDeleted) try {
         // The other representation's values are made ready, and its attribute uses are copied, before the contents
         // move; the move takes back these uses when it fails, and storing the values afterwards needs no memory.
         std::vector<OzmPropertyValue> zValues;
-        std::vector<std::pair<OzmElementPtr, std::int32_t>> zUses;
+        CopiedAttrUses zUses;
         try {
             pzOtherData = pzOther->LoadContentsIfUnloaded(&zOtherBinding);
             zValues = PreparePropertiesFrom(*pzOther, true, &st_LeaveOutOfMerge);
-            CopyAttrUsesToMerge(*pzOther, &zUses);
+            CopyAttrUsesToMergeForNoxInternalUse(*pzOther, &zUses);
             // Every child comes over, also those that this representation's type keeps out of a plain move.
             TakeContentsFrom(*pzOther, true);
         } catch (...) {
-            {
-                const OzmUnrecordedScope zUnrecorded(*this);
-                for (auto it = zUses.rbegin(); it != zUses.rend(); ++it) it->first->RemoveGruhPair(this, it->second);
-            }
+            TakeBackCopiedAttrUsesForNoxInternalUse(zUses, "OzmCompRep::MergeCompRepWith");
             pzOther->TakeBackLoadIfMade(pzOtherData, zOtherBinding);
             TakeBackLoadIfMade(pzData, zBinding);
             throw;

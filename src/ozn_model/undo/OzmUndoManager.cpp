@@ -88,6 +88,7 @@ void OzmUndoManager::Forget(OzmObject* pObject) noexcept {
 
 void OzmUndoManager::ResetRegisteredElemSet() {
     m_zBuiltByReads.clear();
+    m_nSettledBuilds = 0;
     std::exchange(*m_pzRegisteredHeaders, {}).ForEachValue([](const OzmObjectHeader* pHeader) {
         if (OzmObject* pObject = pHeader->GetObject()) OzmObjectAccess::SetDirtyFlag(*pObject, false);
     });
@@ -110,7 +111,12 @@ void OzmUndoManager::OnPreChange(OzmObject* pObject) {
     const bool bDeletionUnderWay = OzmObjectAccess::NoteChangeInElementDeletion(m_pzSession);
     if (m_zToldChange.pObject) m_zToldChange = {};
     if (m_bReleasing) return Rescue(pObject);
-    if (!PrepareToRecord() || pObject->IsDirty()) return;
+    if (!PrepareToRecord()) {
+        if (!m_bMemorize) [[unlikely]]
+            NoteUnrecordedEdit();
+        return;
+    }
+    if (pObject->IsDirty()) return;
     if (IsKnownToDerivedStep(*pObject)) {
         // Recorded or made in this step already: once is enough, but an edit makes the step one of the caller's.
         if (m_nDerivedBuilds == 0) {
@@ -156,12 +162,14 @@ void OzmUndoManager::TakeBackChange(const OzmObject* pObject) noexcept {
         Forget(const_cast<OzmObject*>(pObject));
         return;
     }
-    // What reads built goes apart again, its objects' flags clear as between reads. The record of the object, if it
-    // joined, brings back the state that the object keeps.
+    // What reads built goes apart again, its objects' flags clear as between reads, while what the caller made in
+    // between stays marked as new. The record of the object, if it joined, brings back the state that it keeps.
     m_pzDerivedStep = m_zUndoMem.TakeCurrent();
-    m_pzRegisteredHeaders->ForEachValue([](const OzmObjectHeader* pHeader) {
-        if (OzmObject* pObject = pHeader->GetObject()) OzmObjectAccess::SetDirtyFlag(*pObject, false);
-    });
+    for (const OzmObjectHeader* pHeader : m_zBuiltByReads) {
+        if (m_pzRegisteredHeaders->Get(pHeader) == nullptr) continue;
+        if (OzmObject* pBuilt = pHeader->GetObject()) OzmObjectAccess::SetDirtyFlag(*pBuilt, false);
+    }
+    OzmObjectAccess::SetDirtyFlag(*const_cast<OzmObject*>(pObject), false);
 }
 
 void TakeBackRefusedNotice(OzmUndoManager& zUndo, const OzmModelEvent& zEvent) noexcept {
@@ -176,6 +184,8 @@ void OzmUndoManager::RecordDeletion(OzmObject* pObject, bool bBySmartPtr) {
     const bool bWasDirty = pObject->IsDirty();
     const bool bWasRegistered = m_pzRegisteredHeaders->Erase(pObject->GetObjectHeader());
     const bool bRecord = !pObject->IsDirty() && !bKnown && PrepareToRecord();
+    if (!m_bMemorize && !pObject->IsDirty()) [[unlikely]]
+        NoteUnrecordedEdit();
     // From here on the object is falling apart, and must be neither recorded nor rescued.
     if (bRecord || m_bReleasing) OzmObjectAccess::SetDirtyFlag(*pObject, true);
     // A listener after this one may still refuse the deletion. A dirty object tells Forget of its end, which ends
@@ -272,16 +282,29 @@ void OzmUndoManager::MakeOpenStepReal() noexcept {
 
 void OzmUndoManager::SettleDerivedStep() noexcept {
     if (m_nDerivedBuilds != 0) return;
-    // Only what this read touched, so that many reads in a row cost no more than one.
-    for (const OzmObjectHeader* pHeader : std::exchange(m_zBuiltByReads, {})) {
-        if (!IsOpenStepDerived() || m_pzRegisteredHeaders->Get(pHeader) == nullptr) continue;
-        if (OzmObject* pObject = pHeader->GetObject()) OzmObjectAccess::SetDirtyFlag(*pObject, false);
+    // Only what this read touched, so that many reads in a row cost no more than one. The list keeps what reads
+    // built while the step is theirs, so that a refused edit can tell it from what the caller made between them.
+    if (IsOpenStepDerived()) {
+        for (std::size_t n = m_nSettledBuilds; n != m_zBuiltByReads.size(); ++n) {
+            const OzmObjectHeader* pHeader = m_zBuiltByReads[n];
+            if (m_pzRegisteredHeaders->Get(pHeader) == nullptr) continue;
+            if (OzmObject* pObject = pHeader->GetObject()) OzmObjectAccess::SetDirtyFlag(*pObject, false);
+            m_zBuiltByReads[m_nSettledBuilds++] = pHeader;
+        }
     }
+    m_zBuiltByReads.resize(m_nSettledBuilds);
     // Out of the deque until an edit follows, so that counting, trimming and closing steps never meet it.
     if (IsOpenStepDerived() && !m_pzDerivedStep) {
         m_pzDerivedStep = m_zUndoMem.TakeCurrent();
         m_bOpenStepIsDerived = false;
     }
+}
+
+void OzmUndoManager::NoteUnrecordedEdit() noexcept {
+    // Recording is off at the caller's wish, not for a playback or for taking back a failed edit, and the model
+    // changes as it is, with what reads built: undoing that later would take the edit along.
+    if (!HasDerivedStep() || m_bMemorize || !IsActive() || m_bLoading || m_bUndoing || m_bReleasing) return;
+    if (EditStateOf(m_pzSession).nTakingBack == 0) DropDerivedStep();
 }
 
 void OzmUndoManager::DropDerivedStep() noexcept {

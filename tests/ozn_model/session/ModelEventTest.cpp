@@ -400,6 +400,44 @@ TEST(ModelEvent, ARefusedEditKeepsTheRedoHistory) {
     }
 }
 
+// What reads built, a refused edit that had made it a step of the caller's, and an object that the caller made
+// between them and lets go of once the edit is refused, never linked: no step opens, and redo stays.
+TEST(ModelEvent, LettingGoAfterARefusedEditOfWhatReadsBuiltLeavesNoStep) {
+    RefusingListener onStack;
+    for (RefusingListener* listener : {&st_refusing, &onStack}) {
+        SCOPED_TRACE(listener == &onStack ? "on the stack" : "static");
+        const TestModel model(/*undoCount=*/20);
+        OzmUndoManager& undo = model.Undo();
+        model->GetModelEventDispatcher()->AddListener(listener);
+        const OzmComponentPtr part = model->CreateComponent(kPartType);
+        part->SetIntegerProperty("Number", 1);
+        ASSERT_TRUE(undo.Check());
+        part->SetIntegerProperty("Number", 2);
+        ASSERT_TRUE(undo.Check());
+        ASSERT_TRUE(undo.Undo());
+        const std::string undone = Dump(model);
+        EXPECT_TRUE(part->GetCompRepList().empty());
+        OzmCompRepPtr scratch = OzaCreateObject<OzmCompRep>(model.Family());
+        const std::string built = Dump(model);
+
+        listener->refusing = OzmModelEvent::EVENT_PRE_CHANGE;
+        listener->refuses = [](const OzmObject*) { return true; };
+        EXPECT_ANY_THROW(part->SetIntegerProperty("Number", 3));
+        listener->refuses = nullptr;
+        scratch = nullptr;
+        EXPECT_EQ(Dump(model), built);
+        EXPECT_FALSE(undo.Check());
+        ASSERT_TRUE(undo.IsEnableRedo());
+        ASSERT_TRUE(undo.Redo());
+        std::int32_t number = 0;
+        part->GetIntegerProperty("Number", &number);
+        EXPECT_EQ(number, 2);
+        ASSERT_TRUE(undo.Undo());
+        EXPECT_EQ(Dump(model), undone);
+        model->GetModelEventDispatcher()->ReleaseListener(listener);
+    }
+}
+
 // A listener of one session that edits another session while the first one's edit is under way makes an edit of
 // its own: the other session's listeners may refuse it, the refusal reaches the caller of that edit, and the first
 // edit goes to its end unharmed.

@@ -845,6 +845,7 @@ TEST(UndoHistory, WhatReadsBuiltBeforeRecordingStoppedStaysWithTheUnrecordedEdit
     const std::vector<std::pair<const char*, std::function<void(OzmUndoManager&)>>> stops{
         {"count 0", [](OzmUndoManager& undo) { undo.SetUndoCount(0); }},
         {"disable", [](OzmUndoManager& undo) { undo.Enable(false); }},
+        {"memorize off", [](OzmUndoManager& undo) { undo.SetMemorize(false); }},
     };
     for (const auto& [name, stop] : stops) {
         SCOPED_TRACE(name);
@@ -858,6 +859,7 @@ TEST(UndoHistory, WhatReadsBuiltBeforeRecordingStoppedStaysWithTheUnrecordedEdit
         part->AddRepresentation(OzaCreateObject<OzmCompRep>(model.Family()));
         undo.SetUndoCount(8);
         undo.Enable(true);
+        undo.SetMemorize(true);
         other->SetIntegerProperty("Number", 1);
         ASSERT_TRUE(undo.Check());
         EXPECT_TRUE(undo.Undo());

@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ozn/Export.h"
@@ -186,6 +187,13 @@ public:
     /// The same for one relation. Null when its master is no attribute, or refuses.
     OzmGenericRUHListRelation* CopyOneAttrUseForNoxInternalUse(OzmGenericRUHListRelation* pzOrgAttrUse,
                                                                bool bSkipExisting);
+    /// Each attribute and code whose use a merge copied here, and which this element did not have before.
+    using CopiedAttrUses = std::vector<std::pair<OzmElementPtr, std::int32_t>>;
+    /// Copies the source's attribute uses for a merge, noting in `pzMade` the new ones, so that a failure at any
+    /// point can take back what was made.
+    void CopyAttrUsesToMergeForNoxInternalUse(const OzmElement& zSource, CopiedAttrUses* pzMade);
+    /// Takes them back, last first, unrecorded: each was recorded when it was made. One that stays is logged.
+    void TakeBackCopiedAttrUsesForNoxInternalUse(const CopiedAttrUses& zMade, const char* pszLogName) noexcept;
     /// Every owner that has a plain reference to the source gets a like one to this element.
     void CopyElementReferenceRelationFrom(const OzmElementPtr& pzSource);
 

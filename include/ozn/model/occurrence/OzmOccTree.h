@@ -96,7 +96,6 @@ private:
     /// undoes as much of them as was done, with no memory needed.
     void ImmigrateOccInst(Merging& zMerging, std::size_t nComing);
     void TakeOverPlacement(Merging& zMerging, std::size_t nPlaced);
-    void CopyAttrUsesToMerge(Merging& zMerging);
     /// The assembly elements that come with the source's contents, recorded.
     void NoteAssyElementsComing(Merging& zMerging);
     void TakeBackMerging(Merging& zMerging) noexcept;

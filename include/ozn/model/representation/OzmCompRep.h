@@ -222,8 +222,6 @@ private:
     /// Takes the source's attributes, aliases, references and extra elements, and with `bChildren` its child
     /// elements too. What can run out of memory comes before the first change.
     void TakeContentsFrom(OzmCompRep& zSource, bool bChildren);
-    /// Copies the other representation's attribute uses, noting in `pzMade` each master and code that is new here.
-    void CopyAttrUsesToMerge(const OzmCompRep& zOther, std::vector<std::pair<OzmElementPtr, std::int32_t>>* pzMade);
     /// The steps of MoveCompRepBrepElement.
     struct BrepMove;
     /// The references into the contents stay good, unlike those to the representation itself.

@@ -38,7 +38,8 @@ public:
     /// While masked, Check does nothing.
     void Mask(bool bMask) { m_bMasked = bMask; }
     bool IsMask() const { return m_bMasked; }
-    /// While off, edits are not recorded. Undo and Redo switch it on.
+    /// While off, edits are not recorded. Undo and Redo switch it on. What getters built before an edit made while it
+    /// is off then stays with that edit, no longer waiting to join the next step.
     void SetMemorize(bool bMemorize) { m_bMemorize = bMemorize; }
     bool IsSetMemorize() const { return m_bMemorize; }
     bool IsUndoing() const { return m_bUndoing; }
@@ -150,6 +151,9 @@ private:
     void RejoinDerivedStep() noexcept;
     /// Where no history is left: what reads built becomes part of the model as it is, recorded nowhere.
     void DropDerivedStep() noexcept;
+    /// For a change that goes unrecorded: one that the caller makes with recording off leaves what reads built
+    /// before it as plain state too, so that no later undo takes the change back with it.
+    void NoteUnrecordedEdit() noexcept;
     /// Tells a derived record from an edit, after a record went to the current deque.
     void NoteRecord(bool bOpenedStep);
     /// An object that the open derived step already recorded or made.
@@ -174,7 +178,9 @@ private:
     /// What reads built, out of the deque between reads and until the next record.
     std::unique_ptr<OzmOpMemento> m_pzDerivedStep;
     std::vector<OzmObjectPtr> m_zHeldObjects;
-    std::vector<const OzmObjectHeader*> m_zBuiltByReads;  ///< Registered by the read under way.
+    /// Registered by reads while the open step is theirs; those before the settled count by reads that have ended.
+    std::vector<const OzmObjectHeader*> m_zBuiltByReads;
+    std::size_t m_nSettledBuilds = 0;
     OzmModelSession* m_pzSession = nullptr;
     int m_nUndoCount;
     int m_nRecordsInProgress = 0;
