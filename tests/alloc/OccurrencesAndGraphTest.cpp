@@ -244,8 +244,9 @@ template const Script& AssemblyGraphScript<true>();
 // ---- Moving a model into a session with a design of its own ----
 
 /// What a caller's document holds: a part with a solid, placed in an assembly tree that the model shows, an attribute
-/// of the model hatched with a pattern of the session, and an attached file.
-void BuildDesign(const TestModel& model, const char* pattern) {
+/// of the model hatched with a pattern of the session, and an attached file. A tied design also has the model's own
+/// component lead into the part: a note of it describes the part's solid, and the component relates to the part.
+void BuildDesign(const TestModel& model, const char* pattern, bool tied = false) {
     const OzmComponentPtr part = model->CreateComponent(kPartType);
     const OzmCompRepPtr rep = AddRep(model, part);
     const OzmBrepVolumePtr solid = PrismBuilder::Build(model.Family(), 3, rep);
@@ -262,13 +263,18 @@ void BuildDesign(const TestModel& model, const char* pattern) {
                                                                                                           solid);
     BytesFile file(ByteVector{1, 2, 3});
     model->AddModelAttachedFile(pattern, &file);
+    if (tied) {
+        const OzmComponentPtr home = model->GetModelComponentForNoxInternalUse();
+        home->CreateAttribute()->AddElementProperty("Describes", solid);
+        home->AddGruhPair(part, home->PrepareGruhMeaningCode("Holds"), false, false);
+    }
 }
 
 /// The first session's model moved into the second, which has a design too (and, for a new model, its undo off).
-template <bool intoNew>
+template <bool intoNew, bool tied = false>
 const Script& MoveModelScript() {
     static const Script script{[](Desk& desk) {
-                                   BuildDesign(desk.A(), "bricks");
+                                   BuildDesign(desk.A(), "bricks", tied);
                                    BuildDesign(desk.B(), "tiles");
                                    if (intoNew) desk.B().Undo().Enable(false);
                                },
@@ -281,11 +287,11 @@ const Script& MoveModelScript() {
 
 /// A move that fails need not be taken back, but leaves two sessions that save, whose saves load, and whose undo and
 /// redo do not throw.
-template <bool intoNew>
+template <bool intoNew, bool tied = false>
 class MoveModelWork : public Work {
 public:
-    MoveModelWork() { PrepareDesk(MoveModelScript<intoNew>(), m_desk); }
-    void Act() override { MoveModelScript<intoNew>().edits[0](m_desk); }
+    MoveModelWork() { PrepareDesk(MoveModelScript<intoNew, tied>(), m_desk); }
+    void Act() override { MoveModelScript<intoNew, tied>().edits[0](m_desk); }
     std::string Verify(bool) override { return CheckDeskSound(m_desk); }
 
 private:
@@ -301,6 +307,7 @@ AreaRows OccurrencesAndGraphRows() {
     rows.scripted.push_back(Make<MoveModelWork<true>>("ModelMovedAsANewModel"));
     // In slices, each within a test's time under the sanitizers.
     rows.Add(Sliced({Make<MoveModelWork<false>>("ModelMovedIntoADesign")}, 2));
+    rows.Add(Sliced({Make<MoveModelWork<false, true>>("ModelTiedToItsPartsMovedIntoADesign")}, 2));
     // The undo and redo of the longer scripts, in parts that each take every n under the sanitizers in good time.
     rows.Add(MakeScript("AssemblyGraphPlaced", &Part<&AssemblyGraphScript<false>, 0, 4>, kUndone));
     rows.Add(MakeScript("AssemblyGraphMovedAndDeleted", &PartAfter<&AssemblyGraphScript<false>, 4, 8>, kUndone));

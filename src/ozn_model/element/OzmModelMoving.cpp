@@ -12,6 +12,8 @@
 #include "ozn/model/reference/OzmExtraElement.h"
 #include "ozn/model/reference/OzmImportedElementBase.h"
 #include "ozn/model/relation/OzmGenericRUHList.h"
+#include "ozn/utility/error/OzuGuard.h"
+#include "ozn_model/representation/OzmUnrecordedScope.h"
 
 namespace ozn {
 namespace {
@@ -25,40 +27,58 @@ OzmElementPtr st_SuccessorOf(const Twins& zTwins, const OzmElementPtr& pzElement
     return pzElement;
 }
 
+/// What a failed replacing made in the other model goes again, unrecorded: kept, a new reference would stay bound to
+/// what the source holds, and tie the two sessions together. The relations and aliases made for it go with it.
+void st_TakeBackReferences(const Twins& zTwins, const OzmElementOwner& zOwner) noexcept {
+    const OzmUnrecordedScope zUnrecorded(zOwner);
+    for (auto it = zTwins.rbegin(); it != zTwins.rend(); ++it) {
+        try {
+            it->second->DeleteElement();
+        } catch (...) {
+            ClearCaught("OzmModel::MoveComponentForOznInternalUse", "a reference made in the other model stays");
+        }
+    }
+}
+
 /// The new references take the places of the old ones for all that lead to them and all that they lead to; a relation
 /// between two old references joins their successors.
 void st_ReplaceReferences(OzmComponent& zSource, OzmElementOwner& zOwner) {
     const std::vector<OzmImportedElementBasePtr> zOld = zSource.GetImportedElementBaseList().Snapshot();
     Twins zTwins;
     zTwins.reserve(zOld.size());
-    for (const OzmImportedElementBasePtr& pzOld : zOld) {
-        const OzmImportedElementBasePtr pzNew =
-            pzOld->CreateLikeReferenceForOznInternalUse(zOwner, pzOld->GetSpecifyingOccurrence());
-        if (!pzNew) continue;
-        pzNew->CopyPropertiesFrom(pzOld);
-        zTwins.emplace_back(pzOld.Get(), pzNew);
-    }
-    std::ranges::sort(zTwins, std::less<>{}, &Twins::value_type::first);
+    try {
+        for (const OzmImportedElementBasePtr& pzOld : zOld) {
+            const OzmImportedElementBasePtr pzNew =
+                pzOld->CreateLikeReferenceForOznInternalUse(zOwner, pzOld->GetSpecifyingOccurrence());
+            if (!pzNew) continue;
+            zTwins.emplace_back(pzOld.Get(), pzNew);
+            pzNew->CopyPropertiesFrom(pzOld);
+        }
+        std::ranges::sort(zTwins, std::less<>{}, &Twins::value_type::first);
 
-    for (const OzmImportedElementBasePtr& pzOld : zOld) {
-        const OzmElementPtr pzNew = st_SuccessorOf(zTwins, pzOld);
-        if (pzNew == pzOld) continue;
-        for (auto it = pzOld->GetGruhSlaveWholeListBegin(); it.GetCurrentRelation(); ++it) {
-            const OzmElementPtr pzMaster = *it;
-            // A relation from another old reference is made from that side, between the two successors.
-            if (st_SuccessorOf(zTwins, pzMaster) != pzMaster) continue;
-            const OzmGenericRUHListRelation& zRelation = *it.GetCurrentRelation();
-            pzMaster->InsertGruhPair(pzNew, it.GetCurrentMeaningCode(), zRelation.IsIncRefForMasterElement(),
-                                     zRelation.IsIncRefForSlaveElement(), pzOld);
+        for (const OzmImportedElementBasePtr& pzOld : zOld) {
+            const OzmElementPtr pzNew = st_SuccessorOf(zTwins, pzOld);
+            if (pzNew == pzOld) continue;
+            for (auto it = pzOld->GetGruhSlaveWholeListBegin(); it.GetCurrentRelation(); ++it) {
+                const OzmElementPtr pzMaster = *it;
+                // A relation from another old reference is made from that side, between the two successors.
+                if (st_SuccessorOf(zTwins, pzMaster) != pzMaster) continue;
+                const OzmGenericRUHListRelation& zRelation = *it.GetCurrentRelation();
+                pzMaster->InsertGruhPair(pzNew, it.GetCurrentMeaningCode(), zRelation.IsIncRefForMasterElement(),
+                                         zRelation.IsIncRefForSlaveElement(), pzOld);
+            }
+            for (auto it = pzOld->GetGruhMasterWholeListBegin(); it.GetCurrentRelation(); ++it) {
+                const OzmGenericRUHListRelation& zRelation = *it.GetCurrentRelation();
+                pzNew->AddGruhPair(st_SuccessorOf(zTwins, *it), it.GetCurrentMeaningCode(),
+                                   zRelation.IsIncRefForMasterElement(), zRelation.IsIncRefForSlaveElement());
+            }
+            if (const OzmElementAliasPtr pzAlias = pzOld->GetElementAlias()) {
+                OzmElementAlias::ReplaceAliasOfElementReference(pzAlias, pzNew->PrepareElementAlias());
+            }
         }
-        for (auto it = pzOld->GetGruhMasterWholeListBegin(); it.GetCurrentRelation(); ++it) {
-            const OzmGenericRUHListRelation& zRelation = *it.GetCurrentRelation();
-            pzNew->AddGruhPair(st_SuccessorOf(zTwins, *it), it.GetCurrentMeaningCode(),
-                               zRelation.IsIncRefForMasterElement(), zRelation.IsIncRefForSlaveElement());
-        }
-        if (const OzmElementAliasPtr pzAlias = pzOld->GetElementAlias()) {
-            OzmElementAlias::ReplaceAliasOfElementReference(pzAlias, pzNew->PrepareElementAlias());
-        }
+    } catch (...) {
+        st_TakeBackReferences(zTwins, zOwner);
+        throw;
     }
 }
 
