@@ -245,7 +245,8 @@ template const Script& AssemblyGraphScript<true>();
 
 /// What a caller's document holds: a part with a solid, placed in an assembly tree that the model shows, an attribute
 /// of the model hatched with a pattern of the session, and an attached file. A tied design also has the model's own
-/// component lead into the part: a note of it describes the part's solid, and the component relates to the part.
+/// component lead into the part: a note of it describes the part's solid, the part refers back to the reference that
+/// this makes, and the component relates to the part.
 void BuildDesign(const TestModel& model, const char* pattern, bool tied = false) {
     const OzmComponentPtr part = model->CreateComponent(kPartType);
     const OzmCompRepPtr rep = AddRep(model, part);
@@ -266,6 +267,9 @@ void BuildDesign(const TestModel& model, const char* pattern, bool tied = false)
     if (tied) {
         const OzmComponentPtr home = model->GetModelComponentForNoxInternalUse();
         home->CreateAttribute()->AddElementProperty("Describes", solid);
+        // The part refers in turn to the component's reference to its solid.
+        part->CreateElementReference(nullptr,
+                                     home->GetImportedElementBaseList().Snapshot().front()->PrepareElementAlias());
         home->AddGruhPair(part, home->PrepareGruhMeaningCode("Holds"), false, false);
     }
 }

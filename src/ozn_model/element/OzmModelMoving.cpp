@@ -7,6 +7,7 @@
 
 #include "ozn/model/attribute/OzmAttribute.h"
 #include "ozn/model/component/OzmComponent.h"
+#include "ozn/model/element/OzmElementAlias.h"
 #include "ozn/model/element/OzmModel.h"
 #include "ozn/model/occurrence/OzmOccurrence.h"
 #include "ozn/model/reference/OzmExtraElement.h"
@@ -28,11 +29,18 @@ OzmElementPtr st_SuccessorOf(const Twins& zTwins, const OzmElementPtr& pzElement
 }
 
 /// What a failed replacing made in the other model goes again, unrecorded: kept, a new reference would stay bound to
-/// what the source holds, and tie the two sessions together. The relations and aliases made for it go with it.
+/// what the source holds, and tie the two sessions together. The relations made for it go with it.
 void st_TakeBackReferences(const Twins& zTwins, const OzmElementOwner& zOwner) noexcept {
     const OzmUnrecordedScope zUnrecorded(zOwner);
     for (auto it = zTwins.rbegin(); it != zTwins.rend(); ++it) {
         try {
+            // What was bound over to the new reference is bound to the old one again first.
+            const OzmElementAliasPtr pzNewAlias = it->second->GetElementAlias();
+            if (const OzmElementAliasPtr pzOldAlias = it->first->GetElementAlias(); pzNewAlias && pzOldAlias) {
+                while (!pzNewAlias->GetElementReferenceList().empty()) {
+                    (*pzNewAlias->GetElementReferenceList().begin())->ReplaceAlias(pzOldAlias);
+                }
+            }
             it->second->DeleteElement();
         } catch (...) {
             ClearCaught("OzmModel::MoveComponentForOznInternalUse", "a reference made in the other model stays");
