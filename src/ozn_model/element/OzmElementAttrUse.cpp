@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstddef>
+
 #include "ozn/model/attribute/OzmAttribute.h"
 #include "ozn/model/element/OzmElement.h"
 #include "ozn/model/element/OzmElementAlias.h"
@@ -64,7 +67,7 @@ void OzmElement::CopyAttrUsesToMergeForNoxInternalUse(const OzmElement& zSource,
         const std::int32_t iCode = pzUse->GetMasterRelationHook()->GetMeaningCode();
         // A use that this element has already is not taken back.
         const bool bHad = pzMaster->FindConnectingRelation(iCode, this) != nullptr;
-        pzMade->reserve(pzMade->size() + 1);
+        if (pzMade->size() == pzMade->capacity()) pzMade->reserve(std::max<std::size_t>(8, 2 * pzMade->capacity()));
         CopyOneAttrUseForNoxInternalUse(pzUse, false);
         if (!bHad) pzMade->emplace_back(pzMaster, iCode);
     }

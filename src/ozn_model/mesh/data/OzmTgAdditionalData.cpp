@@ -84,7 +84,8 @@ void OzmTgAdditionalData::MakeRoomToWrite(std::uint32_t item, std::uint32_t key)
 }
 
 void OzmTgAdditionalData::MakeRoomForKey(std::uint32_t key) {
-    if (key >= m_vzSlot.size() && m_vzSlot.capacity() <= key) m_vzSlot.reserve(std::size_t{key} + 1);
+    if (key >= m_vzSlot.size() && m_vzSlot.capacity() <= key)
+        m_vzSlot.reserve(std::max(std::size_t{key} + 1, 2 * m_vzSlot.capacity()));
 }
 
 OzmTgAdditionalData::~OzmTgAdditionalData() = default;

@@ -1,5 +1,8 @@
 #include "ozn/model/mesh/data/OzmTgKeyTable.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "ozn/model/archive/OzmArchive.h"
 #include "ozn/model/mesh/data/OzmTgAssert.h"
 
@@ -33,7 +36,8 @@ void OzmTgKeyTable::Set(std::uint32_t key, const std::string& name, std::uint32_
 }
 
 void OzmTgKeyTable::Reserve(std::uint32_t key) {
-    if (key >= GetSize() && m_vzEntry.capacity() <= key) m_vzEntry.reserve(std::size_t{key} + 1);
+    if (key >= GetSize() && m_vzEntry.capacity() <= key)
+        m_vzEntry.reserve(std::max(std::size_t{key} + 1, 2 * m_vzEntry.capacity()));
 }
 
 void OzmTgKeyTable::Set(std::uint32_t key, std::string&& name, std::uint32_t nElementSize) {
