@@ -15,9 +15,9 @@
 #include "ozn/model/element/OzmElementOwner.h"
 #include "ozn/model/representation/OzmCompRep.h"
 #include "support/Documents.h"
-#include "support/ErrorLog.h"
 #include "support/ModelDump.h"
 #include "support/RandomEdits.h"
+#include "support/RandomRuns.h"
 #include "support/TestGraph.h"
 
 namespace ozn::test {
@@ -28,11 +28,6 @@ constexpr int kUndoCount = 100;
 constexpr std::size_t kTrackedSteps = 40;
 /// A model that grows beyond this is put aside for a new one, so that a long run stays quick.
 constexpr std::size_t kMostObjects = 600;
-
-int FromEnvironment(const char* name, int fallback) {
-    const char* text = std::getenv(name);
-    return text ? std::atoi(text) : fallback;
-}
 
 /// Loading makes an empty scope wherever it looks for the alias of a reference.
 void MakeAllScopes(const TestModel& model) {
@@ -314,16 +309,7 @@ using LongEditing = testing::TestWithParam<std::uint32_t>;
 TEST_P(LongEditing, KeepsEveryStateThroughUndoFilesMovesAndReleases) {
     const int steps = FromEnvironment("OZN_TEST_STEPS", 150);
     LongRun run(GetParam());
-    for (int i = 0; i < steps; ++i) {
-        const ErrorLog log;
-        try {
-            ASSERT_NO_FATAL_FAILURE(run.Act()) << "action " << i << " after " << run.History();
-        } catch (...) {
-            const std::vector<std::string> names = log.Names();
-            FAIL() << "action " << i << " failed in " << (names.empty() ? "?" : names.back()) << " with \""
-                   << log.Message() << "\" after " << run.History();
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(RunActions(run, steps));
     RecordProperty("edits", run.Edits());
 }
 

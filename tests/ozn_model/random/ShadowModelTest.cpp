@@ -31,18 +31,13 @@
 #include "ozn/model/reference/OzmImportedElementBase.h"
 #include "ozn/model/representation/OzaHandleCompRep.h"
 #include "support/Documents.h"
-#include "support/ErrorLog.h"
+#include "support/RandomRuns.h"
 #include "support/ScopeFiles.h"
 #include "support/TestFiles.h"
 #include "support/TestSolid.h"
 
 namespace ozn::test {
 namespace {
-
-int FromEnvironment(const char* name, int fallback) {
-    const char* text = std::getenv(name);
-    return text ? std::atoi(text) : fallback;
-}
 
 // ---- The plain model ----
 
@@ -1210,16 +1205,7 @@ using ShadowModel = testing::TestWithParam<std::uint32_t>;
 TEST_P(ShadowModel, AnswersAsAPlainModelThroughUndoSavesAndMoves) {
     const int steps = FromEnvironment("OZN_TEST_STEPS", 200);
     ShadowRun run(GetParam());
-    for (int i = 0; i < steps; ++i) {
-        const ErrorLog log;
-        try {
-            ASSERT_NO_FATAL_FAILURE(run.Act()) << "action " << i << " after " << run.History();
-        } catch (...) {
-            const std::vector<std::string> names = log.Names();
-            FAIL() << "action " << i << " failed in " << (names.empty() ? "?" : names.back()) << " with \""
-                   << log.Message() << "\" after " << run.History();
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(RunActions(run, steps));
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ShadowModel,
