@@ -310,8 +310,9 @@ TEST(MoveModel, ARefusedMoveChangesNothing) {
 // What the source's own component and its representation refer to in what leaves goes from the source, and the
 // target refers to nothing that stays: neither session reaches into the other, and each goes on saving and loading.
 TEST(MoveModel, NeitherSessionKeepsALinkIntoTheOther) {
-    for (const auto move : kBothMoves) {
-        const bool intoNew = move == &OzaMoveModelToNewModel;
+    // Chosen by a flag: on some systems the address of a function of the library differs from one use to the next.
+    for (const bool intoNew : {false, true}) {
+        const auto move = intoNew ? &OzaMoveModelToNewModel : &OzaMoveModelToExistingModel;
         const TestModel source(/*undoCount=*/4), target(/*undoCount=*/4);
         if (intoNew) target.Undo().Enable(false);
         Named(target->GetModelComponentForNoxInternalUse()->CreateAttribute(), "resident")
