@@ -206,7 +206,17 @@ void Check(const Original& original, const ByteVector& bytes, const std::string&
     try {
         loaded.Load(bytes, original.form);
     } catch (const OzuException&) {
-        return;  // Refused, as it may be.
+        // Refused, as it may be. The session edits and saves what it holds then: the empty model that it had, or the
+        // model read in full ahead of a top object that was refused.
+        Survives("editing and saving after a refused load", name, log, [&] {
+            loaded.Model()->CreateComponent(kPartType)->SetIntegerProperty("Edited", 1);
+            // It saves only the model, since the refused load gave it no other top objects.
+            const DocumentForm form{.mode = original.form.mode};
+            BytesFile file(loaded.Save(form));
+            const FullModel reloaded{FullModel::Empty{}};
+            LoadDocument(reloaded.Model(), file, 0, form);
+        });
+        return;
     } catch (const std::exception& error) {
         ADD_FAILURE() << "loading threw " << error.what() << " for " << name;
         return;
