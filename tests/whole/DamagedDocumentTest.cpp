@@ -206,7 +206,17 @@ void Check(const Original& original, const ByteVector& bytes, const std::string&
     try {
         loaded.Load(bytes, original.form);
     } catch (const OzuException&) {
-        return;  // Refused, as it may be.
+        // Refused, as it may be. The session edits and saves what it holds then: the empty model that it had, or the
+        // model read in full ahead of a top object that was refused.
+        Survives("editing and saving after a refused load", name, log, [&] {
+            loaded.Model()->CreateComponent(kPartType)->SetIntegerProperty("Edited", 1);
+            // It saves only the model, since the refused load gave it no other top objects.
+            const DocumentForm form{.mode = original.form.mode};
+            BytesFile file(loaded.Save(form));
+            const FullModel reloaded{FullModel::Empty{}};
+            LoadDocument(reloaded.Model(), file, 0, form);
+        });
+        return;
     } catch (const std::exception& error) {
         ADD_FAILURE() << "loading threw " << error.what() << " for " << name;
         return;
@@ -278,6 +288,45 @@ TEST(DamagedDocuments, AreRefusedOrLoadIntoAModelThatSavesLoadsAndUndoes) {
             const int failed = parts();
             Survives("the checks", name, log, [&] { Check(original, mutant.Bytes(), name); });
             if (parts() != failed) ++failures;
+        }
+    }
+}
+
+// Every byte of a document in turn, set to values that mean most to a reader of the field that holds it: zero, the ends
+// of a byte's two ranges, and one more than it was. The default run takes every 997th byte of each document;
+// OZN_DAMAGED_BYTES=all takes every byte, and OZN_DAMAGED_BYTES_SHARD=i/n only the bytes whose offset is i modulo n,
+// so that the whole sweep can be shared between processes. OZN_DAMAGED_BYTES_DOCUMENT names the one document to damage.
+TEST(DamagedDocuments, EachByteSetInTurnIsRefusedOrLoadsIntoAModelThatSaves) {
+    const char* every = std::getenv("OZN_DAMAGED_BYTES");
+    const bool all = every && std::string(every) == "all";
+    std::size_t shard = 0, shards = all ? 1 : 997;
+    if (const char* text = std::getenv("OZN_DAMAGED_BYTES_SHARD"); all && text && *text) {
+        const std::string value(text);
+        shard = std::stoull(value.substr(0, value.find('/')));
+        shards = std::stoull(value.substr(value.find('/') + 1));
+    }
+    std::vector<Original> documents = Originals();
+    documents.push_back(
+        {"version 1", FullModel(FullModel::Extent::Version1).Save({.libVersion = 1}), {.libVersion = 1}});
+    if (const char* only = std::getenv("OZN_DAMAGED_BYTES_DOCUMENT"); only && *only)
+        std::erase_if(documents, [&](const Original& document) { return document.name != only; });
+    const int kFailuresShown = all ? 500 : 5;
+    int failures = 0;
+    for (const Original& original : documents) {
+        for (std::size_t at = shard; at < original.bytes.size() && failures < kFailuresShown; at += shards) {
+            const std::uint8_t was = original.bytes[at];
+            for (const std::uint8_t value : {std::uint8_t{0x00}, std::uint8_t{0xFF}, std::uint8_t{0x7F},
+                                             std::uint8_t{0x80}, static_cast<std::uint8_t>(was + 1)}) {
+                if (value == was) continue;
+                ByteVector bytes = original.bytes;
+                bytes[at] = value;
+                const std::string name = original.name + " with " + std::to_string(value) + " at " + std::to_string(at);
+                const ErrorLog log;
+                const int before = testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+                Survives("the checks", name, log, [&] { Check(original, bytes, name); });
+                if (testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != before)
+                    ++failures;
+            }
         }
     }
 }
