@@ -83,6 +83,7 @@ void OzmPropertyContainer::SetProperty(std::int32_t iCode, OzmPropertyValue zVal
         m_zValues[iIndex] = std::move(zValue);
     } else {
         zValue.first() = iCode;
+        m_zValues.reserve(m_zValues.size() + 1);
         m_zValues.push_back(std::move(zValue));
     }
     OnPropertyModified(iCode);
